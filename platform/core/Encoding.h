@@ -1,0 +1,11 @@
+#pragma once
+// Code page 936 at the edges: ini files, short strings, the file mapping, packet byte widths.
+
+#include <QByteArray>
+#include <QString>
+
+QByteArray ToAnsi(const QString& text);
+QString FromAnsi(const QByteArray& bytes);
+QString FromAnsi(const char* data, qsizetype size);
+// The byte length of a text in code page 936.
+qsizetype AnsiLength(const QString& text);

@@ -1,0 +1,33 @@
+#pragma once
+// Ini files with Windows profile semantics: sections and keys found without regard to case, values
+// taken as they stand (blanks around them trimmed, one pair of enclosing quotes removed), the default
+// for a missing file, section or key, and the file itself in code page 936. Every call reads the
+// file; every write rewrites it at once, keeping the other lines.
+
+#include <QString>
+#include <QStringList>
+
+class TIniFile {
+public:
+    explicit TIniFile(QString fileName);
+    const QString& FileName() const { return FFileName; }
+
+    QString ReadString(const QString& section, const QString& key, const QString& def) const;
+    int ReadInteger(const QString& section, const QString& key, int def) const;
+    bool ReadBool(const QString& section, const QString& key, bool def) const;
+    void WriteString(const QString& section, const QString& key, const QString& value);
+    void WriteInteger(const QString& section, const QString& key, int value);
+    void WriteBool(const QString& section, const QString& key, bool value);
+    bool SectionExists(const QString& section) const;
+    bool ValueExists(const QString& section, const QString& key) const;
+    QStringList ReadSection(const QString& section) const; // the key names
+    void EraseSection(const QString& section);
+    void DeleteKey(const QString& section, const QString& key);
+
+private:
+    QString FFileName;
+};
+
+// The folder of the host program's executable, with a trailing "/". Tests may point it elsewhere.
+QString HostProgramFolder();
+void SetHostProgramFolderOverride(const QString& folder); // empty: back to the executable's folder

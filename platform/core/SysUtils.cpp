@@ -1,0 +1,328 @@
+#include "SysUtils.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+void Abort() { throw EAbort(); }
+
+namespace {
+
+bool isBlank(QChar c) { return c.unicode() <= 0x20; }
+
+QString convertMessage(const QString& s, const char* what)
+{
+    return QStringLiteral("'%1' is not a valid %2").arg(s, QLatin1String(what));
+}
+
+} // namespace
+
+bool TryStrToInt64(const QString& s, qint64& value)
+{
+    int i = 0;
+    const int n = s.size();
+    while (i < n && s[i] == QLatin1Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < n && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) {
+        negative = s[i] == QLatin1Char('-');
+        ++i;
+    }
+    int base = 10;
+    if (i < n && s[i] == QLatin1Char('$')) {
+        base = 16;
+        ++i;
+    } else if (i + 1 < n && s[i] == QLatin1Char('0') && (s[i + 1] == QLatin1Char('x') || s[i + 1] == QLatin1Char('X'))) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= n)
+        return false;
+    quint64 acc = 0;
+    const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1
+                                   : quint64(std::numeric_limits<qint64>::max());
+    for (; i < n; ++i) {
+        const int d = s[i].isDigit() && s[i].unicode() < 128 ? s[i].unicode() - '0'
+                      : (base == 16 && s[i].unicode() < 128 && std::isxdigit(s[i].unicode()))
+                          ? (std::tolower(s[i].unicode()) - 'a' + 10)
+                          : -1;
+        if (d < 0 || d >= base)
+            return false;
+        if (acc > (limit - quint64(d)) / quint64(base))
+            return false;
+        acc = acc * quint64(base) + quint64(d);
+    }
+    value = negative ? qint64(0 - acc) : qint64(acc);
+    return true;
+}
+
+bool TryStrToInt(const QString& s, int& value)
+{
+    qint64 v = 0;
+    if (!TryStrToInt64(s, v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        return false;
+    value = int(v);
+    return true;
+}
+
+int StrToInt(const QString& s)
+{
+    int v = 0;
+    if (!TryStrToInt(s, v))
+        throw EConvertError(convertMessage(s, "integer value"));
+    return v;
+}
+
+qint64 StrToInt64(const QString& s)
+{
+    qint64 v = 0;
+    if (!TryStrToInt64(s, v))
+        throw EConvertError(convertMessage(s, "integer value"));
+    return v;
+}
+
+int StrToIntDef(const QString& s, int def)
+{
+    int v = 0;
+    return TryStrToInt(s, v) ? v : def;
+}
+
+qint64 StrToInt64Def(const QString& s, qint64 def)
+{
+    qint64 v = 0;
+    return TryStrToInt64(s, v) ? v : def;
+}
+
+QString IntToStr(qint64 value) { return QString::number(value); }
+
+bool TryStrToFloat(const QString& s, double& value)
+{
+    const QString t = s.trimmed();
+    if (t.isEmpty())
+        return false;
+    // Only plain decimal notation: digits, one ".", an optional exponent; no hex, inf or nan.
+    int i = 0;
+    const int n = t.size();
+    if (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))
+        ++i;
+    int digits = 0;
+    while (i < n && t[i].unicode() >= '0' && t[i].unicode() <= '9') {
+        ++i;
+        ++digits;
+    }
+    if (i < n && t[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < n && t[i].unicode() >= '0' && t[i].unicode() <= '9') {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+        ++i;
+        if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+            ++i;
+        int expDigits = 0;
+        while (i < n && t[i].unicode() >= '0' && t[i].unicode() <= '9') {
+            ++i;
+            ++expDigits;
+        }
+        if (expDigits == 0)
+            return false;
+    }
+    if (i != n)
+        return false;
+    const QByteArray latin = t.toLatin1();
+    char* end = nullptr;
+    const double v = std::strtod(latin.constData(), &end); // C locale in every Qt process
+    if (!std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+double StrToFloat(const QString& s)
+{
+    double v = 0;
+    if (!TryStrToFloat(s, v))
+        throw EConvertError(convertMessage(s, "floating point value"));
+    return v;
+}
+
+double StrToFloatDef(const QString& s, double def)
+{
+    double v = 0;
+    return TryStrToFloat(s, v) ? v : def;
+}
+
+namespace {
+
+// The decimal digits of |value| rounded to 15 significant digits, and the decimal exponent:
+// value = 0.d1d2d3... x 10^exponent. Zero gives no digits.
+struct Decimal {
+    QByteArray digits;
+    int exponent = 0;
+    bool negative = false;
+};
+
+Decimal toDecimal(double value)
+{
+    Decimal d;
+    d.negative = std::signbit(value);
+    if (value == 0)
+        return d;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    // buf = "d.dddddddddddddde+XX"
+    QByteArray s(buf);
+    const int e = s.indexOf('e');
+    QByteArray mant = s.left(e);
+    mant.remove(1, 1);
+    d.exponent = std::atoi(s.constData() + e + 1) + 1;
+    while (mant.endsWith('0'))
+        mant.chop(1);
+    d.digits = mant;
+    return d;
+}
+
+// Rounds the decimal to keep `keep` digits after the decimal point, half away from zero.
+void roundDecimal(Decimal& d, int decimals)
+{
+    const int keep = d.exponent + decimals; // digits kept
+    if (keep >= d.digits.size())
+        return;
+    if (keep < 0) {
+        d.digits.clear();
+        return;
+    }
+    const bool up = d.digits[keep] >= '5';
+    d.digits.truncate(keep);
+    if (up) {
+        int i = keep - 1;
+        while (i >= 0 && d.digits[i] == '9') {
+            d.digits[i] = '0';
+            --i;
+        }
+        if (i < 0) {
+            d.digits.prepend('1');
+            d.exponent += 1;
+        } else {
+            d.digits[i] = char(d.digits[i] + 1);
+        }
+    }
+    while (d.digits.endsWith('0'))
+        d.digits.chop(1);
+}
+
+} // namespace
+
+QString FloatToStr(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    Decimal d = toDecimal(value);
+    if (d.digits.isEmpty())
+        return QStringLiteral("0");
+    QString out;
+    if (d.negative)
+        out += QLatin1Char('-');
+    const int n = d.digits.size();
+    if (d.exponent > 15 || d.exponent < -3) {
+        out += QLatin1Char(d.digits[0]);
+        if (n > 1) {
+            out += QLatin1Char('.');
+            out += QString::fromLatin1(d.digits.mid(1));
+        }
+        out += QLatin1Char('E');
+        out += QString::number(d.exponent - 1);
+        return out;
+    }
+    if (d.exponent <= 0) {
+        out += QStringLiteral("0.");
+        out += QString(-d.exponent, QLatin1Char('0'));
+        out += QString::fromLatin1(d.digits);
+        return out;
+    }
+    if (n <= d.exponent) {
+        out += QString::fromLatin1(d.digits);
+        out += QString(d.exponent - n, QLatin1Char('0'));
+        return out;
+    }
+    out += QString::fromLatin1(d.digits.left(d.exponent));
+    out += QLatin1Char('.');
+    out += QString::fromLatin1(d.digits.mid(d.exponent));
+    return out;
+}
+
+QString FormatFloat(const QString& mask, double value)
+{
+    QString m = mask;
+    const bool percent = m.endsWith(QLatin1Char('%'));
+    if (percent) {
+        m.chop(1);
+        value *= 100;
+    }
+    const int dot = m.indexOf(QLatin1Char('.'));
+    const QString intPart = dot < 0 ? m : m.left(dot);
+    const QString fracPart = dot < 0 ? QString() : m.mid(dot + 1);
+    const int required = int(fracPart.count(QLatin1Char('0')));
+    const int optional = int(fracPart.count(QLatin1Char('#')));
+    const int minIntDigits = int(intPart.count(QLatin1Char('0')));
+
+    Decimal d = toDecimal(value);
+    roundDecimal(d, required + optional);
+
+    QString intDigits;
+    QString fracDigits;
+    if (!d.digits.isEmpty()) {
+        const QString all = QString::fromLatin1(d.digits);
+        if (d.exponent > 0) {
+            intDigits = all.left(d.exponent);
+            if (intDigits.size() < d.exponent)
+                intDigits += QString(d.exponent - intDigits.size(), QLatin1Char('0'));
+            fracDigits = all.mid(d.exponent);
+        } else {
+            fracDigits = QString(-d.exponent, QLatin1Char('0')) + all;
+        }
+    }
+    if (intDigits.size() < minIntDigits)
+        intDigits = QString(minIntDigits - intDigits.size(), QLatin1Char('0')) + intDigits;
+    if (fracDigits.size() < required)
+        fracDigits += QString(required - fracDigits.size(), QLatin1Char('0'));
+    while (fracDigits.size() > required && fracDigits.endsWith(QLatin1Char('0')))
+        fracDigits.chop(1);
+
+    QString out;
+    if (d.negative && !d.digits.isEmpty())
+        out += QLatin1Char('-');
+    out += intDigits;
+    if (!fracDigits.isEmpty()) {
+        out += QLatin1Char('.');
+        out += fracDigits;
+    }
+    if (percent)
+        out += QLatin1Char('%');
+    return out;
+}
+
+QString TrimLeft(const QString& s)
+{
+    int i = 0;
+    while (i < s.size() && isBlank(s[i]))
+        ++i;
+    return s.mid(i);
+}
+
+QString TrimRight(const QString& s)
+{
+    int n = s.size();
+    while (n > 0 && isBlank(s[n - 1]))
+        --n;
+    return s.left(n);
+}
+
+QString Trim(const QString& s) { return TrimRight(TrimLeft(s)); }

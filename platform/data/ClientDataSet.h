@@ -1,0 +1,169 @@
+#pragma once
+// TClientDataSet: an in-memory data set that loads and writes XML data packets
+// (DATAPACKET Version="2.0"). Fields are found by name without regard to case; a repeated column
+// name resolves to its first occurrence. Every value may be null (a null field is an absent
+// attribute in the packet).
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+enum TFieldType {
+    ftUnknown,
+    ftString,     // packet "string", with WIDTH in bytes (code page 936)
+    ftWideString, // packet "string.uni", WIDTH in bytes (two per character)
+    ftSmallint,   // "i2"
+    ftInteger,    // "i4"
+    ftLargeint,   // "i8"
+    ftFloat,      // "r8"
+    ftBCD,        // "fixed", with DECIMALS and WIDTH
+    ftBoolean,    // "boolean"
+    ftDate,       // "date"
+    ftDateTime,   // "dateTime"
+    ftBlob,       // "bin.hex"
+};
+
+enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+class TClientDataSet;
+
+struct TFieldDef {
+    QString Name;
+    TFieldType DataType = ftString;
+    int Size = 0; // byte width of string fields; digits of fixed fields
+    int Precision = 0; // decimals of fixed fields
+    bool Required = false;
+};
+
+class TFieldDefs {
+public:
+    void Add(const QString& name, TFieldType type, int size = 0, bool required = false);
+    void Clear() { FItems.clear(); }
+    int Count() const { return int(FItems.size()); }
+    const TFieldDef& operator[](int i) const { return FItems[size_t(i)]; }
+    TFieldDef& operator[](int i) { return FItems[size_t(i)]; }
+    int IndexOf(const QString& name) const; // without regard to case; -1 when missing
+
+private:
+    std::vector<TFieldDef> FItems;
+};
+
+// A field of the data set's current record (the edit buffer while editing or inserting).
+class TField {
+public:
+    const QString& FieldName() const;
+    TFieldType DataType() const;
+    int Size() const;
+    int Index() const { return FIndex; }
+
+    bool IsNull() const;
+    QVariant Value() const; // null QVariant for null
+    QString AsString() const;   // "" for null; floats in the general format with "."
+    int AsInteger() const;      // 0 for null; raises EConvertError when the text is no integer
+    qint64 AsLargeInt() const;
+    double AsFloat() const;     // 0 for null
+    bool AsBoolean() const;
+    QDateTime AsDateTime() const;
+
+    void SetValue(const QVariant& v); // a null QVariant clears; raises outside Edit/Insert
+    void SetAsString(const QString& v);
+    void SetAsInteger(int v);
+    void SetAsFloat(double v);
+    void SetAsBoolean(bool v);
+    void Clear();
+
+    // Display properties the data-aware grids read.
+    QString DisplayLabel;
+    QString DisplayFormat;
+    bool Visible = true;
+    int DisplayWidth = 0;
+
+private:
+    friend class TClientDataSet;
+    TField(TClientDataSet* owner, int index) : FOwner(owner), FIndex(index) {}
+    TClientDataSet* FOwner;
+    int FIndex;
+};
+
+class TClientDataSet {
+public:
+    TClientDataSet();
+    ~TClientDataSet();
+    TClientDataSet(const TClientDataSet&) = delete;
+    TClientDataSet& operator=(const TClientDataSet&) = delete;
+
+    TFieldDefs FieldDefs;
+
+    // Structure and packets.
+    void CreateDataSet();              // empty data set from FieldDefs; raises when FieldDefs is empty
+    QByteArray Data() const;           // the packet of the current records (change log included as merged)
+    void SetData(const QByteArray& packet); // raises EDatabaseError with a clear message on a broken packet
+    void Close();                      // inactive, no fields, no records
+    bool Active() const;
+    void EmptyDataSet();               // removes every record, keeps the fields
+
+    // Fields.
+    int FieldCount() const;
+    TField* Fields(int index) const;
+    TField* FindField(const QString& name) const; // nullptr when missing
+    TField* FieldByName(const QString& name) const; // raises EDatabaseError "Field 'x' not found"
+
+    // Cursor.
+    int RecordCount() const;
+    int RecNo() const;            // 1-based, 0 when empty
+    void SetRecNo(int recNo);
+    bool Eof() const;
+    bool Bof() const;
+    bool IsEmpty() const { return RecordCount() == 0; }
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    int MoveBy(int distance);
+
+    // Editing.
+    TDataSetState State() const;
+    void Append();
+    void Insert();
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+    // Appends one record with the values in field order and posts it.
+    void AppendRecord(const QVariantList& values);
+
+    // Change log.
+    int ChangeCount() const;
+    void MergeChangeLog();
+    void CancelUpdates();
+    bool LogChanges = true;
+
+    // Search, filter and order.
+    // Fields separated by ";"; values in the same order. Options: case-insensitive, partial key.
+    bool Locate(const QString& keyFields, const QVariantList& values, bool caseInsensitive = false,
+                bool partialKey = false);
+    // A record filter applied while Filtered is set.
+    void SetFilter(std::function<bool(const TClientDataSet&)> filter);
+    void SetFiltered(bool filtered);
+    bool Filtered() const;
+    // Sorts the view by the fields named (separated by ";"), ascending unless listed in descFields.
+    void SetIndexFieldNames(const QString& fields, const QString& descFields = QString());
+    QString IndexFieldNames() const;
+
+    // Raw access by record index (0-based, in view order) for grids and benchmarks.
+    QVariant RecordValue(int record, int field) const;
+
+    struct Impl;
+
+private:
+    friend class TField;
+    std::unique_ptr<Impl> d;
+};

@@ -1,0 +1,195 @@
+#pragma once
+// What crosses the boundary between the host program and the module: window handles and window
+// messages, the automation interfaces of the server object and its recordsets, the dispatch numbers
+// and kinds of the server operations, and the signature of the exported form functions.
+
+#include <QEvent>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+#include <QtGlobal>
+
+class QWidget;
+
+// ---- window handles and messages ---------------------------------------------------------------
+
+using HWND = quintptr; // the native window id of a QWidget (WId)
+using UINT = quint32;
+using WPARAM = quintptr;
+using LPARAM = qintptr;
+using LRESULT = qintptr;
+
+constexpr UINT WM_USER = 0x0400;
+constexpr UINT WM_RESIZEMAINPANEL = WM_USER + 2; // host to form: height in wParam, width in lParam
+constexpr UINT WM_BEFORELONGQUERY = WM_USER + 3; // form to the host application window
+constexpr UINT WM_FORMCLOSED = WM_USER + 4;      // form to the host notification window
+
+// A window message as Qt delivers it: a synchronous event on the widget that owns the handle.
+class TMessageEvent : public QEvent {
+public:
+    static constexpr QEvent::Type MessageType = QEvent::Type(QEvent::User + 0x402);
+    TMessageEvent(UINT msg, WPARAM wParam, LPARAM lParam)
+        : QEvent(MessageType), Msg(msg), WParam(wParam), LParam(lParam)
+    {
+    }
+    UINT Msg;
+    WPARAM WParam;
+    LPARAM LParam;
+    LRESULT Result = 0;
+};
+
+// The handle of a widget (creates its native window when it has none yet).
+HWND WindowHandle(QWidget* widget);
+// The widget behind a handle, or nullptr.
+QWidget* FindWindowWidget(HWND wnd);
+// Delivers the message to the widget before returning; 0 when the handle names no widget.
+LRESULT SendMessageA(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// ---- automation ---------------------------------------------------------------------------------
+
+using HRESULT = qint32;
+using DISPID = qint32;
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT E_FAIL = qint32(0x80004005u);
+constexpr HRESULT DISP_E_MEMBERNOTFOUND = qint32(0x80020003u);
+constexpr HRESULT DISP_E_BADPARAMCOUNT = qint32(0x8002000Eu);
+constexpr HRESULT DISP_E_EXCEPTION = qint32(0x80020009u);
+
+inline bool Succeeded(HRESULT hr) { return hr >= 0; }
+
+class IUnknown {
+public:
+    virtual quint32 AddRef() = 0;
+    virtual quint32 Release() = 0;
+
+protected:
+    virtual ~IUnknown() = default;
+};
+
+// One positional argument of an Invoke; the callee may replace Value when ByRef is set.
+struct TDispArg {
+    QVariant Value;
+    bool ByRef = false;
+};
+using TDispArgs = QList<TDispArg>;
+
+// What a server raises instead of answering: its text reaches the caller as an exception.
+struct TExcepInfo {
+    QString Source;
+    QString Description;
+};
+
+// The late-bound automation interface of the host's server object. Arguments are in declaration
+// order. A data packet travels as a QByteArray, an error list as a QStringList (or QVariantList),
+// a recordset as a QVariant holding a TRecordsetRef.
+class IDispatch : public IUnknown {
+public:
+    virtual HRESULT Invoke(DISPID dispId, TDispArgs& args, QVariant* result, TExcepInfo* excepInfo) = 0;
+};
+
+// Holds one reference on an interface for as long as it lives.
+template <class T>
+class TComPtr {
+public:
+    TComPtr() = default;
+    TComPtr(T* p) : FPtr(p) // NOLINT: implicit, as an interface assignment is
+    {
+        if (FPtr)
+            FPtr->AddRef();
+    }
+    TComPtr(const TComPtr& other) : TComPtr(other.FPtr) {}
+    TComPtr(TComPtr&& other) noexcept : FPtr(other.FPtr) { other.FPtr = nullptr; }
+    ~TComPtr() { reset(); }
+    TComPtr& operator=(TComPtr other) noexcept
+    {
+        std::swap(FPtr, other.FPtr);
+        return *this;
+    }
+    void reset()
+    {
+        if (FPtr) {
+            T* p = FPtr;
+            FPtr = nullptr;
+            p->Release();
+        }
+    }
+    T* get() const { return FPtr; }
+    T* operator->() const { return FPtr; }
+    explicit operator bool() const { return FPtr != nullptr; }
+    bool operator==(const TComPtr& other) const { return FPtr == other.FPtr; }
+
+private:
+    T* FPtr = nullptr;
+};
+
+// A forward-only view of a result set as the host's recordset object gives it.
+class IRecordset : public IUnknown {
+public:
+    enum TFieldKind { fkString, fkInteger, fkFloat, fkBoolean, fkDate, fkDateTime, fkBinary };
+    virtual int FieldCount() = 0;
+    virtual QString FieldName(int index) = 0;
+    virtual TFieldKind FieldKind(int index) = 0;
+    virtual int FieldSize(int index) = 0; // byte width of a string field, 0 otherwise
+    virtual int RecordCount() = 0;
+    virtual bool Eof() = 0;
+    virtual void MoveFirst() = 0;
+    virtual void MoveNext() = 0;
+    virtual QVariant Value(int index) = 0; // a null QVariant for SQL NULL
+};
+using TRecordsetRef = TComPtr<IRecordset>;
+
+// ---- server operations (dispatch numbers and kinds) ----------------------------------------------
+
+namespace CoorDisp {
+constexpr DISPID RunQuery = 0x60020000;
+constexpr DISPID OpenRecordset = 3;
+constexpr DISPID GetCurrentPeriod = 4;
+constexpr DISPID GetCurrentDate = 5;
+constexpr DISPID GetCurrentDateTime = 6;
+constexpr DISPID CheckUserRight = 8;
+constexpr DISPID GetOperator = 10;
+constexpr DISPID GetReportTemplates = 17;
+constexpr DISPID GetDatabaseType = 20;
+constexpr DISPID GetSystemParams = 100;
+constexpr DISPID GetDepartmentRecord = 104;
+constexpr DISPID QueryGoodsHistory = 314;
+constexpr DISPID QueryOrders = 341;
+constexpr DISPID QueryBill = 392;
+constexpr DISPID SaveBill = 393;
+} // namespace CoorDisp
+
+// Kinds of QueryBill (392).
+enum TBillQueryKind : qint32 {
+    bqkNewBillNo = 0,
+    bqkFirstBill = 1,
+    bqkPriorBill = 2,
+    bqkNextBill = 3,
+    bqkLastBill = 4,
+    bqkBillLines = 5,
+    bqkFirstBillOfDate = 6,
+    bqkLastBillOfMonth = 7,
+    bqkUserDepartments = 8,
+    bqkInternalSupplier = 9,
+};
+// Kinds of SaveBill (393).
+enum TBillSaveKind : qint32 { bskSaveNew = 0, bskDelete = 1, bskSaveModified = 2 };
+// Kinds of QueryOrders (341).
+enum TOrderQueryKind : qint32 { oqkOrderList = 19, oqkOrderLines = 20, oqkWeightAllocation = 66 };
+// Kinds of QueryGoodsHistory (314).
+enum TGoodsHistoryKind : qint32 { ghkPurchasePrices = 9 };
+// Kinds of GetOperator (10) and GetDepartmentRecord (104).
+constexpr qint32 opkByCode = 1;
+constexpr qint32 drkByCode = 1;
+
+// The field separator of command strings.
+constexpr char16_t CommandFieldSeparator = u'\t';
+
+// ---- exported form functions --------------------------------------------------------------------
+
+// Arguments: application window, notification window, operator code as a short string (a length
+// byte, then at most 255 bytes in code page 936), container window, server object.
+using TGetVeyraFormProc = void (*)(HWND AppHandle, HWND NotifyWindow, const unsigned char* UserCode,
+                                   HWND Container, IDispatch* Server);
+
+Q_DECLARE_METATYPE(TRecordsetRef)

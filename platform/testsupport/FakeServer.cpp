@@ -1,0 +1,164 @@
+#include "FakeServer.h"
+
+TFakeAnswer TFakeAnswer::Ok(const QVariant& value)
+{
+    TFakeAnswer a;
+    a.Value = value;
+    return a;
+}
+
+TFakeAnswer TFakeAnswer::Failed(const QStringList& errors)
+{
+    TFakeAnswer a;
+    a.How = Fail;
+    a.ErrorList = errors;
+    return a;
+}
+
+TFakeAnswer TFakeAnswer::FailedWith(const QVariant& errorList)
+{
+    TFakeAnswer a;
+    a.How = Fail;
+    a.ErrorList = errorList;
+    return a;
+}
+
+TFakeAnswer TFakeAnswer::Throws(const QString& text)
+{
+    TFakeAnswer a;
+    a.How = Raise;
+    a.RaiseText = text;
+    return a;
+}
+
+TFakeServer::TFakeServer() = default;
+TFakeServer::~TFakeServer() = default;
+
+void TFakeServer::On(DISPID dispId, int kind, const QString& command, const TFakeAnswer& answer)
+{
+    OnCall(
+        [=](const TFakeCall& c) {
+            return c.DispId == dispId && (kind < 0 || c.Kind == kind) && (command.isEmpty() || c.Command == command);
+        },
+        [answer](const TFakeCall&) { return answer; });
+}
+
+void TFakeServer::OnSql(const QString& fragment, const TFakeAnswer& answer)
+{
+    OnCall([=](const TFakeCall& c) { return c.DispId == CoorDisp::RunQuery && c.Command.contains(fragment); },
+           [answer](const TFakeCall&) { return answer; });
+}
+
+void TFakeServer::OnCall(Matcher matcher, Responder responder)
+{
+    FRules.append(Rule{std::move(matcher), std::move(responder)});
+}
+
+void TFakeServer::ClearRules() { FRules.clear(); }
+
+QList<TFakeCall> TFakeServer::CallsTo(DISPID dispId) const
+{
+    QList<TFakeCall> out;
+    for (const TFakeCall& c : Calls)
+        if (c.DispId == dispId)
+            out << c;
+    return out;
+}
+
+namespace {
+
+// Index of the by-reference argument that carries the result of each operation.
+int resultSlot(DISPID id)
+{
+    switch (id) {
+    case CoorDisp::GetCurrentPeriod:
+    case CoorDisp::GetCurrentDate:
+    case CoorDisp::GetCurrentDateTime:
+    case CoorDisp::GetSystemParams:
+        return 0;
+    case CoorDisp::CheckUserRight:
+    case CoorDisp::GetDatabaseType:
+        return -1;
+    default:
+        return 1;
+    }
+}
+
+} // namespace
+
+HRESULT TFakeServer::Invoke(DISPID dispId, TDispArgs& args, QVariant* result, TExcepInfo* excepInfo)
+{
+    TFakeCall call;
+    call.DispId = dispId;
+    call.Args = args;
+    switch (dispId) {
+    case CoorDisp::RunQuery:
+    case CoorDisp::OpenRecordset:
+        call.Command = args.value(0).Value.toString();
+        break;
+    case CoorDisp::QueryGoodsHistory:
+    case CoorDisp::QueryBill:
+    case CoorDisp::SaveBill:
+        call.Kind = args.value(0).Value.toInt();
+        call.Command = args.value(2).Value.toString();
+        break;
+    case CoorDisp::QueryOrders:
+        call.Kind = args.value(0).Value.toInt();
+        call.Command = args.value(2).Value.toString();
+        break;
+    case CoorDisp::GetOperator:
+    case CoorDisp::GetDepartmentRecord:
+        call.Kind = args.value(0).Value.toInt();
+        break;
+    case CoorDisp::CheckUserRight:
+        call.Command = args.value(0).Value.toString() + QLatin1Char('\t') + args.value(1).Value.toString();
+        break;
+    case CoorDisp::GetReportTemplates:
+        call.Command = args.value(0).Value.toString();
+        break;
+    default:
+        break;
+    }
+    const int slot = resultSlot(dispId);
+    if (slot >= 0 && slot < args.size()) {
+        call.Input = args[slot].Value;
+        if (call.Input.typeId() == QMetaType::QByteArray)
+            call.Packet = call.Input.toByteArray();
+    }
+    Calls << call;
+
+    TFakeAnswer answer;
+    for (auto it = FRules.crbegin(); it != FRules.crend(); ++it) {
+        if (it->Match(call)) {
+            answer = it->Respond(call);
+            break;
+        }
+    }
+
+    switch (answer.How) {
+    case TFakeAnswer::Raise:
+        if (excepInfo) {
+            excepInfo->Source = QStringLiteral("FakeServer");
+            excepInfo->Description = answer.RaiseText;
+        }
+        return DISP_E_EXCEPTION;
+    case TFakeAnswer::Fail:
+        if (slot >= 0 && slot < args.size())
+            args[slot].Value = answer.ErrorList;
+        if (result)
+            *result = false;
+        return S_OK;
+    case TFakeAnswer::Succeed:
+        if (dispId == CoorDisp::GetDatabaseType) {
+            if (result)
+                *result = answer.Value;
+            return S_OK;
+        }
+        if (slot >= 0 && slot < args.size() && answer.Value.isValid())
+            args[slot].Value = answer.Value;
+        if (result)
+            *result = true;
+        return S_OK;
+    }
+    return S_OK;
+}
