@@ -2,8 +2,8 @@
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
-#include <QProxyStyle>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QWidget>
 
@@ -15,8 +15,7 @@ struct ButtonDef {
     QMessageBox::ButtonRole role;
 };
 
-QList<ButtonDef> buttonsFor(UINT type)
-{
+QList<ButtonDef> buttonsFor(UINT type) {
     switch (type & 0xF) {
     case MB_OKCANCEL:
         return {{IDOK, u"确定", QMessageBox::AcceptRole}, {IDCANCEL, u"取消", QMessageBox::RejectRole}};
@@ -31,14 +30,14 @@ QList<ButtonDef> buttonsFor(UINT type)
     case MB_YESNO:
         return {{IDYES, u"是(&Y)", QMessageBox::YesRole}, {IDNO, u"否(&N)", QMessageBox::NoRole}};
     case MB_RETRYCANCEL:
-        return {{IDRETRY, u"重试(&R)", QMessageBox::AcceptRole}, {IDCANCEL, u"取消", QMessageBox::RejectRole}};
+        return {{IDRETRY, u"重试(&R)", QMessageBox::AcceptRole},
+                {IDCANCEL, u"取消", QMessageBox::RejectRole}};
     default:
         return {{IDOK, u"确定", QMessageBox::AcceptRole}};
     }
 }
 
-QMessageBox::Icon iconFor(UINT type)
-{
+QMessageBox::Icon iconFor(UINT type) {
     switch (type & 0xF0) {
     case MB_ICONERROR:
         return QMessageBox::Critical;
@@ -57,8 +56,7 @@ QMessageBox::Icon iconFor(UINT type)
 class WindowsButtonOrder : public QProxyStyle {
 public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
+                  QStyleHintReturn* returnData) const override {
         if (hint == SH_DialogButtonLayout)
             return QDialogButtonBox::WinLayout;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
@@ -67,8 +65,7 @@ public:
 
 } // namespace
 
-int MessageBoxA(HWND owner, const QString& text, const QString& caption, UINT type)
-{
+int MessageBoxA(HWND owner, const QString& text, const QString& caption, UINT type) {
     QMessageBox box(FindWindowWidget(owner));
     box.setWindowTitle(caption);
     box.setText(text);

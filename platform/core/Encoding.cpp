@@ -3,22 +3,21 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-QByteArray ToAnsi(const QString& text)
-{
+QByteArray ToAnsi(const QString& text) {
     QStringEncoder encoder("GBK");
     return encoder.encode(text);
 }
 
-QString FromAnsi(const QByteArray& bytes) { return FromAnsi(bytes.constData(), bytes.size()); }
+QString FromAnsi(const QByteArray& bytes) {
+    return FromAnsi(bytes.constData(), bytes.size());
+}
 
-QString FromAnsi(const char* data, qsizetype size)
-{
+QString FromAnsi(const char* data, qsizetype size) {
     QStringDecoder decoder("GBK");
     return decoder.decode(QByteArrayView(data, size));
 }
 
-qsizetype AnsiLength(const QString& text)
-{
+qsizetype AnsiLength(const QString& text) {
     qsizetype n = 0;
     for (QChar c : text)
         n += c.unicode() < 0x80 ? 1 : 2;

@@ -11,8 +11,7 @@
 
 namespace {
 
-QByteArray shmName(const QString& name)
-{
+QByteArray shmName(const QString& name) {
     // Windows names may hold any character but "\"; POSIX names are "/" plus one path element.
     QByteArray n = ToAnsi(name);
     n.replace('/', '_');
@@ -25,15 +24,13 @@ QHash<const void*, size_t> g_views; // mapped view -> length, for munmap
 
 } // namespace
 
-HANDLE OpenFileMappingA(quint32 desiredAccess, bool, const QString& name)
-{
+HANDLE OpenFileMappingA(quint32 desiredAccess, bool, const QString& name) {
     const int flags = (desiredAccess & (FILE_MAP_WRITE | FILE_MAP_ALL_ACCESS)) ? O_RDWR : O_RDONLY;
     const int fd = shm_open(shmName(name).constData(), flags, 0);
     return fd < 0 ? 0 : HANDLE(fd) + 1; // keep 0 free for "none"
 }
 
-HANDLE CreateFileMappingA(const QString& name, quint32 size)
-{
+HANDLE CreateFileMappingA(const QString& name, quint32 size) {
     const int fd = shm_open(shmName(name).constData(), O_RDWR | O_CREAT, 0600);
     if (fd < 0)
         return 0;
@@ -44,8 +41,8 @@ HANDLE CreateFileMappingA(const QString& name, quint32 size)
     return HANDLE(fd) + 1;
 }
 
-void* MapViewOfFile(HANDLE mapping, quint32 desiredAccess, quint32 offsetHigh, quint32 offsetLow, quint32 length)
-{
+void* MapViewOfFile(HANDLE mapping, quint32 desiredAccess, quint32 offsetHigh, quint32 offsetLow,
+                    quint32 length) {
     if (mapping <= 0)
         return nullptr;
     const int fd = int(mapping - 1);
@@ -65,8 +62,7 @@ void* MapViewOfFile(HANDLE mapping, quint32 desiredAccess, quint32 offsetHigh, q
     return view;
 }
 
-bool UnmapViewOfFile(const void* view)
-{
+bool UnmapViewOfFile(const void* view) {
     QMutexLocker lock(&g_viewsLock);
     const auto it = g_views.find(view);
     if (it == g_views.end())
@@ -76,6 +72,10 @@ bool UnmapViewOfFile(const void* view)
     return true;
 }
 
-bool CloseHandle(HANDLE handle) { return handle > 0 && ::close(int(handle - 1)) == 0; }
+bool CloseHandle(HANDLE handle) {
+    return handle > 0 && ::close(int(handle - 1)) == 0;
+}
 
-void UnlinkFileMapping(const QString& name) { shm_unlink(shmName(name).constData()); }
+void UnlinkFileMapping(const QString& name) {
+    shm_unlink(shmName(name).constData());
+}

@@ -14,7 +14,8 @@ HANDLE OpenFileMappingA(quint32 desiredAccess, bool inheritHandle, const QString
 // Creates (or opens) a mapping of the given size; used by the host.
 HANDLE CreateFileMappingA(const QString& name, quint32 size);
 // Maps the whole mapping when length is 0; nullptr on failure.
-void* MapViewOfFile(HANDLE mapping, quint32 desiredAccess, quint32 offsetHigh, quint32 offsetLow, quint32 length);
+void* MapViewOfFile(HANDLE mapping, quint32 desiredAccess, quint32 offsetHigh, quint32 offsetLow,
+                    quint32 length);
 bool UnmapViewOfFile(const void* view);
 bool CloseHandle(HANDLE handle);
 // Removes the name so that later opens fail; used by the host when it exits.

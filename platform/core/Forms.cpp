@@ -6,8 +6,7 @@
 
 TApplication Application;
 
-void ShowException(QWidget* owner, const std::exception& e)
-{
+void ShowException(QWidget* owner, const std::exception& e) {
     const auto* ex = dynamic_cast<const Exception*>(&e);
     const QString text = ex ? ex->Message() : QString::fromLocal8Bit(e.what());
     QWidget* window = owner ? owner->window() : nullptr;
@@ -15,8 +14,7 @@ void ShowException(QWidget* owner, const std::exception& e)
                 MB_OK | MB_ICONERROR);
 }
 
-void GuardEvent(QWidget* owner, const std::function<void()>& handler)
-{
+void GuardEvent(QWidget* owner, const std::function<void()>& handler) {
     try {
         handler();
     } catch (const EAbort&) {

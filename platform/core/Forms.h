@@ -21,9 +21,7 @@ void ShowException(QWidget* owner, const std::exception& e);
 void GuardEvent(QWidget* owner, const std::function<void()>& handler);
 
 // Wraps a handler for connect(): [guarded](args...) runs under GuardEvent.
-template <class F>
-auto Guarded(QWidget* owner, F handler)
-{
+template <class F> auto Guarded(QWidget* owner, F handler) {
     return [owner, handler](auto&&... args) {
         GuardEvent(owner, [&] { handler(std::forward<decltype(args)>(args)...); });
     };

@@ -12,8 +12,7 @@ namespace {
 
 QString g_folderOverride;
 
-QStringList readLines(const QString& fileName)
-{
+QStringList readLines(const QString& fileName) {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         return {};
@@ -25,8 +24,7 @@ QStringList readLines(const QString& fileName)
     return lines;
 }
 
-void writeLines(const QString& fileName, const QStringList& lines)
-{
+void writeLines(const QString& fileName, const QStringList& lines) {
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly))
         throw Exception(QStringLiteral("无法写入文件 %1: %2").arg(fileName, f.errorString()));
@@ -41,8 +39,7 @@ void writeLines(const QString& fileName, const QStringList& lines)
 }
 
 // "[name]" -> name; empty optional when the line is no section header.
-bool sectionName(const QString& line, QString& name)
-{
+bool sectionName(const QString& line, QString& name) {
     const QString t = line.trimmed();
     if (!t.startsWith(QLatin1Char('[')))
         return false;
@@ -54,8 +51,7 @@ bool sectionName(const QString& line, QString& name)
 }
 
 // "key=value" -> key, value; false for comments and lines without "=".
-bool keyValue(const QString& line, QString& key, QString& value)
-{
+bool keyValue(const QString& line, QString& key, QString& value) {
     const QString t = line.trimmed();
     if (t.isEmpty() || t.startsWith(QLatin1Char(';')))
         return false;
@@ -64,19 +60,19 @@ bool keyValue(const QString& line, QString& key, QString& value)
         return false;
     key = line.left(eq).trimmed();
     value = line.mid(eq + 1).trimmed();
-    if (value.size() >= 2 &&
-        ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'))) ||
-         (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\''))))) {
+    if (value.size() >= 2 && ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'))) ||
+                              (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\''))))) {
         value = value.mid(1, value.size() - 2);
     }
     return true;
 }
 
-bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool same(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // Index range [first, end) of the section's body lines; first = -1 when there is no such section.
-void findSection(const QStringList& lines, const QString& section, int& header, int& end)
-{
+void findSection(const QStringList& lines, const QString& section, int& header, int& end) {
     header = -1;
     end = lines.size();
     for (int i = 0; i < lines.size(); ++i) {
@@ -92,8 +88,7 @@ void findSection(const QStringList& lines, const QString& section, int& header, 
     }
 }
 
-int findKey(const QStringList& lines, int header, int end, const QString& key)
-{
+int findKey(const QStringList& lines, int header, int end, const QString& key) {
     for (int i = header + 1; i < end; ++i) {
         QString k, v;
         if (keyValue(lines[i], k, v) && same(k, key))
@@ -106,8 +101,7 @@ int findKey(const QStringList& lines, int header, int end, const QString& key)
 
 TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) {}
 
-QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const
-{
+QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
     const QStringList lines = readLines(FFileName);
     int header, end;
     findSection(lines, section, header, end);
@@ -121,18 +115,15 @@ QString TIniFile::ReadString(const QString& section, const QString& key, const Q
     return v;
 }
 
-int TIniFile::ReadInteger(const QString& section, const QString& key, int def) const
-{
+int TIniFile::ReadInteger(const QString& section, const QString& key, int def) const {
     return StrToIntDef(ReadString(section, key, QString()), def);
 }
 
-bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) const
-{
+bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) const {
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
-{
+void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
     QStringList lines = readLines(FFileName);
     int header, end;
     findSection(lines, section, header, end);
@@ -153,33 +144,28 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     writeLines(FFileName, lines);
 }
 
-void TIniFile::WriteInteger(const QString& section, const QString& key, int value)
-{
+void TIniFile::WriteInteger(const QString& section, const QString& key, int value) {
     WriteString(section, key, QString::number(value));
 }
 
-void TIniFile::WriteBool(const QString& section, const QString& key, bool value)
-{
+void TIniFile::WriteBool(const QString& section, const QString& key, bool value) {
     WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool TIniFile::SectionExists(const QString& section) const
-{
+bool TIniFile::SectionExists(const QString& section) const {
     int header, end;
     findSection(readLines(FFileName), section, header, end);
     return header >= 0;
 }
 
-bool TIniFile::ValueExists(const QString& section, const QString& key) const
-{
+bool TIniFile::ValueExists(const QString& section, const QString& key) const {
     const QStringList lines = readLines(FFileName);
     int header, end;
     findSection(lines, section, header, end);
     return header >= 0 && findKey(lines, header, end, key) >= 0;
 }
 
-QStringList TIniFile::ReadSection(const QString& section) const
-{
+QStringList TIniFile::ReadSection(const QString& section) const {
     const QStringList lines = readLines(FFileName);
     int header, end;
     findSection(lines, section, header, end);
@@ -194,8 +180,7 @@ QStringList TIniFile::ReadSection(const QString& section) const
     return keys;
 }
 
-void TIniFile::EraseSection(const QString& section)
-{
+void TIniFile::EraseSection(const QString& section) {
     QStringList lines = readLines(FFileName);
     int header, end;
     findSection(lines, section, header, end);
@@ -205,8 +190,7 @@ void TIniFile::EraseSection(const QString& section)
     writeLines(FFileName, lines);
 }
 
-void TIniFile::DeleteKey(const QString& section, const QString& key)
-{
+void TIniFile::DeleteKey(const QString& section, const QString& key) {
     QStringList lines = readLines(FFileName);
     int header, end;
     findSection(lines, section, header, end);
@@ -219,12 +203,13 @@ void TIniFile::DeleteKey(const QString& section, const QString& key)
     writeLines(FFileName, lines);
 }
 
-QString HostProgramFolder()
-{
+QString HostProgramFolder() {
     QString folder = g_folderOverride.isEmpty() ? QCoreApplication::applicationDirPath() : g_folderOverride;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;
 }
 
-void SetHostProgramFolderOverride(const QString& folder) { g_folderOverride = folder; }
+void SetHostProgramFolderOverride(const QString& folder) {
+    g_folderOverride = folder;
+}

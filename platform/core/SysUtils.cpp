@@ -5,21 +5,23 @@
 #include <cstdlib>
 #include <limits>
 
-void Abort() { throw EAbort(); }
+void Abort() {
+    throw EAbort();
+}
 
 namespace {
 
-bool isBlank(QChar c) { return c.unicode() <= 0x20; }
+bool isBlank(QChar c) {
+    return c.unicode() <= 0x20;
+}
 
-QString convertMessage(const QString& s, const char* what)
-{
+QString convertMessage(const QString& s, const char* what) {
     return QStringLiteral("'%1' is not a valid %2").arg(s, QLatin1String(what));
 }
 
 } // namespace
 
-bool TryStrToInt64(const QString& s, qint64& value)
-{
+bool TryStrToInt64(const QString& s, qint64& value) {
     int i = 0;
     const int n = s.size();
     while (i < n && s[i] == QLatin1Char(' '))
@@ -33,7 +35,8 @@ bool TryStrToInt64(const QString& s, qint64& value)
     if (i < n && s[i] == QLatin1Char('$')) {
         base = 16;
         ++i;
-    } else if (i + 1 < n && s[i] == QLatin1Char('0') && (s[i + 1] == QLatin1Char('x') || s[i + 1] == QLatin1Char('X'))) {
+    } else if (i + 1 < n && s[i] == QLatin1Char('0') &&
+               (s[i + 1] == QLatin1Char('x') || s[i + 1] == QLatin1Char('X'))) {
         base = 16;
         i += 2;
     }
@@ -57,8 +60,7 @@ bool TryStrToInt64(const QString& s, qint64& value)
     return true;
 }
 
-bool TryStrToInt(const QString& s, int& value)
-{
+bool TryStrToInt(const QString& s, int& value) {
     qint64 v = 0;
     if (!TryStrToInt64(s, v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
         return false;
@@ -66,38 +68,35 @@ bool TryStrToInt(const QString& s, int& value)
     return true;
 }
 
-int StrToInt(const QString& s)
-{
+int StrToInt(const QString& s) {
     int v = 0;
     if (!TryStrToInt(s, v))
         throw EConvertError(convertMessage(s, "integer value"));
     return v;
 }
 
-qint64 StrToInt64(const QString& s)
-{
+qint64 StrToInt64(const QString& s) {
     qint64 v = 0;
     if (!TryStrToInt64(s, v))
         throw EConvertError(convertMessage(s, "integer value"));
     return v;
 }
 
-int StrToIntDef(const QString& s, int def)
-{
+int StrToIntDef(const QString& s, int def) {
     int v = 0;
     return TryStrToInt(s, v) ? v : def;
 }
 
-qint64 StrToInt64Def(const QString& s, qint64 def)
-{
+qint64 StrToInt64Def(const QString& s, qint64 def) {
     qint64 v = 0;
     return TryStrToInt64(s, v) ? v : def;
 }
 
-QString IntToStr(qint64 value) { return QString::number(value); }
+QString IntToStr(qint64 value) {
+    return QString::number(value);
+}
 
-bool TryStrToFloat(const QString& s, double& value)
-{
+bool TryStrToFloat(const QString& s, double& value) {
     const QString t = s.trimmed();
     if (t.isEmpty())
         return false;
@@ -143,16 +142,14 @@ bool TryStrToFloat(const QString& s, double& value)
     return true;
 }
 
-double StrToFloat(const QString& s)
-{
+double StrToFloat(const QString& s) {
     double v = 0;
     if (!TryStrToFloat(s, v))
         throw EConvertError(convertMessage(s, "floating point value"));
     return v;
 }
 
-double StrToFloatDef(const QString& s, double def)
-{
+double StrToFloatDef(const QString& s, double def) {
     double v = 0;
     return TryStrToFloat(s, v) ? v : def;
 }
@@ -167,8 +164,7 @@ struct Decimal {
     bool negative = false;
 };
 
-Decimal toDecimal(double value)
-{
+Decimal toDecimal(double value) {
     Decimal d;
     d.negative = std::signbit(value);
     if (value == 0)
@@ -188,8 +184,7 @@ Decimal toDecimal(double value)
 }
 
 // Rounds the decimal to keep `keep` digits after the decimal point, half away from zero.
-void roundDecimal(Decimal& d, int decimals)
-{
+void roundDecimal(Decimal& d, int decimals) {
     const int keep = d.exponent + decimals; // digits kept
     if (keep >= d.digits.size())
         return;
@@ -218,8 +213,7 @@ void roundDecimal(Decimal& d, int decimals)
 
 } // namespace
 
-QString FloatToStr(double value)
-{
+QString FloatToStr(double value) {
     if (std::isnan(value))
         return QStringLiteral("NAN");
     if (std::isinf(value))
@@ -258,8 +252,7 @@ QString FloatToStr(double value)
     return out;
 }
 
-QString FormatFloat(const QString& mask, double value)
-{
+QString FormatFloat(const QString& mask, double value) {
     QString m = mask;
     const bool percent = m.endsWith(QLatin1Char('%'));
     if (percent) {
@@ -309,20 +302,20 @@ QString FormatFloat(const QString& mask, double value)
     return out;
 }
 
-QString TrimLeft(const QString& s)
-{
+QString TrimLeft(const QString& s) {
     int i = 0;
     while (i < s.size() && isBlank(s[i]))
         ++i;
     return s.mid(i);
 }
 
-QString TrimRight(const QString& s)
-{
+QString TrimRight(const QString& s) {
     int n = s.size();
     while (n > 0 && isBlank(s[n - 1]))
         --n;
     return s.left(n);
 }
 
-QString Trim(const QString& s) { return TrimRight(TrimLeft(s)); }
+QString Trim(const QString& s) {
+    return TrimRight(TrimLeft(s));
+}

@@ -51,8 +51,8 @@ private:
 // or "$"/"0x" hexadecimal, nothing after.
 bool TryStrToInt64(const QString& s, qint64& value);
 bool TryStrToInt(const QString& s, int& value);
-int StrToInt(const QString& s);             // raises EConvertError
-qint64 StrToInt64(const QString& s);        // raises EConvertError
+int StrToInt(const QString& s);      // raises EConvertError
+qint64 StrToInt64(const QString& s); // raises EConvertError
 int StrToIntDef(const QString& s, int def);
 qint64 StrToInt64Def(const QString& s, qint64 def);
 QString IntToStr(qint64 value);

@@ -38,7 +38,7 @@ class TClientDataSet;
 struct TFieldDef {
     QString Name;
     TFieldType DataType = ftString;
-    int Size = 0; // byte width of string fields; digits of fixed fields
+    int Size = 0;      // byte width of string fields; digits of fixed fields
     int Precision = 0; // decimals of fixed fields
     bool Required = false;
 };
@@ -65,11 +65,11 @@ public:
     int Index() const { return FIndex; }
 
     bool IsNull() const;
-    QVariant Value() const; // null QVariant for null
-    QString AsString() const;   // "" for null; floats in the general format with "."
-    int AsInteger() const;      // 0 for null; raises EConvertError when the text is no integer
+    QVariant Value() const;   // null QVariant for null
+    QString AsString() const; // "" for null; floats in the general format with "."
+    int AsInteger() const;    // 0 for null; raises EConvertError when the text is no integer
     qint64 AsLargeInt() const;
-    double AsFloat() const;     // 0 for null
+    double AsFloat() const; // 0 for null
     bool AsBoolean() const;
     QDateTime AsDateTime() const;
 
@@ -103,22 +103,22 @@ public:
     TFieldDefs FieldDefs;
 
     // Structure and packets.
-    void CreateDataSet();              // empty data set from FieldDefs; raises when FieldDefs is empty
-    QByteArray Data() const;           // the packet of the current records (change log included as merged)
+    void CreateDataSet();    // empty data set from FieldDefs; raises when FieldDefs is empty
+    QByteArray Data() const; // the packet of the current records (change log included as merged)
     void SetData(const QByteArray& packet); // raises EDatabaseError with a clear message on a broken packet
-    void Close();                      // inactive, no fields, no records
+    void Close();                           // inactive, no fields, no records
     bool Active() const;
-    void EmptyDataSet();               // removes every record, keeps the fields
+    void EmptyDataSet(); // removes every record, keeps the fields
 
     // Fields.
     int FieldCount() const;
     TField* Fields(int index) const;
-    TField* FindField(const QString& name) const; // nullptr when missing
+    TField* FindField(const QString& name) const;   // nullptr when missing
     TField* FieldByName(const QString& name) const; // raises EDatabaseError "Field 'x' not found"
 
     // Cursor.
     int RecordCount() const;
-    int RecNo() const;            // 1-based, 0 when empty
+    int RecNo() const; // 1-based, 0 when empty
     void SetRecNo(int recNo);
     bool Eof() const;
     bool Bof() const;

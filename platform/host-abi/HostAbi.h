@@ -30,9 +30,7 @@ class TMessageEvent : public QEvent {
 public:
     static constexpr QEvent::Type MessageType = QEvent::Type(QEvent::User + 0x402);
     TMessageEvent(UINT msg, WPARAM wParam, LPARAM lParam)
-        : QEvent(MessageType), Msg(msg), WParam(wParam), LParam(lParam)
-    {
-    }
+        : QEvent(MessageType), Msg(msg), WParam(wParam), LParam(lParam) {}
     UINT Msg;
     WPARAM WParam;
     LPARAM LParam;
@@ -56,7 +54,9 @@ constexpr HRESULT DISP_E_MEMBERNOTFOUND = qint32(0x80020003u);
 constexpr HRESULT DISP_E_BADPARAMCOUNT = qint32(0x8002000Eu);
 constexpr HRESULT DISP_E_EXCEPTION = qint32(0x80020009u);
 
-inline bool Succeeded(HRESULT hr) { return hr >= 0; }
+inline bool Succeeded(HRESULT hr) {
+    return hr >= 0;
+}
 
 class IUnknown {
 public:
@@ -89,11 +89,11 @@ public:
 };
 
 // Holds one reference on an interface for as long as it lives.
-template <class T>
-class TComPtr {
+template <class T> class TComPtr {
 public:
     TComPtr() = default;
-    TComPtr(T* p) : FPtr(p) // NOLINT: implicit, as an interface assignment is
+    TComPtr(T* p)
+        : FPtr(p) // NOLINT: implicit, as an interface assignment is
     {
         if (FPtr)
             FPtr->AddRef();
@@ -101,13 +101,11 @@ public:
     TComPtr(const TComPtr& other) : TComPtr(other.FPtr) {}
     TComPtr(TComPtr&& other) noexcept : FPtr(other.FPtr) { other.FPtr = nullptr; }
     ~TComPtr() { reset(); }
-    TComPtr& operator=(TComPtr other) noexcept
-    {
+    TComPtr& operator=(TComPtr other) noexcept {
         std::swap(FPtr, other.FPtr);
         return *this;
     }
-    void reset()
-    {
+    void reset() {
         if (FPtr) {
             T* p = FPtr;
             FPtr = nullptr;

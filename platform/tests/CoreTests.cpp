@@ -9,17 +9,26 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
-TEST(Conversions, IntegersFollowValRules)
-{
+TEST(Conversions, IntegersFollowValRules) {
     struct Case {
         const char* text;
         bool ok;
         qint64 value;
     } cases[] = {
-        {"12", true, 12},      {" 12", true, 12},  {"12 ", false, 0}, {"-7", true, -7}, {"+7", true, 7},
-        {"$1F", true, 31},     {"0x10", true, 16}, {"", false, 0},    {"   ", false, 0}, {"1.5", false, 0},
-        {"9223372036854775807", true, 9223372036854775807LL},         {"9223372036854775808", false, 0},
-        {"-9223372036854775808", true, qint64(0x8000000000000000ULL)}, {"１２", false, 0},
+        {"12", true, 12},
+        {" 12", true, 12},
+        {"12 ", false, 0},
+        {"-7", true, -7},
+        {"+7", true, 7},
+        {"$1F", true, 31},
+        {"0x10", true, 16},
+        {"", false, 0},
+        {"   ", false, 0},
+        {"1.5", false, 0},
+        {"9223372036854775807", true, 9223372036854775807LL},
+        {"9223372036854775808", false, 0},
+        {"-9223372036854775808", true, qint64(0x8000000000000000ULL)},
+        {"１２", false, 0},
     };
     for (const Case& c : cases) {
         qint64 v = 0;
@@ -32,14 +41,13 @@ TEST(Conversions, IntegersFollowValRules)
     EXPECT_EQ(StrToIntDef(QStringLiteral("x"), -1), -1);
 }
 
-TEST(Conversions, FloatsUseTheDotWhateverTheLocale)
-{
+TEST(Conversions, FloatsUseTheDotWhateverTheLocale) {
     std::setlocale(LC_ALL, "de_DE.UTF-8"); // may be missing; the test holds either way
     struct Case {
         const char* text;
         bool ok;
         double value;
-    } cases[] = {{"1.5", true, 1.5}, {" 2.25 ", true, 2.25}, {"-.5", true, -0.5}, {"3.", true, 3.0},
+    } cases[] = {{"1.5", true, 1.5},  {" 2.25 ", true, 2.25}, {"-.5", true, -0.5}, {"3.", true, 3.0},
                  {"1e3", true, 1000}, {"1,5", false, 0},      {"", false, 0},      {"nan", false, 0},
                  {"0x10", false, 0},  {"1e", false, 0}};
     for (const Case& c : cases) {
@@ -60,19 +68,29 @@ TEST(Conversions, FloatsUseTheDotWhateverTheLocale)
     std::setlocale(LC_ALL, "C");
 }
 
-TEST(Conversions, FormatFloatMasks)
-{
+TEST(Conversions, FormatFloatMasks) {
     struct Case {
         const char* mask;
         double value;
         const char* expected;
     } cases[] = {
-        {"0.00", 2.345, "2.35"},       {"0.00", -2.345, "-2.35"},    {"0.00", 1.005, "1.01"},
-        {"0.00", 0, "0.00"},           {"0.00", -0.001, "0.00"},     {"0.00", 99.995, "100.00"},
-        {"0.0000", 1.23456, "1.2346"}, {"0.0000", 12, "12.0000"},    {"0.##%", 0.12345, "12.35%"},
-        {"0.##%", 0.5, "50%"},         {"0.##%", 0, "0%"},           {"#.##%", 0.005, ".5%"},
-        {"#.##%", 0, "%"},             {"0.", 2.5, "3"},             {"0.", -2.5, "-3"},
-        {"0.000", 1.0005, "1.001"},    {"0.00", 123456789.125, "123456789.13"},
+        {"0.00", 2.345, "2.35"},
+        {"0.00", -2.345, "-2.35"},
+        {"0.00", 1.005, "1.01"},
+        {"0.00", 0, "0.00"},
+        {"0.00", -0.001, "0.00"},
+        {"0.00", 99.995, "100.00"},
+        {"0.0000", 1.23456, "1.2346"},
+        {"0.0000", 12, "12.0000"},
+        {"0.##%", 0.12345, "12.35%"},
+        {"0.##%", 0.5, "50%"},
+        {"0.##%", 0, "0%"},
+        {"#.##%", 0.005, ".5%"},
+        {"#.##%", 0, "%"},
+        {"0.", 2.5, "3"},
+        {"0.", -2.5, "-3"},
+        {"0.000", 1.0005, "1.001"},
+        {"0.00", 123456789.125, "123456789.13"},
         {"0.00", 1e-20, "0.00"},
     };
     for (const Case& c : cases)
@@ -80,18 +98,17 @@ TEST(Conversions, FormatFloatMasks)
             << c.mask << " " << c.value;
 }
 
-TEST(Conversions, TrimRemovesControlCharacters)
-{
+TEST(Conversions, TrimRemovesControlCharacters) {
     EXPECT_EQ(Trim(QStringLiteral("\t a b \r\n")), QStringLiteral("a b"));
     EXPECT_EQ(Trim(QString::fromUtf8("　中")), QString::fromUtf8("　中")); // full-width blank is kept
 }
 
-TEST(IniFile, WindowsProfileSemanticsInCodePage936)
-{
+TEST(IniFile, WindowsProfileSemanticsInCodePage936) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Quorinpos.ini"));
     TIniFile ini(path);
-    EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("def")), QStringLiteral("def"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("def")),
+              QStringLiteral("def"));
 
     const QString key = QString::fromUtf8("商品编码|宽度");
     ini.WriteString(QStringLiteral("Subdist2Input"), key, QStringLiteral("1,120"));
@@ -105,7 +122,8 @@ TEST(IniFile, WindowsProfileSemanticsInCodePage936)
     EXPECT_EQ(bytes.count("[Subdist2Input]"), 1) << "sections are found without regard to case";
 
     EXPECT_EQ(ini.ReadString(QStringLiteral("SUBDIST2INPUT"), key, QString()), QStringLiteral("1,120"));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("Subdist2Input"), QStringLiteral("OTHER"), QString()), QString::fromUtf8("值"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Subdist2Input"), QStringLiteral("OTHER"), QString()),
+              QString::fromUtf8("值"));
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("coloroption"), QStringLiteral("ColorStyle"), 0), 1);
     EXPECT_EQ(ini.ReadSection(QStringLiteral("Subdist2Input")), QStringList({key, QStringLiteral("Other")}));
 
@@ -114,8 +132,7 @@ TEST(IniFile, WindowsProfileSemanticsInCodePage936)
     EXPECT_EQ(ini.ReadString(QStringLiteral("Subdist2Input"), key, QString()), QStringLiteral("0,80"));
 }
 
-TEST(IniFile, HostProgramFolderOverride)
-{
+TEST(IniFile, HostProgramFolderOverride) {
     QTemporaryDir dir;
     SetHostProgramFolderOverride(dir.path());
     EXPECT_EQ(HostProgramFolder(), dir.path() + QLatin1Char('/'));
@@ -123,8 +140,7 @@ TEST(IniFile, HostProgramFolderOverride)
     EXPECT_TRUE(HostProgramFolder().endsWith(QLatin1Char('/')));
 }
 
-TEST(FileMapping, OpensOnlyAnExistingMapping)
-{
+TEST(FileMapping, OpensOnlyAnExistingMapping) {
     const QString name = QStringLiteral("SubdistTestMapping");
     UnlinkFileMapping(name);
     EXPECT_EQ(OpenFileMappingA(FILE_MAP_WRITE, false, name), 0);

@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(MessageBox, ButtonsIconsAndResults)
-{
+TEST(MessageBox, ButtonsIconsAndResults) {
     struct Case {
         UINT type;
         TModalDriver::Action action;
@@ -16,8 +15,18 @@ TEST(MessageBox, ButtonsIconsAndResults)
     } cases[] = {
         {MB_OK | MB_ICONERROR, TModalDriver::Accept(), IDOK, {"确定"}, "确定", "error"},
         {MB_OK | MB_ICONINFORMATION, TModalDriver::Reject(), IDOK, {"确定"}, "确定", "information"},
-        {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, TModalDriver::Accept(), IDNO, {"是(Y)", "否(N)"}, "否(N)", "question"},
-        {MB_YESNO | MB_ICONQUESTION, TModalDriver::Click("是(Y)"), IDYES, {"是(Y)", "否(N)"}, "是(Y)", "question"},
+        {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2,
+         TModalDriver::Accept(),
+         IDNO,
+         {"是(Y)", "否(N)"},
+         "否(N)",
+         "question"},
+        {MB_YESNO | MB_ICONQUESTION,
+         TModalDriver::Click("是(Y)"),
+         IDYES,
+         {"是(Y)", "否(N)"},
+         "是(Y)",
+         "question"},
         {MB_YESNO | MB_ICONWARNING, TModalDriver::Reject(), IDNO, {"是(Y)", "否(N)"}, "是(Y)", "warning"},
         {MB_YESNOCANCEL, TModalDriver::Close(), IDCANCEL, {"是(Y)", "否(N)", "取消"}, "是(Y)", ""},
         {MB_OKCANCEL, TModalDriver::Click("取消"), IDCANCEL, {"确定", "取消"}, "确定", ""},
@@ -35,8 +44,7 @@ TEST(MessageBox, ButtonsIconsAndResults)
     }
 }
 
-TEST(ExceptionGuard, AbortIsSilentOtherExceptionsAreShown)
-{
+TEST(ExceptionGuard, AbortIsSilentOtherExceptionsAreShown) {
     TModalDriver driver;
     GuardEvent(nullptr, [] { Abort(); });
     EXPECT_EQ(driver.Count(), 0);

@@ -1,30 +1,26 @@
 #include "FakeServer.h"
 
-TFakeAnswer TFakeAnswer::Ok(const QVariant& value)
-{
+TFakeAnswer TFakeAnswer::Ok(const QVariant& value) {
     TFakeAnswer a;
     a.Value = value;
     return a;
 }
 
-TFakeAnswer TFakeAnswer::Failed(const QStringList& errors)
-{
+TFakeAnswer TFakeAnswer::Failed(const QStringList& errors) {
     TFakeAnswer a;
     a.How = Fail;
     a.ErrorList = errors;
     return a;
 }
 
-TFakeAnswer TFakeAnswer::FailedWith(const QVariant& errorList)
-{
+TFakeAnswer TFakeAnswer::FailedWith(const QVariant& errorList) {
     TFakeAnswer a;
     a.How = Fail;
     a.ErrorList = errorList;
     return a;
 }
 
-TFakeAnswer TFakeAnswer::Throws(const QString& text)
-{
+TFakeAnswer TFakeAnswer::Throws(const QString& text) {
     TFakeAnswer a;
     a.How = Raise;
     a.RaiseText = text;
@@ -34,30 +30,29 @@ TFakeAnswer TFakeAnswer::Throws(const QString& text)
 TFakeServer::TFakeServer() = default;
 TFakeServer::~TFakeServer() = default;
 
-void TFakeServer::On(DISPID dispId, int kind, const QString& command, const TFakeAnswer& answer)
-{
+void TFakeServer::On(DISPID dispId, int kind, const QString& command, const TFakeAnswer& answer) {
     OnCall(
         [=](const TFakeCall& c) {
-            return c.DispId == dispId && (kind < 0 || c.Kind == kind) && (command.isEmpty() || c.Command == command);
+            return c.DispId == dispId && (kind < 0 || c.Kind == kind) &&
+                   (command.isEmpty() || c.Command == command);
         },
         [answer](const TFakeCall&) { return answer; });
 }
 
-void TFakeServer::OnSql(const QString& fragment, const TFakeAnswer& answer)
-{
+void TFakeServer::OnSql(const QString& fragment, const TFakeAnswer& answer) {
     OnCall([=](const TFakeCall& c) { return c.DispId == CoorDisp::RunQuery && c.Command.contains(fragment); },
            [answer](const TFakeCall&) { return answer; });
 }
 
-void TFakeServer::OnCall(Matcher matcher, Responder responder)
-{
+void TFakeServer::OnCall(Matcher matcher, Responder responder) {
     FRules.append(Rule{std::move(matcher), std::move(responder)});
 }
 
-void TFakeServer::ClearRules() { FRules.clear(); }
+void TFakeServer::ClearRules() {
+    FRules.clear();
+}
 
-QList<TFakeCall> TFakeServer::CallsTo(DISPID dispId) const
-{
+QList<TFakeCall> TFakeServer::CallsTo(DISPID dispId) const {
     QList<TFakeCall> out;
     for (const TFakeCall& c : Calls)
         if (c.DispId == dispId)
@@ -68,8 +63,7 @@ QList<TFakeCall> TFakeServer::CallsTo(DISPID dispId) const
 namespace {
 
 // Index of the by-reference argument that carries the result of each operation.
-int resultSlot(DISPID id)
-{
+int resultSlot(DISPID id) {
     switch (id) {
     case CoorDisp::GetCurrentPeriod:
     case CoorDisp::GetCurrentDate:
@@ -86,8 +80,7 @@ int resultSlot(DISPID id)
 
 } // namespace
 
-HRESULT TFakeServer::Invoke(DISPID dispId, TDispArgs& args, QVariant* result, TExcepInfo* excepInfo)
-{
+HRESULT TFakeServer::Invoke(DISPID dispId, TDispArgs& args, QVariant* result, TExcepInfo* excepInfo) {
     TFakeCall call;
     call.DispId = dispId;
     call.Args = args;

@@ -13,19 +13,19 @@
 
 struct TFakeCall {
     DISPID DispId = 0;
-    int Kind = -1;        // the Integer kind of multi-kind operations, else -1
-    QString Command;      // the SQL of RunQuery/OpenRecordset, the command string, or the Param of QueryOrders
-    QByteArray Packet;    // a packet handed in by reference (SaveBill, QueryOrders 66, QueryBill 5)
-    QVariant Input;       // the by-reference value as it came in
-    TDispArgs Args;       // every argument as it came in
+    int Kind = -1;     // the Integer kind of multi-kind operations, else -1
+    QString Command;   // the SQL of RunQuery/OpenRecordset, the command string, or the Param of QueryOrders
+    QByteArray Packet; // a packet handed in by reference (SaveBill, QueryOrders 66, QueryBill 5)
+    QVariant Input;    // the by-reference value as it came in
+    TDispArgs Args;    // every argument as it came in
 };
 
 struct TFakeAnswer {
     enum Mode { Succeed, Fail, Raise };
     Mode How = Succeed;
-    QVariant Value;      // written into the by-reference result (or returned by GetDatabaseType)
-    QVariant ErrorList;  // written into the by-reference result on Fail
-    QString RaiseText;   // the server's exception text on Raise
+    QVariant Value;     // written into the by-reference result (or returned by GetDatabaseType)
+    QVariant ErrorList; // written into the by-reference result on Fail
+    QString RaiseText;  // the server's exception text on Raise
 
     static TFakeAnswer Ok(const QVariant& value = QVariant());
     static TFakeAnswer Failed(const QStringList& errors);

@@ -14,14 +14,12 @@
 
 namespace {
 
-QString plain(QString caption)
-{
+QString plain(QString caption) {
     caption.remove(QLatin1Char('&'));
     return caption;
 }
 
-QString iconName(QMessageBox::Icon icon)
-{
+QString iconName(QMessageBox::Icon icon) {
     switch (icon) {
     case QMessageBox::Information:
         return QStringLiteral("information");
@@ -36,8 +34,7 @@ QString iconName(QMessageBox::Icon icon)
     }
 }
 
-QList<QPushButton*> visibleButtons(QWidget* dialog)
-{
+QList<QPushButton*> visibleButtons(QWidget* dialog) {
     QList<QPushButton*> buttons;
     for (QPushButton* b : dialog->findChildren<QPushButton*>())
         if (b->isVisibleTo(dialog))
@@ -52,14 +49,19 @@ QList<QPushButton*> visibleButtons(QWidget* dialog)
 
 } // namespace
 
-TModalDriver::TModalDriver() { qApp->installEventFilter(this); }
+TModalDriver::TModalDriver() {
+    qApp->installEventFilter(this);
+}
 
-TModalDriver::~TModalDriver() { qApp->removeEventFilter(this); }
+TModalDriver::~TModalDriver() {
+    qApp->removeEventFilter(this);
+}
 
-void TModalDriver::Then(Action action) { FActions.push_back(std::move(action)); }
+void TModalDriver::Then(Action action) {
+    FActions.push_back(std::move(action));
+}
 
-TModalDriver::Action TModalDriver::Click(const QString& buttonCaption)
-{
+TModalDriver::Action TModalDriver::Click(const QString& buttonCaption) {
     return [buttonCaption](QWidget* dialog) {
         for (QPushButton* b : visibleButtons(dialog)) {
             if (plain(b->text()) == plain(buttonCaption)) {
@@ -72,8 +74,7 @@ TModalDriver::Action TModalDriver::Click(const QString& buttonCaption)
     };
 }
 
-TModalDriver::Action TModalDriver::Key(int key, Qt::KeyboardModifiers modifiers)
-{
+TModalDriver::Action TModalDriver::Key(int key, Qt::KeyboardModifiers modifiers) {
     return [key, modifiers](QWidget* dialog) {
         QWidget* target = QApplication::focusWidget();
         if (!target || target->window() != dialog)
@@ -82,8 +83,7 @@ TModalDriver::Action TModalDriver::Key(int key, Qt::KeyboardModifiers modifiers)
     };
 }
 
-TModalDriver::Action TModalDriver::Keys(const QString& text)
-{
+TModalDriver::Action TModalDriver::Keys(const QString& text) {
     return [text](QWidget* dialog) {
         QWidget* target = QApplication::focusWidget();
         if (!target || target->window() != dialog)
@@ -92,17 +92,19 @@ TModalDriver::Action TModalDriver::Keys(const QString& text)
     };
 }
 
-TModalDriver::Action TModalDriver::Accept() { return Key(Qt::Key_Return); }
+TModalDriver::Action TModalDriver::Accept() {
+    return Key(Qt::Key_Return);
+}
 
-TModalDriver::Action TModalDriver::Reject() { return Key(Qt::Key_Escape); }
+TModalDriver::Action TModalDriver::Reject() {
+    return Key(Qt::Key_Escape);
+}
 
-TModalDriver::Action TModalDriver::Close()
-{
+TModalDriver::Action TModalDriver::Close() {
     return [](QWidget* dialog) { dialog->close(); };
 }
 
-TDialogRecord TModalDriver::Describe(QWidget* dialog)
-{
+TDialogRecord TModalDriver::Describe(QWidget* dialog) {
     TDialogRecord r;
     r.ClassName = QString::fromLatin1(dialog->metaObject()->className());
     r.Caption = dialog->windowTitle();
@@ -125,8 +127,7 @@ TDialogRecord TModalDriver::Describe(QWidget* dialog)
     return r;
 }
 
-bool TModalDriver::eventFilter(QObject* watched, QEvent* event)
-{
+bool TModalDriver::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
         if (w->isWindow() && w->isModal()) {
@@ -141,8 +142,7 @@ bool TModalDriver::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void TModalDriver::handle(QWidget* dialog)
-{
+void TModalDriver::handle(QWidget* dialog) {
     FRecords << Describe(dialog);
     if (FActions.empty()) {
         ++FUnexpected;

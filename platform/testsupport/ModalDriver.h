@@ -37,9 +37,9 @@ public:
     static Action Click(const QString& buttonCaption); // captions compared without "&" accelerators
     static Action Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     static Action Keys(const QString& text); // typed into the focused widget, then nothing else
-    static Action Accept(); // Enter on the default button
-    static Action Reject(); // Esc
-    static Action Close();  // the window's close box
+    static Action Accept();                  // Enter on the default button
+    static Action Reject();                  // Esc
+    static Action Close();                   // the window's close box
 
     const QList<TDialogRecord>& Records() const { return FRecords; }
     const TDialogRecord& Last() const { return FRecords.last(); }

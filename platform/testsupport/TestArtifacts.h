@@ -3,8 +3,7 @@
 #include <QString>
 
 // The folder where tests leave pictures and files for a person to look at.
-inline QString TestArtifactPath(const QString& fileName)
-{
+inline QString TestArtifactPath(const QString& fileName) {
     QString dir = qEnvironmentVariable("SUBDIST_TEST_ARTIFACTS");
     if (dir.isEmpty())
         dir = QDir::currentPath() + QStringLiteral("/artifacts");
