@@ -1,12 +1,6 @@
-#include "HostAbi.h"
+// The shared module: the exports come from the bills library; this file adds the unload step.
+#include "UnitBaseForm.h"
 
-extern "C" {
-__attribute__((visibility("default"))) void GetVeyraFormBillSearch(HWND, HWND, const unsigned char*, HWND,
-                                                                   IDispatch*) {}
-__attribute__((visibility("default"))) void GetVeyraFormSearch(HWND, HWND, const unsigned char*, HWND,
-                                                               IDispatch*) {}
-__attribute__((visibility("default"))) void GetVeyraFormModify(HWND, HWND, const unsigned char*, HWND,
-                                                               IDispatch*) {}
-__attribute__((visibility("default"))) void GetVeyraFormInput(HWND, HWND, const unsigned char*, HWND,
-                                                              IDispatch*) {}
+__attribute__((destructor)) static void Subdist2Unload() {
+    FinalizeBaseFormUnit();
 }
