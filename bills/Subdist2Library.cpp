@@ -1,6 +1,6 @@
 // The shared module: the exports come from the bills library; this file adds the unload step.
 #include "UnitBaseForm.h"
 
-__attribute__((destructor)) static void Subdist2Unload() {
-    FinalizeBaseFormUnit();
-}
+// Unloading releases the module's reference on the host's server object. The module's texts are
+// cleared by their own destructors, which have already run at this point.
+__attribute__((destructor)) static void Subdist2Unload() { HostServer = ICoorDisp(); }
