@@ -2,6 +2,7 @@
 
 #include "FakeServer.h"
 #include "Forms.h"
+#include "MessageSink.h"
 #include "UnitSubdistBillSearch.h"
 #include "UnitSubdistInput.h"
 #include "UnitSubdistModify.h"
@@ -11,20 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class MessageSink : public QWidget {
-public:
-    int Closed = 0;
-
-protected:
-    bool event(QEvent* e) override {
-        if (e->type() == TMessageEvent::MessageType && static_cast<TMessageEvent*>(e)->Msg == WM_FORMCLOSED) {
-            ++Closed;
-            return true;
-        }
-        return QWidget::event(e);
-    }
-};
 
 QByteArray shortString(const QByteArray& bytes) {
     return char(bytes.size()) + bytes;
@@ -47,7 +34,7 @@ protected:
              reinterpret_cast<const unsigned char*>(user.constData()), WindowHandle(&container), &fake);
     }
     TFakeServer fake;
-    MessageSink sink;
+    TMessageSink sink;
     QWidget container;
 };
 
@@ -81,7 +68,7 @@ TEST_F(Exports, HostValuesAndTheApplicationHandleOfEachForm) {
         EXPECT_EQ(OperatorCode, QStringLiteral("001"));
         form->Close();
     }
-    EXPECT_EQ(sink.Closed, 4);
+    EXPECT_EQ(sink.Count(WM_FORMCLOSED), 4);
 }
 
 TEST_F(Exports, OperatorCodeIsAShortStringInCodePage936) {
@@ -95,7 +82,7 @@ TEST_F(Exports, OperatorCodeIsAShortStringInCodePage936) {
 }
 
 TEST_F(Exports, TwoFormsShareTheLatestHostValuesAndEachNotifiesTheLatestWindowOnce) {
-    MessageSink second;
+    TMessageSink second;
     open(GetVeyraFormInput, shortString("001"));
     QPointer<TFrmSubdist2Input> first = FrmSubdist2Input;
     open(GetVeyraFormInput, shortString("002"), &second);
@@ -104,8 +91,8 @@ TEST_F(Exports, TwoFormsShareTheLatestHostValuesAndEachNotifiesTheLatestWindowOn
     EXPECT_EQ(fake.RefCount(), 1) << "the module holds one reference between calls";
 
     first->Close();
-    EXPECT_EQ(sink.Closed, 0);
-    EXPECT_EQ(second.Closed, 1) << "the notification goes to the window of the latest call";
+    EXPECT_EQ(sink.Count(WM_FORMCLOSED), 0);
+    EXPECT_EQ(second.Count(WM_FORMCLOSED), 1) << "the notification goes to the window of the latest call";
     FrmSubdist2Input->Close();
-    EXPECT_EQ(second.Closed, 2);
+    EXPECT_EQ(second.Count(WM_FORMCLOSED), 2);
 }

@@ -2,6 +2,7 @@
 
 #include "FileMapping.h"
 #include "Forms.h"
+#include "MessageSink.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -25,25 +26,6 @@ struct HostMapping {
     }
     HANDLE handle;
     void* view;
-};
-
-// Counts window messages of one number.
-class MessageSink : public QWidget {
-public:
-    explicit MessageSink(UINT msg) : FMsg(msg) {}
-    int Count = 0;
-
-protected:
-    bool event(QEvent* e) override {
-        if (e->type() == TMessageEvent::MessageType && static_cast<TMessageEvent*>(e)->Msg == FMsg) {
-            ++Count;
-            return true;
-        }
-        return QWidget::event(e);
-    }
-
-private:
-    UINT FMsg;
 };
 
 } // namespace
@@ -88,14 +70,14 @@ TEST(BaseForm, ResizeMessageSizesPanelMainAndTheFormFillsItsParent) {
 }
 
 TEST(BaseForm, CloseNotifiesTheHostOnceAndFreesTheForm) {
-    MessageSink sink(WM_FORMCLOSED);
+    TMessageSink sink;
     HostNotifyWindow = WindowHandle(&sink);
     QPointer<TFrmBase> form = TFrmBase::Create<TFrmBase>(nullptr);
     form->show();
     form->Close();
     form->Close();
     form->close(); // the window's own close path ends in the same handler
-    EXPECT_EQ(sink.Count, 1);
+    EXPECT_EQ(sink.Count(WM_FORMCLOSED), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull());
     HostNotifyWindow = 0;

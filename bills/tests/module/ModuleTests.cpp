@@ -1,6 +1,7 @@
 // The module as the host sees it: a shared library with four exports and nothing else of ours.
 #include "FakeServer.h"
 #include "HostAbi.h"
+#include "MessageSink.h"
 
 #include <QCoreApplication>
 #include <QLibrary>
@@ -9,20 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class MessageSink : public QWidget {
-public:
-    int Closed = 0;
-
-protected:
-    bool event(QEvent* e) override {
-        if (e->type() == TMessageEvent::MessageType && static_cast<TMessageEvent*>(e)->Msg == WM_FORMCLOSED) {
-            ++Closed;
-            return true;
-        }
-        return QWidget::event(e);
-    }
-};
 
 const char* const Exports[] = {"GetVeyraFormBillSearch", "GetVeyraFormSearch", "GetVeyraFormModify",
                                "GetVeyraFormInput"};
@@ -52,7 +39,7 @@ TEST(Module, EachExportEmbedsItsFormInTheContainer) {
     TFakeServer& fake = *new TFakeServer;
     fake.On(CoorDisp::GetDatabaseType, TFakeAnswer::Ok(QStringLiteral("SQLSERVER")));
 
-    MessageSink sink;
+    TMessageSink sink;
     QWidget container;
     container.resize(720, 400);
     container.show();
@@ -78,7 +65,7 @@ TEST(Module, EachExportEmbedsItsFormInTheContainer) {
         EXPECT_EQ(panel->size(), QSize(500, 300));
 
         form->close();
-        EXPECT_EQ(sink.Closed, i + 1);
+        EXPECT_EQ(sink.Count(WM_FORMCLOSED), i + 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
