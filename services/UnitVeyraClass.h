@@ -14,6 +14,8 @@
 
 #include <memory>
 
+#include <QColor>
+
 class QWidget;
 class TListView;
 
@@ -76,6 +78,73 @@ public:
     // ---- system parameters (UnitVeyraClassParams.cpp) ----------------------------------------------
 
     // ---- pick lists (UnitVeyraClassLists.cpp) ------------------------------------------------------
+    // Each list opens the one list view under `parent` at left/top (height and width 0 keep the
+    // list's own size), clears the key fields of `out` and either takes a single row at once or
+    // shows the rows; the row the user takes is written into `out`. `editCtrl` gets the focus back
+    // on Esc, `focusCtrl` once a row is taken.
+    void ShowSupplierList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
+                          const QColor& color, TManufacturerInfo& out, const QString& searchText,
+                          QWidget* editCtrl, QWidget* focusCtrl);
+    // deptType replaces the mode's type filter; unit restricts to an accounting unit; controlFlag
+    // to a control flag; `reserved` is not used.
+    void ShowDepartmentList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
+                            const QColor& color, TDepartmentInfo& out, const QString& searchText,
+                            QWidget* editCtrl, QWidget* focusCtrl, const QString& deptType,
+                            const QString& unit, const QString& controlFlag, const QString& reserved);
+    // UnitVeyraClassListGoods.cpp. stockDept: the department prefix whose stock is shown;
+    // baseUnitOnly: barcodes of the base unit only; showOrigin: the origin column.
+    void ShowGoodsList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
+                       const QColor& color, TGoodsInfo& out, const QString& searchText, QWidget* editCtrl,
+                       QWidget* focusCtrl, const QString& stockDept, bool baseUnitOnly, bool showOrigin);
+    // packagesOnly 0 adds the base unit as a row of sequence 0.
+    void ShowMorePackList(int packagesOnly, const QString& goodsCode, QWidget* parent, int left, int top,
+                          int height, int width, const QColor& color, TMorePackInfo& out, QWidget* editCtrl,
+                          QWidget* focusCtrl);
+    void ShowReasonList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
+                        const QColor& color, TReasonInfo& out, const QString& searchText, QWidget* editCtrl,
+                        QWidget* focusCtrl);
+    void ShowSubCodeList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
+                         const QColor& color, TZmInfo& out, const QString& searchText, QWidget* editCtrl,
+                         QWidget* focusCtrl, const QString& goodsCode);
+    // scope: "0" store batches, "1" supplier batches, "2" every batch with its quantity, anything
+    // else every batch without quantity.
+    void ShowBatchList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
+                       const QColor& color, TSpphInfo& out, const QString& searchText, QWidget* editCtrl,
+                       QWidget* focusCtrl, const QString& period, const QString& deptCode,
+                       const QString& goodsCode, const QString& scope, const QString& supplierCode,
+                       const QString& storeCode, const QString& stockWarehouse,
+                       const QString& splitWarehouse);
+
+    // Writes the selected row into the open list's out-record, or opens the next level.
+    void AcceptListRow(TListView* sender);
+    void OnListKeyDown(TListView* sender, int& key, Qt::KeyboardModifiers shift);
+    void OnListDblClick(TListView* sender);
+    void OnListExit(TListView* sender);
+
+    // The form's wait: handles events until the service's list is hidden or the service is freed.
+    // False when the service was freed meanwhile (then neither it nor its out-records may be used).
+    static bool WaitForPickList(TVeyraClass* service);
+
+    // Steps the lists share.
+    bool ReadCurrentPeriod();
+    void PrepareListView(QWidget* parent, const QColor& color, const QString& listKind);
+    void OpenFlatList(QWidget* parent, const QColor& color, const QString& listKind, QWidget* editCtrl,
+                      QWidget* focusCtrl, const QString& searchText);
+    void AddListColumn(const QString& caption, int widthInA);
+    void SetListWidth(int widthInA);
+    void PlaceListView(int left, int top, int height, int width);
+    // The lowest level that a code search finds, kept as the level to list; -1 when there is none
+    // (or the query failed), 0 after the message for a level of 0 or below.
+    int LowestListLevel(const QString& sql);
+    bool RunListQuery(const QString& sql);
+    void TakeListRowAtOnce();
+    void ShowListRows();
+    void EndListWithoutChoice();
+    void ShowListError(const QString& text);
+    void ChooseListRow(TListView* sender);
+    void DrillDown(const QString& code, int level);
+    void AcceptGoodsRow(TListView* sender);
+    void AcceptMorePackRow(TListView* sender);
 
     // ---- goods and supplier checks, price, packaging and waybill queries (UnitVeyraClassChecks.cpp) --
 };
