@@ -15,6 +15,8 @@
 #include <memory>
 
 #include <QColor>
+#include <QStringList>
+#include <functional>
 
 class QWidget;
 class TListView;
@@ -139,6 +141,10 @@ public:
     bool RunListQuery(const QString& sql);
     void TakeListRowAtOnce();
     void ShowListRows();
+    // Runs a list's query and ends the list: no row ends it, a single row that takeSingle accepts
+    // is taken at once, any other rows are listed with the texts that rowTexts gives (caption first).
+    void ListQueryRows(const QString& sql, const std::function<bool(const TClientDataSet&)>& takeSingle,
+                       const std::function<QStringList(const TClientDataSet&)>& rowTexts);
     void EndListWithoutChoice();
     void ShowListError(const QString& text);
     void ChooseListRow(TListView* sender);

@@ -145,6 +145,30 @@ void TVeyraClass::ShowListRows() {
     lv->OnExit = [this, lv] { GuardEvent(lv, [&] { OnListExit(lv); }); };
 }
 
+void TVeyraClass::ListQueryRows(const QString& sql,
+                                const std::function<bool(const TClientDataSet&)>& takeSingle,
+                                const std::function<QStringList(const TClientDataSet&)>& rowTexts) {
+    if (!RunListQuery(sql))
+        return;
+    TClientDataSet& ds = *FDataSet;
+    if (ds.IsEmpty()) {
+        EndListWithoutChoice();
+        return;
+    }
+    if (ds.RecordCount() == 1 && takeSingle(ds)) {
+        TakeListRowAtOnce();
+        return;
+    }
+    QList<QTreeWidgetItem*> items;
+    items.reserve(ds.RecordCount());
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        const QStringList texts = rowTexts(ds);
+        items << TListView::MakeItem(texts.first(), texts.mid(1));
+    }
+    FListView->AddItems(items);
+    ShowListRows();
+}
+
 void TVeyraClass::ChooseListRow(TListView* sender) {
     QPointer<TListView> alive(sender);
     if (sender->Selected()) {
@@ -350,39 +374,31 @@ void TVeyraClass::ShowSupplierList(quint8 mode, QWidget* parent, int left, int t
               QStringLiteral(") and f_jb=") + Level(FDrillLevel) + QStringLiteral(" and  f_csbm Like ") +
               Prefix(FSearchText) + QStringLiteral(" order by f_csbm ");
     }
-    if (!RunListQuery(sql))
-        return;
-
-    TClientDataSet& ds = *FDataSet;
-    if (ds.IsEmpty()) {
-        EndListWithoutChoice();
-        return;
-    }
-    if (ds.RecordCount() == 1 && Int(ds, QStringLiteral("f_mj")) == 1) {
-        TManufacturerInfo& m = *FSupplierOut;
-        m.FCsbm = Text(ds, QStringLiteral("f_csbm"));
-        m.FCsmc = Text(ds, QStringLiteral("f_csmc"));
-        m.FZjf = Text(ds, QStringLiteral("f_zjf"));
-        m.FKzbz = Int(ds, QStringLiteral("f_kzbz"));
-        m.FLxr = Text(ds, QStringLiteral("f_lxr"));
-        m.FDh = Text(ds, QStringLiteral("f_dh"));
-        m.FDz = Text(ds, QStringLiteral("f_dz"));
-        m.FCz = Text(ds, QStringLiteral("f_Cz"));
-        m.FSh = Text(ds, QStringLiteral("f_sh"));
-        TakeListRowAtOnce();
-        return;
-    }
-    QList<QTreeWidgetItem*> items;
-    for (ds.First(); !ds.Eof(); ds.Next()) {
-        QStringList subs{Text(ds, QStringLiteral("f_csmc"))};
-        if (field == 2)
-            subs << Text(ds, QStringLiteral("f_zjf"));
-        if (field != 0)
-            subs << Text(ds, QStringLiteral("f_dz")) << Text(ds, QStringLiteral("f_dh"));
-        items << TListView::MakeItem(Text(ds, QStringLiteral("f_csbm")), subs);
-    }
-    FListView->AddItems(items);
-    ShowListRows();
+    ListQueryRows(
+        sql,
+        [this](const TClientDataSet& ds) {
+            if (Int(ds, QStringLiteral("f_mj")) != 1)
+                return false;
+            TManufacturerInfo& m = *FSupplierOut;
+            m.FCsbm = Text(ds, QStringLiteral("f_csbm"));
+            m.FCsmc = Text(ds, QStringLiteral("f_csmc"));
+            m.FZjf = Text(ds, QStringLiteral("f_zjf"));
+            m.FKzbz = Int(ds, QStringLiteral("f_kzbz"));
+            m.FLxr = Text(ds, QStringLiteral("f_lxr"));
+            m.FDh = Text(ds, QStringLiteral("f_dh"));
+            m.FDz = Text(ds, QStringLiteral("f_dz"));
+            m.FCz = Text(ds, QStringLiteral("f_Cz"));
+            m.FSh = Text(ds, QStringLiteral("f_sh"));
+            return true;
+        },
+        [field](const TClientDataSet& ds) {
+            QStringList texts{Text(ds, QStringLiteral("f_csbm")), Text(ds, QStringLiteral("f_csmc"))};
+            if (field == 2)
+                texts << Text(ds, QStringLiteral("f_zjf"));
+            if (field != 0)
+                texts << Text(ds, QStringLiteral("f_dz")) << Text(ds, QStringLiteral("f_dh"));
+            return texts;
+        });
 }
 
 // ---- department list ----------------------------------------------------------------------------
@@ -473,30 +489,21 @@ void TVeyraClass::ShowDepartmentList(quint8 mode, QWidget* parent, int left, int
               Level(FDrillLevel) + QStringLiteral(" and  f_bmbm Like ") + Prefix(FSearchText) +
               QLatin1Char(' ') + tail + QStringLiteral(" order by f_bmbm");
     }
-    if (!RunListQuery(sql))
-        return;
-
-    TClientDataSet& ds = *FDataSet;
-    if (ds.IsEmpty()) {
-        EndListWithoutChoice();
-        return;
-    }
-    if (ds.RecordCount() == 1 &&
-        (Int(ds, QStringLiteral("f_mj")) == 1 || Int(ds, QStringLiteral("f_jb")) == 0)) {
-        TDepartmentInfo& d = *FDepartmentOut;
-        d.FBmbm = Text(ds, QStringLiteral("f_bmbm"));
-        d.FBmmc = Text(ds, QStringLiteral("f_bmmc"));
-        d.FPszq = Int(ds, QStringLiteral("f_pszq"));
-        d.FBmlx = Text(ds, QStringLiteral("f_bmlx"));
-        TakeListRowAtOnce();
-        return;
-    }
-    QList<QTreeWidgetItem*> items;
-    for (ds.First(); !ds.Eof(); ds.Next())
-        items << TListView::MakeItem(Text(ds, QStringLiteral("f_bmbm")),
-                                     {Text(ds, QStringLiteral("f_bmmc"))});
-    FListView->AddItems(items);
-    ShowListRows();
+    ListQueryRows(
+        sql,
+        [this](const TClientDataSet& ds) {
+            if (Int(ds, QStringLiteral("f_mj")) != 1 && Int(ds, QStringLiteral("f_jb")) != 0)
+                return false;
+            TDepartmentInfo& d = *FDepartmentOut;
+            d.FBmbm = Text(ds, QStringLiteral("f_bmbm"));
+            d.FBmmc = Text(ds, QStringLiteral("f_bmmc"));
+            d.FPszq = Int(ds, QStringLiteral("f_pszq"));
+            d.FBmlx = Text(ds, QStringLiteral("f_bmlx"));
+            return true;
+        },
+        [](const TClientDataSet& ds) {
+            return QStringList{Text(ds, QStringLiteral("f_bmbm")), Text(ds, QStringLiteral("f_bmmc"))};
+        });
 }
 
 // ---- goods list ---------------------------------------------------------------------------------
@@ -610,54 +617,33 @@ void TVeyraClass::ShowGoodsList(quint8 mode, QWidget* parent, int left, int top,
             return;
         }
         const bool stock = FShowStock == QLatin1String("1");
-        const auto addTail = [&] {
-            if (stock)
-                AddListColumn(QStringLiteral("库存数量"), 10);
-            if (showOrigin)
-                AddListColumn(QStringLiteral("商品产地"), 10);
-        };
-        // List widths: with stock and origin / with neither / otherwise.
-        const auto listWidth = [&](int both, int neither, int other) {
-            SetListWidth(stock && showOrigin                               ? both
-                         : FShowStock == QLatin1String("0") && !showOrigin ? neither
-                                                                           : other);
-        };
-        switch (mode) {
-        case 0:
-        case 1:
-            AddListColumn(QStringLiteral("商品编码"), 15);
-            AddListColumn(QStringLiteral("商品名称"), 25);
-            AddListColumn(QStringLiteral("商品规格"), 20);
-            AddListColumn(QStringLiteral("零售单价"), 10);
-            AddListColumn(QStringLiteral("生产厂商"), 20);
-            addTail();
-            listWidth(114, 94, 104);
-            break;
-        case 2:
-            AddListColumn(QStringLiteral("商品编码"), 15);
-            AddListColumn(QStringLiteral("商品货号"), 15);
-            AddListColumn(QStringLiteral("商品名称"), 25);
-            AddListColumn(QStringLiteral("商品规格"), 20);
-            AddListColumn(QStringLiteral("零售单价"), 10);
-            AddListColumn(QStringLiteral("生产厂商"), 20);
-            addTail();
-            listWidth(128, 109, 119);
-            break;
-        case 3:
-            AddListColumn(QStringLiteral("商品编码"), 15);
-            AddListColumn(QStringLiteral("商品条码"), 15);
-            AddListColumn(QStringLiteral("商品名称"), 25);
-            AddListColumn(QStringLiteral("子码编码"), 6);
-            AddListColumn(QStringLiteral("子码名称"), 18);
-            AddListColumn(QStringLiteral("商品规格"), 20);
-            AddListColumn(QStringLiteral("零售单价"), 10);
-            addTail();
-            listWidth(125, 105, 115);
-            break;
-        default:
+        if (mode > 3) {
             ShowListError(QStringLiteral("没有可利用的商品联想方式！"));
             return;
         }
+        QList<std::pair<QString, int>> columns = {{QStringLiteral("商品编码"), 15}};
+        if (mode == 2)
+            columns << std::pair(QStringLiteral("商品货号"), 15);
+        if (mode == 3)
+            columns << std::pair(QStringLiteral("商品条码"), 15);
+        columns << std::pair(QStringLiteral("商品名称"), 25);
+        if (mode == 3)
+            columns << std::pair(QStringLiteral("子码编码"), 6) << std::pair(QStringLiteral("子码名称"), 18);
+        columns << std::pair(QStringLiteral("商品规格"), 20) << std::pair(QStringLiteral("零售单价"), 10);
+        if (mode != 3)
+            columns << std::pair(QStringLiteral("生产厂商"), 20);
+        if (stock)
+            columns << std::pair(QStringLiteral("库存数量"), 10);
+        if (showOrigin)
+            columns << std::pair(QStringLiteral("商品产地"), 10);
+        for (const auto& [caption, widthInA] : columns)
+            AddListColumn(caption, widthInA);
+        // With stock and origin / with neither / otherwise.
+        static const int listWidths[4][3] = {
+            {114, 94, 104}, {114, 94, 104}, {128, 109, 119}, {125, 105, 115}};
+        SetListWidth(listWidths[mode][stock && showOrigin                               ? 0
+                                      : FShowStock == QLatin1String("0") && !showOrigin ? 1
+                                                                                        : 2]);
         PlaceListView(left, top, height, width);
     }
     FListView->ClearItems();
@@ -931,28 +917,20 @@ void TVeyraClass::ShowMorePackList(int packagesOnly, const QString& goodsCode, Q
             QStringLiteral(",'') f_sptm,0 f_xh,da.f_jldw f_jldw_,1 f_dwbl from tbspda da where da.f_spbm=") +
             goods;
     }
-    if (!RunListQuery(sql + QStringLiteral(" order by f_xh")))
-        return;
-    TClientDataSet& ds = *FDataSet;
-    if (ds.IsEmpty()) {
-        EndListWithoutChoice();
-        return;
-    }
-    if (ds.RecordCount() == 1) {
-        out.FSpbm = Text(ds, QStringLiteral("f_Spbm"));
-        out.FSptm = Text(ds, QStringLiteral("f_Sptm"));
-        out.FXh = Int(ds, QStringLiteral("f_xh"));
-        out.FJldw = Text(ds, QStringLiteral("f_jldw_"));
-        out.FDwbl = Float(ds, QStringLiteral("f_dwbl"));
-        TakeListRowAtOnce();
-        return;
-    }
-    QList<QTreeWidgetItem*> items;
-    for (ds.First(); !ds.Eof(); ds.Next())
-        items << TListView::MakeItem(Text(ds, QStringLiteral("f_xh")), {Text(ds, QStringLiteral("f_jldw_")),
-                                                                        Text(ds, QStringLiteral("f_dwbl"))});
-    FListView->AddItems(items);
-    ShowListRows();
+    ListQueryRows(
+        sql + QStringLiteral(" order by f_xh"),
+        [&out](const TClientDataSet& ds) {
+            out.FSpbm = Text(ds, QStringLiteral("f_Spbm"));
+            out.FSptm = Text(ds, QStringLiteral("f_Sptm"));
+            out.FXh = Int(ds, QStringLiteral("f_xh"));
+            out.FJldw = Text(ds, QStringLiteral("f_jldw_"));
+            out.FDwbl = Float(ds, QStringLiteral("f_dwbl"));
+            return true;
+        },
+        [](const TClientDataSet& ds) {
+            return QStringList{Text(ds, QStringLiteral("f_xh")), Text(ds, QStringLiteral("f_jldw_")),
+                               Text(ds, QStringLiteral("f_dwbl"))};
+        });
 }
 
 void TVeyraClass::AcceptMorePackRow(TListView* sender) {
@@ -1021,26 +999,18 @@ void TVeyraClass::ShowReasonList(quint8 mode, QWidget* parent, int left, int top
     const QString sql = QStringLiteral("Select f_yybm,f_zjf,f_yymc from tbYyda where f_yybm<'9000' and ") +
                         (mode == 1 ? QStringLiteral(" f_zjf Like ") : QStringLiteral("f_yybm Like ")) +
                         Prefix(searchText);
-    if (!RunListQuery(sql))
-        return;
-    TClientDataSet& ds = *FDataSet;
-    if (ds.IsEmpty()) {
-        EndListWithoutChoice();
-        return;
-    }
-    if (ds.RecordCount() == 1) {
-        out.FYybm = Text(ds, QStringLiteral("f_yybm"));
-        out.FZjf = Text(ds, QStringLiteral("f_zjf"));
-        out.FYymc = Text(ds, QStringLiteral("f_yymc"));
-        TakeListRowAtOnce();
-        return;
-    }
-    QList<QTreeWidgetItem*> items;
-    for (ds.First(); !ds.Eof(); ds.Next())
-        items << TListView::MakeItem(Text(ds, QStringLiteral("f_yybm")),
-                                     {Text(ds, QStringLiteral("f_zjf")), Text(ds, QStringLiteral("f_yymc"))});
-    FListView->AddItems(items);
-    ShowListRows();
+    ListQueryRows(
+        sql,
+        [&out](const TClientDataSet& ds) {
+            out.FYybm = Text(ds, QStringLiteral("f_yybm"));
+            out.FZjf = Text(ds, QStringLiteral("f_zjf"));
+            out.FYymc = Text(ds, QStringLiteral("f_yymc"));
+            return true;
+        },
+        [](const TClientDataSet& ds) {
+            return QStringList{Text(ds, QStringLiteral("f_yybm")), Text(ds, QStringLiteral("f_zjf")),
+                               Text(ds, QStringLiteral("f_yymc"))};
+        });
 }
 
 void TVeyraClass::ShowSubCodeList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
@@ -1063,27 +1033,18 @@ void TVeyraClass::ShowSubCodeList(quint8 mode, QWidget* parent, int left, int to
         QStringLiteral(" select f_zmbm,f_zmmc,f_ggxh from tbZmda  where f_spbm=") + QuotedStr(goodsCode) +
         (mode == 0 ? QStringLiteral(" and f_zmbm Like ") : QStringLiteral(" and f_zmmc Like ")) +
         Prefix(searchText) + QStringLiteral(" order by f_zmbm");
-    if (!RunListQuery(sql))
-        return;
-    TClientDataSet& ds = *FDataSet;
-    if (ds.IsEmpty()) {
-        EndListWithoutChoice();
-        return;
-    }
-    if (ds.RecordCount() == 1) {
-        out.FZmbm = Text(ds, QStringLiteral("f_zmbm"));
-        out.FZmmc = Text(ds, QStringLiteral("f_zmmc"));
-        out.FGgxh = Text(ds, QStringLiteral("f_Ggxh"));
-        TakeListRowAtOnce();
-        return;
-    }
-    QList<QTreeWidgetItem*> items;
-    for (ds.First(); !ds.Eof(); ds.Next())
-        items << TListView::MakeItem(
-            Text(ds, QStringLiteral("f_zmbm")),
-            {Text(ds, QStringLiteral("f_zmmc")), Text(ds, QStringLiteral("f_Ggxh"))});
-    FListView->AddItems(items);
-    ShowListRows();
+    ListQueryRows(
+        sql,
+        [&out](const TClientDataSet& ds) {
+            out.FZmbm = Text(ds, QStringLiteral("f_zmbm"));
+            out.FZmmc = Text(ds, QStringLiteral("f_zmmc"));
+            out.FGgxh = Text(ds, QStringLiteral("f_Ggxh"));
+            return true;
+        },
+        [](const TClientDataSet& ds) {
+            return QStringList{Text(ds, QStringLiteral("f_zmbm")), Text(ds, QStringLiteral("f_zmmc")),
+                               Text(ds, QStringLiteral("f_Ggxh"))};
+        });
 }
 
 namespace {
@@ -1172,27 +1133,17 @@ void TVeyraClass::ShowBatchList(quint8 mode, QWidget* parent, int left, int top,
         sql = QStringLiteral("Select a.f_spph,a.f_scrq,isnull(b.f_kcsl,0) f_kcsl from (") + sql +
               QStringLiteral(") a left join (") + BatchStockSQL(p, deptCode, goodsCode, stockWarehouse) +
               QStringLiteral(") b on a.f_spbm=b.f_spbm and a.f_spph=b.f_spph order by a.f_spph ,f_kcsl");
-    if (!RunListQuery(sql))
-        return;
-
-    TClientDataSet& ds = *FDataSet;
-    if (ds.IsEmpty()) {
-        EndListWithoutChoice();
-        return;
-    }
-    if (ds.RecordCount() == 1) {
-        out.FSpph = Text(ds, QStringLiteral("f_spph"));
-        out.FScrq = Text(ds, QStringLiteral("f_scrq"));
-        TakeListRowAtOnce();
-        return;
-    }
-    QList<QTreeWidgetItem*> items;
-    for (ds.First(); !ds.Eof(); ds.Next()) {
-        QStringList subs{Text(ds, QStringLiteral("f_scrq"))};
-        if (quantity)
-            subs << FormatFloat(QStringLiteral("0.00"), Float(ds, QStringLiteral("f_kcsl")));
-        items << TListView::MakeItem(Text(ds, QStringLiteral("f_spph")), subs);
-    }
-    FListView->AddItems(items);
-    ShowListRows();
+    ListQueryRows(
+        sql,
+        [&out](const TClientDataSet& ds) {
+            out.FSpph = Text(ds, QStringLiteral("f_spph"));
+            out.FScrq = Text(ds, QStringLiteral("f_scrq"));
+            return true;
+        },
+        [quantity](const TClientDataSet& ds) {
+            QStringList texts{Text(ds, QStringLiteral("f_spph")), Text(ds, QStringLiteral("f_scrq"))};
+            if (quantity)
+                texts << FormatFloat(QStringLiteral("0.00"), Float(ds, QStringLiteral("f_kcsl")));
+            return texts;
+        });
 }
