@@ -1,12 +1,6 @@
-#include "HostAbi.h"
+// The shared module: the exports come from the bills library; this file adds the unload step.
+#include "UnitBaseForm.h"
 
-extern "C" {
-__attribute__((visibility("default"))) void GetVeyraFormBillSearch(HWND, HWND, const unsigned char*, HWND,
-                                                                   IDispatch*) {}
-__attribute__((visibility("default"))) void GetVeyraFormSearch(HWND, HWND, const unsigned char*, HWND,
-                                                               IDispatch*) {}
-__attribute__((visibility("default"))) void GetVeyraFormModify(HWND, HWND, const unsigned char*, HWND,
-                                                               IDispatch*) {}
-__attribute__((visibility("default"))) void GetVeyraFormInput(HWND, HWND, const unsigned char*, HWND,
-                                                              IDispatch*) {}
-}
+// Unloading releases the module's reference on the host's server object. The module's texts are
+// cleared by their own destructors, which have already run at this point.
+__attribute__((destructor)) static void Subdist2Unload() { HostServer = ICoorDisp(); }

@@ -1,0 +1,98 @@
+#include "Subdist2Exports.h"
+
+#include "FakeServer.h"
+#include "Forms.h"
+#include "MessageSink.h"
+#include "UnitSubdistBillSearch.h"
+#include "UnitSubdistInput.h"
+#include "UnitSubdistModify.h"
+#include "UnitSubdistSearch.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray shortString(const QByteArray& bytes) {
+    return char(bytes.size()) + bytes;
+}
+
+class Exports : public ::testing::Test {
+protected:
+    void SetUp() override {
+        container.resize(700, 420);
+        container.show();
+        fake.On(CoorDisp::GetDatabaseType, TFakeAnswer::Ok(QStringLiteral("SQLSERVER")));
+    }
+    void TearDown() override {
+        FinalizeBaseFormUnit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void open(TGetVeyraFormProc proc, const QByteArray& user = shortString("001"),
+              QWidget* notify = nullptr) {
+        proc(HWND(4711), WindowHandle(notify ? notify : &sink),
+             reinterpret_cast<const unsigned char*>(user.constData()), WindowHandle(&container), &fake);
+    }
+    TFakeServer fake;
+    TMessageSink sink;
+    QWidget container;
+};
+
+} // namespace
+
+TEST_F(Exports, HostValuesAndTheApplicationHandleOfEachForm) {
+    struct Case {
+        TGetVeyraFormProc proc;
+        std::function<TFrmBase*()> form;
+        QString caption;
+        HWND appHandle;
+    } cases[] = {
+        {GetVeyraFormInput, [] { return FrmSubdist2Input.data(); }, QStringLiteral("代配单录入"), 4711},
+        {GetVeyraFormSearch, [] { return FrmSubdist2Search.data(); }, QStringLiteral("代配单查询"), 4711},
+        {GetVeyraFormModify, [] { return FrmSubdist2Modify.data(); }, QStringLiteral("代配单修改"), 0},
+        {GetVeyraFormBillSearch, [] { return FrmSubdist2BillSearch.data(); },
+         QStringLiteral("代配单明细查询"), 0},
+    };
+    for (const Case& c : cases) {
+        Application.Handle = 99;
+        open(c.proc);
+        TFrmBase* form = c.form();
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->Caption(), c.caption);
+        EXPECT_EQ(form->parentWidget(), &container);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(form->PanelMain()->size(), container.size());
+        EXPECT_EQ(Application.Handle, c.appHandle) << c.caption.toStdString();
+        EXPECT_EQ(HostAppHandle, HWND(4711));
+        EXPECT_EQ(HostServer.Server(), &fake);
+        EXPECT_EQ(OperatorCode, QStringLiteral("001"));
+        form->Close();
+    }
+    EXPECT_EQ(sink.Count(WM_FORMCLOSED), 4);
+}
+
+TEST_F(Exports, OperatorCodeIsAShortStringInCodePage936) {
+    open(GetVeyraFormModify, shortString(QByteArray()));
+    EXPECT_EQ(OperatorCode, QString());
+    const QByteArray longCode(255, 'x');
+    open(GetVeyraFormModify, shortString(longCode));
+    EXPECT_EQ(OperatorCode.size(), 255);
+    open(GetVeyraFormModify, shortString(QByteArray("\xd5\xc5\xc8\xfd"))); // 张三
+    EXPECT_EQ(OperatorCode, QString::fromUtf8("张三"));
+}
+
+TEST_F(Exports, TwoFormsShareTheLatestHostValuesAndEachNotifiesTheLatestWindowOnce) {
+    TMessageSink second;
+    open(GetVeyraFormInput, shortString("001"));
+    QPointer<TFrmSubdist2Input> first = FrmSubdist2Input;
+    open(GetVeyraFormInput, shortString("002"), &second);
+    EXPECT_NE(first.data(), FrmSubdist2Input.data());
+    EXPECT_EQ(OperatorCode, QStringLiteral("002"));
+    EXPECT_EQ(fake.RefCount(), 1) << "the module holds one reference between calls";
+
+    first->Close();
+    EXPECT_EQ(sink.Count(WM_FORMCLOSED), 0);
+    EXPECT_EQ(second.Count(WM_FORMCLOSED), 1) << "the notification goes to the window of the latest call";
+    FrmSubdist2Input->Close();
+    EXPECT_EQ(second.Count(WM_FORMCLOSED), 2);
+}

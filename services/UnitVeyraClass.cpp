@@ -1,0 +1,46 @@
+#include "UnitVeyraClass.h"
+
+#include "Dialogs.h"
+#include "Forms.h"
+#include "ListView.h"
+#include "global.h"
+
+TVeyraClass::TVeyraClass(const ICoorDisp& server, HWND ownerHandle) {
+    FListView = std::make_unique<TListView>();
+    FListView->setVisible(false);
+    FDrillLevel = 0;
+    FLevel1CodeLen = 0;
+    FServer = server;
+    FClosePending = false;
+    FDataSet = std::make_unique<TClientDataSet>();
+    // The whole handle is kept: a truncated one would name no window on this platform.
+    FOwnerHandle = ownerHandle != 0 ? ownerHandle : Application.Handle;
+    try {
+        FDatabaseKind = FServer.GetDatabaseType().toString();
+        if (FDatabaseKind == QLatin1String("DB2"))
+            SetSqlDialect(dkDb2);
+        else if (FDatabaseKind == QLatin1String("SQLSERVER"))
+            SetSqlDialect(dkSqlServer);
+        else if (FDatabaseKind == QLatin1String("ORACLE"))
+            SetSqlDialect(dkOracle);
+    } catch (const std::exception&) {
+        MessageBoxA(FOwnerHandle, QStringLiteral("获取数据库类型失败!"), QStringLiteral("警告"),
+                    MB_OK | MB_ICONWARNING);
+        FDatabaseKind = QStringLiteral("SQLSERVER");
+    }
+}
+
+TVeyraClass::~TVeyraClass() = default;
+
+bool TVeyraClass::RunServiceQuery(const QString& sql, bool showErrors) {
+    FSQL = sql;
+    FData = QVariant();
+    if (!FServer.RunQuery(sql, FData)) {
+        if (showErrors)
+            ShowErrorList(FOwnerHandle, FData);
+        FDataSet->Close();
+        return false;
+    }
+    FDataSet->SetData(FData.toByteArray());
+    return true;
+}
