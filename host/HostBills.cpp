@@ -13,9 +13,9 @@ constexpr int MaxHistoryMonths = 120;
 
 // The fields a bill packet must carry; a changed bill also its number.
 const QStringList NewBillFields = {
-    QStringLiteral("f_spbm"), QStringLiteral("f_bmbm"), QStringLiteral("f_gysbm"), QStringLiteral("f_rzrq"),
-    QStringLiteral("f_zdrq"), QStringLiteral("f_zdrbm"), QStringLiteral("f_gjsl"), QStringLiteral("f_gjdj"),
-    QStringLiteral("f_gjje"), QStringLiteral("f_gjsj"), QStringLiteral("f_sl"), QStringLiteral("f_lsdj"),
+    QStringLiteral("f_spbm"), QStringLiteral("f_bmbm"),  QStringLiteral("f_gysbm"), QStringLiteral("f_rzrq"),
+    QStringLiteral("f_zdrq"), QStringLiteral("f_zdrbm"), QStringLiteral("f_gjsl"),  QStringLiteral("f_gjdj"),
+    QStringLiteral("f_gjje"), QStringLiteral("f_gjsj"),  QStringLiteral("f_sl"),    QStringLiteral("f_lsdj"),
     QStringLiteral("f_lsje")};
 const QStringList ChangedBillFields = NewBillFields + QStringList{QStringLiteral("f_djh")};
 // Header values every line of a bill repeats.
@@ -28,7 +28,8 @@ QString text(const QVariantMap& rec, const QString& field) {
 
 QStringList tableColumns(TSqliteDb& db, const QString& table) {
     QStringList out;
-    for (const QVariantList& row : db.Query(QStringLiteral("select name from pragma_table_info(?)"), {table}).Rows)
+    for (const QVariantList& row :
+         db.Query(QStringLiteral("select name from pragma_table_info(?)"), {table}).Rows)
         out << row.value(0).toString();
     return out;
 }
@@ -64,17 +65,19 @@ QVariantMap rowMap(const TSqlResult& r, int row) {
 // The next number of the period: after the last one given and after every stored bill, so that a
 // number is never given twice; a number is used up only by a bill that is stored.
 QString THostServer::Impl::NewBillNumber(const QString& period) {
-    qint64 last = Db.Query(QStringLiteral("select f_xh from tbDjxh where f_ny=? and f_gjlx=?"), {period, BillType})
-                      .Value(0, QStringLiteral("f_xh"))
-                      .toLongLong();
+    qint64 last =
+        Db.Query(QStringLiteral("select f_xh from tbDjxh where f_ny=? and f_gjlx=?"), {period, BillType})
+            .Value(0, QStringLiteral("f_xh"))
+            .toLongLong();
     const QString headers = MonthTable(period, HeaderSuffix);
     if (Db.TableExists(headers))
-        last = qMax(last, Db.Query(QStringLiteral("select max(cast(f_djh as integer)) from %1 where f_gjlx=?")
-                                       .arg(headers),
-                                   {BillType})
-                              .Rows.value(0)
-                              .value(0)
-                              .toLongLong());
+        last = qMax(
+            last,
+            Db.Query(QStringLiteral("select max(cast(f_djh as integer)) from %1 where f_gjlx=?").arg(headers),
+                     {BillType})
+                .Rows.value(0)
+                .value(0)
+                .toLongLong());
     return BillNumberText(last + 1);
 }
 
@@ -105,8 +108,8 @@ struct TBillCheck {
             throw EHostError(HostMsg::PostingDateOutside.arg(posted, Period));
         Known(QStringLiteral("select 1 from tbbmda where f_bmbm=?"), text(lines[0], QStringLiteral("f_bmbm")),
               HostMsg::DepartmentUnknown);
-        Known(QStringLiteral("select 1 from tbcsda where f_csbm=?"), text(lines[0], QStringLiteral("f_gysbm")),
-              HostMsg::SupplierUnknown);
+        Known(QStringLiteral("select 1 from tbcsda where f_csbm=?"),
+              text(lines[0], QStringLiteral("f_gysbm")), HostMsg::SupplierUnknown);
         for (const QVariantMap& line : lines)
             Known(QStringLiteral("select 1 from tbspda where f_spbm=?"), text(line, QStringLiteral("f_spbm")),
                   HostMsg::GoodsUnknown);
@@ -126,7 +129,8 @@ void applyOrderReceipts(TSqliteDb& db, const QList<QVariantMap>& lines, double s
         if (order.isEmpty() || orderLine.isNull() || !orderLine.isValid())
             continue;
         db.Exec(QStringLiteral("update tbddcb set f_lxsl = f_lxsl + ? where f_djh=? and f_dnxh=?"),
-                {sign * line.value(QStringLiteral("f_gjsl")).toDouble(), BillNumberText(order), orderLine.toInt()});
+                {sign * line.value(QStringLiteral("f_gjsl")).toDouble(), BillNumberText(order),
+                 orderLine.toInt()});
     }
 }
 
@@ -198,15 +202,16 @@ TStoredBill findBill(TSqliteDb& db, const QString& period, const QString& number
     const QString headers = MonthTable(period, HeaderSuffix);
     if (!db.TableExists(headers))
         throw EHostError(HostMsg::BillNotFound.arg(number));
-    const TSqlResult h = db.Query(QStringLiteral("select * from %1 where f_gjlx=? and f_djh=? and (?='' or f_bmbm=?)")
-                                      .arg(headers),
-                                  {BillType, number, department, department});
+    const TSqlResult h = db.Query(
+        QStringLiteral("select * from %1 where f_gjlx=? and f_djh=? and (?='' or f_bmbm=?)").arg(headers),
+        {BillType, number, department, department});
     if (h.Rows.isEmpty())
         throw EHostError(HostMsg::BillNotFound.arg(number));
     bill.Header = rowMap(h, 0);
-    const TSqlResult l = db.Query(
-        QStringLiteral("select * from %1 where f_gjlx=? and f_djh=? order by f_dnxh").arg(MonthTable(period, LineSuffix)),
-        {BillType, number});
+    const TSqlResult l =
+        db.Query(QStringLiteral("select * from %1 where f_gjlx=? and f_djh=? order by f_dnxh")
+                     .arg(MonthTable(period, LineSuffix)),
+                 {BillType, number});
     for (int i = 0; i < l.Rows.size(); ++i)
         bill.Lines << rowMap(l, i);
     return bill;
@@ -286,9 +291,10 @@ QString THostServer::Impl::NavigateBill(int kind, const QStringList& command) {
     }
     if (!Db.TableExists(headers))
         return QStringLiteral("0");
-    const TSqlResult r = Db.Query(QStringLiteral("select f_djh from %1 where %2 order by f_djh %3 limit 1")
-                                      .arg(headers, where, ascending ? QStringLiteral("asc") : QStringLiteral("desc")),
-                                  params);
+    const TSqlResult r =
+        Db.Query(QStringLiteral("select f_djh from %1 where %2 order by f_djh %3 limit 1")
+                     .arg(headers, where, ascending ? QStringLiteral("asc") : QStringLiteral("desc")),
+                 params);
     return r.Rows.isEmpty() ? QStringLiteral("0") : r.Rows[0].value(0).toString();
 }
 
@@ -316,13 +322,14 @@ QByteArray THostServer::Impl::BillLines(const QStringList& command, const QByteA
         throw EHostError(HostMsg::BillNotFound.arg(number));
     // Values the lines do not keep come from the master data.
     const TSqlResult r = Db.Query(
-        QStringLiteral("select zb.*, cb.*, zb.f_nbgysbm as f_dpgysbm, nb.f_csmc as f_nbgysmc,"
-                       " coalesce(cb.f_xskz, sp.f_xskz) as f_xskz, coalesce(cb.f_zghdjj, gd.f_zghdjj) as f_zghdjj"
-                       " from %1 zb join %2 cb on cb.f_gjlx=zb.f_gjlx and cb.f_djh=zb.f_djh"
-                       " left join tbcsda nb on nb.f_csbm=zb.f_nbgysbm"
-                       " left join tbspda sp on sp.f_spbm=cb.f_spbm"
-                       " left join tbgysdz gd on gd.f_gysbm=zb.f_gysbm and gd.f_spbm=cb.f_spbm"
-                       " where zb.f_gjlx=? and zb.f_djh=? and (?='' or zb.f_bmbm=?) order by cb.f_dnxh")
+        QStringLiteral(
+            "select zb.*, cb.*, zb.f_nbgysbm as f_dpgysbm, nb.f_csmc as f_nbgysmc,"
+            " coalesce(cb.f_xskz, sp.f_xskz) as f_xskz, coalesce(cb.f_zghdjj, gd.f_zghdjj) as f_zghdjj"
+            " from %1 zb join %2 cb on cb.f_gjlx=zb.f_gjlx and cb.f_djh=zb.f_djh"
+            " left join tbcsda nb on nb.f_csbm=zb.f_nbgysbm"
+            " left join tbspda sp on sp.f_spbm=cb.f_spbm"
+            " left join tbgysdz gd on gd.f_gysbm=zb.f_gysbm and gd.f_spbm=cb.f_spbm"
+            " where zb.f_gjlx=? and zb.f_djh=? and (?='' or zb.f_bmbm=?) order by cb.f_dnxh")
             .arg(headers, MonthTable(period, LineSuffix)),
         {BillType, number, department, department});
     if (r.Rows.isEmpty())
@@ -333,7 +340,8 @@ QByteArray THostServer::Impl::BillLines(const QStringList& command, const QByteA
         const QVariantMap values = rowMap(r, row); // a later column of the same name wins
         QVariantList record;
         for (int i = 0; i < answer.FieldDefs.Count(); ++i)
-            record << ValueForField(values.value(answer.FieldDefs[i].Name.toLower()), answer.FieldDefs[i].DataType);
+            record << ValueForField(values.value(answer.FieldDefs[i].Name.toLower()),
+                                    answer.FieldDefs[i].DataType);
         answer.AppendRecord(record);
     }
     answer.MergeChangeLog();
@@ -351,9 +359,10 @@ QString THostServer::Impl::InternalSupplier(const QStringList& command) {
     const QString department = Field(command, 1).trimmed();
     if (department.isEmpty())
         return QString();
-    const TSqlResult r = Db.Query(QStringLiteral("select bm.f_nbgysbm, cs.f_csmc from tbbmda bm"
-                                                 " left join tbcsda cs on cs.f_csbm=bm.f_nbgysbm where bm.f_bmbm=?"),
-                                  {department});
+    const TSqlResult r =
+        Db.Query(QStringLiteral("select bm.f_nbgysbm, cs.f_csmc from tbbmda bm"
+                                " left join tbcsda cs on cs.f_csbm=bm.f_nbgysbm where bm.f_bmbm=?"),
+                 {department});
     if (r.Rows.isEmpty())
         throw EHostError(HostMsg::DepartmentUnknown.arg(department));
     const QString code = r.Rows[0].value(0).toString().trimmed();
@@ -376,16 +385,18 @@ QByteArray THostServer::Impl::GoodsHistory(const QStringList& command) {
     for (int i = 0; i < months; ++i, month = PreviousPeriod(month)) {
         if (!Db.TableExists(MonthTable(month, HeaderSuffix)))
             continue;
-        parts << QStringLiteral("select zb.f_zdrq, zb.f_djh, cb.f_gjdj, round(cb.f_gjdj*(1+cb.f_sl/100.0), 4) as f_hsgjdj"
-                                " from %1 zb join %2 cb on cb.f_gjlx=zb.f_gjlx and cb.f_djh=zb.f_djh"
-                                " where zb.f_gjlx=? and zb.f_gysbm=? and cb.f_spbm=? and cb.f_gjsl>0 and cb.f_gjdj>0"
-                                " and cb.f_zpbz<>'1'")
-                     .arg(MonthTable(month, HeaderSuffix), MonthTable(month, LineSuffix));
+        parts
+            << QStringLiteral(
+                   "select zb.f_zdrq, zb.f_djh, cb.f_gjdj, round(cb.f_gjdj*(1+cb.f_sl/100.0), 4) as f_hsgjdj"
+                   " from %1 zb join %2 cb on cb.f_gjlx=zb.f_gjlx and cb.f_djh=zb.f_djh"
+                   " where zb.f_gjlx=? and zb.f_gysbm=? and cb.f_spbm=? and cb.f_gjsl>0 and cb.f_gjdj>0"
+                   " and cb.f_zpbz<>'1'")
+                   .arg(MonthTable(month, HeaderSuffix), MonthTable(month, LineSuffix));
         params << type << Field(command, 1).trimmed() << Field(command, 2).trimmed();
     }
     if (parts.isEmpty())
         parts << QStringLiteral("select '' as f_zdrq, '' as f_djh, 0.0 as f_gjdj, 0.0 as f_hsgjdj where 0");
-    return PacketFromResult(Db.Query(
-        QStringLiteral("select * from (%1) order by f_zdrq desc, f_djh desc").arg(parts.join(QStringLiteral(" union all "))),
-        params));
+    return PacketFromResult(Db.Query(QStringLiteral("select * from (%1) order by f_zdrq desc, f_djh desc")
+                                         .arg(parts.join(QStringLiteral(" union all "))),
+                                     params));
 }

@@ -25,11 +25,13 @@ QByteArray THostServer::Impl::OrderList(const QStringList& param) {
             " rh.f_bmmc as f_rhbmmc, zb.f_ddlx,"
             " case zb.f_ddlx when '0' then '采购订单' when '1' then '直配订单' when '2' then '配送订单'"
             " when '3' then '要货订单' when '4' then '销售订单' else '订单' end as f_ddmc, zb.f_zbdhbz"
-            " from tbddzb zb left join tbbmda dh on dh.f_bmbm=zb.f_dhbm left join tbcsda cs on cs.f_csbm=zb.f_chbm"
+            " from tbddzb zb left join tbbmda dh on dh.f_bmbm=zb.f_dhbm left join tbcsda cs on "
+            "cs.f_csbm=zb.f_chbm"
             " left join tbbmda rh on rh.f_bmbm=zb.f_rhbm"
             " where zb.f_ddzt='1' and (zb.f_yxrq='' or zb.f_yxrq>=?) and (?='' or zb.f_chbm=?)"
             " and (?='' or zb.f_rhbm=?)"
-            " and exists (select 1 from tbddcb cb where cb.f_djh=zb.f_djh and abs(cb.f_dhsl-cb.f_lxsl)>=0.005)"
+            " and exists (select 1 from tbddcb cb where cb.f_djh=zb.f_djh and "
+            "abs(cb.f_dhsl-cb.f_lxsl)>=0.005)"
             " order by zb.f_djh"),
         {Today(), supplier, supplier, department, department}));
 }
@@ -44,13 +46,16 @@ QByteArray THostServer::Impl::OrderLines(const QStringList& param) {
     return PacketFromResult(Db.Query(
         QStringLiteral(
             "select cb.f_djh, cb.f_dnxh, cb.f_dhbz, cb.f_spbm, sp.f_sphh, sp.f_spmc,"
-            " ifnull((select tm.f_sptm from tbsptm tm where tm.f_spbm=cb.f_spbm and tm.f_dwbl=1 and tm.f_sptm<>''"
+            " ifnull((select tm.f_sptm from tbsptm tm where tm.f_spbm=cb.f_spbm and tm.f_dwbl=1 and "
+            "tm.f_sptm<>''"
             " order by tm.f_xh limit 1), '') as f_sptm,"
             " sp.f_spcd, sp.f_ggxh, sp.f_spfl, sp.f_jldw as f_bzjldw, sp.f_bzq,"
             " coalesce(gd.f_zhjj, sp.f_zhjj) as f_zhjj, sp.f_xskz,"
             " zb.f_chbm, cs.f_zjf as f_chzjf, cs.f_csmc as f_chbmmc, zb.f_rhbm, rh.f_bmmc as f_rhbmmc,"
-            " cb.f_jldwlx, cb.f_jldw, cb.f_dwbl, cb.f_lsdj, cb.f_sl, cb.f_dhsl, cb.f_lxsl, cb.f_dhdj, cb.f_dhje,"
-            " cb.f_dhhsje, cb.f_lsje, coalesce(gd.f_zghdjj, 0.0) as f_zghdjj, cb.f_zpbz, sp.f_phhs, sp.f_zmqy,"
+            " cb.f_jldwlx, cb.f_jldw, cb.f_dwbl, cb.f_lsdj, cb.f_sl, cb.f_dhsl, cb.f_lxsl, cb.f_dhdj, "
+            "cb.f_dhje,"
+            " cb.f_dhhsje, cb.f_lsje, coalesce(gd.f_zghdjj, 0.0) as f_zghdjj, cb.f_zpbz, sp.f_phhs, "
+            "sp.f_zmqy,"
             " cb.f_spph, cb.f_zmbm, ifnull(zm.f_zmmc, '') as f_zmmc, cb.f_scrq,"
             " zb.f_ddlx, dh.f_bmmc as f_dhbmmc, zb.f_dhrq, zb.f_yxrq, zb.f_zdrbm, zb.f_zdrmc"
             " from tbddcb cb join tbddzb zb on zb.f_djh=cb.f_djh join tbspda sp on sp.f_spbm=cb.f_spbm"

@@ -136,15 +136,16 @@ QVariant ValueForField(const QVariant& value, TFieldType type) {
     case ftSmallint:
     case ftInteger:
         return value.typeId() == QMetaType::Double ? QVariant(int(qRound(value.toDouble())))
-                                                    : QVariant(value.toInt());
+                                                   : QVariant(value.toInt());
     case ftLargeint:
         return value.typeId() == QMetaType::Double ? QVariant(qRound64(value.toDouble()))
-                                                    : QVariant(value.toLongLong());
+                                                   : QVariant(value.toLongLong());
     case ftFloat:
     case ftBCD:
         return QVariant(value.toDouble());
     case ftBoolean:
-        return QVariant(value.toString() == QLatin1String("1") || value.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
+        return QVariant(value.toString() == QLatin1String("1") ||
+                        value.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
     case ftString:
     case ftWideString:
         if (value.typeId() == QMetaType::Double)

@@ -38,7 +38,8 @@ QString NextPeriod(const QString& period) {
 }
 
 bool IsDateText(const QString& text) {
-    return text.size() == 8 && allDigits(text) && QDate::fromString(text, QStringLiteral("yyyyMMdd")).isValid();
+    return text.size() == 8 && allDigits(text) &&
+           QDate::fromString(text, QStringLiteral("yyyyMMdd")).isValid();
 }
 
 QString MonthTable(const QString& period, const QString& suffix) {

@@ -90,11 +90,16 @@ THostServer::Impl::Impl(const QString& path, const QString& kind)
 }
 
 QString THostServer::Impl::HostParam(const QString& key) {
-    return Db.Query(QStringLiteral("select f_csz from tbHostParam where f_csmc=?"), {key}).Value(0, "f_csz").toString().trimmed();
+    return Db.Query(QStringLiteral("select f_csz from tbHostParam where f_csmc=?"), {key})
+        .Value(0, "f_csz")
+        .toString()
+        .trimmed();
 }
 
 QString THostServer::Impl::SysParam(const QString& key) {
-    return Db.Query(QStringLiteral("select f_csz from tbSysMsg where f_csmc=?"), {key}).Value(0, "f_csz").toString();
+    return Db.Query(QStringLiteral("select f_csz from tbSysMsg where f_csmc=?"), {key})
+        .Value(0, "f_csz")
+        .toString();
 }
 
 QDateTime THostServer::Impl::Now() {
@@ -123,16 +128,6 @@ void THostServer::Impl::SyncPeriod() {
     CreateMonthTables(Db, period);
 }
 
-TSqlResult THostServer::Impl::RunModuleSql(const QString& text) {
-    const TAdaptedSql sql = AdaptSql(text, Dialect);
-    if (sql.Condition.isEmpty())
-        return Db.ReadOnlyQuery(sql.Sql);
-    const TSqlResult test = Db.ReadOnlyQuery(sql.Condition);
-    const bool holds = !test.Rows.isEmpty() && test.Rows[0].value(0).toLongLong() != 0;
-    const QString& chosen = holds ? sql.Sql : sql.ElseSql;
-    return chosen.trimmed().isEmpty() ? TSqlResult() : Db.ReadOnlyQuery(chosen);
-}
-
 QString THostServer::Impl::ValidPeriod(const QString& text) {
     const QString p = text.trimmed();
     if (!IsPeriod(p))
@@ -147,7 +142,8 @@ QString THostServer::Impl::CurrentPeriodOnly(const QString& text) {
     return p;
 }
 
-QList<QVariantMap> THostServer::Impl::PacketRecords(const QByteArray& packet, const QStringList& requiredFields) {
+QList<QVariantMap> THostServer::Impl::PacketRecords(const QByteArray& packet,
+                                                    const QStringList& requiredFields) {
     TClientDataSet cds;
     try {
         cds.SetData(packet);
@@ -239,10 +235,11 @@ HRESULT THostServer::Invoke(DISPID dispId, TDispArgs& args, QVariant* result, TE
         Impl& h = *d;
         switch (dispId) {
         case CoorDisp::RunQuery:
-            args[1].Value = PacketFromResult(h.RunModuleSql(text(0)));
+            args[1].Value = PacketFromResult(RunModuleQuery(h.Db, text(0), h.Dialect));
             break;
         case CoorDisp::OpenRecordset:
-            args[1].Value = QVariant::fromValue(RecordsetFromResult(h.RunModuleSql(text(0))));
+            args[1].Value =
+                QVariant::fromValue(RecordsetFromResult(RunModuleQuery(h.Db, text(0), h.Dialect)));
             break;
         case CoorDisp::GetCurrentPeriod:
             args[0].Value = h.Period();
@@ -254,7 +251,8 @@ HRESULT THostServer::Invoke(DISPID dispId, TDispArgs& args, QVariant* result, TE
             args[0].Value = h.Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             break;
         case CoorDisp::CheckUserRight:
-            ok = !h.Db.Query(QStringLiteral("select 1 from tbzyqx where f_zybm=? and f_qxbm=?"), {text(0), text(1)})
+            ok = !h.Db.Query(QStringLiteral("select 1 from tbzyqx where f_zybm=? and f_qxbm=?"),
+                             {text(0), text(1)})
                       .Rows.isEmpty();
             break;
         case CoorDisp::GetOperator: {
@@ -269,7 +267,8 @@ HRESULT THostServer::Invoke(DISPID dispId, TDispArgs& args, QVariant* result, TE
         }
         case CoorDisp::GetReportTemplates:
             args[1].Value = PacketFromResult(h.Db.Query(
-                QStringLiteral("select f_reportname, f_reportinfo from tbReportTemplate where f_bbbt=? order by f_xh"),
+                QStringLiteral(
+                    "select f_reportname, f_reportinfo from tbReportTemplate where f_bbbt=? order by f_xh"),
                 {text(0)}));
             break;
         case CoorDisp::GetSystemParams:

@@ -28,9 +28,6 @@ struct THostServer::Impl {
     QString HostParam(const QString& key);
     QString SysParam(const QString& key);
 
-    // ---- queries the module writes
-    TSqlResult RunModuleSql(const QString& text);
-
     // ---- bills (HostBills.cpp)
     QString NewBillNumber(const QString& period);
     QString SaveNewBill(const QByteArray& packet, const QStringList& command);

@@ -1,5 +1,7 @@
 #include "SqlDialect.h"
 
+#include "HostDatabase.h"
+
 #include <QList>
 #include <QMap>
 
@@ -128,7 +130,8 @@ public:
         for (int i = 0; i <= Size(); ++i) {
             auto it = FInserts.find(i);
             if (it != FInserts.end()) {
-                std::stable_sort(it->begin(), it->end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+                std::stable_sort(it->begin(), it->end(),
+                                 [](const auto& a, const auto& b) { return a.first > b.first; });
                 for (const auto& ins : *it)
                     out += ins.second;
             }
@@ -200,10 +203,11 @@ void convertTop(TEditor& ed) {
         bool compoundEnd;
         const int end = selectScopeEnd(ed, i, compoundEnd);
         const int before = ed.PrevSignificant(i);
-        const bool member = compoundEnd || (before >= 0 && (isCompoundWord(ed.At(before)) ||
-                                                            (isWord(ed.At(before), "all") &&
-                                                             ed.PrevSignificant(before) >= 0 &&
-                                                             isCompoundWord(ed.At(ed.PrevSignificant(before))))));
+        const bool member =
+            compoundEnd ||
+            (before >= 0 && (isCompoundWord(ed.At(before)) ||
+                             (isWord(ed.At(before), "all") && ed.PrevSignificant(before) >= 0 &&
+                              isCompoundWord(ed.At(ed.PrevSignificant(before))))));
         // A member of a compound select keeps its own limit only inside a subquery of its own.
         if (member) {
             ed.InsertBefore(i, QStringLiteral("SELECT * FROM ("), i);
@@ -296,7 +300,8 @@ TAdaptedSql AdaptSql(const QString& text, TSqlDialect dialect) {
                 k = ed.NextSignificant(k + 1);
             }
             const int open = ed.NextSignificant(k + 1);
-            if (k < ed.Size() && isWord(ed.At(k), "exists") && open < ed.Size() && isPunct(ed.At(open), '(')) {
+            if (k < ed.Size() && isWord(ed.At(k), "exists") && open < ed.Size() &&
+                isPunct(ed.At(open), '(')) {
                 int depth = 0;
                 int close = -1;
                 for (int i = open; i < ed.Size() && close < 0; ++i) {
@@ -331,4 +336,14 @@ TAdaptedSql AdaptSql(const QString& text, TSqlDialect dialect) {
     }
     out.Sql = adaptStatement(text, dialect);
     return out;
+}
+
+TSqlResult RunModuleQuery(TSqliteDb& db, const QString& text, TSqlDialect dialect) {
+    const TAdaptedSql sql = AdaptSql(text, dialect);
+    if (sql.Condition.isEmpty())
+        return db.ReadOnlyQuery(sql.Sql);
+    const TSqlResult test = db.ReadOnlyQuery(sql.Condition);
+    const bool holds = !test.Rows.isEmpty() && test.Rows[0].value(0).toLongLong() != 0;
+    const QString& chosen = holds ? sql.Sql : sql.ElseSql;
+    return chosen.trimmed().isEmpty() ? TSqlResult() : db.ReadOnlyQuery(chosen);
 }

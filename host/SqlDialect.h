@@ -7,6 +7,9 @@
 
 #include <QString>
 
+class TSqliteDb;
+struct TSqlResult;
+
 // The functions the host registers under these names.
 inline constexpr const char* SqlFnIsNull = "sd_isnull";
 inline constexpr const char* SqlFnLen = "sd_len";
@@ -27,3 +30,7 @@ struct TAdaptedSql {
 };
 
 TAdaptedSql AdaptSql(const QString& text, TSqlDialect dialect);
+
+// Runs a text of the module on the host's database: adapted, as a query that changes nothing.
+// Raises EHostError with SQLite's message when the text cannot run.
+TSqlResult RunModuleQuery(TSqliteDb& db, const QString& text, TSqlDialect dialect);

@@ -46,10 +46,8 @@ QWidget* embeddedForm(QWidget* container) {
 
 void THostContainer::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (QWidget* form = embeddedForm(this)) {
-        form->setGeometry(rect());
+    if (QWidget* form = embeddedForm(this))
         SendMessageA(WindowHandle(form), WM_RESIZEMAINPANEL, WPARAM(height()), LPARAM(width()));
-    }
 }
 
 THostWindow::THostWindow(TComPtr<THostServer> server, QString operatorCode, QWidget* parent)
@@ -128,8 +126,8 @@ bool THostWindow::OpenForm(const QString& key, QString& error) {
     const HWND self = WindowHandle(this);
     FClosedWhileOpening = false;
     FOpening = true;
-    open(self, self, reinterpret_cast<const unsigned char*>(shortString.constData()), WindowHandle(FContainer),
-         FServer.get());
+    open(self, self, reinterpret_cast<const unsigned char*>(shortString.constData()),
+         WindowHandle(FContainer), FServer.get());
     FOpening = false;
 
     // A form whose start-up failed has closed itself already.
@@ -138,7 +136,6 @@ bool THostWindow::OpenForm(const QString& key, QString& error) {
         error = FormNotShown;
         return false;
     }
-    FForm->setGeometry(FContainer->rect());
     SetContainerFree(false);
     statusBar()->showMessage(FormOpenNote.arg(it->Caption));
     return true;

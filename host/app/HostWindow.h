@@ -18,7 +18,7 @@ struct THostForm {
 };
 const QList<THostForm>& HostForms();
 
-// The area the module embeds its forms in; keeps the form as large as itself.
+// The area the module embeds its forms in; tells the form its new size.
 class THostContainer : public QWidget {
 public:
     using QWidget::QWidget;

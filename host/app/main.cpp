@@ -38,13 +38,15 @@ int fail(const QString& message, int code = 1) {
 }
 
 QString defaultDatabase() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/subdist-host.db");
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/subdist-host.db");
 }
 
 // The module beside the program, or in the build tree's module folder.
 QString findModule() {
     const QDir here(QCoreApplication::applicationDirPath());
-    for (const QString& candidate : {here.filePath(ModuleFile), here.filePath(QStringLiteral("../bills/") + ModuleFile)})
+    for (const QString& candidate :
+         {here.filePath(ModuleFile), here.filePath(QStringLiteral("../bills/") + ModuleFile)})
         if (QFileInfo::exists(candidate))
             return QFileInfo(candidate).absoluteFilePath();
     return here.filePath(ModuleFile);
@@ -105,26 +107,30 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("subdist-host"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("代配单参考宿主程序：在示例数据库上运行代配单模块的窗体。"));
+    parser.setApplicationDescription(
+        QStringLiteral("代配单参考宿主程序：在示例数据库上运行代配单模块的窗体。"));
     const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption db(QStringLiteral("db"),
-                                QStringLiteral("数据库文件（默认：%1；文件不存在时按示例数据创建）").arg(defaultDatabase()),
-                                QStringLiteral("FILE"));
-    const QCommandLineOption dialect(QStringLiteral("dialect"),
-                                     QStringLiteral("报告给模块的数据库类型：SQLSERVER 或 DB2（默认 SQLSERVER）"),
-                                     QStringLiteral("KIND"), QStringLiteral("SQLSERVER"));
+    const QCommandLineOption db(
+        QStringLiteral("db"),
+        QStringLiteral("数据库文件（默认：%1；文件不存在时按示例数据创建）").arg(defaultDatabase()),
+        QStringLiteral("FILE"));
+    const QCommandLineOption dialect(
+        QStringLiteral("dialect"),
+        QStringLiteral("报告给模块的数据库类型：SQLSERVER 或 DB2（默认 SQLSERVER）"), QStringLiteral("KIND"),
+        QStringLiteral("SQLSERVER"));
     const QCommandLineOption op(QStringLiteral("operator"),
-                                QStringLiteral("操作员编码（默认 %1）").arg(DefaultOperator), QStringLiteral("CODE"),
-                                DefaultOperator);
+                                QStringLiteral("操作员编码（默认 %1）").arg(DefaultOperator),
+                                QStringLiteral("CODE"), DefaultOperator);
     const QCommandLineOption open(QStringLiteral("open"),
                                   QStringLiteral("启动时打开的窗体：input、modify、search 或 billsearch"),
                                   QStringLiteral("FORM"));
     const QCommandLineOption shot(QStringLiteral("screenshot"),
                                   QStringLiteral("窗体显示后把主窗口保存为 PNG 并退出（需要 --open）"),
                                   QStringLiteral("FILE.png"));
-    const QCommandLineOption module(QStringLiteral("module"),
-                                    QStringLiteral("模块文件（默认：程序旁边或 ../bills/ 下的 %1）").arg(ModuleFile),
-                                    QStringLiteral("PATH"));
+    const QCommandLineOption module(
+        QStringLiteral("module"),
+        QStringLiteral("模块文件（默认：程序旁边或 ../bills/ 下的 %1）").arg(ModuleFile),
+        QStringLiteral("PATH"));
     for (const QCommandLineOption* o : {&db, &dialect, &op, &open, &shot, &module})
         parser.addOption(*o);
 
@@ -138,11 +144,13 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().join(' ')), 2);
     const QString kind = parser.value(dialect).toUpper();
     if (kind != QLatin1String("SQLSERVER") && kind != QLatin1String("DB2"))
-        return fail(QStringLiteral("--dialect must be SQLSERVER or DB2, not %1").arg(parser.value(dialect)), 2);
+        return fail(QStringLiteral("--dialect must be SQLSERVER or DB2, not %1").arg(parser.value(dialect)),
+                    2);
     const QString form = parser.value(open);
-    if (parser.isSet(open) &&
-        std::none_of(HostForms().begin(), HostForms().end(), [&](const THostForm& f) { return form == QLatin1String(f.Key); }))
-        return fail(QStringLiteral("--open must be input, modify, search or billsearch, not %1").arg(form), 2);
+    if (parser.isSet(open) && std::none_of(HostForms().begin(), HostForms().end(),
+                                           [&](const THostForm& f) { return form == QLatin1String(f.Key); }))
+        return fail(QStringLiteral("--open must be input, modify, search or billsearch, not %1").arg(form),
+                    2);
     if (parser.isSet(shot) && !parser.isSet(open))
         return fail(QStringLiteral("--screenshot needs --open"), 2);
     const QString code = parser.value(op).trimmed();

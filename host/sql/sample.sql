@@ -1,7 +1,6 @@
--- The sample data. Dates follow the day the database is made:
---   ${P} its month (the current period), ${PP} the month before;
---   ${Dn} day n of ${P} (not later than that day), ${Qn} day n of ${PP}; ${T} the day itself;
---   ${YA} a year after ${T}.
+-- The sample data. A name in braces after a dollar sign stands for a date of the day the
+-- database is made: P its month (the current period), PP the month before, Dn day n of P (not
+-- later than that day), Qn day n of PP, T the day itself, YA a year after it.
 
 -- ---- system parameters -------------------------------------------------------------------------
 
