@@ -108,28 +108,34 @@ int main(int argc, char** argv) {
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("代配单参考宿主程序：在示例数据库上运行代配单模块的窗体。"));
+        QStringLiteral("The reference host program: runs the forms of the substitute-distribution bill "
+                       "module on a SQLite database."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption db(
         QStringLiteral("db"),
-        QStringLiteral("数据库文件（默认：%1；文件不存在时按示例数据创建）").arg(defaultDatabase()),
+        QStringLiteral("the database file; made with the sample data when it does not exist (default %1)")
+            .arg(defaultDatabase()),
         QStringLiteral("FILE"));
     const QCommandLineOption dialect(
         QStringLiteral("dialect"),
-        QStringLiteral("报告给模块的数据库类型：SQLSERVER 或 DB2（默认 SQLSERVER）"), QStringLiteral("KIND"),
-        QStringLiteral("SQLSERVER"));
-    const QCommandLineOption op(QStringLiteral("operator"),
-                                QStringLiteral("操作员编码（默认 %1）").arg(DefaultOperator),
-                                QStringLiteral("CODE"), DefaultOperator);
-    const QCommandLineOption open(QStringLiteral("open"),
-                                  QStringLiteral("启动时打开的窗体：input、modify、search 或 billsearch"),
-                                  QStringLiteral("FORM"));
-    const QCommandLineOption shot(QStringLiteral("screenshot"),
-                                  QStringLiteral("窗体显示后把主窗口保存为 PNG 并退出（需要 --open）"),
-                                  QStringLiteral("FILE.png"));
+        QStringLiteral("the database kind reported to the module: SQLSERVER (default) or DB2"),
+        QStringLiteral("KIND"), QStringLiteral("SQLSERVER"));
+    const QCommandLineOption op(
+        QStringLiteral("operator"),
+        QStringLiteral("the operator code handed to the forms (default %1)").arg(DefaultOperator),
+        QStringLiteral("CODE"), DefaultOperator);
+    const QCommandLineOption open(
+        QStringLiteral("open"),
+        QStringLiteral("the form to open at start: input, modify, search or billsearch"),
+        QStringLiteral("FORM"));
+    const QCommandLineOption shot(
+        QStringLiteral("screenshot"),
+        QStringLiteral("once the opened form is shown, save the window as a PNG and exit (needs --open)"),
+        QStringLiteral("FILE.png"));
     const QCommandLineOption module(
         QStringLiteral("module"),
-        QStringLiteral("模块文件（默认：程序旁边或 ../bills/ 下的 %1）").arg(ModuleFile),
+        QStringLiteral("the module to load (default: %1 beside the program, else in ../bills/)")
+            .arg(ModuleFile),
         QStringLiteral("PATH"));
     for (const QCommandLineOption* o : {&db, &dialect, &op, &open, &shot, &module})
         parser.addOption(*o);
