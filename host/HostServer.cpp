@@ -7,22 +7,7 @@
 
 namespace {
 
-// Where an operation leaves its result or its error list; -1: in the result variant only.
-int resultSlot(DISPID id) {
-    switch (id) {
-    case CoorDisp::GetCurrentPeriod:
-    case CoorDisp::GetCurrentDate:
-    case CoorDisp::GetCurrentDateTime:
-    case CoorDisp::GetSystemParams:
-        return 0;
-    case CoorDisp::CheckUserRight:
-    case CoorDisp::GetDatabaseType:
-        return -1;
-    default:
-        return 1;
-    }
-}
-
+// How many arguments an operation takes; -1 for a dispatch number the server does not know.
 int argumentCount(DISPID id) {
     switch (id) {
     case CoorDisp::GetDatabaseType:
@@ -49,7 +34,8 @@ int argumentCount(DISPID id) {
     }
 }
 
-constexpr int MaxMonthTablesAhead = 240;
+// The most months whose tables are kept ready, from the start-of-use month on.
+constexpr int MaxMonthsFromStart = 240;
 
 } // namespace
 
@@ -123,7 +109,7 @@ void THostServer::Impl::SyncPeriod() {
     QString month = SysParam(QStringLiteral("qyny"));
     if (!IsPeriod(month) || month > period)
         month = period;
-    for (int i = 0; i <= MaxMonthTablesAhead && month <= period; ++i, month = NextPeriod(month))
+    for (int i = 0; i <= MaxMonthsFromStart && month <= period; ++i, month = NextPeriod(month))
         CreateMonthTables(Db, month);
     CreateMonthTables(Db, period);
 }
@@ -226,7 +212,7 @@ HRESULT THostServer::Invoke(DISPID dispId, TDispArgs& args, QVariant* result, TE
         return S_OK;
     }
 
-    const int slot = resultSlot(dispId);
+    const int slot = ResultArgument(dispId);
     const auto kindOf = [&] { return args[0].Value.toInt(); };
     const auto text = [&](int i) { return args[i].Value.toString(); };
     bool ok = true;
