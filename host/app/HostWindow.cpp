@@ -1,12 +1,15 @@
 #include "HostWindow.h"
 
 #include "Encoding.h"
+#include "FileMapping.h"
 
 #include <QAction>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QToolBar>
+
+#include <cstring>
 
 const QList<THostForm>& HostForms() {
     static const QList<THostForm> forms = {
@@ -20,6 +23,7 @@ const QList<THostForm>& HostForms() {
 
 namespace {
 
+const QString SharedMapName = QStringLiteral("QuormisMapName");
 const QString WindowTitle = QStringLiteral("代配单 - 连锁经营管理系统（参考宿主）");
 const QString ContainerFreeNote = QStringLiteral("请从“单据”菜单选择要打开的窗体");
 const QString LongQueryNote = QStringLiteral("正在执行查询，请稍候...");
@@ -43,6 +47,23 @@ QWidget* embeddedForm(QWidget* container) {
 }
 
 } // namespace
+
+const char THostSharedName::Text[] = "MIS"; // the host's system code
+
+THostSharedName::THostSharedName() {
+    FHandle = CreateFileMappingA(SharedMapName, 256);
+    FView = FHandle ? MapViewOfFile(FHandle, FILE_MAP_ALL_ACCESS, 0, 0, 0) : nullptr;
+    if (FView)
+        std::memcpy(FView, Text, sizeof Text);
+}
+
+THostSharedName::~THostSharedName() {
+    if (FView)
+        UnmapViewOfFile(FView);
+    if (FHandle)
+        CloseHandle(FHandle);
+    UnlinkFileMapping(SharedMapName);
+}
 
 void THostContainer::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

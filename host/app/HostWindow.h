@@ -10,6 +10,21 @@
 
 class QAction;
 
+// The named file mapping "QuormisMapName" with the host's three-character text, for as long as
+// the object lives.
+class THostSharedName {
+public:
+    static const char Text[];
+    THostSharedName();
+    ~THostSharedName();
+    THostSharedName(const THostSharedName&) = delete;
+    THostSharedName& operator=(const THostSharedName&) = delete;
+
+private:
+    qintptr FHandle = 0;
+    void* FView = nullptr;
+};
+
 // The forms of the module: the key given to --open, the export that creates it, its caption.
 struct THostForm {
     const char* Key;

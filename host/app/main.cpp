@@ -1,6 +1,5 @@
 // subdist-host: the reference host program. It opens (or makes) its database, creates the named
 // file mapping, loads the module and embeds the forms the user chooses.
-#include "FileMapping.h"
 #include "HostWindow.h"
 #include "SysUtils.h"
 
@@ -15,12 +14,8 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include <cstring>
-
 namespace {
 
-const QString MapName = QStringLiteral("QuormisMapName");
-const char MapText[] = "MIS"; // the host's system code that the module reads
 const QString DefaultOperator = QStringLiteral("0001");
 const QString ModuleFile = QStringLiteral("libsubdist2.so");
 constexpr int ScreenshotSettleMs = 500;
@@ -51,28 +46,6 @@ QString findModule() {
             return QFileInfo(candidate).absoluteFilePath();
     return here.filePath(ModuleFile);
 }
-
-// Holds the named file mapping for as long as the host runs.
-class TSharedName {
-public:
-    TSharedName() {
-        FHandle = CreateFileMappingA(MapName, 256);
-        FView = FHandle ? MapViewOfFile(FHandle, FILE_MAP_ALL_ACCESS, 0, 0, 0) : nullptr;
-        if (FView)
-            std::memcpy(FView, MapText, sizeof MapText);
-    }
-    ~TSharedName() {
-        if (FView)
-            UnmapViewOfFile(FView);
-        if (FHandle)
-            CloseHandle(FHandle);
-        UnlinkFileMapping(MapName);
-    }
-
-private:
-    HANDLE FHandle = 0;
-    void* FView = nullptr;
-};
 
 // While a screenshot is due, a dialog that the form shows is noted and dismissed, so that the
 // check runs to its end without a display.
@@ -176,7 +149,7 @@ int main(int argc, char** argv) {
     }
     server->SetOperator(code);
 
-    TSharedName sharedName;
+    THostSharedName sharedName;
     THostWindow window(server, code);
     window.resize(ScreenshotWidth, ScreenshotHeight);
     QString error;
