@@ -4,6 +4,7 @@
 #include "FileMapping.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -170,6 +171,12 @@ void THostWindow::ShowFormResult(bool opened, const QString& error) {
 void THostWindow::SetContainerFree(bool free) {
     for (QAction* a : FFormActions)
         a->setEnabled(free);
+}
+
+void THostWindow::closeEvent(QCloseEvent* event) {
+    if (FForm)
+        FForm->close();
+    QMainWindow::closeEvent(event);
 }
 
 bool THostWindow::event(QEvent* event) {

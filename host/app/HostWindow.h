@@ -56,6 +56,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // The open form is closed first, so that it keeps its settings and tells the host.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void ShowFormResult(bool opened, const QString& error);

@@ -52,4 +52,7 @@ TEST_F(HostFixture, WindowEmbedsOneFormAtATimeAndAnswersItsMessages) {
     EXPECT_EQ(QByteArray(static_cast<const char*>(view)), QByteArray(THostSharedName::Text));
     UnmapViewOfFile(view);
     CloseHandle(mapping);
+
+    window.close(); // closes the form first, which tells the host
+    EXPECT_EQ(window.Form(), nullptr);
 }
