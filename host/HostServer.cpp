@@ -112,6 +112,12 @@ void THostServer::Impl::SyncPeriod() {
     for (int i = 0; i <= MaxMonthsFromStart && month <= period; ++i, month = NextPeriod(month))
         CreateMonthTables(Db, month);
     CreateMonthTables(Db, period);
+    SyncedPeriod = period;
+}
+
+void THostServer::Impl::SyncPeriodIfMoved() {
+    if (Period() != SyncedPeriod)
+        SyncPeriod();
 }
 
 QString THostServer::Impl::ValidPeriod(const QString& text) {
@@ -219,6 +225,7 @@ HRESULT THostServer::Invoke(DISPID dispId, TDispArgs& args, QVariant* result, TE
     QString error;
     try {
         Impl& h = *d;
+        h.SyncPeriodIfMoved();
         switch (dispId) {
         case CoorDisp::RunQuery:
             args[1].Value = PacketFromResult(RunModuleQuery(h.Db, text(0), h.Dialect));

@@ -18,13 +18,16 @@ struct THostServer::Impl {
     TSqlDialect Dialect;
     QString Operator;
     QDateTime FixedNow;
+    QString SyncedPeriod; // the period SyncPeriod last prepared
 
     // ---- clock and period
     QDateTime Now();
     QString Period();
     QString Today() { return Now().date().toString(QStringLiteral("yyyyMMdd")); }
-    // Keeps tbSysMsg "dqny" at the current period and its month tables present.
+    // Keeps tbSysMsg "dqny" at the current period and its month tables present; runs again when
+    // the period has moved on (a host left running into a new month).
     void SyncPeriod();
+    void SyncPeriodIfMoved();
     QString HostParam(const QString& key);
     QString SysParam(const QString& key);
 
