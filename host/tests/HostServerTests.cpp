@@ -443,4 +443,6 @@ TEST_F(HostServerTest, PeriodFollowsTheClockUnlessTheDatabaseFixesIt) {
     EXPECT_EQ(Call(Server.get(), CoorDisp::GetCurrentPeriod, {QVariant()}, 0).Out.toString(), SamplePeriod);
     EXPECT_EQ(Call(Server.get(), CoorDisp::GetCurrentDate, {QVariant()}, 0).Out.toString(),
               QStringLiteral("20240402"));
+    EXPECT_EQ(Db().Query("select f_csz from tbSysMsg where f_csmc='dqny'").Rows.value(0).value(0).toString(),
+              SamplePeriod);
 }
