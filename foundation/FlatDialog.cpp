@@ -107,22 +107,14 @@ private:
     QDialog* FBox;
 };
 
-// When the box is shown, its edit boxes get the focus with the caret after their text.
-class TEditBoxShow : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::Show)
-            for (TFlatEdit* edit : watched->findChildren<TFlatEdit*>()) {
-                edit->setFocus();
-                edit->deselect();
-                edit->setCursorPosition(int(edit->text().size()));
-            }
-        return false;
+// Every edit box of the form gets the focus with the caret after its text.
+void EditBoxShow(QWidget* form) {
+    for (TFlatEdit* edit : form->findChildren<TFlatEdit*>()) {
+        edit->setFocus();
+        edit->deselect();
+        edit->setCursorPosition(int(edit->text().size()));
     }
-};
+}
 
 TFlatButton* addQueryButton(TFlatDialogForm* form, const QString& caption, int tag, QRect geometry) {
     auto* b = new TFlatButton(caption, form);
@@ -133,12 +125,27 @@ TFlatButton* addQueryButton(TFlatDialogForm* form, const QString& caption, int t
     return b;
 }
 
+// The input and pick-list boxes take the line and back colours of the ini when the switch is not "0".
+void readDialogColours(const QString& switchKey) {
+    if (IniReadString(IniFileName, ColourOptionSection, switchKey, QStringLiteral("0")) !=
+        QLatin1String("0")) {
+        DialogLineColour = ReadColourOption(QStringLiteral("linecolor"), DefaultLineColour);
+        DialogBackColour = ReadColourOption(QStringLiteral("backcolor"), DefaultBackColour);
+    }
+}
+
 // The frame shared by the input and pick-list boxes: caption, prompt and the two buttons.
 struct TQueryForm {
     TFlatDialogForm* form;
     QSize ch; // average character size
     TLabel* prompt;
     QList<TFlatButton*> buttons;
+
+    // The edit or combo box under the prompt.
+    void placeField(QWidget* field) const {
+        field->setGeometry(prompt->x(), MulDiv(19, ch.height(), 8), MulDiv(164, ch.width(), 4),
+                           field->sizeHint().height());
+    }
 };
 
 TQueryForm createQueryForm(const QString& caption, const QString& prompt) {
@@ -169,6 +176,12 @@ TQueryForm createQueryForm(const QString& caption, const QString& prompt) {
 
 TFlatDialogForm::TFlatDialogForm(int escapeResult)
     : QDialog(applicationWindow()), FEscapeResult(escapeResult) {}
+
+void TFlatDialogForm::setVisible(bool visible) {
+    QDialog::setVisible(visible);
+    if (visible && OnShow)
+        OnShow(this);
+}
 
 void TFlatDialogForm::reject() {
     done(FEscapeResult);
@@ -301,18 +314,13 @@ bool FlatInputQuery(const QString& caption, const QString& prompt, const QString
 }
 
 bool FlatEditQuery(const QString& caption, const QString& prompt, QString& value, QChar passwordChar) {
-    if (IniReadString(IniFileName, ColourOptionSection, QStringLiteral("colorstyle"), QStringLiteral("0")) !=
-        QLatin1String("0")) {
-        DialogLineColour = ReadColourOption(QStringLiteral("linecolor"), DefaultLineColour);
-        DialogBackColour = ReadColourOption(QStringLiteral("backcolor"), DefaultBackColour);
-    }
+    readDialogColours(QStringLiteral("colorstyle"));
     TQueryForm q = createQueryForm(caption, prompt);
     std::unique_ptr<TFlatDialogForm> form(q.form);
     auto* edit = new TFlatEdit(form.get());
     edit->setColorBorder(DialogLineColour);
     edit->setFont(songTi9());
-    edit->setGeometry(q.prompt->x(), MulDiv(19, q.ch.height(), 8), MulDiv(164, q.ch.width(), 4),
-                      edit->sizeHint().height());
+    q.placeField(edit);
     edit->setMaxLength(255);
     if (!passwordChar.isNull())
         edit->setEchoMode(QLineEdit::Password);
@@ -320,7 +328,7 @@ bool FlatEditQuery(const QString& caption, const QString& prompt, QString& value
     edit->selectAll();
     edit->installEventFilter(new TDialogKeys(form.get()));
     form->setTabOrder(edit, q.buttons.first());
-    form->installEventFilter(new TEditBoxShow(form.get()));
+    form->OnShow = EditBoxShow;
     if (form->exec() != mrOk)
         return false;
     value = edit->text();
@@ -329,11 +337,7 @@ bool FlatEditQuery(const QString& caption, const QString& prompt, QString& value
 
 void FlatSelectQuery(const QString& caption, const QString& prompt, const QStringList& items, QString& value,
                      quint8 style) {
-    if (IniReadString(IniFileName, ColourOptionSection, QStringLiteral("style"), QStringLiteral("0")) !=
-        QLatin1String("0")) {
-        DialogLineColour = ReadColourOption(QStringLiteral("linecolor"), DefaultLineColour);
-        DialogBackColour = ReadColourOption(QStringLiteral("backcolor"), DefaultBackColour);
-    }
+    readDialogColours(QStringLiteral("style"));
     TQueryForm q = createQueryForm(caption, prompt);
     std::unique_ptr<TFlatDialogForm> form(q.form);
     for (TFlatButton* b : q.buttons)
@@ -347,8 +351,7 @@ void FlatSelectQuery(const QString& caption, const QString& prompt, const QStrin
         combo->setEditable(true);
     combo->addItems(items);
     combo->setCurrentIndex(items.isEmpty() ? -1 : 0);
-    combo->setGeometry(q.prompt->x(), MulDiv(19, q.ch.height(), 8), MulDiv(164, q.ch.width(), 4),
-                       combo->sizeHint().height());
+    q.placeField(combo);
     auto* keys = new TDialogKeys(form.get());
     combo->installEventFilter(keys);
     if (combo->lineEdit())

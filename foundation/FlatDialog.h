@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <functional>
 #include <initializer_list>
 
 class QFontMetrics;
@@ -62,7 +63,11 @@ class TFlatDialogForm : public QDialog {
 public:
     explicit TFlatDialogForm(int escapeResult);
     void reject() override;
+    // After the dialog's own focus handling, which would select the text of the focused edit box.
+    void setVisible(bool visible) override;
     void DialogButtonClick();
+
+    std::function<void(QWidget* form)> OnShow;
 
 private:
     int FEscapeResult;

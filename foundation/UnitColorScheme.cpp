@@ -211,6 +211,10 @@ void colourTree(QObject* o, QWidget* form, const TSchemeColours& s) {
 
 using TRule = void (*)(QObject* o, QWidget* form, const TSchemeColours& s);
 
+void colourBack(QObject* o, QWidget*, const TSchemeColours& s) {
+    setColour(o, "Color", s.back);
+}
+
 struct TSchemeRow {
     const char* className;
     TRule rule;
@@ -248,7 +252,7 @@ const TSchemeRow SchemeTable[] = {
          setColour(o, "ColorUnselectedTab", s.line);
      }},
     {"TTREENT", colourTree},
-    {"TLISTVIEW", [](QObject* o, QWidget*, const TSchemeColours& s) { setColour(o, "Color", s.back); }},
+    {"TLISTVIEW", colourBack},
     {"TPANEL", [](QObject* o, QWidget*, const TSchemeColours& s) { colourPanel(o, s); }},
     {"TFLATPANEL", [](QObject* o, QWidget*, const TSchemeColours& s) { colourFlatPanel(o, s); }},
     {"TFLATSPINEDITINTEGER",
@@ -265,13 +269,13 @@ const TSchemeRow SchemeTable[] = {
      }},
     {"TFLATEDIT", [](QObject* o, QWidget*, const TSchemeColours& s) { colourFlatEdit(o, s); }},
     {"TFLATCOMBOBOX", [](QObject* o, QWidget*, const TSchemeColours& s) { colourFlatComboBox(o, s); }},
-    {"TLISTBOX", [](QObject* o, QWidget*, const TSchemeColours& s) { setColour(o, "Color", s.back); }},
-    {"TCHECKLISTBOX", [](QObject* o, QWidget*, const TSchemeColours& s) { setColour(o, "Color", s.back); }},
-    {"TRICHEDIT", [](QObject* o, QWidget*, const TSchemeColours& s) { setColour(o, "Color", s.back); }},
-    {"TTREEVIEW", [](QObject* o, QWidget*, const TSchemeColours& s) { setColour(o, "Color", s.back); }},
-    {"TDBTEXT", [](QObject* o, QWidget*, const TSchemeColours& s) { setColour(o, "Color", s.back); }},
-    {"TMEMO", [](QObject* o, QWidget*, const TSchemeColours& s) { setColour(o, "Color", s.back); }},
-    {"TSIMPLISTVIEW", [](QObject* o, QWidget*, const TSchemeColours& s) { setColour(o, "Color", s.back); }},
+    {"TLISTBOX", colourBack},
+    {"TCHECKLISTBOX", colourBack},
+    {"TRICHEDIT", colourBack},
+    {"TTREEVIEW", colourBack},
+    {"TDBTEXT", colourBack},
+    {"TMEMO", colourBack},
+    {"TSIMPLISTVIEW", colourBack},
     {"TFLATSPLITTER",
      [](QObject* o, QWidget*, const TSchemeColours& s) {
          setColour(o, "Color", s.line);
