@@ -208,7 +208,7 @@ TMessageForm* CreateFlatMessageDialog(const QString& msg, TMsgDlgType dlgType, T
     for (int k = 0; k < ButtonKindCount; ++k)
         if (buttons.Contains(TMsgDlgBtn(k)))
             kinds << k;
-    // Esc must never answer what a button the box lacks would mean.
+    // Leaving the box is never consent: No where the box has it, else Cancel, else its only answer.
     QList<int> answers;
     for (int k : kinds)
         if (ButtonKinds[k].result != mrNone)

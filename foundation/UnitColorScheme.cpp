@@ -4,6 +4,7 @@
 #include "SysUtils.h"
 #include "global.h"
 
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QTreeView>
 #include <QWidget>
@@ -34,9 +35,9 @@ TColor colourOf(QObject* o, const char* name) {
 void setColour(QObject* o, const char* name, TColor c) {
     auto* w = qobject_cast<QWidget*>(o);
     if (w && qstrcmp(name, "Color") == 0 && o->metaObject()->indexOfProperty(name) < 0) {
+        // Lists paint their base; a form its window, which its transparent children show too.
         QPalette p = w->palette();
-        p.setColor(QPalette::Window, ColorToQColor(c));
-        p.setColor(QPalette::Base, ColorToQColor(c));
+        p.setColor(qobject_cast<QAbstractScrollArea*>(w) ? QPalette::Base : QPalette::Window, ColorToQColor(c));
         w->setPalette(p);
         w->setAutoFillBackground(true);
     }

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int FindFolderFrames = 30;
+constexpr int FindFolderFrames = 29;
 constexpr int FindFolderInterval = 66;
 const QSize FindFolderSize(80, 50);
 
@@ -249,7 +249,7 @@ QImage TAnimate::FrameImage(int frame) const {
 }
 
 void TAnimate::nextFrame() {
-    const int last = FStopFrame > 0 ? qMin(FStopFrame, FrameCount() - 1) : FrameCount() - 1;
+    const int last = (FStopFrame > 0 ? qMin(FStopFrame, FrameCount()) : FrameCount()) - 1;
     FFrame = FFrame >= last ? 0 : FFrame + 1;
     update();
 }

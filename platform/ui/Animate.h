@@ -29,7 +29,7 @@ public:
     int StopFrame() const { return FStopFrame; }
     void setStopFrame(int frame);
     int FrameCount() const;
-    int Frame() const { return FFrame; }
+    int Frame() const { return FFrame; } // the frame shown, counted from 0
     QSize FrameSize() const;
     QImage FrameImage(int frame) const;
 
@@ -43,7 +43,7 @@ private:
     QList<QImage> FFrames; // the file's frames; empty for a built-in clip
     QTimer FTimer;
     int FFrame = 0;
-    int FStopFrame = 0; // 0: the last frame
+    int FStopFrame = 0; // the last frame played, counted from 1; 0: the clip's last
 };
 
 // The frames of an AVI file and their interval in milliseconds; false when the file holds no
