@@ -53,8 +53,9 @@ const TDlgTypeInfo DlgTypes[] = {
     {u"询问", QStyle::SP_MessageBoxQuestion, "question"},
 };
 
-const QString OkCaption = QStringLiteral("确认(&O)");
-const QString CancelCaption = QStringLiteral("放弃(&C)");
+QString captionOf(TMsgDlgBtn kind) {
+    return QString::fromUtf16(ButtonKinds[kind].caption);
+}
 
 int MulDiv(int number, int numerator, int denominator) {
     const qint64 p = qint64(number) * numerator;
@@ -116,7 +117,7 @@ void EditBoxShow(QWidget* form) {
     }
 }
 
-TFlatButton* addQueryButton(TFlatDialogForm* form, const QString& caption, int tag, QRect geometry) {
+TFlatButton* addDialogButton(TFlatDialogForm* form, const QString& caption, int tag, QRect geometry) {
     auto* b = new TFlatButton(caption, form);
     b->setColorBorder(DialogLineColour);
     b->setProperty("Tag", tag);
@@ -167,8 +168,8 @@ TQueryForm createQueryForm(const QString& caption, const QString& prompt) {
     const int w = MulDiv(50, cx, 4);
     const int h = MulDiv(14, cy, 8);
     QList<TFlatButton*> buttons{
-        addQueryButton(form, OkCaption, mrOk, QRect(MulDiv(38, cx, 4), top, w, h)),
-        addQueryButton(form, CancelCaption, mrCancel, QRect(MulDiv(92, cx, 4), top, w, h))};
+        addDialogButton(form, captionOf(mbOK), mrOk, QRect(MulDiv(38, cx, 4), top, w, h)),
+        addDialogButton(form, captionOf(mbCancel), mrCancel, QRect(MulDiv(92, cx, 4), top, w, h))};
     return {form, ch, label, buttons};
 }
 
@@ -235,9 +236,7 @@ TMessageForm* CreateFlatMessageDialog(const QString& msg, TMsgDlgType dlgType, T
     for (int k : kinds) {
         if (CaptionWidths[k] == 0)
             CaptionWidths[k] =
-                fm.size(Qt::TextSingleLine | Qt::TextShowMnemonic, QString::fromUtf16(ButtonKinds[k].caption))
-                    .width() +
-                8;
+                fm.size(Qt::TextSingleLine | Qt::TextShowMnemonic, captionOf(TMsgDlgBtn(k))).width() + 8;
         buttonWidth = qMax(buttonWidth, CaptionWidths[k]);
     }
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -276,12 +275,9 @@ TMessageForm* CreateFlatMessageDialog(const QString& msg, TMsgDlgType dlgType, T
     const int top = iconTextHeight + vMargin + vSpacing;
     bool first = true;
     for (int k : kinds) {
-        auto* b = new TFlatButton(QString::fromUtf16(ButtonKinds[k].caption), form);
+        auto* b = addDialogButton(form, captionOf(TMsgDlgBtn(k)), ButtonKinds[k].result,
+                                  QRect(x, top, buttonWidth, buttonHeight));
         b->setObjectName(QLatin1String(ButtonKinds[k].name));
-        b->setColorBorder(DialogLineColour);
-        b->setProperty("Tag", ButtonKinds[k].result);
-        b->setGeometry(x, top, buttonWidth, buttonHeight);
-        QObject::connect(b, &QPushButton::clicked, form, &TFlatDialogForm::DialogButtonClick);
         if (first) {
             b->setDefault(true);
             b->setFocus();

@@ -37,7 +37,8 @@ void setColour(QObject* o, const char* name, TColor c) {
     if (w && qstrcmp(name, "Color") == 0 && o->metaObject()->indexOfProperty(name) < 0) {
         // Lists paint their base; a form its window, which its transparent children show too.
         QPalette p = w->palette();
-        p.setColor(qobject_cast<QAbstractScrollArea*>(w) ? QPalette::Base : QPalette::Window, ColorToQColor(c));
+        p.setColor(qobject_cast<QAbstractScrollArea*>(w) ? QPalette::Base : QPalette::Window,
+                   ColorToQColor(c));
         w->setPalette(p);
         w->setAutoFillBackground(true);
     }
@@ -72,20 +73,12 @@ void colourFlatButton(QObject* o, const TSchemeColours& s) {
 }
 
 // Labels keep the button face and the light grey of the panels they sit on; a green font takes the
-// title colour.
-void colourLabelBackAndFont(QObject* o, const TSchemeColours& s) {
+// title colour. The dialogs' copy leaves the green background out.
+void colourLabel(QObject* o, const TSchemeColours& s, bool greenToLine) {
     const TColor c = colourOf(o, "Color");
-    if (c == clGreen)
+    if (greenToLine && c == clGreen)
         setColour(o, "Color", s.line);
     else if (c != clBtnFace && c != LightGreyColour)
-        setColour(o, "Color", s.back);
-    if (colourOf(o, "FontColor") == clGreen)
-        setColour(o, "FontColor", s.title);
-}
-
-void colourDialogLabel(QObject* o, const TSchemeColours& s) {
-    const TColor c = colourOf(o, "Color");
-    if (c != clBtnFace && c != LightGreyColour)
         setColour(o, "Color", s.back);
     if (colourOf(o, "FontColor") == clGreen)
         setColour(o, "FontColor", s.title);
@@ -283,7 +276,7 @@ const TSchemeRow SchemeTable[] = {
          setColour(o, "ColorBorder", s.line);
      }},
     {"TSPLITTER", [](QObject* o, QWidget*, const TSchemeColours& s) { setColour(o, "Color", s.line); }},
-    {"TLABEL", [](QObject* o, QWidget*, const TSchemeColours& s) { colourLabelBackAndFont(o, s); }},
+    {"TLABEL", [](QObject* o, QWidget*, const TSchemeColours& s) { colourLabel(o, s, true); }},
     {"TFLATDATETIMEPICKER", [](QObject* o, QWidget*, const TSchemeColours& s) { colourDatePicker(o, s); }},
     {"TFLATBUTTON", [](QObject* o, QWidget*, const TSchemeColours& s) { colourFlatButton(o, s); }},
     {"TTOOLBAR", [](QObject* o, QWidget*, const TSchemeColours&) { setColour(o, "Color", clBtnFace); }},
@@ -356,7 +349,7 @@ void ApplyDialogColourScheme(QWidget* dialog) {
         else if (key == "TLISTVIEW")
             setColour(o, "Color", s.back);
         else if (key == "TLABEL")
-            colourDialogLabel(o, s);
+            colourLabel(o, s, false);
         else if (key == "TFLATBUTTON")
             colourFlatButton(o, s);
     }

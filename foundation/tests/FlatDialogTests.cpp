@@ -210,20 +210,15 @@ TEST(FlatSelectQuery, ListAndEditableStyles) {
     EXPECT_EQ(value, QStringLiteral("200601")) << "item 0 is selected at the start";
 
     // Style 1: what is typed counts when it is one of the items.
-    then(driver, [](QWidget* box) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        TModalDriver::Keys(QStringLiteral("200605"))(box);
-        TModalDriver::Accept()(box);
-    });
-    FlatSelectQuery(QStringLiteral("选择"), QStringLiteral("?"), items, value, 1);
-    EXPECT_EQ(value, QStringLiteral("200605"));
-    then(driver, [](QWidget* box) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-        TModalDriver::Keys(QStringLiteral("2099"))(box);
-        TModalDriver::Accept()(box);
-    });
-    FlatSelectQuery(QStringLiteral("选择"), QStringLiteral("?"), items, value, 1);
-    EXPECT_EQ(value, QStringLiteral("200605"));
+    for (const char* typed : {"200605", "2099"}) {
+        then(driver, [typed](QWidget* box) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            TModalDriver::Keys(QLatin1String(typed))(box);
+            TModalDriver::Accept()(box);
+        });
+        FlatSelectQuery(QStringLiteral("选择"), QStringLiteral("?"), items, value, 1);
+        EXPECT_EQ(value, QStringLiteral("200605")) << typed;
+    }
 
     then(driver, TModalDriver::Accept());
     FlatSelectQuery(QStringLiteral("选择"), QStringLiteral("?"), QStringList(), value, 0);
