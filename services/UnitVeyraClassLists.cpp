@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -45,7 +46,10 @@ QString Anywhere(const QString& text) {
 
 // A period names month tables, so it must be a month and nothing else.
 const QString& MonthOfTable(const QString& period) {
-    if (!IsMonthCode(period) || period.contains(QLatin1Char('-')) || period.contains(QLatin1Char('+')))
+    const bool month = period.size() == 6 && std::all_of(period.begin(), period.end(), [](QChar c) {
+                           return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+                       });
+    if (!month)
         throw Exception(QStringLiteral("会计年月不正确：") + period);
     return period;
 }

@@ -1,0 +1,171 @@
+// A goods search by name on a database of 200,000 goods: from Enter in the box to the filled list
+// (through the reference host's server object), against the same SQL run bare on SQLite.
+#include "UnitVeyraClass.h"
+
+#include "HostServer.h"
+#include "ListView.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int Goods = 200000;
+const QString Text = QStringLiteral("牛奶");
+const QDate Day(2024, 3, 15);
+
+void Exec(sqlite3* db, const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        qFatal("%s: %s", sql, error);
+    }
+}
+
+// The sample database with 200,000 more goods (about a third of them named with the search text)
+// and the stock column off.
+QString MakeDatabase(const QTemporaryDir& dir) {
+    const QString path = dir.filePath(QStringLiteral("goods.db"));
+    CreateSampleDatabase(path, Day);
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    Exec(db, "begin");
+    Exec(db, "update tbSysMsg set f_csz='0' where f_csmc='lxckkc'");
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "insert into tbspda (f_spbm, f_spmc, f_sphh, f_spcd, f_ggxh, f_jldw, f_sccsbm, f_xsdj, "
+        "f_jb, f_mj, f_phhs, f_zmqy) values (?, ?, ?, '杭州', ?, '个', ?, ?, 2, 1, 0, 0)",
+        -1, &st, nullptr);
+    const QStringList brands = {QStringLiteral("光明"),   QStringLiteral("伊利"), QStringLiteral("蒙牛"),
+                                QStringLiteral("康师傅"), QStringLiteral("统一"), QStringLiteral("旺旺")};
+    const QStringList kinds = {QStringLiteral("纯牛奶"), QStringLiteral("酸奶"), QStringLiteral("方便面"),
+                               QStringLiteral("饼干"),   QStringLiteral("果汁"), QStringLiteral("牛奶片"),
+                               QStringLiteral("矿泉水"), QStringLiteral("薯片"), QStringLiteral("花生牛奶")};
+    QRandomGenerator random(7);
+    for (int i = 0; i < Goods; ++i) {
+        const QByteArray code = QStringLiteral("9%1").arg(i, 7, 10, QLatin1Char('0')).toUtf8();
+        const QByteArray name = (brands[random.bounded(brands.size())] + kinds[random.bounded(kinds.size())] +
+                                 QString::number(random.bounded(1000)) + QStringLiteral("型"))
+                                    .toUtf8();
+        const QByteArray article = QStringLiteral("A%1").arg(i).toUtf8();
+        const QByteArray spec = QStringLiteral("%1g").arg(50 + random.bounded(950)).toUtf8();
+        sqlite3_bind_text(st, 1, code.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, name.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 3, article.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 4, spec.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 5, random.bounded(2) ? "301" : "302", -1, SQLITE_STATIC);
+        sqlite3_bind_double(st, 6, random.bounded(10000) / 100.0);
+        if (sqlite3_step(st) != SQLITE_DONE)
+            qFatal("insert: %s", sqlite3_errmsg(db));
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    Exec(db, "commit");
+    sqlite3_close(db);
+    return path;
+}
+
+struct Fixture {
+    QTemporaryDir Dir;
+    QString Path = MakeDatabase(Dir);
+    TComPtr<THostServer> Server = THostServer::Open(Path, QStringLiteral("SQLSERVER"));
+    QWidget Window;
+    QWidget* Panel = new QWidget(&Window);
+    QLineEdit* Edit = new QLineEdit(Panel);
+    QLineEdit* Next = new QLineEdit(Panel);
+    std::unique_ptr<TVeyraClass> Service;
+    TGoodsInfo Out;
+
+    Fixture() {
+        Server->SetClock(QDateTime(Day, QTime(10, 0)));
+        Window.resize(1200, 700);
+        Panel->setGeometry(0, 0, 1200, 700);
+        Window.show();
+        Service = std::make_unique<TVeyraClass>(ICoorDisp(Server.get()), WindowHandle(&Window));
+    }
+};
+
+Fixture& Shared() {
+    static Fixture f;
+    return f;
+}
+
+// Enter in the goods name box opens the list, as the bill grid does.
+class EnterOpensList : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Return)
+            return false;
+        Fixture& f = Shared();
+        f.Service->ShowGoodsList(1, f.Panel, 0, 30, 0, 0, Qt::white, f.Out, f.Edit->text(), f.Edit, f.Next,
+                                 QString(), false, false);
+        return true;
+    }
+};
+
+void BM_GoodsListByName(benchmark::State& state) {
+    Fixture& f = Shared();
+    EnterOpensList filter;
+    f.Edit->installEventFilter(&filter);
+    f.Edit->setText(Text);
+    TListView* list = f.Service->FListView.get();
+    for (auto _ : state) {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(f.Edit, &enter);
+        state.PauseTiming();
+        if (!list->isVisible() || list->ItemCount() != 1000)
+            state.SkipWithError("the list did not fill");
+        list->hide();
+        state.ResumeTiming();
+    }
+    f.Edit->removeEventFilter(&filter);
+}
+
+// The list's SQL as SQLite runs it, every column of every row read.
+void BM_BareQuery(benchmark::State& state) {
+    Fixture& f = Shared();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(f.Path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const QByteArray sql =
+        ("Select distinct f_spbm,f_spmc,ifnull(cs.f_csmc,'') "
+         "f_csmc,f_phhs,f_zmqy,f_ggxh,f_spcd,da.f_mj,f_xsdj,"
+         "' ' f_zmbm,' ' f_zmmc,' ' f_zmgg,' ' f_sptm  from tbspda da left join tbcsda cs on "
+         "da.f_sccsbm=cs.f_csbm where f_spmc Like '%" +
+         Text + "%' order by f_spmc limit 1000")
+            .toUtf8();
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+        int rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+            ++rows;
+        }
+        sqlite3_finalize(st);
+        if (rows != 1000)
+            state.SkipWithError("the query did not find 1000 rows");
+    }
+    sqlite3_close(db);
+}
+
+} // namespace
+
+BENCHMARK(BM_GoodsListByName)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,213 @@
+// The pick lists against the reference host's server object on the sample database, in both
+// dialects.
+#include "UnitVeyraClass.h"
+
+#include "HostServer.h"
+#include "ListView.h"
+#include "ModalDriver.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+const QDate kDay(2024, 3, 15);
+}
+
+class PickListsOnHost : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath("sample.db");
+        CreateSampleDatabase(path, kDay);
+        server = THostServer::Open(path, GetParam());
+        server->SetClock(QDateTime(kDay, QTime(10, 0)));
+        window.resize(900, 600);
+        panel = new QWidget(&window);
+        panel->setGeometry(0, 0, 900, 600);
+        edit = new QLineEdit(panel);
+        next = new QLineEdit(panel);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        svc = std::make_unique<TVeyraClass>(ICoorDisp(server.get()), WindowHandle(&window));
+    }
+    void TearDown() override { EXPECT_EQ(boxes.Unexpected(), 0); }
+
+    TListView* List() const { return svc->FListView.get(); }
+    void Key(Qt::Key key) { QTest::keyClick(List(), key); }
+    // Moves to the row with this caption and takes it.
+    void Take(const QString& caption) {
+        for (int i = 0; i < List()->ItemCount(); ++i)
+            if (TListView::Caption(List()->Item(i)) == caption)
+                List()->SelectItem(i);
+        ASSERT_EQ(TListView::Caption(List()->Selected()), caption);
+        Key(Qt::Key_Return);
+    }
+    QStringList Captions() const {
+        QStringList c;
+        for (int i = 0; List()->isVisible() && i < List()->ItemCount(); ++i)
+            c << TListView::Caption(List()->Item(i));
+        return c;
+    }
+    QString Sub(int row, int n) const { return TListView::SubItem(List()->Item(row), n); }
+
+    QTemporaryDir dir;
+    TComPtr<THostServer> server;
+    TModalDriver boxes;
+    QWidget window;
+    QWidget* panel = nullptr;
+    QLineEdit* edit = nullptr;
+    QLineEdit* next = nullptr;
+    std::unique_ptr<TVeyraClass> svc;
+};
+
+TEST_P(PickListsOnHost, SuppliersAndDepartmentsLevelByLevel) {
+    TManufacturerInfo m;
+    svc->ShowSupplierList(3, panel, 0, 0, 0, 0, Qt::white, m, "1", edit, next);
+    EXPECT_EQ(Captions(), QStringList({"1"})) << "a single row with children is listed";
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Captions(), QStringList({"101", "102", "103", "104", "199"}));
+    Take("102");
+    EXPECT_FALSE(List()->isVisible());
+    EXPECT_EQ(m.FCsbm, "102");
+    EXPECT_EQ(m.FCsmc, "东方日化有限公司");
+    EXPECT_EQ(m.FZjf, "DFRH");
+    EXPECT_EQ(m.FLxr, "李红");
+    EXPECT_EQ(m.FSh, "330109000000102");
+
+    svc->ShowSupplierList(4, panel, 0, 0, 0, 0, Qt::white, m, "食品", edit, next);
+    EXPECT_FALSE(List()->isVisible());
+    EXPECT_EQ(m.FCsbm, "101");
+    EXPECT_EQ(m.FCz, "0571-86000002");
+    svc->ShowSupplierList(5, panel, 0, 0, 0, 0, Qt::white, m, "H", edit, next);
+    EXPECT_EQ(Captions(), QStringList({"101", "102", "104"}));
+    EXPECT_EQ(Sub(0, 1), "HLSP");
+
+    TDepartmentInfo d;
+    svc->ShowDepartmentList(0, panel, 0, 0, 0, 0, Qt::white, d, "01", edit, next, "", "", "0", "");
+    EXPECT_EQ(svc->FLevel1CodeLen, 2);
+    EXPECT_EQ(Captions(), QStringList({"01"}));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Captions(), QStringList({"0101", "0102", "0103"})) << "a controlled department is not offered";
+    Take("0103");
+    EXPECT_EQ(Captions(), QStringList({"010301", "010302"}));
+    Take("010302");
+    EXPECT_EQ(d.FBmbm, "010302");
+    EXPECT_EQ(d.FBmmc, "湖滨日化柜");
+    EXPECT_EQ(d.FBmlx, "11");
+
+    svc->ShowDepartmentList(1, panel, 0, 0, 0, 0, Qt::white, d, "店", edit, next, "", "001", "0", "");
+    EXPECT_EQ(Captions().size(), 2);
+    svc->ShowDepartmentList(1, panel, 0, 0, 0, 0, Qt::white, d, "中心", edit, next, "", "", "0", "");
+    EXPECT_EQ(d.FBmbm, "02") << "a level-1 leaf is taken at once";
+}
+
+TEST_P(PickListsOnHost, GoodsByEachModeWithStock) {
+    TGoodsInfo g;
+    svc->ShowGoodsList(1, panel, 0, 0, 0, 0, Qt::white, g, "红", edit, next, "", false, false);
+    ASSERT_EQ(Captions(), QStringList({"010001", "010003"}));
+    EXPECT_EQ(Sub(0, 4), "200.00") << "the sample shows stock";
+    EXPECT_EQ(Sub(1, 4), "0.00");
+    Take("010003");
+    EXPECT_EQ(g.FSpbm, "010003");
+    EXPECT_EQ(g.FJldw, "斤");
+    EXPECT_EQ(g.FDwbl, 1);
+
+    svc->ShowGoodsList(0, panel, 0, 0, 0, 0, Qt::white, g, "0", edit, next, "", false, false);
+    EXPECT_EQ(Captions(), QStringList({"01", "02"}));
+    Take("01");
+    EXPECT_EQ(Captions(), QStringList({"010001", "010002", "010004", "010003"})) << "by stock";
+    Take("010004");
+    EXPECT_EQ(g.FSpmc, "曲奇饼干礼盒");
+    EXPECT_EQ(g.FSptm, "6901234500066");
+    EXPECT_EQ(g.FXsdj, 39);
+
+    svc->ShowGoodsList(2, panel, 0, 0, 0, 0, Qt::white, g, "NN250", edit, next, "", false, false);
+    EXPECT_EQ(g.FSpbm, "010002");
+    EXPECT_EQ(g.FSptm, "6901234500042") << "the barcode of the smallest ratio";
+    EXPECT_EQ(g.FPhhs, 1);
+
+    svc->ShowGoodsList(3, panel, 0, 0, 0, 0, Qt::white, g, "6901234500028", edit, next, "", false, false);
+    EXPECT_EQ(g.FSpbm, "010001");
+    EXPECT_EQ(g.FJldw_, "箱");
+    EXPECT_EQ(g.FDwbl, 24);
+    EXPECT_EQ(g.FXsdj_, 3.5);
+    svc->ShowGoodsList(3, panel, 0, 0, 0, 0, Qt::white, g, "6901234500028", edit, next, "", true, false);
+    EXPECT_TRUE(g.FSpbm.isEmpty()) << "no package barcode among base units";
+
+    svc->ShowGoodsList(3, panel, 0, 0, 0, 0, Qt::white, g, "69012345001", edit, next, "", false, false);
+    ASSERT_EQ(Captions().size(), 4);
+    List()->SelectItem(1);
+    EXPECT_EQ(Sub(1, 0), "6901234500110");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(g.FSpbm, "020002");
+    EXPECT_EQ(g.FSptm, "6901234500110");
+    EXPECT_EQ(g.FZmbm, "03");
+    EXPECT_EQ(g.FZmmc, "灰色");
+    EXPECT_EQ(g.FZmgg, "均码");
+}
+
+TEST_P(PickListsOnHost, PackagesReasonsBatchesAndSubCodes) {
+    TMorePackInfo p;
+    svc->ShowMorePackList(1, "010002", panel, 0, 0, 0, 0, Qt::white, p, next, next);
+    EXPECT_EQ(p.FXh, 1);
+    EXPECT_EQ(p.FDwbl, 12);
+    svc->ShowMorePackList(1, "010003", panel, 0, 0, 0, 0, Qt::white, p, next, next);
+    EXPECT_EQ(p.FXh, -1);
+    svc->ShowMorePackList(1, "010001", panel, 0, 0, 0, 0, Qt::white, p, next, next);
+    EXPECT_EQ(Captions(), QStringList({"1", "2"}));
+    Take("2");
+    EXPECT_EQ(p.FJldw, "提");
+    EXPECT_EQ(p.FDwbl, 6);
+    svc->ShowMorePackList(0, "010001", panel, 0, 0, 0, 0, Qt::white, p, next, next);
+    EXPECT_EQ(Captions(), QStringList({"0", "1", "2"}));
+    EXPECT_EQ(Sub(0, 0), "袋");
+    Take("0");
+    EXPECT_EQ(p.FXh, 0);
+    EXPECT_EQ(p.FDwbl, 1);
+    EXPECT_EQ(p.FJldw, "袋");
+    EXPECT_EQ(p.FSpbm, "010001");
+    EXPECT_TRUE(p.FSptm == "6901234500028" || p.FSptm == "6901234500035") << p.FSptm.toStdString();
+
+    TReasonInfo r;
+    svc->ShowReasonList(0, panel, 0, 0, 0, 0, Qt::white, r, "", next, next);
+    EXPECT_EQ(Captions(), QStringList({"0001", "0002", "0003"})) << "codes from 9000 on are never offered";
+    Key(Qt::Key_Escape);
+    svc->ShowReasonList(0, panel, 0, 0, 0, 0, Qt::white, r, "9", next, next);
+    EXPECT_FALSE(List()->isVisible());
+    EXPECT_TRUE(r.FYybm.isEmpty());
+    svc->ShowReasonList(1, panel, 0, 0, 0, 0, Qt::white, r, "BZ", next, next);
+    EXPECT_EQ(r.FYymc, "包装破损");
+
+    TSpphInfo b;
+    const auto batches = [&](quint8 mode, const QString& text, const QString& scope, const QString& warehouse,
+                             const QString& split) {
+        svc->ShowBatchList(mode, panel, 0, 0, 0, 0, Qt::white, b, text, next, next, "202403", "0101",
+                           "010002", scope, "101", "0101", warehouse, split);
+    };
+    batches(0, "", "", "", "");
+    EXPECT_EQ(Captions(), QStringList({"B001", "B002", "B003"}));
+    batches(0, "", "2", "", "");
+    EXPECT_EQ(Sub(0, 1), "22.00");
+    batches(0, "", "0", "", "");
+    EXPECT_EQ(b.FSpph, "B001") << "the store's one batch";
+    batches(0, "", "1", "0101", "");
+    EXPECT_EQ(Captions(), QStringList({"B001", "B002"}));
+    EXPECT_EQ(Sub(1, 1), "18.00");
+    batches(0, "", "", "", "01");
+    EXPECT_EQ(Captions(), QStringList({"B001", "B002"})) << "batches with stock in the split warehouse";
+    batches(1, "20240225", "", "", "");
+    EXPECT_EQ(b.FSpph, "B003");
+
+    TZmInfo z;
+    svc->ShowSubCodeList(0, panel, 0, 0, 0, 0, Qt::white, z, "", next, next, "020002");
+    EXPECT_EQ(Captions(), QStringList({"01", "02", "03"}));
+    svc->ShowSubCodeList(1, panel, 0, 0, 0, 0, Qt::white, z, "黑", next, next, "020002");
+    EXPECT_EQ(z.FZmbm, "02");
+    EXPECT_EQ(z.FGgxh, "均码");
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, PickListsOnHost, ::testing::Values("SQLSERVER", "DB2"));
