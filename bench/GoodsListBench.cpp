@@ -6,6 +6,7 @@
 #include "ListView.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRandomGenerator>
@@ -91,9 +92,12 @@ struct Fixture {
     }
 };
 
+// Made on first use, freed before the application object.
+std::unique_ptr<Fixture> TheFixture;
 Fixture& Shared() {
-    static Fixture f;
-    return f;
+    if (!TheFixture)
+        TheFixture = std::make_unique<Fixture>();
+    return *TheFixture;
 }
 
 // Enter in the goods name box opens the list, as the bill grid does.
@@ -109,27 +113,28 @@ public:
     }
 };
 
+// The list's SQL as SQLite runs it, every column of every row read; the number of rows.
+int RunBare(sqlite3* db, const QByteArray& sql) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+    int rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+// Each iteration opens the list once and runs the bare query once, so that both see the same load;
+// the counters give the mean of each and their ratio.
 void BM_GoodsListByName(benchmark::State& state) {
     Fixture& f = Shared();
     EnterOpensList filter;
     f.Edit->installEventFilter(&filter);
     f.Edit->setText(Text);
     TListView* list = f.Service->FListView.get();
-    for (auto _ : state) {
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(f.Edit, &enter);
-        state.PauseTiming();
-        if (!list->isVisible() || list->ItemCount() != 1000)
-            state.SkipWithError("the list did not fill");
-        list->hide();
-        state.ResumeTiming();
-    }
-    f.Edit->removeEventFilter(&filter);
-}
-
-// The list's SQL as SQLite runs it, every column of every row read.
-void BM_BareQuery(benchmark::State& state) {
-    Fixture& f = Shared();
     sqlite3* db = nullptr;
     sqlite3_open_v2(f.Path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     const QByteArray sql =
@@ -139,26 +144,34 @@ void BM_BareQuery(benchmark::State& state) {
          "da.f_sccsbm=cs.f_csbm where f_spmc Like '%" +
          Text + "%' order by f_spmc limit 1000")
             .toUtf8();
+    qint64 listNs = 0;
+    qint64 bareNs = 0;
+    QElapsedTimer clock;
     for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
-        int rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(st); ++c)
-                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-            ++rows;
-        }
-        sqlite3_finalize(st);
+        clock.start();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(f.Edit, &enter);
+        listNs += clock.nsecsElapsed();
+        if (!list->isVisible() || list->ItemCount() != 1000)
+            state.SkipWithError("the list did not fill");
+        list->hide();
+        clock.start();
+        const int rows = RunBare(db, sql);
+        bareNs += clock.nsecsElapsed();
         if (rows != 1000)
-            state.SkipWithError("the query did not find 1000 rows");
+            state.SkipWithError("the bare query did not find 1000 rows");
     }
     sqlite3_close(db);
+    f.Edit->removeEventFilter(&filter);
+    const double n = double(state.iterations());
+    state.counters["list_ms"] = listNs / n / 1e6;
+    state.counters["bare_ms"] = bareNs / n / 1e6;
+    state.counters["ratio"] = double(listNs) / double(bareNs);
 }
 
 } // namespace
 
-BENCHMARK(BM_GoodsListByName)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_BareQuery)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_GoodsListByName)->Unit(benchmark::kMillisecond)->MinTime(10);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -167,5 +180,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    TheFixture.reset();
     return 0;
 }
