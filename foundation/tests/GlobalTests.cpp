@@ -25,7 +25,7 @@ TEST(Global, ZeroPadAndTextTests) {
 }
 
 TEST(Global, NumbersUnderANonCLocale) {
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
     EXPECT_TRUE(IsFloatStr(QStringLiteral("1.5")));
     EXPECT_FALSE(IsFloatStr(QStringLiteral("1,5")));
     EXPECT_EQ(FormatFloat(QStringLiteral("0.00"), 0.5), QStringLiteral("0.50"));

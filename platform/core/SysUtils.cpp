@@ -1,5 +1,6 @@
 #include "SysUtils.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -133,10 +134,13 @@ bool TryStrToFloat(const QString& s, double& value) {
     }
     if (i != n)
         return false;
-    const QByteArray latin = t.toLatin1();
-    char* end = nullptr;
-    const double v = std::strtod(latin.constData(), &end); // C locale in every Qt process
-    if (!std::isfinite(v))
+    QByteArray latin = t.toLatin1();
+    if (latin.startsWith('+'))
+        latin.remove(0, 1);
+    // from_chars ignores the process locale, which Qt sets from the environment.
+    double v = 0;
+    const auto [end, ec] = std::from_chars(latin.constData(), latin.constData() + latin.size(), v);
+    if (ec != std::errc() || end != latin.constData() + latin.size() || !std::isfinite(v))
         return false;
     value = v;
     return true;
@@ -170,9 +174,10 @@ Decimal toDecimal(double value) {
     if (value == 0)
         return d;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-    // buf = "d.dddddddddddddde+XX"
-    QByteArray s(buf);
+    const auto [end, ec] =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
+    // buf = "d.dddddddddddddde+XX", whatever the process locale
+    QByteArray s(buf, end - buf);
     const int e = s.indexOf('e');
     QByteArray mant = s.left(e);
     mant.remove(1, 1);

@@ -42,7 +42,8 @@ TEST(Conversions, IntegersFollowValRules) {
 }
 
 TEST(Conversions, FloatsUseTheDotWhateverTheLocale) {
-    std::setlocale(LC_ALL, "de_DE.UTF-8"); // may be missing; the test holds either way
+    // The set-up script generates this locale; its decimal separator is ",".
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
     struct Case {
         const char* text;
         bool ok;
