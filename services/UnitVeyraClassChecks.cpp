@@ -36,10 +36,6 @@ void Query(TVeyraClass& svc, const QString& sql) {
         throw EQueryRefused(ShowErrorList(0, svc.FData));
 }
 
-QString Lit(const QString& value) {
-    return QuotedStr(value);
-}
-
 void ErrorBox(const TVeyraClass& svc, const QString& text) {
     MessageBoxA(svc.FOwnerHandle, text, ErrorCaption, MB_OK | MB_ICONERROR);
 }
@@ -51,7 +47,7 @@ QString FirstRow(const TVeyraClass& svc, const QString& verb, const QString& res
     return verb + QLatin1Char(' ') + rest + QStringLiteral(" fetch first 1 row only");
 }
 
-// ---- pieces of the business query; the quoted values go between them --------------------------
+// ---- pieces of the business query; values go between them through QuotedStr --------------------------
 
 const QString PieceA = QStringLiteral(
     " select kz.f_jyztbm,f_yxxs,f_yxxsth,f_yxjh,f_yxjhth,f_yxps,f_yxzp,f_yxdp,f_yxsfdp,f_yxzl,f_zykz,f_thtj "
@@ -132,7 +128,7 @@ const QString PieceO2 = QStringLiteral(") spyscm on (spyscm.f_spbm=xx.f_spbm) or
 
 QString BusinessQuery(const QString& unitType, quint8 mode, const QString& dept, const QString& goods,
                       const QString& first, const QString& second) {
-    const QString d = Lit(dept), g = Lit(goods), c1 = Lit(first), c2 = Lit(second);
+    const QString d = QuotedStr(dept), g = QuotedStr(goods), c1 = QuotedStr(first), c2 = QuotedStr(second);
     if (unitType == QLatin1String("02") || unitType == QLatin1String("11")) {
         switch (mode) {
         case 1:
@@ -190,8 +186,8 @@ quint8 TVeyraClass::CheckDeptGoods(const QString& goods, const QString& departme
                 return 0;
             n = int(FDataSet->FieldByName(QStringLiteral("f_spbm"))->AsString().size());
         }
-        Query(*this, QStringLiteral("Select f_bmbm from tbBmspdz Where f_bmbm=") + Lit(department) +
-                         QStringLiteral(" and f_spbm=") + Lit(goods.left(n)));
+        Query(*this, QStringLiteral("Select f_bmbm from tbBmspdz Where f_bmbm=") + QuotedStr(department) +
+                         QStringLiteral(" and f_spbm=") + QuotedStr(goods.left(n)));
         return FDataSet->RecordCount() == 1 ? 1 : 0;
     } catch (const std::exception&) {
         ErrorBox(*this, DeptGoodsErrorText);
@@ -207,8 +203,8 @@ quint8 TVeyraClass::GetSupplierGoodsMode(const QString& goods, const QString& su
             ErrorBox(*this, NoPeriodText);
             return CheckFailed;
         }
-        Query(*this, QStringLiteral("Select f_spbm,f_jyfs from tbgysdz Where f_gysbm=") + Lit(supplier) +
-                         QStringLiteral(" and f_spbm=") + Lit(goods));
+        Query(*this, QStringLiteral("Select f_spbm,f_jyfs from tbgysdz Where f_gysbm=") +
+                         QuotedStr(supplier) + QStringLiteral(" and f_spbm=") + QuotedStr(goods));
         if (FDataSet->RecordCount() != 1) {
             mode = undetermined;
             return 0;
@@ -231,7 +227,7 @@ quint8 TVeyraClass::GetSupplierGoodsMode(const QString& goods, const QString& su
 
 quint8 TVeyraClass::IsBundledGoods(const QString& goods) {
     try {
-        Query(*this, QStringLiteral("Select f_spbm from tbkbsp Where f_spbm=") + Lit(goods));
+        Query(*this, QStringLiteral("Select f_spbm from tbkbsp Where f_spbm=") + QuotedStr(goods));
         return FDataSet->RecordCount() > 0 ? 1 : 0;
     } catch (const std::exception&) {
         ErrorBox(*this, BundleErrorText);
@@ -243,17 +239,17 @@ bool TVeyraClass::IsSaleBasedGoods(const QString& goods, const QString& departme
     static const QString select = QStringLiteral(" select f_spbm from tbyxjjsxda where ");
     QString sql;
     if (!byKind) {
-        sql = select + QStringLiteral("f_spbm=") + Lit(goods) + QLatin1Char(' ');
+        sql = select + QStringLiteral("f_spbm=") + QuotedStr(goods) + QLatin1Char(' ');
     } else {
         const QString kinds = kind == 1   ? QStringLiteral(" (f_Lx='0' or  f_Lx='1' or   f_Lx='5') ")
                               : kind == 3 ? QStringLiteral(" (f_Lx='0' or  f_Lx='5') ")
                                           : QStringLiteral(" (f_Lx='0' or  f_Lx='2' or  f_Lx='5') ");
         if (!department.isEmpty())
-            sql = select + QStringLiteral("(f_spbm=") + Lit(goods) + QStringLiteral(") and ") + kinds +
-                  QStringLiteral(" and (f_Bmlx=0 or (f_Bmlx=1 and f_Bmbm=") + Lit(department) +
+            sql = select + QStringLiteral("(f_spbm=") + QuotedStr(goods) + QStringLiteral(") and ") + kinds +
+                  QStringLiteral(" and (f_Bmlx=0 or (f_Bmlx=1 and f_Bmbm=") + QuotedStr(department) +
                   QStringLiteral(")) ");
         else
-            sql = select + QStringLiteral("f_spbm=") + Lit(goods) + QStringLiteral(" and ") + kinds;
+            sql = select + QStringLiteral("f_spbm=") + QuotedStr(goods) + QStringLiteral(" and ") + kinds;
     }
     try {
         Query(*this, sql);
@@ -335,8 +331,8 @@ TBusinessAnswer TVeyraClass::CheckGoodsBusiness(const QString& goods, const QStr
 void TVeyraClass::GetSubCodeBarcode(const QString& goods, const QString& subCode, QString& barcode) {
     if (subCode.trimmed().isEmpty())
         return;
-    if (!RunServiceQuery(QStringLiteral("Select f_sptm from tbSptm where f_spbm=") + Lit(goods) +
-                             QStringLiteral(" and f_zmbm=") + Lit(subCode),
+    if (!RunServiceQuery(QStringLiteral("Select f_sptm from tbSptm where f_spbm=") + QuotedStr(goods) +
+                             QStringLiteral(" and f_zmbm=") + QuotedStr(subCode),
                          false))
         return;
     if (FDataSet->RecordCount() > 0) {
@@ -345,7 +341,7 @@ void TVeyraClass::GetSubCodeBarcode(const QString& goods, const QString& subCode
         return;
     }
     // No barcode of its own: the goods' barcode of the smallest package.
-    if (!RunServiceQuery(QStringLiteral("Select f_sptm from tbSptm where f_spbm=") + Lit(goods) +
+    if (!RunServiceQuery(QStringLiteral("Select f_sptm from tbSptm where f_spbm=") + QuotedStr(goods) +
                              QStringLiteral(" and f_sptm<>'' order by f_dwbl"),
                          false))
         return;
@@ -367,7 +363,7 @@ double TVeyraClass::GetSupplierPurchasePrice(const QString& goods, const QString
         }
         const QString column = whichPrice == 0 ? QStringLiteral("f_zhjj") : QStringLiteral("f_zghdjj");
         Query(*this, QStringLiteral("Select ") + column + QStringLiteral(" from tbgysdz Where f_gysbm=") +
-                         Lit(supplier) + QStringLiteral(" and f_spbm=") + Lit(goods));
+                         QuotedStr(supplier) + QStringLiteral(" and f_spbm=") + QuotedStr(goods));
         if (FDataSet->RecordCount() != 1)
             return 0.0;
         return FDataSet->FieldByName(column)->AsFloat();
@@ -382,11 +378,11 @@ double TVeyraClass::GetSpecialPurchasePrice(const QString& date, const QString& 
                                             double defaultPrice) {
     QString sql = QStringLiteral("Select f_tgjqsrq,f_tgjjsrq,f_tgj from ") +
                   (department.isEmpty() ? QStringLiteral("tbgysdz") : QStringLiteral("tbbmgysdz")) +
-                  QStringLiteral(" where f_spbm=") + Lit(goods) + QStringLiteral(" and f_gysbm=") +
-                  Lit(supplier);
+                  QStringLiteral(" where f_spbm=") + QuotedStr(goods) + QStringLiteral(" and f_gysbm=") +
+                  QuotedStr(supplier);
     if (!department.isEmpty())
-        sql += QStringLiteral(" and f_bmbm=") + Lit(department);
-    sql += QStringLiteral(" and ") + Lit(date) + QStringLiteral(" between f_tgjqsrq and f_tgjjsrq ");
+        sql += QStringLiteral(" and f_bmbm=") + QuotedStr(department);
+    sql += QStringLiteral(" and ") + QuotedStr(date) + QStringLiteral(" between f_tgjqsrq and f_tgjjsrq ");
     try {
         Query(*this, sql);
         if (FDataSet->RecordCount() > 0) {
@@ -407,7 +403,7 @@ bool TVeyraClass::GetBaseUnitInfo(const QString& period, TMorePackInfo& info) {
                 "da.f_spbm,isnull(tm.f_sptm,'') f_sptm,isnull(f_xh,1) f_xh,isnull(tm.f_jldw,'') "
                 "f_jldw_,isnull(tm.f_dwbl,1) f_dwbl,da.f_xsdj f_xsdj_,da.f_bzq,da.f_spbz from tbspda da "
                 "left join tbsptm tm on da.f_spbm=tm.f_spbm and f_dwbl=1 where da.f_spbm=") +
-            Lit(info.FSpbm);
+            QuotedStr(info.FSpbm);
         Query(*this, FirstRow(*this, QStringLiteral("Select"), rest));
         if (FDataSet->RecordCount() == 1) {
             info.FSptm = FDataSet->FieldByName(QStringLiteral("f_Sptm"))->AsString();
@@ -426,7 +422,7 @@ bool TVeyraClass::GetBaseUnitInfo(const QString& period, TMorePackInfo& info) {
 
 bool TVeyraClass::GetLargestPack(const QString& period, TMorePackInfo& info) {
     try {
-        const QString goods = Lit(info.FSpbm);
+        const QString goods = QuotedStr(info.FSpbm);
         const QString rest =
             QStringLiteral("f_spbm,f_sptm,f_xh,f_jldw f_jldw_,f_dwbl from tbsptm where "
                            "f_dwbl=(select max(f_dwbl) from tbsptm where f_dwbl>1 and f_spbm=") +
@@ -459,13 +455,13 @@ void TVeyraClass::FindWaybillNo(const QString& period, const QString& waybill, i
     const QString previous = month.addMonths(-1).toString(QStringLiteral("yyyyMM"));
     const auto monthSearch = [&](const QString& m) {
         return QStringLiteral("select f_yhdh from tb") + m + QStringLiteral("_spgjzb where f_yhdh=") +
-               Lit(waybill) + QStringLiteral(" and f_gjlx=") + QString::number(purchaseType);
+               QuotedStr(waybill) + QStringLiteral(" and f_gjlx=") + QString::number(purchaseType);
     };
     const QString both = monthSearch(period) + QStringLiteral(" union ") + monthSearch(previous);
     try {
         if (IsSqlServer()) {
             Query(*this, QStringLiteral("If Exists(Select Name From SysObjects Where Name=") +
-                             Lit(QStringLiteral("tb") + previous + QStringLiteral("_spgjzb")) +
+                             QuotedStr(QStringLiteral("tb") + previous + QStringLiteral("_spgjzb")) +
                              QStringLiteral(") Select top 1 dd.f_Yhdh from (") + both +
                              QStringLiteral(") dd else Select top 1 dd.f_Yhdh from (") + monthSearch(period) +
                              QStringLiteral(") dd "));
