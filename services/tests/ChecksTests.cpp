@@ -332,8 +332,8 @@ TEST_F(ServiceTest, BusinessQueryOfEveryUnitTypeAndModeInBothDialects) {
                               : "select top 1 len(f_bmbm) f_len from tbbmda where f_jb=1";
             Answer(level1, Rows({"f_len"}, {{4}}));
             for (int mode = 0; mode <= 2; ++mode) {
-                const QString sql = BusinessSql(
-                    unitType, mode, {{"d", "'0102'"}, {"g", "'G''1'"}, {"c1", "'B''7'"}, {"c2", "'L'"}});
+                const QString sql =
+                    BusinessSql(unitType, mode, {{"d", "0102"}, {"g", "G''1"}, {"c1", "B''7"}, {"c2", "L"}});
                 Answer(sql, Rows(FlagColumns, {BusinessRow("yxjh yxdp")}));
                 QString error = "none";
                 EXPECT_EQ(svc->CheckGoodsBusiness("G'1", "010203", {bkSubdistAccept}, quint8(mode), "B'7",
@@ -484,7 +484,7 @@ TEST_F(ServiceTest, BusinessCheckFailuresAreNotRefusals) {
     svc->FUnitType = "02";
     svc->CheckGoodsBusiness("G1", "0102030405060708091011", {bkSubdistAccept}, 0, "", "", error);
     EXPECT_EQ(svc->FLevel1CodeLen, 20);
-    EXPECT_TRUE(Sql().last().contains("kz.f_bmbm='01020304050607080910' and")) << qPrintable(Sql().last());
+    EXPECT_TRUE(Sql()[1].contains("kz.f_bmbm='01020304050607080910' and")) << qPrintable(Sql()[1]);
     EXPECT_TRUE(Boxes().isEmpty());
 }
 
