@@ -38,7 +38,9 @@ class TClientDataSet;
 struct TFieldDef {
     QString Name;
     TFieldType DataType = ftString;
-    int Size = 0;      // byte width of string fields; digits of fixed fields
+    // Byte width of string fields (0: any width; the packet then gives the widest value); digits of
+    // fixed fields.
+    int Size = 0;
     int Precision = 0; // decimals of fixed fields
     bool Required = false;
 };

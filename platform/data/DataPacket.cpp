@@ -167,6 +167,12 @@ TFieldType packetType(QStringView name) {
     return ftUnknown;
 }
 
+// Exact comparison, inlined for the attribute of every cell.
+inline bool sameKey(QStringView a, const QString& b) {
+    return a.size() == b.size() &&
+           std::memcmp(a.utf16(), b.utf16(), size_t(a.size()) * sizeof(char16_t)) == 0;
+}
+
 bool isName(QStringView s, const char* name) {
     return s.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
@@ -484,7 +490,7 @@ private:
             const QXmlStreamAttribute& a = attributes.at(i);
             const QStringView key = a.qualifiedName();
             int f = size_t(i) < FHint.size() ? FHint[size_t(i)] : -1;
-            if (f < 0 || key != FKeys[size_t(f)]) {
+            if (f < 0 || !sameKey(key, FKeys[size_t(f)])) {
                 f = findColumn(key);
                 if (f < 0)
                     fail(QStringLiteral("row %1: attribute '%2' names no field")
