@@ -7,6 +7,7 @@
 #include "HostAbi.h"
 #include "QuorinMIS_TLB.h"
 #include "VeyraRecords.h"
+#include "SysmsgInfo.h"
 
 #include <QPointer>
 #include <QString>
@@ -76,6 +77,11 @@ public:
     std::unique_ptr<TListView> FListView;
 
     // ---- system parameters (UnitVeyraClassParams.cpp) ----------------------------------------------
+    // Fills what items asks for from the host and the parameter table. The first failure ends the load:
+    // false, with its message in errorText for the caller to show (nothing is shown here).
+    bool LoadSystemParams(TsysmsgInfo& info, const TSysParamItems& items, QString& errorText);
+    // Sets the module-wide SQL dialect words for a database kind; any other text changes nothing.
+    static void SetDialectFromKind(const QString& kind);
 
     // ---- pick lists (UnitVeyraClassLists.cpp) ------------------------------------------------------
 
