@@ -63,6 +63,7 @@ TEST_P(ChecksOnHost, MappingsBundlesAndBarcodes) {
 }
 
 TEST_P(ChecksOnHost, BusinessStatusOfGoodsBatchesAndVariants) {
+    constexpr auto Allowed = TBusinessAnswer::Allowed, Refused = TBusinessAnswer::Refused;
     struct Case {
         QString unitType, goods, department;
         TBusinessKinds kinds;
@@ -71,59 +72,19 @@ TEST_P(ChecksOnHost, BusinessStatusOfGoodsBatchesAndVariants) {
         TBusinessAnswer answer;
         QString error;
     } cases[] = {
-        {"02", "010001", "0101", {bkSubdistAccept}, 0, "", "", TBusinessAnswer::Allowed, ""},
-        {"02",
-         "020003",
-         "0102",
-         {bkSubdistAccept},
-         0,
-         "",
-         "",
-         TBusinessAnswer::Refused,
-         "该商品不能代配验收！"},
-        {"02", "099999", "0101", {bkSubdistAccept}, 0, "", "", TBusinessAnswer::Refused, "该商品不在目录！"},
-        {"00", "010001", "0101", {bkSubdistAccept}, 0, "", "", TBusinessAnswer::Allowed, ""},
-        {"10", "010001", "0103", {bkSubdistAccept}, 0, "", "", TBusinessAnswer::Allowed, ""},
-        {"10",
-         "020003",
-         "0103",
-         {bkSubdistReturnAccept},
-         0,
-         "",
-         "",
-         TBusinessAnswer::Refused,
-         "该商品不能代配退货验收！"},
+        {"02", "010001", "0101", {bkSubdistAccept}, 0, "", "", Allowed, ""},
+        {"02", "020003", "0102", {bkSubdistAccept}, 0, "", "", Refused, "该商品不能代配验收！"},
+        {"02", "099999", "0101", {bkSubdistAccept}, 0, "", "", Refused, "该商品不在目录！"},
+        {"00", "010001", "0101", {bkSubdistAccept}, 0, "", "", Allowed, ""},
+        {"10", "010001", "0103", {bkSubdistAccept}, 0, "", "", Allowed, ""},
+        {"10", "020003", "0103", {bkSubdistReturnAccept}, 0, "", "", Refused, "该商品不能代配退货验收！"},
         // a batch or a variant with a status of its own that forbids purchase
-        {"02", "010002", "0101", {bkSubdistAccept}, 1, "B001", "", TBusinessAnswer::Allowed, ""},
-        {"02",
-         "010002",
-         "0101",
-         {bkSubdistAccept},
-         1,
-         "B003",
-         "",
-         TBusinessAnswer::Refused,
-         "该商品不能代配验收！"},
-        {"00",
-         "010002",
-         "0101",
-         {bkSubdistAccept},
-         1,
-         "B003",
-         "",
-         TBusinessAnswer::Refused,
-         "该商品不能代配验收！"},
-        {"02", "010002", "0101", {bkSubdistReturnAccept}, 1, "B003", "", TBusinessAnswer::Allowed, ""},
-        {"10", "020002", "0102", {bkSubdistAccept}, 2, "W", "F", TBusinessAnswer::Allowed, ""},
-        {"00",
-         "020002",
-         "0102",
-         {bkSubdistAccept},
-         2,
-         "G",
-         "F",
-         TBusinessAnswer::Refused,
-         "该商品不能代配验收！"},
+        {"02", "010002", "0101", {bkSubdistAccept}, 1, "B001", "", Allowed, ""},
+        {"02", "010002", "0101", {bkSubdistAccept}, 1, "B003", "", Refused, "该商品不能代配验收！"},
+        {"00", "010002", "0101", {bkSubdistAccept}, 1, "B003", "", Refused, "该商品不能代配验收！"},
+        {"02", "010002", "0101", {bkSubdistReturnAccept}, 1, "B003", "", Allowed, ""},
+        {"10", "020002", "0102", {bkSubdistAccept}, 2, "W", "F", Allowed, ""},
+        {"00", "020002", "0102", {bkSubdistAccept}, 2, "G", "F", Refused, "该商品不能代配验收！"},
     };
     for (const Case& c : cases) {
         svc->FUnitType = c.unitType;
