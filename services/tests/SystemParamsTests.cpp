@@ -2,6 +2,7 @@
 
 #include "ClientDataSet.h"
 #include "FakeServer.h"
+#include "PacketBuilder.h"
 #include "SysUtils.h"
 #include "global.h"
 
@@ -144,18 +145,12 @@ const TParamList FullParams = {{"dwlx", "02"},
                                {"mdzdyjj", "1"}};
 
 QByteArray Packet(const QString& field, const TParamList& rows) {
-    TClientDataSet ds;
-    if (field.isEmpty()) {
-        ds.FieldDefs.Add(QStringLiteral("f_Csmc"), ftString, 40);
-        ds.FieldDefs.Add(QStringLiteral("f_csz"), ftString, 200);
-    } else {
-        ds.FieldDefs.Add(field, ftString, 40);
-    }
-    ds.CreateDataSet();
+    QList<QVariantList> values;
     for (const auto& [key, value] : rows)
-        ds.AppendRecord(field.isEmpty() ? QVariantList{key, value} : QVariantList{value});
-    ds.MergeChangeLog();
-    return ds.Data();
+        values << (field.isEmpty() ? QVariantList{key, value} : QVariantList{value});
+    return MakePacket(field.isEmpty() ? QStringList{QStringLiteral("f_Csmc"), QStringLiteral("f_csz")}
+                                      : QStringList{field},
+                      values);
 }
 
 // The full table with some keys changed (a value) or taken out (no value).
