@@ -6,8 +6,8 @@
 #include "ClientDataSet.h"
 #include "HostAbi.h"
 #include "QuorinMIS_TLB.h"
-#include "VeyraRecords.h"
 #include "SysmsgInfo.h"
+#include "VeyraRecords.h"
 
 #include <QPointer>
 #include <QString>
