@@ -1,10 +1,10 @@
 #include "UnitVeyraClass.h"
 
-#include "ClientDataSet.h"
 #include "Dialogs.h"
 #include "FakeServer.h"
 #include "ListView.h"
 #include "ModalDriver.h"
+#include "PacketBuilder.h"
 #include "SysUtils.h"
 
 #include <QApplication>
@@ -18,27 +18,6 @@
 #include <functional>
 
 namespace {
-
-// A data packet of the rows; a field's type follows its first non-null value.
-QByteArray Packet(const QStringList& fields, const QList<QVariantList>& rows = {}) {
-    TClientDataSet ds;
-    for (int i = 0; i < fields.size(); ++i) {
-        TFieldType type = ftString;
-        for (const QVariantList& r : rows) {
-            if (r[i].isNull())
-                continue;
-            type = r[i].typeId() == QMetaType::Int      ? ftInteger
-                   : r[i].typeId() == QMetaType::Double ? ftFloat
-                                                        : ftString;
-            break;
-        }
-        ds.FieldDefs.Add(fields[i], type, type == ftString ? 100 : 0);
-    }
-    ds.CreateDataSet();
-    for (const QVariantList& r : rows)
-        ds.AppendRecord(r);
-    return ds.Data();
-}
 
 const QStringList kPartyFields = {"f_csbm", "f_csmc", "f_zjf", "f_mj", "f_kzbz",
                                   "f_lxr",  "f_dh",   "f_dz",  "f_Cz", "f_sh"};
@@ -69,7 +48,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         edit->setFocus();
         // Queries without a rule of their own find no rows.
-        fake.On(CoorDisp::RunQuery, TFakeAnswer::Ok(Packet({"x"})));
+        fake.On(CoorDisp::RunQuery, TFakeAnswer::Ok(MakePacket({"x"})));
         Answer("Select min(f_jb)", {"m_jb"}, {{2}});
         Answer(kPeriodSql, {"f_Csz"}, {{"202401"}});
         Settings({{"dqny", "202401"}});
@@ -84,7 +63,7 @@ protected:
         fake.Calls.clear();
     }
     void Answer(const QString& sqlFragment, const QStringList& fields, const QList<QVariantList>& rows) {
-        fake.OnSql(sqlFragment, TFakeAnswer::Ok(Packet(fields, rows)));
+        fake.OnSql(sqlFragment, TFakeAnswer::Ok(MakePacket(fields, rows)));
     }
     // The rows of tbSysMsg that the goods list reads.
     void Settings(const QList<QVariantList>& rows) { Answer(kGoodsPeriodSql, {"f_csmc", "f_csz"}, rows); }
