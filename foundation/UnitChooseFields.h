@@ -23,12 +23,13 @@ public:
     void btnOKClick();
     void ApplyColours();
 
-    Ui::TFrmChooseFields* ui;
-
 protected:
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void reject() override;
+
+private:
+    Ui::TFrmChooseFields* ui;
 };
 
 // Shows the column chooser for the grid; a confirmed choice is applied by the dialog.
