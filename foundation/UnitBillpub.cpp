@@ -161,77 +161,58 @@ bool CalcLineAmounts(TLineAmountRec& rec) {
         rec.Price = 0;
         rec.TaxPrice = 0;
     }
-    const auto addTax = [&](double p) { return ConvertTaxPrice(false, p, rec.TaxRate); };
-    const auto removeTax = [&](double p) { return ConvertTaxPrice(true, p, rec.TaxRate); };
+    // a unit price was typed (or comes from its amount): the other price follows by the tax rate and
+    // both amounts from the quantity
+    const auto fromUnitPrice = [&](double& price, double amount, double& otherPrice, bool removeTax) {
+        if (price == 0) {
+            if (amount == 0)
+                return false;
+            price = divide(amount, rec.Qty);
+        }
+        otherPrice = ConvertTaxPrice(removeTax, price, rec.TaxRate);
+        rec.Amount = r2(rec.Price * rec.Qty);
+        rec.TaxAmount = r2(rec.TaxPrice * rec.Qty);
+        return true;
+    };
+    // an amount was typed (or comes from its price) and stays as typed; a negative amount turns into a
+    // positive price and a negative quantity
+    const auto fromAmount = [&](double& amount, double& price, double& otherPrice, double& otherAmount,
+                                bool removeTax) {
+        if (amount == 0 && price == 0)
+            return false;
+        if (rec.Qty == 0)
+            divisionByZero();
+        if (amount == 0)
+            amount = r2(price * rec.Qty);
+        price = amount / rec.Qty;
+        if (price < 0) {
+            price = -price;
+            rec.Qty = -rec.Qty;
+        }
+        otherPrice = ConvertTaxPrice(removeTax, price, rec.TaxRate);
+        otherAmount = r2(otherPrice * rec.Qty);
+        return true;
+    };
     switch (rec.ChangedField) {
     case 1:
-        if (rec.AmountsOnly)
-            break;
-        if (rec.Price == 0) {
-            if (rec.Amount == 0)
-                return false;
-            rec.Price = divide(rec.Amount, rec.Qty);
-        }
-        rec.TaxPrice = addTax(rec.Price);
-        rec.Amount = r2(rec.Price * rec.Qty);
-        rec.TaxAmount = r2(rec.TaxPrice * rec.Qty);
-        break;
+        return rec.AmountsOnly || fromUnitPrice(rec.Price, rec.Amount, rec.TaxPrice, false);
     case 2:
-        if (rec.AmountsOnly) {
-            rec.TaxAmount = r2(addTax(rec.Amount));
-            break;
-        }
-        if (rec.Amount == 0 && rec.Price == 0)
-            return false;
-        if (rec.Qty == 0)
-            divisionByZero();
-        if (rec.Amount == 0)
-            rec.Amount = r2(rec.Price * rec.Qty);
-        rec.Price = rec.Amount / rec.Qty;
-        if (rec.Price < 0) {
-            rec.Price = -rec.Price;
-            rec.Qty = -rec.Qty;
-        }
-        rec.TaxPrice = addTax(rec.Price);
-        rec.TaxAmount = r2(rec.TaxPrice * rec.Qty);
-        break;
+        if (!rec.AmountsOnly)
+            return fromAmount(rec.Amount, rec.Price, rec.TaxPrice, rec.TaxAmount, false);
+        rec.TaxAmount = r2(ConvertTaxPrice(false, rec.Amount, rec.TaxRate));
+        return true;
     case 3:
-        if (rec.AmountsOnly)
-            break;
-        if (rec.TaxPrice == 0) {
-            if (rec.TaxAmount == 0)
-                return false;
-            rec.TaxPrice = divide(rec.TaxAmount, rec.Qty);
-        }
-        rec.Price = removeTax(rec.TaxPrice);
-        rec.Amount = r2(rec.Price * rec.Qty);
-        rec.TaxAmount = r2(rec.TaxPrice * rec.Qty);
-        break;
+        return rec.AmountsOnly || fromUnitPrice(rec.TaxPrice, rec.TaxAmount, rec.Price, true);
     case 4:
-        if (rec.AmountsOnly) {
-            rec.Amount = r2(removeTax(rec.TaxAmount));
-            break;
-        }
-        if (rec.TaxAmount == 0 && rec.TaxPrice == 0)
-            return false;
-        if (rec.Qty == 0)
-            divisionByZero();
-        if (rec.TaxAmount == 0)
-            rec.TaxAmount = r2(rec.TaxPrice * rec.Qty);
-        rec.TaxPrice = rec.TaxAmount / rec.Qty;
-        if (rec.TaxPrice < 0) {
-            rec.TaxPrice = -rec.TaxPrice;
-            rec.Qty = -rec.Qty;
-        }
-        rec.Price = removeTax(rec.TaxPrice);
-        rec.Amount = r2(rec.Price * rec.Qty);
-        break;
+        if (!rec.AmountsOnly)
+            return fromAmount(rec.TaxAmount, rec.TaxPrice, rec.Price, rec.Amount, true);
+        rec.Amount = r2(ConvertTaxPrice(true, rec.TaxAmount, rec.TaxRate));
+        return true;
     default:
-        if (rec.AmountsOnly)
-            break;
-        rec.Amount = rec.Price != 0 ? r2(rec.Price * rec.Qty) : 0;
-        rec.TaxAmount = rec.TaxPrice != 0 ? r2(rec.TaxPrice * rec.Qty) : 0;
-        break;
+        if (!rec.AmountsOnly) {
+            rec.Amount = rec.Price != 0 ? r2(rec.Price * rec.Qty) : 0;
+            rec.TaxAmount = rec.TaxPrice != 0 ? r2(rec.TaxPrice * rec.Qty) : 0;
+        }
+        return true;
     }
-    return true;
 }

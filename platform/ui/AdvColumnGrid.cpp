@@ -686,6 +686,10 @@ void TAdvColumnGrid::CalcAllFooters() {
 
 void TAdvColumnGrid::keyPressEvent(QKeyEvent* e) {
     e->accept();
+    if (e == FKeyLeftToEditor) {
+        FKeyLeftToEditor = nullptr;
+        return;
+    }
     GuardEvent(this, [&] { processKey(e->key(), e->modifiers(), e->text(), false); });
 }
 
@@ -696,7 +700,10 @@ bool TAdvColumnGrid::eventFilter(QObject* watched, QEvent* e) {
             return false; // not a grid key: the focus moves on
         bool toEditor = false;
         GuardEvent(this, [&] { toEditor = processKey(k->key(), k->modifiers(), k->text(), true); });
-        return !toEditor;
+        if (!toEditor)
+            return true;
+        FKeyLeftToEditor = k; // a key the editor ignores travels on to the grid: handled already
+        return false;
     }
     return QTableView::eventFilter(watched, e);
 }

@@ -1,5 +1,7 @@
 #include "AdvColumnGrid.h"
 
+#include "Dialogs.h"
+#include "ModalDriver.h"
 #include "SysUtils.h"
 #include "TestArtifacts.h"
 
@@ -119,6 +121,20 @@ TEST(AdvColumnGrid, EveryMoveAsksTheSelectionHandlerWhichMayRefuse) {
     EXPECT_EQ(g->Col(), 2);
     EXPECT_EQ(g->Row(), 2);
     EXPECT_FALSE(g->MoveTo(2, 4)); // the footer row takes no cursor
+
+    // a handler may move the cursor itself and refuse the move it was asked about
+    g->OnSelectCell = [&](TAdvColumnGrid* grid, int c, int r, bool& can) {
+        f.log << QStringLiteral("select %1,%2").arg(c).arg(r);
+        if (r == 3) {
+            grid->MoveTo(0, 1);
+            can = false;
+        }
+    };
+    f.log.clear();
+    EXPECT_FALSE(g->MoveTo(2, 3));
+    EXPECT_EQ(f.log, QStringList({"select 2,3", "select 0,1"}));
+    EXPECT_EQ(g->Col(), 0);
+    EXPECT_EQ(g->Row(), 1);
 }
 
 TEST(AdvColumnGrid, GotoEditableColStepsOverReadOnlyAndHiddenColumns) {
@@ -259,6 +275,30 @@ TEST(AdvColumnGrid, KeyPreviewEnterHomeEndAndTab) {
     f.key(Qt::Key_Tab);
     EXPECT_TRUE(f.after->hasFocus());
     EXPECT_EQ(g->Col(), 0);
+}
+
+TEST(AdvColumnGrid, EnterAndExitCountWithinTheGridsWindow) {
+    GridFixture f(3);
+    TAdvColumnGrid* g = f.grid;
+    g->OnEnter = [&](QWidget*) { f.log << QStringLiteral("enter"); };
+    g->OnExit = [&](QWidget*) { f.log << QStringLiteral("exit"); };
+    g->OnKeyDown = [](QWidget* sender, int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_F5)
+            MessageBoxA(WindowHandle(sender), QStringLiteral("?"), QStringLiteral("提示"), MB_OK);
+    };
+    f.form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.form));
+    f.after->setFocus();
+    g->setFocus();
+    EXPECT_TRUE(g->InplaceEditor()->hasFocus()); // the open editor takes the grid's focus
+    TModalDriver driver;
+    driver.Then(TModalDriver::Accept());
+    f.key(Qt::Key_F5); // a message box takes the focus and gives it back: neither leaving nor entering
+    EXPECT_EQ(driver.Count(), 1);
+    f.form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.form));
+    f.after->setFocus();
+    EXPECT_EQ(f.log, QStringList({"enter", "exit", "enter", "exit"}));
 }
 
 TEST(AdvColumnGrid, PictureOfAFilledGrid) {
