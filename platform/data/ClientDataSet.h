@@ -38,7 +38,9 @@ class TClientDataSet;
 struct TFieldDef {
     QString Name;
     TFieldType DataType = ftString;
-    int Size = 0;      // byte width of string fields; digits of fixed fields
+    // Byte width of string fields (0: any width; the packet then gives the widest value); digits of
+    // fixed fields.
+    int Size = 0;
     int Precision = 0; // decimals of fixed fields
     bool Required = false;
 };
@@ -46,6 +48,7 @@ struct TFieldDef {
 class TFieldDefs {
 public:
     void Add(const QString& name, TFieldType type, int size = 0, bool required = false);
+    void Delete(int index);
     void Clear() { FItems.clear(); }
     int Count() const { return int(FItems.size()); }
     const TFieldDef& operator[](int i) const { return FItems[size_t(i)]; }
@@ -57,12 +60,15 @@ private:
 };
 
 // A field of the data set's current record (the edit buffer while editing or inserting).
+// A field object lives as long as its data set: reopening with a field of the same name brings the
+// same object back (with its display properties); while its name is missing from the open data set
+// reading or writing it raises EDatabaseError.
 class TField {
 public:
-    const QString& FieldName() const;
-    TFieldType DataType() const;
-    int Size() const;
-    int Index() const { return FIndex; }
+    const QString& FieldName() const { return FName; }
+    TFieldType DataType() const { return FType; }
+    int Size() const { return FSize; }
+    int Index() const { return FIndex; } // -1 while not in the open data set
 
     bool IsNull() const;
     QVariant Value() const;   // null QVariant for null
@@ -71,9 +77,12 @@ public:
     qint64 AsLargeInt() const;
     double AsFloat() const; // 0 for null
     bool AsBoolean() const;
-    QDateTime AsDateTime() const;
+    QDateTime AsDateTime() const; // invalid for null
 
-    void SetValue(const QVariant& v); // a null QVariant clears; raises outside Edit/Insert
+    // A null QVariant clears; raises EDatabaseError outside Edit/Insert and EConvertError when the
+    // value does not convert to the field's type; "" clears a field that is no string field; string
+    // values are cut to the field's byte width.
+    void SetValue(const QVariant& v);
     void SetAsString(const QString& v);
     void SetAsInteger(int v);
     void SetAsFloat(double v);
@@ -91,6 +100,9 @@ private:
     TField(TClientDataSet* owner, int index) : FOwner(owner), FIndex(index) {}
     TClientDataSet* FOwner;
     int FIndex;
+    QString FName;
+    TFieldType FType = ftUnknown;
+    int FSize = 0;
 };
 
 class TClientDataSet {
@@ -103,10 +115,14 @@ public:
     TFieldDefs FieldDefs;
 
     // Structure and packets.
-    void CreateDataSet();    // empty data set from FieldDefs; raises when FieldDefs is empty
-    QByteArray Data() const; // the packet of the current records (change log included as merged)
-    void SetData(const QByteArray& packet); // raises EDatabaseError with a clear message on a broken packet
-    void Close();                           // inactive, no fields, no records
+    void CreateDataSet(); // empty data set from FieldDefs; raises when FieldDefs is empty
+    // The packet of every record in record order, whatever the filter and index (change log
+    // included as merged); empty while inactive.
+    QByteArray Data() const;
+    // Raises EDatabaseError with a clear message on a broken packet and leaves the data set as it
+    // was; an empty packet closes the data set.
+    void SetData(const QByteArray& packet);
+    void Close(); // inactive, no fields, no records
     bool Active() const;
     void EmptyDataSet(); // removes every record, keeps the fields
 
@@ -154,8 +170,10 @@ public:
     void SetFilter(std::function<bool(const TClientDataSet&)> filter);
     void SetFiltered(bool filtered);
     bool Filtered() const;
-    // Sorts the view by the fields named (separated by ";"), ascending unless listed in descFields.
-    void SetIndexFieldNames(const QString& fields, const QString& descFields = QString());
+    // Sorts the view by the fields named (separated by ";"), ascending unless listed in descFields;
+    // stable, nulls first; strings in code page 936 byte order.
+    void SetIndexFieldNames(const QString& fields, const QString& descFields = QString(),
+                            bool caseInsensitive = false);
     QString IndexFieldNames() const;
 
     // Raw access by record index (0-based, in view order) for grids and benchmarks.

@@ -19,3 +19,18 @@ LRESULT SendMessageA(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     QCoreApplication::sendEvent(target, &event);
     return event.Result;
 }
+
+int ResultArgument(DISPID dispId) {
+    switch (dispId) {
+    case CoorDisp::GetCurrentPeriod:
+    case CoorDisp::GetCurrentDate:
+    case CoorDisp::GetCurrentDateTime:
+    case CoorDisp::GetSystemParams:
+        return 0;
+    case CoorDisp::CheckUserRight:
+    case CoorDisp::GetDatabaseType:
+        return -1;
+    default:
+        return 1;
+    }
+}

@@ -157,6 +157,10 @@ constexpr DISPID QueryBill = 392;
 constexpr DISPID SaveBill = 393;
 } // namespace CoorDisp
 
+// The argument in which an operation leaves its result or, on failure, its error list; -1 when it
+// answers in the result value alone (CheckUserRight, GetDatabaseType).
+int ResultArgument(DISPID dispId);
+
 // Kinds of QueryBill (392).
 enum TBillQueryKind : qint32 {
     bqkNewBillNo = 0,

@@ -60,26 +60,6 @@ QList<TFakeCall> TFakeServer::CallsTo(DISPID dispId) const {
     return out;
 }
 
-namespace {
-
-// Index of the by-reference argument that carries the result of each operation.
-int resultSlot(DISPID id) {
-    switch (id) {
-    case CoorDisp::GetCurrentPeriod:
-    case CoorDisp::GetCurrentDate:
-    case CoorDisp::GetCurrentDateTime:
-    case CoorDisp::GetSystemParams:
-        return 0;
-    case CoorDisp::CheckUserRight:
-    case CoorDisp::GetDatabaseType:
-        return -1;
-    default:
-        return 1;
-    }
-}
-
-} // namespace
-
 HRESULT TFakeServer::Invoke(DISPID dispId, TDispArgs& args, QVariant* result, TExcepInfo* excepInfo) {
     TFakeCall call;
     call.DispId = dispId;
@@ -112,7 +92,7 @@ HRESULT TFakeServer::Invoke(DISPID dispId, TDispArgs& args, QVariant* result, TE
     default:
         break;
     }
-    const int slot = resultSlot(dispId);
+    const int slot = ResultArgument(dispId);
     if (slot >= 0 && slot < args.size()) {
         call.Input = args[slot].Value;
         if (call.Input.typeId() == QMetaType::QByteArray)

@@ -155,5 +155,7 @@ void TModalDriver::handle(QWidget* dialog) {
     }
     Action action = std::move(FActions.front());
     FActions.pop_front();
+    // Offscreen, a modal window is not yet active when it is shown; keys must reach its focus.
+    QApplication::setActiveWindow(dialog);
     action(dialog);
 }

@@ -1,0 +1,402 @@
+// The bill operations of the server object: numbers, saving, deleting, navigation, loading.
+#include "HostMessages.h"
+#include "HostPackets.h"
+#include "HostSchema.h"
+#include "HostServerImpl.h"
+
+namespace {
+
+const QString BillType = QStringLiteral("5");
+const QString HeaderSuffix = QStringLiteral("_spgjzb");
+const QString LineSuffix = QStringLiteral("_spgjcb");
+constexpr int MaxHistoryMonths = 120;
+
+// The fields a bill packet must carry; a changed bill also its number.
+const QStringList NewBillFields = {
+    QStringLiteral("f_spbm"), QStringLiteral("f_bmbm"),  QStringLiteral("f_gysbm"), QStringLiteral("f_rzrq"),
+    QStringLiteral("f_zdrq"), QStringLiteral("f_zdrbm"), QStringLiteral("f_gjsl"),  QStringLiteral("f_gjdj"),
+    QStringLiteral("f_gjje"), QStringLiteral("f_gjsj"),  QStringLiteral("f_sl"),    QStringLiteral("f_lsdj"),
+    QStringLiteral("f_lsje")};
+const QStringList ChangedBillFields = NewBillFields + QStringList{QStringLiteral("f_djh")};
+// Header values every line of a bill repeats.
+const QStringList SharedHeaderFields = {QStringLiteral("f_bmbm"), QStringLiteral("f_gysbm"),
+                                        QStringLiteral("f_rzrq")};
+
+QString text(const QVariantMap& rec, const QString& field) {
+    return rec.value(field).toString().trimmed();
+}
+
+QStringList tableColumns(TSqliteDb& db, const QString& table) {
+    QStringList out;
+    for (const QVariantList& row :
+         db.Query(QStringLiteral("select name from pragma_table_info(?)"), {table}).Rows)
+        out << row.value(0).toString();
+    return out;
+}
+
+// Inserts the values whose names are columns of the table; the others keep their defaults.
+void insertRow(TSqliteDb& db, const QString& table, const QVariantMap& values) {
+    QStringList columns;
+    QVariantList params;
+    for (const QString& c : tableColumns(db, table)) {
+        const QVariant v = values.value(c.toLower());
+        if (v.isValid() && !v.isNull()) {
+            columns << c;
+            params << v;
+        }
+    }
+    db.Exec(QStringLiteral("insert into %1 (%2) values (%3)")
+                .arg(table, columns.join(QLatin1Char(',')),
+                     QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+            params);
+}
+
+QVariantMap rowMap(const TSqlResult& r, int row) {
+    QVariantMap m;
+    for (int c = 0; c < r.Columns.size(); ++c)
+        m.insert(r.Columns[c].Name.toLower(), r.Rows[row][c]);
+    return m;
+}
+
+} // namespace
+
+// ---- numbers ------------------------------------------------------------------------------------
+
+// The next number of the period: after the last one given and after every stored bill, so that a
+// number is never given twice; a number is used up only by a bill that is stored.
+QString THostServer::Impl::NewBillNumber(const QString& period) {
+    qint64 last =
+        Db.Query(QStringLiteral("select f_xh from tbDjxh where f_ny=? and f_gjlx=?"), {period, BillType})
+            .Value(0, QStringLiteral("f_xh"))
+            .toLongLong();
+    const QString headers = MonthTable(period, HeaderSuffix);
+    if (Db.TableExists(headers))
+        last = qMax(
+            last,
+            Db.Query(QStringLiteral("select max(cast(f_djh as integer)) from %1 where f_gjlx=?").arg(headers),
+                     {BillType})
+                .Rows.value(0)
+                .value(0)
+                .toLongLong());
+    return BillNumberText(last + 1);
+}
+
+// ---- saving -------------------------------------------------------------------------------------
+
+namespace {
+
+struct TBillCheck {
+    TSqliteDb& Db;
+    QString Period;
+
+    void Lines(const QList<QVariantMap>& lines, bool numbered) {
+        if (lines.isEmpty())
+            throw EHostError(HostMsg::PacketEmpty);
+        QStringList shared = SharedHeaderFields;
+        if (numbered)
+            shared << QStringLiteral("f_djh");
+        for (const QString& f : shared)
+            for (const QVariantMap& line : lines)
+                if (text(line, f) != text(lines[0], f))
+                    throw EHostError(HostMsg::PacketHeaderDiffers.arg(f));
+        for (int i = 0; i < lines.size(); ++i)
+            for (const QString& f : shared + QStringList{QStringLiteral("f_spbm")})
+                if (text(lines[i], f).isEmpty())
+                    throw EHostError(HostMsg::PacketValueMissing.arg(i + 1).arg(f));
+        const QString posted = text(lines[0], QStringLiteral("f_rzrq"));
+        if (!IsDateText(posted) || posted.left(6) != Period)
+            throw EHostError(HostMsg::PostingDateOutside.arg(posted, Period));
+        Known(QStringLiteral("select 1 from tbbmda where f_bmbm=?"), text(lines[0], QStringLiteral("f_bmbm")),
+              HostMsg::DepartmentUnknown);
+        Known(QStringLiteral("select 1 from tbcsda where f_csbm=?"),
+              text(lines[0], QStringLiteral("f_gysbm")), HostMsg::SupplierUnknown);
+        for (const QVariantMap& line : lines)
+            Known(QStringLiteral("select 1 from tbspda where f_spbm=?"), text(line, QStringLiteral("f_spbm")),
+                  HostMsg::GoodsUnknown);
+    }
+
+    void Known(const QString& sql, const QString& code, const QString& message) {
+        if (Db.Query(sql, {code}).Rows.isEmpty())
+            throw EHostError(message.arg(code));
+    }
+};
+
+// Moves the received quantities of the order lines that the bill lines came from.
+void applyOrderReceipts(TSqliteDb& db, const QList<QVariantMap>& lines, double sign) {
+    for (const QVariantMap& line : lines) {
+        const QString order = text(line, QStringLiteral("f_hth"));
+        const QVariant orderLine = line.value(QStringLiteral("f_htdnxh"));
+        if (order.isEmpty() || orderLine.isNull() || !orderLine.isValid())
+            continue;
+        db.Exec(QStringLiteral("update tbddcb set f_lxsl = f_lxsl + ? where f_djh=? and f_dnxh=?"),
+                {sign * line.value(QStringLiteral("f_gjsl")).toDouble(), BillNumberText(order),
+                 orderLine.toInt()});
+    }
+}
+
+// Stores one bill under its number: the header from its first line, the lines numbered from 0.
+void storeBill(TSqliteDb& db, const QString& period, const QString& number, const QList<QVariantMap>& lines,
+               const QString& internalSupplier) {
+    QVariantMap header = lines.first();
+    header.insert(QStringLiteral("f_djh"), number);
+    header.insert(QStringLiteral("f_gjlx"), BillType);
+    QString supplier = text(header, QStringLiteral("f_dpgysbm"));
+    if (supplier.isEmpty())
+        supplier = text(header, QStringLiteral("f_nbgysbm"));
+    header.insert(QStringLiteral("f_nbgysbm"), supplier.isEmpty() ? internalSupplier : supplier);
+    insertRow(db, MonthTable(period, HeaderSuffix), header);
+    for (int i = 0; i < lines.size(); ++i) {
+        QVariantMap line = lines[i];
+        line.insert(QStringLiteral("f_djh"), number);
+        line.insert(QStringLiteral("f_gjlx"), BillType);
+        line.insert(QStringLiteral("f_dnxh"), i);
+        line.insert(QStringLiteral("f_bmbm"), header.value(QStringLiteral("f_bmbm")));
+        insertRow(db, MonthTable(period, LineSuffix), line);
+    }
+}
+
+void useNumber(TSqliteDb& db, const QString& period, const QString& number) {
+    db.Exec(QStringLiteral("insert or replace into tbDjxh (f_ny, f_gjlx, f_xh) values (?, ?, ?)"),
+            {period, BillType, number.toLongLong()});
+}
+
+} // namespace
+
+QString THostServer::Impl::SaveNewBill(const QByteArray& packet, const QStringList& command) {
+    const QString period = CurrentPeriodOnly(Field(command, 0));
+    const QList<QVariantMap> lines = PacketRecords(packet, NewBillFields);
+    TBillCheck{Db, period}.Lines(lines, false);
+
+    // With split bills on, the lines of goods class "0" and the others become two bills.
+    QList<QList<QVariantMap>> bills{lines};
+    if (SysParam(QStringLiteral("dztqy")) == QLatin1String("1")) {
+        QList<QVariantMap> first, second;
+        for (const QVariantMap& line : lines)
+            (text(line, QStringLiteral("f_spfl")) == QLatin1String("0") ? first : second) << line;
+        if (!first.isEmpty() && !second.isEmpty())
+            bills = {first, second};
+    }
+
+    TTransaction transaction(Db);
+    QStringList numbers;
+    for (const QList<QVariantMap>& bill : bills) {
+        const QString number = NewBillNumber(period);
+        storeBill(Db, period, number, bill, QString());
+        useNumber(Db, period, number);
+        numbers << number;
+    }
+    applyOrderReceipts(Db, lines, 1);
+    transaction.Commit();
+    return numbers.join(QLatin1Char(','));
+}
+
+namespace {
+
+struct TStoredBill {
+    QVariantMap Header;
+    QList<QVariantMap> Lines;
+};
+
+TStoredBill findBill(TSqliteDb& db, const QString& period, const QString& number, const QString& department) {
+    TStoredBill bill;
+    const QString headers = MonthTable(period, HeaderSuffix);
+    if (!db.TableExists(headers))
+        throw EHostError(HostMsg::BillNotFound.arg(number));
+    const TSqlResult h = db.Query(
+        QStringLiteral("select * from %1 where f_gjlx=? and f_djh=? and (?='' or f_bmbm=?)").arg(headers),
+        {BillType, number, department, department});
+    if (h.Rows.isEmpty())
+        throw EHostError(HostMsg::BillNotFound.arg(number));
+    bill.Header = rowMap(h, 0);
+    const TSqlResult l =
+        db.Query(QStringLiteral("select * from %1 where f_gjlx=? and f_djh=? order by f_dnxh")
+                     .arg(MonthTable(period, LineSuffix)),
+                 {BillType, number});
+    for (int i = 0; i < l.Rows.size(); ++i)
+        bill.Lines << rowMap(l, i);
+    return bill;
+}
+
+void removeBill(TSqliteDb& db, const QString& period, const QString& number) {
+    for (const QString& suffix : {LineSuffix, HeaderSuffix})
+        db.Exec(QStringLiteral("delete from %1 where f_gjlx=? and f_djh=?").arg(MonthTable(period, suffix)),
+                {BillType, number});
+}
+
+} // namespace
+
+void THostServer::Impl::DeleteBill(const QStringList& command) {
+    const QString period = Period();
+    const QString number = BillNumberText(Field(command, 1));
+    const TStoredBill bill = findBill(Db, period, number, Field(command, 0).trimmed());
+    TTransaction transaction(Db);
+    applyOrderReceipts(Db, bill.Lines, -1);
+    removeBill(Db, period, number);
+    transaction.Commit();
+}
+
+void THostServer::Impl::SaveModifiedBill(const QByteArray& packet, const QStringList& command) {
+    const QString period = CurrentPeriodOnly(Field(command, 0));
+    const QList<QVariantMap> lines = PacketRecords(packet, ChangedBillFields);
+    TBillCheck{Db, period}.Lines(lines, true);
+    const QString number = BillNumberText(text(lines[0], QStringLiteral("f_djh")));
+    const TStoredBill old = findBill(Db, period, number, QString());
+
+    TTransaction transaction(Db);
+    applyOrderReceipts(Db, old.Lines, -1);
+    removeBill(Db, period, number);
+    storeBill(Db, period, number, lines, text(old.Header, QStringLiteral("f_nbgysbm")));
+    applyOrderReceipts(Db, lines, 1);
+    transaction.Commit();
+}
+
+// ---- reading ------------------------------------------------------------------------------------
+
+QString THostServer::Impl::NavigateBill(int kind, const QStringList& command) {
+    const QString period = ValidPeriod(Field(command, 0));
+    const QString department = Field(command, 1).trimmed();
+    const QString current = BillNumberText(Field(command, 2));
+    const QString date = Field(command, 3).trimmed();
+    const QString headers = MonthTable(period, HeaderSuffix);
+
+    QString where = QStringLiteral("f_gjlx=? and (?='' or f_bmbm=?)");
+    QVariantList params{BillType, department, department};
+    bool ascending = true;
+    switch (kind) {
+    case bqkFirstBill:
+        break;
+    case bqkLastBill:
+    case bqkLastBillOfMonth:
+        ascending = false;
+        break;
+    case bqkPriorBill:
+        ascending = false;
+        if (!current.isEmpty()) {
+            where += QStringLiteral(" and f_djh<?");
+            params << current;
+        }
+        break;
+    case bqkNextBill:
+        if (!current.isEmpty()) {
+            where += QStringLiteral(" and f_djh>?");
+            params << current;
+        }
+        break;
+    case bqkFirstBillOfDate:
+        if (!IsDateText(date))
+            throw EHostError(HostMsg::BadDate.arg(date));
+        where += QStringLiteral(" and f_rzrq=?");
+        params << date;
+        break;
+    }
+    if (!Db.TableExists(headers))
+        return QStringLiteral("0");
+    const TSqlResult r =
+        Db.Query(QStringLiteral("select f_djh from %1 where %2 order by f_djh %3 limit 1")
+                     .arg(headers, where, ascending ? QStringLiteral("asc") : QStringLiteral("desc")),
+                 params);
+    return r.Rows.isEmpty() ? QStringLiteral("0") : r.Rows[0].value(0).toString();
+}
+
+QByteArray THostServer::Impl::BillLines(const QStringList& command, const QByteArray& layout) {
+    const QString period = ValidPeriod(Field(command, 0));
+    const QString department = Field(command, 1).trimmed();
+    const QString number = BillNumberText(Field(command, 2));
+
+    TClientDataSet answer;
+    {
+        TClientDataSet in;
+        try {
+            in.SetData(layout);
+        } catch (const Exception& e) {
+            throw EHostError(HostMsg::PacketUnreadable.arg(e.Message()));
+        }
+        if (in.FieldCount() == 0)
+            throw EHostError(HostMsg::PacketUnreadable.arg(HostMsg::PacketNoFields));
+        for (int i = 0; i < in.FieldCount(); ++i)
+            answer.FieldDefs.Add(in.Fields(i)->FieldName(), in.Fields(i)->DataType(), in.Fields(i)->Size());
+    }
+
+    const QString headers = MonthTable(period, HeaderSuffix);
+    if (!Db.TableExists(headers))
+        throw EHostError(HostMsg::BillNotFound.arg(number));
+    // Values the lines do not keep come from the master data.
+    const TSqlResult r = Db.Query(
+        QStringLiteral(
+            "select zb.*, cb.*, zb.f_nbgysbm as f_dpgysbm, nb.f_csmc as f_nbgysmc,"
+            " coalesce(cb.f_xskz, sp.f_xskz) as f_xskz, coalesce(cb.f_zghdjj, gd.f_zghdjj) as f_zghdjj"
+            " from %1 zb join %2 cb on cb.f_gjlx=zb.f_gjlx and cb.f_djh=zb.f_djh"
+            " left join tbcsda nb on nb.f_csbm=zb.f_nbgysbm"
+            " left join tbspda sp on sp.f_spbm=cb.f_spbm"
+            " left join tbgysdz gd on gd.f_gysbm=zb.f_gysbm and gd.f_spbm=cb.f_spbm"
+            " where zb.f_gjlx=? and zb.f_djh=? and (?='' or zb.f_bmbm=?) order by cb.f_dnxh")
+            .arg(headers, MonthTable(period, LineSuffix)),
+        {BillType, number, department, department});
+    if (r.Rows.isEmpty())
+        throw EHostError(HostMsg::BillNotFound.arg(number));
+
+    answer.CreateDataSet();
+    for (int row = 0; row < r.Rows.size(); ++row) {
+        const QVariantMap values = rowMap(r, row); // a later column of the same name wins
+        QVariantList record;
+        for (int i = 0; i < answer.FieldDefs.Count(); ++i)
+            record << ValueForField(values.value(answer.FieldDefs[i].Name.toLower()),
+                                    answer.FieldDefs[i].DataType);
+        answer.AppendRecord(record);
+    }
+    answer.MergeChangeLog();
+    return answer.Data();
+}
+
+QByteArray THostServer::Impl::UserDepartments() {
+    return PacketFromResult(Db.Query(QStringLiteral("select bm.f_bmbm, bm.f_bmmc from tbzybm zy"
+                                                    " join tbbmda bm on bm.f_bmbm=zy.f_bmbm"
+                                                    " where zy.f_zybm=? order by bm.f_bmbm"),
+                                     {Operator}));
+}
+
+QString THostServer::Impl::InternalSupplier(const QStringList& command) {
+    const QString department = Field(command, 1).trimmed();
+    if (department.isEmpty())
+        return QString();
+    const TSqlResult r =
+        Db.Query(QStringLiteral("select bm.f_nbgysbm, cs.f_csmc from tbbmda bm"
+                                " left join tbcsda cs on cs.f_csbm=bm.f_nbgysbm where bm.f_bmbm=?"),
+                 {department});
+    if (r.Rows.isEmpty())
+        throw EHostError(HostMsg::DepartmentUnknown.arg(department));
+    const QString code = r.Rows[0].value(0).toString().trimmed();
+    return code.isEmpty() ? QString() : code + QLatin1Char(' ') + r.Rows[0].value(1).toString();
+}
+
+QByteArray THostServer::Impl::GoodsHistory(const QStringList& command) {
+    const QString period = ValidPeriod(Field(command, 0));
+    bool ok = false;
+    const int months = Field(command, 3).trimmed().toInt(&ok);
+    if (!ok || months < 1 || months > MaxHistoryMonths)
+        throw EHostError(HostMsg::BadMonths.arg(Field(command, 3)));
+    QString type = Field(command, 4).trimmed();
+    if (type.isEmpty())
+        type = BillType;
+
+    QStringList parts;
+    QVariantList params;
+    QString month = period;
+    for (int i = 0; i < months; ++i, month = PreviousPeriod(month)) {
+        if (!Db.TableExists(MonthTable(month, HeaderSuffix)))
+            continue;
+        parts
+            << QStringLiteral(
+                   "select zb.f_zdrq, zb.f_djh, cb.f_gjdj, round(cb.f_gjdj*(1+cb.f_sl/100.0), 4) as f_hsgjdj"
+                   " from %1 zb join %2 cb on cb.f_gjlx=zb.f_gjlx and cb.f_djh=zb.f_djh"
+                   " where zb.f_gjlx=? and zb.f_gysbm=? and cb.f_spbm=? and cb.f_gjsl>0 and cb.f_gjdj>0"
+                   " and cb.f_zpbz<>'1'")
+                   .arg(MonthTable(month, HeaderSuffix), MonthTable(month, LineSuffix));
+        params << type << Field(command, 1).trimmed() << Field(command, 2).trimmed();
+    }
+    if (parts.isEmpty())
+        parts << QStringLiteral("select '' as f_zdrq, '' as f_djh, 0.0 as f_gjdj, 0.0 as f_hsgjdj where 0");
+    return PacketFromResult(Db.Query(QStringLiteral("select * from (%1) order by f_zdrq desc, f_djh desc")
+                                         .arg(parts.join(QStringLiteral(" union all "))),
+                                     params));
+}

@@ -1,0 +1,235 @@
+#include "HostDatabase.h"
+
+#include "HostMessages.h"
+#include "SqlDialect.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+QString lastError(sqlite3* db) {
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+QString argText(sqlite3_value* v) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
+void resultText(sqlite3_context* ctx, const QString& s) {
+    const QByteArray utf8 = s.toUtf8();
+    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+// isnull(a, b): b when a is null.
+void fnIsNull(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_result_value(ctx, sqlite3_value_type(argv[0]) == SQLITE_NULL ? argv[1] : argv[0]);
+}
+
+// len(s): characters without the trailing blanks, as SQL Server counts them.
+void fnLen(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QString s = argText(argv[0]);
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    sqlite3_result_int64(ctx, n);
+}
+
+void fnSide(sqlite3_context* ctx, sqlite3_value** argv, bool left) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString s = argText(argv[0]);
+    const qint64 n = qMax<qint64>(0, sqlite3_value_int64(argv[1]));
+    resultText(ctx, left ? s.left(n) : s.right(n));
+}
+
+void fnLeft(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    fnSide(ctx, argv, true);
+}
+
+void fnRight(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    fnSide(ctx, argv, false);
+}
+
+QVariant columnValue(sqlite3_stmt* st, int i) {
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                 sqlite3_column_bytes(st, i));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+    default:
+        return QVariant();
+    }
+}
+
+void bindValue(sqlite3_stmt* st, int i, const QVariant& v) {
+    if (v.isNull() || !v.isValid()) {
+        sqlite3_bind_null(st, i);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        sqlite3_bind_int64(st, i, v.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(st, i, v.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray utf8 = v.toString().toUtf8();
+        sqlite3_bind_text(st, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+bool onlyBlanks(const char* tail) {
+    for (; tail && *tail; ++tail)
+        if (!QChar::isSpace(uchar(*tail)) && *tail != ';')
+            return false;
+    return true;
+}
+
+} // namespace
+
+int TSqlResult::ColumnIndex(const QString& name) const {
+    for (int i = 0; i < Columns.size(); ++i)
+        if (Columns[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant TSqlResult::Value(int row, const QString& column) const {
+    const int c = ColumnIndex(column);
+    return c < 0 || row < 0 || row >= Rows.size() ? QVariant() : Rows[row][c];
+}
+
+TSqliteDb::TSqliteDb(const QString& path, bool create) {
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &FDb, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString why = FDb ? lastError(FDb) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(FDb);
+        FDb = nullptr;
+        throw EHostError(HostMsg::DatabaseOpenFailed.arg(path, why));
+    }
+    sqlite3_busy_timeout(FDb, 5000);
+    struct Fn {
+        const char* Name;
+        int Args;
+        void (*Impl)(sqlite3_context*, int, sqlite3_value**);
+    };
+    for (const Fn& f : {Fn{SqlFnIsNull, 2, fnIsNull}, Fn{SqlFnLen, 1, fnLen}, Fn{SqlFnLeft, 2, fnLeft},
+                        Fn{SqlFnRight, 2, fnRight}})
+        sqlite3_create_function_v2(FDb, f.Name, f.Args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.Impl,
+                                   nullptr, nullptr, nullptr);
+    Exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+}
+
+TSqliteDb::~TSqliteDb() {
+    sqlite3_close(FDb);
+}
+
+void TSqliteDb::ExecScript(const QString& sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(FDb, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString why = QString::fromUtf8(err);
+        sqlite3_free(err);
+        throw EHostError(HostMsg::SqlFailed.arg(why));
+    }
+}
+
+TSqlResult TSqliteDb::Query(const QString& sql, const QVariantList& params) {
+    return Run(sql, params, false);
+}
+
+TSqlResult TSqliteDb::ReadOnlyQuery(const QString& sql) {
+    return Run(sql, {}, true);
+}
+
+TSqlResult TSqliteDb::Run(const QString& sql, const QVariantList& params, bool readOnly) {
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(FDb, utf8.constData(), int(utf8.size()), &st, &tail) != SQLITE_OK)
+        throw EHostError(HostMsg::SqlFailed.arg(lastError(FDb)));
+    struct Finalizer {
+        sqlite3_stmt* S;
+        ~Finalizer() { sqlite3_finalize(S); }
+    } guard{st};
+    if (!st)
+        throw EHostError(HostMsg::SqlEmpty);
+    if (readOnly && (!sqlite3_stmt_readonly(st) || !onlyBlanks(tail)))
+        throw EHostError(HostMsg::SqlNotAQuery);
+    for (int i = 0; i < params.size(); ++i)
+        bindValue(st, i + 1, params[i]);
+
+    TSqlResult result;
+    const int n = sqlite3_column_count(st);
+    for (int i = 0; i < n; ++i) {
+        const char* decl = sqlite3_column_decltype(st, i);
+        result.Columns << TSqlColumn{QString::fromUtf8(sqlite3_column_name(st, i)),
+                                     decl ? QString::fromUtf8(decl) : QString()};
+    }
+    for (;;) {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            throw EHostError(HostMsg::SqlFailed.arg(lastError(FDb)));
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << columnValue(st, i);
+        result.Rows << row;
+    }
+    return result;
+}
+
+bool TSqliteDb::TableExists(const QString& name) {
+    return !Query(QStringLiteral("select 1 from sqlite_master where type='table' and name=? collate nocase"),
+                  {name})
+                .Rows.isEmpty();
+}
+
+void TSqliteDb::Begin() {
+    Exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void TSqliteDb::Commit() {
+    Exec(QStringLiteral("COMMIT"));
+}
+
+void TSqliteDb::Rollback() {
+    if (!sqlite3_get_autocommit(FDb))
+        sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+TTransaction::~TTransaction() {
+    if (!FDone)
+        FDb.Rollback();
+}
+
+void TTransaction::Commit() {
+    FDb.Commit();
+    FDone = true;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The host's SQLite connection: statements with bound values, result sets, transactions, and the
+// functions that the dialect adapter renames SQL Server and DB2 functions to.
+
+#include "SysUtils.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+struct sqlite3;
+
+// A failure of the host's database; the message is fit for an error list.
+class EHostError : public Exception {
+    using Exception::Exception;
+};
+
+struct TSqlColumn {
+    QString Name;
+    QString DeclType; // the declared type of a plain column reference, else empty
+};
+
+// Values are qint64, double, QString, QByteArray or a null QVariant.
+struct TSqlResult {
+    QList<TSqlColumn> Columns;
+    QList<QVariantList> Rows;
+    int ColumnIndex(const QString& name) const; // without regard to case; -1 when missing
+    QVariant Value(int row, const QString& column) const;
+};
+
+class TSqliteDb {
+public:
+    // Opens an existing file, or creates it when create is set; raises EHostError.
+    TSqliteDb(const QString& path, bool create);
+    ~TSqliteDb();
+    TSqliteDb(const TSqliteDb&) = delete;
+    TSqliteDb& operator=(const TSqliteDb&) = delete;
+
+    // Runs a script of several statements without results.
+    void ExecScript(const QString& sql);
+    // Runs one statement with values bound to its "?" in order; raises EHostError.
+    TSqlResult Query(const QString& sql, const QVariantList& params = {});
+    void Exec(const QString& sql, const QVariantList& params = {}) { Query(sql, params); }
+    // Runs one statement that must not change the database (a SELECT); raises EHostError.
+    TSqlResult ReadOnlyQuery(const QString& sql);
+    bool TableExists(const QString& name);
+
+    void Begin();
+    void Commit();
+    void Rollback();
+
+private:
+    TSqlResult Run(const QString& sql, const QVariantList& params, bool readOnly);
+    sqlite3* FDb = nullptr;
+};
+
+// Rolls back unless committed.
+class TTransaction {
+public:
+    explicit TTransaction(TSqliteDb& db) : FDb(db) { FDb.Begin(); }
+    ~TTransaction();
+    void Commit();
+
+private:
+    TSqliteDb& FDb;
+    bool FDone = false;
+};

@@ -1,0 +1,34 @@
+#pragma once
+// Every message the reference host puts into an error list or shows.
+
+#include <QString>
+
+namespace HostMsg {
+inline const QString DatabaseOpenFailed = QStringLiteral("无法打开数据库%1：%2");
+inline const QString SampleTargetExists = QStringLiteral("文件已存在");
+inline const QString NotAHostDatabase = QStringLiteral("%1不是代配单宿主数据库：%2");
+inline const QString MissingTables = QStringLiteral("缺少表%1");
+inline const QString SqlFailed = QStringLiteral("SQL语句无法执行：%1");
+inline const QString SqlEmpty = QStringLiteral("SQL语句为空！");
+inline const QString SqlNotAQuery = QStringLiteral("只能执行一条查询语句！");
+inline const QString UnknownKind = QStringLiteral("不支持的操作类型：%1！");
+inline const QString BadArgument = QStringLiteral("参数%1不正确：%2");
+inline const QString BadPeriod = QStringLiteral("会计年月%1不合法！");
+inline const QString BadDate = QStringLiteral("日期%1不合法！");
+inline const QString BadMonths = QStringLiteral("查询月数%1不合法！");
+inline const QString NotCurrentPeriod = QStringLiteral("会计年月%1不是当前会计年月%2，不能保存或删除单据！");
+inline const QString PostingDateOutside = QStringLiteral("入账日期%1不在会计年月%2内！");
+inline const QString BillNotFound = QStringLiteral("代配单%1不存在！");
+inline const QString PacketUnreadable = QStringLiteral("数据包无法读取：%1");
+inline const QString PacketNoFields = QStringLiteral("数据包没有字段");
+inline const QString PacketFieldMissing = QStringLiteral("数据包缺少字段%1！");
+inline const QString PacketEmpty = QStringLiteral("单据没有明细行！");
+inline const QString PacketValueMissing = QStringLiteral("第%1行的%2不能为空！");
+inline const QString PacketHeaderDiffers = QStringLiteral("单据各行的%1不一致！");
+inline const QString DepartmentUnknown = QStringLiteral("部门%1不存在！");
+inline const QString SupplierUnknown = QStringLiteral("供应商%1不存在！");
+inline const QString GoodsUnknown = QStringLiteral("商品%1不存在！");
+inline const QString OperatorUnknown = QStringLiteral("职员%1不存在！");
+inline const QString OrderUnknown = QStringLiteral("订单%1不存在！");
+inline const QString Internal = QStringLiteral("宿主程序内部错误：%1");
+} // namespace HostMsg

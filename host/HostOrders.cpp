@@ -1,0 +1,81 @@
+// The order operations of the server object: open orders, order lines, weighted allocation.
+#include "HostMessages.h"
+#include "HostPackets.h"
+#include "HostServerImpl.h"
+
+namespace {
+
+bool orderExists(TSqliteDb& db, const QString& number, const QString& department) {
+    return !db.Query(QStringLiteral("select 1 from tbddzb where f_djh=? and (?='' or f_dhbm=?)"),
+                     {number, department, department})
+                .Rows.isEmpty();
+}
+
+} // namespace
+
+// Param: period; supplier; purpose; and on a reload: picker parameter; department; "A"; two flags.
+// Lists the open, unexpired orders of the supplier that still have something to receive.
+QByteArray THostServer::Impl::OrderList(const QStringList& param) {
+    ValidPeriod(Field(param, 0));
+    const QString supplier = Field(param, 1).trimmed();
+    const QString department = Field(param, 4).trimmed();
+    return PacketFromResult(Db.Query(
+        QStringLiteral(
+            "select zb.f_djh, zb.f_dhbm, dh.f_bmmc as f_dhbmmc, zb.f_chbm, cs.f_csmc as f_chbmmc, zb.f_rhbm,"
+            " rh.f_bmmc as f_rhbmmc, zb.f_ddlx,"
+            " case zb.f_ddlx when '0' then '采购订单' when '1' then '直配订单' when '2' then '配送订单'"
+            " when '3' then '要货订单' when '4' then '销售订单' else '订单' end as f_ddmc, zb.f_zbdhbz"
+            " from tbddzb zb left join tbbmda dh on dh.f_bmbm=zb.f_dhbm left join tbcsda cs on "
+            "cs.f_csbm=zb.f_chbm"
+            " left join tbbmda rh on rh.f_bmbm=zb.f_rhbm"
+            " where zb.f_ddzt='1' and (zb.f_yxrq='' or zb.f_yxrq>=?) and (?='' or zb.f_chbm=?)"
+            " and (?='' or zb.f_rhbm=?)"
+            " and exists (select 1 from tbddcb cb where cb.f_djh=zb.f_djh and "
+            "abs(cb.f_dhsl-cb.f_lxsl)>=0.005)"
+            " order by zb.f_djh"),
+        {Today(), supplier, supplier, department, department}));
+}
+
+// Param: period; ordering department; purpose; order number.
+QByteArray THostServer::Impl::OrderLines(const QStringList& param) {
+    ValidPeriod(Field(param, 0));
+    const QString department = Field(param, 1).trimmed();
+    const QString number = BillNumberText(Field(param, 3));
+    if (!orderExists(Db, number, department))
+        throw EHostError(HostMsg::OrderUnknown.arg(number));
+    return PacketFromResult(Db.Query(
+        QStringLiteral(
+            "select cb.f_djh, cb.f_dnxh, cb.f_dhbz, cb.f_spbm, sp.f_sphh, sp.f_spmc,"
+            " ifnull((select tm.f_sptm from tbsptm tm where tm.f_spbm=cb.f_spbm and tm.f_dwbl=1 and "
+            "tm.f_sptm<>''"
+            " order by tm.f_xh limit 1), '') as f_sptm,"
+            " sp.f_spcd, sp.f_ggxh, sp.f_spfl, sp.f_jldw as f_bzjldw, sp.f_bzq,"
+            " coalesce(gd.f_zhjj, sp.f_zhjj) as f_zhjj, sp.f_xskz,"
+            " zb.f_chbm, cs.f_zjf as f_chzjf, cs.f_csmc as f_chbmmc, zb.f_rhbm, rh.f_bmmc as f_rhbmmc,"
+            " cb.f_jldwlx, cb.f_jldw, cb.f_dwbl, cb.f_lsdj, cb.f_sl, cb.f_dhsl, cb.f_lxsl, cb.f_dhdj, "
+            "cb.f_dhje,"
+            " cb.f_dhhsje, cb.f_lsje, coalesce(gd.f_zghdjj, 0.0) as f_zghdjj, cb.f_zpbz, sp.f_phhs, "
+            "sp.f_zmqy,"
+            " cb.f_spph, cb.f_zmbm, ifnull(zm.f_zmmc, '') as f_zmmc, cb.f_scrq,"
+            " zb.f_ddlx, dh.f_bmmc as f_dhbmmc, zb.f_dhrq, zb.f_yxrq, zb.f_zdrbm, zb.f_zdrmc"
+            " from tbddcb cb join tbddzb zb on zb.f_djh=cb.f_djh join tbspda sp on sp.f_spbm=cb.f_spbm"
+            " left join tbgysdz gd on gd.f_gysbm=zb.f_chbm and gd.f_spbm=cb.f_spbm"
+            " left join tbcsda cs on cs.f_csbm=zb.f_chbm left join tbbmda rh on rh.f_bmbm=zb.f_rhbm"
+            " left join tbbmda dh on dh.f_bmbm=zb.f_dhbm"
+            " left join tbzmda zm on zm.f_spbm=cb.f_spbm and zm.f_zmbm=cb.f_zmbm"
+            " where cb.f_djh=? order by cb.f_dnxh"),
+        {number}));
+}
+
+// The chosen orders are checked; this host keeps no stock to allocate by weight, so the orders
+// stay as they are and the picker goes on with them.
+void THostServer::Impl::WeightAllocation(const QByteArray& orders, const QStringList& param) {
+    Q_UNUSED(param);
+    const QList<QVariantMap> records =
+        PacketRecords(orders, {QStringLiteral("f_ddlx"), QStringLiteral("f_dhbm"), QStringLiteral("f_djh")});
+    for (const QVariantMap& order : records) {
+        const QString number = BillNumberText(order.value(QStringLiteral("f_djh")).toString());
+        if (!orderExists(Db, number, order.value(QStringLiteral("f_dhbm")).toString().trimmed()))
+            throw EHostError(HostMsg::OrderUnknown.arg(number));
+    }
+}

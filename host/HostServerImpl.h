@@ -1,0 +1,63 @@
+#pragma once
+// Inside the server object: the database, the clock and the operations. An operation raises
+// EHostError with the message for the error list; Invoke turns it into a False answer.
+
+#include "HostDatabase.h"
+#include "HostServer.h"
+#include "SqlDialect.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QVariantMap>
+
+struct THostServer::Impl {
+    Impl(const QString& path, const QString& kind);
+
+    TSqliteDb Db;
+    QString Kind;
+    TSqlDialect Dialect;
+    QString Operator;
+    QDateTime FixedNow;
+    QString SyncedPeriod; // the period SyncPeriod last prepared
+
+    // ---- clock and period
+    QDateTime Now();
+    QString Period();
+    QString Today() { return Now().date().toString(QStringLiteral("yyyyMMdd")); }
+    // Keeps tbSysMsg "dqny" at the current period and its month tables present; runs again when
+    // the period has moved on (a host left running into a new month).
+    void SyncPeriod();
+    void SyncPeriodIfMoved();
+    QString HostParam(const QString& key);
+    QString SysParam(const QString& key);
+
+    // ---- bills (HostBills.cpp)
+    QString NewBillNumber(const QString& period);
+    QString SaveNewBill(const QByteArray& packet, const QStringList& command);
+    void DeleteBill(const QStringList& command);
+    void SaveModifiedBill(const QByteArray& packet, const QStringList& command);
+    QString NavigateBill(int kind, const QStringList& command);
+    QByteArray BillLines(const QStringList& command, const QByteArray& layout);
+    QByteArray UserDepartments();
+    QString InternalSupplier(const QStringList& command);
+    QByteArray GoodsHistory(const QStringList& command);
+
+    // ---- orders (HostOrders.cpp)
+    QByteArray OrderList(const QStringList& param);
+    QByteArray OrderLines(const QStringList& param);
+    void WeightAllocation(const QByteArray& orders, const QStringList& param);
+
+    // ---- helpers shared by the operations
+    // The records of a packet by lower-case field name; refuses a packet that cannot be read or
+    // lacks one of the fields.
+    QList<QVariantMap> PacketRecords(const QByteArray& packet, const QStringList& requiredFields);
+    QString ValidPeriod(const QString& text);
+    QString CurrentPeriodOnly(const QString& text);
+};
+
+// The fields of a command string (TAB-separated; missing trailing fields read as empty).
+QStringList CommandFields(const QString& command);
+QString Field(const QStringList& fields, int index);
+// A bill number as stored: decimal digits padded to 10.
+QString BillNumberText(const QString& text);
+QString BillNumberText(qint64 number);

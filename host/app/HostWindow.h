@@ -1,0 +1,74 @@
+#pragma once
+// The main window of the reference host: one action per form of the module, a container area in
+// which the chosen form is embedded, and the window messages between host and form.
+
+#include "HostServer.h"
+
+#include <QLibrary>
+#include <QMainWindow>
+#include <QPointer>
+
+class QAction;
+
+// The named file mapping "QuormisMapName" with the host's three-character text, for as long as
+// the object lives.
+class THostSharedName {
+public:
+    static const char Text[];
+    THostSharedName();
+    ~THostSharedName();
+    THostSharedName(const THostSharedName&) = delete;
+    THostSharedName& operator=(const THostSharedName&) = delete;
+
+private:
+    qintptr FHandle = 0;
+    void* FView = nullptr;
+};
+
+// The forms of the module: the key given to --open, the export that creates it, its caption.
+struct THostForm {
+    const char* Key;
+    const char* Export;
+    QString Caption;
+};
+const QList<THostForm>& HostForms();
+
+// The area the module embeds its forms in; tells the form its new size.
+class THostContainer : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+class THostWindow : public QMainWindow {
+public:
+    THostWindow(TComPtr<THostServer> server, QString operatorCode, QWidget* parent = nullptr);
+    ~THostWindow() override;
+
+    // Loads the module; false with the reason when it cannot be loaded or lacks an export.
+    bool LoadModule(const QString& path, QString& error);
+    // Opens the form of the key in the container; false with the reason when it cannot.
+    bool OpenForm(const QString& key, QString& error);
+    // The form embedded now, or nullptr when the container is free.
+    QWidget* Form() const;
+
+protected:
+    bool event(QEvent* event) override;
+    // The open form is closed first, so that it keeps its settings and tells the host.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void ShowFormResult(bool opened, const QString& error);
+    void SetContainerFree(bool free);
+
+    TComPtr<THostServer> FServer;
+    QString FOperator;
+    QLibrary FModule;
+    THostContainer* FContainer = nullptr;
+    QPointer<QWidget> FForm;
+    bool FOpening = false;
+    bool FClosedWhileOpening = false;
+    QList<QAction*> FFormActions;
+};

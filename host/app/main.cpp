@@ -1,0 +1,181 @@
+// subdist-host: the reference host program. It opens (or makes) its database, creates the named
+// file mapping, loads the module and embeds the forms the user chooses.
+#include "HostWindow.h"
+#include "SysUtils.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <QTimer>
+
+namespace {
+
+const QString DefaultOperator = QStringLiteral("0001");
+const QString ModuleFile = QStringLiteral("libsubdist2.so");
+constexpr int ScreenshotSettleMs = 500;
+constexpr int ScreenshotWidth = 1280;
+constexpr int ScreenshotHeight = 800;
+
+QTextStream& err() {
+    static QTextStream s(stderr);
+    return s;
+}
+
+int fail(const QString& message, int code = 1) {
+    err() << "subdist-host: " << message << Qt::endl;
+    return code;
+}
+
+QString defaultDatabase() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/subdist-host.db");
+}
+
+// The module beside the program, or in the build tree's module folder.
+QString findModule() {
+    const QDir here(QCoreApplication::applicationDirPath());
+    for (const QString& candidate :
+         {here.filePath(ModuleFile), here.filePath(QStringLiteral("../bills/") + ModuleFile)})
+        if (QFileInfo::exists(candidate))
+            return QFileInfo(candidate).absoluteFilePath();
+    return here.filePath(ModuleFile);
+}
+
+// While a screenshot is due, a dialog that the form shows is noted and dismissed, so that the
+// check runs to its end without a display.
+class TDialogWatch {
+public:
+    TDialogWatch() {
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            QString text = modal->windowTitle();
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                text += QStringLiteral(": ") + box->text();
+            Dialogs << text;
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        FTimer.start(100);
+    }
+    QStringList Dialogs;
+
+private:
+    QTimer FTimer;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("subdist-host"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("The reference host program: runs the forms of the substitute-distribution bill "
+                       "module on a SQLite database."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption db(
+        QStringLiteral("db"),
+        QStringLiteral("the database file; made with the sample data when it does not exist (default %1)")
+            .arg(defaultDatabase()),
+        QStringLiteral("FILE"));
+    const QCommandLineOption dialect(
+        QStringLiteral("dialect"),
+        QStringLiteral("the database kind reported to the module: SQLSERVER (default) or DB2"),
+        QStringLiteral("KIND"), QStringLiteral("SQLSERVER"));
+    const QCommandLineOption op(
+        QStringLiteral("operator"),
+        QStringLiteral("the operator code handed to the forms (default %1)").arg(DefaultOperator),
+        QStringLiteral("CODE"), DefaultOperator);
+    const QCommandLineOption open(
+        QStringLiteral("open"),
+        QStringLiteral("the form to open at start: input, modify, search or billsearch"),
+        QStringLiteral("FORM"));
+    const QCommandLineOption shot(
+        QStringLiteral("screenshot"),
+        QStringLiteral("once the opened form is shown, save the window as a PNG and exit (needs --open)"),
+        QStringLiteral("FILE.png"));
+    const QCommandLineOption module(
+        QStringLiteral("module"),
+        QStringLiteral("the module to load (default: %1 beside the program, else in ../bills/)")
+            .arg(ModuleFile),
+        QStringLiteral("PATH"));
+    for (const QCommandLineOption* o : {&db, &dialect, &op, &open, &shot, &module})
+        parser.addOption(*o);
+
+    if (!parser.parse(QCoreApplication::arguments()))
+        return fail(parser.errorText() + QStringLiteral("\n") + parser.helpText(), 2);
+    if (parser.isSet(help)) {
+        QTextStream(stdout) << parser.helpText();
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return fail(QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().join(' ')), 2);
+    const QString kind = parser.value(dialect).toUpper();
+    if (kind != QLatin1String("SQLSERVER") && kind != QLatin1String("DB2"))
+        return fail(QStringLiteral("--dialect must be SQLSERVER or DB2, not %1").arg(parser.value(dialect)),
+                    2);
+    const QString form = parser.value(open);
+    if (parser.isSet(open) && std::none_of(HostForms().begin(), HostForms().end(),
+                                           [&](const THostForm& f) { return form == QLatin1String(f.Key); }))
+        return fail(QStringLiteral("--open must be input, modify, search or billsearch, not %1").arg(form),
+                    2);
+    if (parser.isSet(shot) && !parser.isSet(open))
+        return fail(QStringLiteral("--screenshot needs --open"), 2);
+    const QString code = parser.value(op).trimmed();
+    if (code.isEmpty())
+        return fail(QStringLiteral("--operator must not be empty"), 2);
+
+    const QString path = parser.isSet(db) ? parser.value(db) : defaultDatabase();
+    TComPtr<THostServer> server;
+    try {
+        if (!QFileInfo::exists(path)) {
+            CreateSampleDatabase(path, QDate::currentDate());
+            QTextStream(stdout) << "subdist-host: created the sample database " << path << Qt::endl;
+        }
+        server = THostServer::Open(path, kind);
+    } catch (const Exception& e) {
+        return fail(e.Message());
+    }
+    server->SetOperator(code);
+
+    THostSharedName sharedName;
+    THostWindow window(server, code);
+    window.resize(ScreenshotWidth, ScreenshotHeight);
+    QString error;
+    if (!window.LoadModule(parser.isSet(module) ? parser.value(module) : findModule(), error))
+        return fail(error);
+    window.show();
+
+    if (!parser.isSet(shot)) {
+        if (parser.isSet(open) && !window.OpenForm(form, error))
+            QMessageBox::critical(&window, QStringLiteral("错误"), error);
+        return app.exec();
+    }
+
+    TDialogWatch watch;
+    const bool opened = window.OpenForm(form, error);
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < ScreenshotSettleMs)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!window.grab().save(parser.value(shot), "PNG"))
+        return fail(QStringLiteral("cannot write %1").arg(parser.value(shot)));
+    for (const QString& d : watch.Dialogs)
+        fail(QStringLiteral("the form showed a dialog: %1").arg(d));
+    if (!opened)
+        return fail(error);
+    if (!window.Form())
+        return fail(QStringLiteral("the form closed itself"));
+    return watch.Dialogs.isEmpty() ? 0 : 1;
+}

@@ -1,0 +1,79 @@
+// The program subdist-host as a user starts it: each form embedded and rendered without a display,
+// and clear refusals of bad options and databases.
+#include "TestArtifacts.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TRun {
+    int Exit = -1;
+    QString Out;
+};
+
+TRun runHost(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(SUBDIST_HOST_EXE), args);
+    TRun run;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return run;
+    }
+    run.Exit = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.Out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+TEST(HostProgram, RendersEachFormEmbeddedWithoutADisplay) {
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("host.db")); // made with the sample data by the first run
+    for (const char* form : {"input", "modify", "search", "billsearch"}) {
+        SCOPED_TRACE(form);
+        const QString png = TestArtifactPath(QStringLiteral("host-%1.png").arg(QLatin1String(form)));
+        QFile::remove(png);
+        const TRun run = runHost({"--db", db, "--open", QLatin1String(form), "--screenshot", png});
+        EXPECT_EQ(run.Exit, 0) << run.Out.toStdString();
+        const QImage shot(png);
+        EXPECT_EQ(shot.size(), QSize(1280, 800));
+    }
+}
+
+TEST(HostProgram, RefusesBadOptionsAndDatabases) {
+    QTemporaryDir dir;
+    const QString notADb = dir.filePath(QStringLiteral("notes.db"));
+    QFile f(notADb);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("these are notes, not a database\n");
+    f.close();
+    const QString db = dir.filePath(QStringLiteral("host.db"));
+
+    const struct {
+        QStringList Args;
+        const char* Message;
+    } cases[] = {
+        {{"--dialect", "ORACLE"}, "--dialect must be SQLSERVER or DB2, not ORACLE"},
+        {{"--open", "report"}, "--open must be input, modify, search or billsearch, not report"},
+        {{"--screenshot", "x.png"}, "--screenshot needs --open"},
+        {{"--frobnicate"}, "frobnicate"},
+        {{"--db", notADb}, "不是代配单宿主数据库"},
+        {{"--db", db, "--module", dir.filePath("missing.so")}, "无法加载模块"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args.join(' ').toStdString());
+        const TRun run = runHost(c.Args);
+        EXPECT_GT(run.Exit, 0);
+        EXPECT_TRUE(run.Out.contains(QString::fromUtf8(c.Message))) << run.Out.toStdString();
+    }
+
+    const TRun help = runHost({"--help"});
+    EXPECT_EQ(help.Exit, 0);
+    EXPECT_TRUE(help.Out.contains(QStringLiteral("--screenshot")));
+}

@@ -1,0 +1,448 @@
+// The server object through its dispatch interface, on the sample database of 2024-03-15.
+#include "ClientDataSet.h"
+#include "HostFixture.h"
+
+namespace {
+
+// The layout of a new bill as the entry form sends it: name, type letter (s string, i integer,
+// f float) and string width.
+const char* const NewBillLayout =
+    "f_spbm:s20,f_sphh:s20,f_spmc:s60,f_sptm:s20,f_spcd:s12,f_ggxh:s20,f_bzjldw:s20,f_bzq:i,f_zhjj:f,f_gjlx:"
+    "s1,"
+    "f_djh:s10,f_Dnxh:i,f_zdrq:s8,f_rzrq:s8,f_zdrbm:s8,f_zdrmc:s8,f_fhrbm:s8,f_fhrmc:s8,f_bmbm:s20,f_bmmc:"
+    "s20,"
+    "f_yhdh:s12,f_gysbm:s12,f_gyszjf:s20,f_gysmc:s60,f_zrrbm:s8,f_zrrmc:s8,f_jldwlx:i,f_jldw:s20,f_dwbl:f,f_"
+    "gjsl:f,"
+    "f_gjje:f,f_gjsj:f,f_sl:f,f_lsdj:f,f_lsje:f,f_dqrq:s8,f_hth:s12,f_htdnxh:i,f_htbz:s60,f_thyybm:s4,f_"
+    "yyzjf:s20,"
+    "f_yynl:s30,f_ydjrq:s8,f_ydjh:s10,f_ysbz:s60,f_scrq:s10,f_jxcj:f,f_zzfs:i,f_dhbm:s15,f_ddlx:s2,f_gjdj:f,"
+    "f_zpbz:s1,f_dpgysbm:s30,f_spfl:s1,f_phhs:i,f_zmqy:i,f_spph:s30,f_zmbm:s4,f_zmmc:s30";
+
+// The layout in which the viewer reads a bill back (a part of it, with a field the host lacks).
+const char* const ViewerLayout = "f_spbm:s20,f_Dnxh:i,f_gjsl:f,f_sl:f,f_zpbz:s1,f_bmmc:s20,f_nbgysbm:s50,"
+                                 "f_nbgysmc:s50,f_xskz:i,f_zghdjj:f,f_spph:s30,f_gjdj:f,f_extra:s10";
+
+void defineFields(TClientDataSet& cds, const char* layout) {
+    for (const QString& f : QString::fromLatin1(layout).split(QLatin1Char(','))) {
+        const QString name = f.section(QLatin1Char(':'), 0, 0);
+        const QString type = f.section(QLatin1Char(':'), 1);
+        const TFieldType t = type.startsWith(QLatin1Char('s')) ? ftString
+                             : type == QLatin1String("i")      ? ftInteger
+                                                               : ftFloat;
+        cds.FieldDefs.Add(name, t, t == ftString ? type.mid(1).toInt() : 0);
+    }
+}
+
+QByteArray packet(const char* layout, const QList<QVariantMap>& records) {
+    TClientDataSet cds;
+    defineFields(cds, layout);
+    cds.CreateDataSet();
+    for (const QVariantMap& r : records) {
+        QVariantList values;
+        for (int i = 0; i < cds.FieldDefs.Count(); ++i)
+            values << r.value(cds.FieldDefs[i].Name.toLower());
+        cds.AppendRecord(values);
+    }
+    cds.MergeChangeLog();
+    return cds.Data();
+}
+
+// One line of a bill of department 0101 from supplier 101, posted on the sample day.
+QVariantMap line(const QString& goods, const QString& goodsClass, double qty, double price) {
+    return {{"f_spbm", goods},
+            {"f_spmc", goods},
+            {"f_gjlx", "5"},
+            {"f_djh", "0000000004"},
+            {"f_zdrq", "20240315"},
+            {"f_rzrq", "20240315"},
+            {"f_zdrbm", "0001"},
+            {"f_zdrmc", "张三"},
+            {"f_bmbm", "0101"},
+            {"f_bmmc", "中山路店"},
+            {"f_gysbm", "101"},
+            {"f_gyszjf", "HLSP"},
+            {"f_gysmc", "华联食品有限公司"},
+            {"f_yhdh", "YH1"},
+            {"f_jldwlx", 0},
+            {"f_dwbl", 1.0},
+            {"f_gjsl", qty},
+            {"f_gjdj", price},
+            {"f_gjje", qty * price},
+            {"f_gjsj", 0.0},
+            {"f_sl", 13.0},
+            {"f_lsdj", 3.5},
+            {"f_lsje", qty * 3.5},
+            {"f_zpbz", "0"},
+            {"f_dpgysbm", "199"},
+            {"f_spfl", goodsClass},
+            {"f_phhs", 0},
+            {"f_zmqy", 0}};
+}
+
+struct TRows {
+    TClientDataSet Cds;
+    explicit TRows(const QVariant& packet) { Cds.SetData(packet.toByteArray()); }
+    int Count() { return Cds.RecordCount(); }
+    QString At(int record, const char* field) {
+        Cds.SetRecNo(record + 1);
+        return Cds.FieldByName(QLatin1String(field))->AsString();
+    }
+};
+
+class HostServerTest : public HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        Server = OpenServer();
+    }
+    QString Next() { return QueryBill(Server.get(), bqkNewBillNo, SamplePeriod).Out.toString(); }
+    int Bills() { return Count(QStringLiteral("select count(*) from tb202403_spgjzb")); }
+    int Lines() { return Count(QStringLiteral("select count(*) from tb202403_spgjcb")); }
+    QByteArray BillLines(const QString& dept, const QString& number) {
+        const TCall c = QueryBill(Server.get(), bqkBillLines, Tabs({SamplePeriod, dept, number, ""}),
+                                  packet(ViewerLayout, {}));
+        EXPECT_TRUE(c.Ok) << c.Errors().join(' ').toStdString();
+        return c.Out.toByteArray();
+    }
+    TComPtr<THostServer> Server;
+};
+
+} // namespace
+
+TEST_F(HostServerTest, AnswersTheSimpleOperations) {
+    IDispatch* s = Server.get();
+    EXPECT_EQ(Call(s, CoorDisp::GetDatabaseType, {}, -1).Out.toString(), QStringLiteral("SQLSERVER"));
+    EXPECT_EQ(Call(OpenServer("DB2").get(), CoorDisp::GetDatabaseType, {}, -1).Out.toString(),
+              QStringLiteral("DB2"));
+    EXPECT_EQ(Call(s, CoorDisp::GetCurrentPeriod, {QVariant()}, 0).Out.toString(), SamplePeriod);
+    EXPECT_EQ(Call(s, CoorDisp::GetCurrentDate, {QVariant()}, 0).Out.toString(), QStringLiteral("20240315"));
+    EXPECT_TRUE(
+        Call(s, CoorDisp::GetCurrentDateTime, {QVariant()}, 0).Out.toString().startsWith("2024-03-15 "));
+    EXPECT_TRUE(Call(s, CoorDisp::CheckUserRight, {"0001", "9001"}, -1).Ok);
+    EXPECT_FALSE(Call(s, CoorDisp::CheckUserRight, {"0002", "9001"}, -1).Ok);
+
+    TCall c = Call(s, CoorDisp::GetOperator, {opkByCode, "0001"}, 1);
+    ASSERT_TRUE(c.Ok);
+    EXPECT_EQ(TRows(c.Out).At(0, "f_zymc"), QStringLiteral("张三"));
+    c = Call(s, CoorDisp::GetOperator, {opkByCode, "9999"}, 1);
+    EXPECT_FALSE(c.Ok);
+    EXPECT_EQ(c.Errors(), QStringList{QStringLiteral("职员9999不存在！")});
+
+    c = Call(s, CoorDisp::GetReportTemplates, {"代配单", QVariant()}, 1);
+    ASSERT_TRUE(c.Ok);
+    TRows templates(c.Out);
+    ASSERT_EQ(templates.Count(), 1);
+    EXPECT_EQ(templates.At(0, "f_reportname"), QStringLiteral("代配单"));
+    EXPECT_TRUE(templates.At(0, "f_reportinfo").endsWith('#'));
+
+    c = Call(s, CoorDisp::GetSystemParams, {QVariant()}, 0);
+    ASSERT_TRUE(c.Ok);
+    TRows params(c.Out);
+    EXPECT_EQ(params.Count(), Count("select count(*) from tbSysMsg"));
+    ASSERT_TRUE(params.Cds.Locate("f_Csmc", {"dqny"}));
+    EXPECT_EQ(params.Cds.FieldByName("f_csz")->AsString(), SamplePeriod);
+
+    c = Call(s, CoorDisp::GetDepartmentRecord, {drkByCode, "0101"}, 1);
+    ASSERT_TRUE(c.Ok);
+    EXPECT_EQ(TRows(c.Out).At(0, "f_bmmc"), QStringLiteral("中山路店"));
+    EXPECT_EQ(Call(s, CoorDisp::GetDepartmentRecord, {drkByCode, "9999"}, 1).Errors(),
+              QStringList{QStringLiteral("部门9999不存在！")});
+    EXPECT_EQ(Call(s, CoorDisp::GetDepartmentRecord, {2, "0101"}, 1).Errors(),
+              QStringList{QStringLiteral("不支持的操作类型：2！")});
+
+    c = Call(s, CoorDisp::RunQuery, {"select f_spmc from tbspda where f_spbm='010001'", QVariant()}, 1);
+    ASSERT_TRUE(c.Ok);
+    EXPECT_EQ(TRows(c.Out).At(0, "f_spmc"), QStringLiteral("红烧牛肉面"));
+    c = Call(s, CoorDisp::RunQuery, {"select * from nosuch", QVariant()}, 1);
+    EXPECT_FALSE(c.Ok);
+    EXPECT_EQ(c.Errors(), QStringList{QStringLiteral("SQL语句无法执行：no such table: nosuch")});
+
+    c = Call(s, CoorDisp::OpenRecordset,
+             {"select f_spbm, f_xsdj from tbspda where f_mj=1 order by f_spbm", QVariant()}, 1);
+    ASSERT_TRUE(c.Ok);
+    TRecordsetRef rs = c.Out.value<TRecordsetRef>();
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(rs->RecordCount(), 7);
+    EXPECT_EQ(rs->FieldKind(0), IRecordset::fkString);
+    EXPECT_EQ(rs->FieldSize(0), 20);
+    EXPECT_EQ(rs->FieldKind(1), IRecordset::fkFloat);
+    EXPECT_EQ(rs->Value(1).toDouble(), 3.5);
+
+    TDispArgs none;
+    EXPECT_EQ(s->Invoke(CoorDisp::QueryBill, none, nullptr, nullptr), DISP_E_BADPARAMCOUNT);
+    EXPECT_EQ(s->Invoke(999, none, nullptr, nullptr), DISP_E_MEMBERNOTFOUND);
+}
+
+TEST_F(HostServerTest, NavigatesOverBillsAndDepartments) {
+    const struct {
+        int Kind;
+        QStringList Command;
+        const char* Answer;
+    } steps[] = {
+        {bqkFirstBill, {"202403", "", "", ""}, "0000000001"},
+        {bqkLastBill, {"202403", "", "", ""}, "0000000003"},
+        {bqkFirstBill, {"202403", "0102", "", ""}, "0000000002"},
+        {bqkPriorBill, {"202403", "0101", "0000000003", ""}, "0000000001"},
+        {bqkPriorBill, {"202403", "0101", "0000000001", ""}, "0"},
+        {bqkPriorBill, {"202403", "0101", "3", ""}, "0000000001"},
+        {bqkNextBill, {"202403", "", "0000000001", ""}, "0000000002"},
+        {bqkNextBill, {"202403", "0101", "0000000001", ""}, "0000000003"},
+        {bqkNextBill, {"202403", "0101", "0000000003", ""}, "0"},
+        {bqkNextBill, {"202403", "0101", "", ""}, "0000000001"},
+        {bqkFirstBillOfDate, {"202403", "", "", "20240302"}, "0000000002"},
+        {bqkFirstBillOfDate, {"202403", "0101", "", "20240302"}, "0"},
+        {bqkLastBillOfMonth, {"202402", "", "", ""}, "0000000002"},
+        {bqkLastBillOfMonth, {"202402", "0101", "", ""}, "0000000001"},
+        {bqkLastBillOfMonth, {"202401", "", "", ""}, "0"},
+    };
+    for (const auto& step : steps) {
+        const TCall c = QueryBill(Server.get(), step.Kind, Tabs(step.Command));
+        EXPECT_TRUE(c.Ok) << step.Command.join(',').toStdString();
+        EXPECT_EQ(c.Out.toString(), QLatin1String(step.Answer))
+            << step.Kind << " " << step.Command.join(',').toStdString();
+    }
+    EXPECT_EQ(QueryBill(Server.get(), bqkFirstBill, Tabs({"2024", "", "", ""})).Errors(),
+              QStringList{QStringLiteral("会计年月2024不合法！")});
+    EXPECT_EQ(QueryBill(Server.get(), bqkFirstBillOfDate, Tabs({"202403", "", "", "2024-03-02"})).Errors(),
+              QStringList{QStringLiteral("日期2024-03-02不合法！")});
+
+    EXPECT_EQ(Next(), QStringLiteral("0000000004"));
+    EXPECT_EQ(QueryBill(Server.get(), bqkInternalSupplier, Tabs({"202403", "01"})).Out.toString(),
+              QStringLiteral("199 总部内部供应商"));
+    EXPECT_EQ(QueryBill(Server.get(), bqkInternalSupplier, Tabs({"202403", ""})).Out.toString(), QString());
+    TRows departments(QueryBill(Server.get(), bqkUserDepartments, Tabs({"202403", "", "", ""})).Out);
+    ASSERT_EQ(departments.Count(), 4);
+    EXPECT_EQ(departments.At(0, "f_bmbm"), QStringLiteral("0101"));
+    EXPECT_EQ(departments.At(0, "f_bmmc"), QStringLiteral("中山路店"));
+}
+
+TEST_F(HostServerTest, ReadsABillInTheCallersLayout) {
+    TRows lines(BillLines("0101", "0000000001"));
+    ASSERT_EQ(lines.Count(), 3);
+    EXPECT_EQ(lines.Cds.FieldCount(), 13);
+    EXPECT_EQ(lines.At(0, "f_spbm"), QStringLiteral("010001"));
+    EXPECT_EQ(lines.At(0, "f_gjsl"), QStringLiteral("48"));
+    EXPECT_EQ(lines.At(0, "f_bmmc"), QStringLiteral("中山路店"));
+    EXPECT_EQ(lines.At(0, "f_nbgysbm"), QStringLiteral("199"));
+    EXPECT_EQ(lines.At(0, "f_nbgysmc"), QStringLiteral("总部内部供应商"));
+    EXPECT_EQ(lines.At(0, "f_zghdjj"), QStringLiteral("2.8"));
+    EXPECT_EQ(lines.At(0, "f_xskz"), QStringLiteral("0"));
+    EXPECT_TRUE(lines.Cds.FieldByName("f_extra")->IsNull());
+    EXPECT_EQ(lines.At(1, "f_Dnxh"), QStringLiteral("1"));
+    EXPECT_EQ(lines.At(1, "f_spph"), QStringLiteral("B001"));
+    EXPECT_EQ(lines.At(2, "f_zpbz"), QStringLiteral("1"));
+
+    EXPECT_EQ(QueryBill(Server.get(), bqkBillLines, Tabs({SamplePeriod, "0101", "0000000099", ""}),
+                        packet(ViewerLayout, {}))
+                  .Errors(),
+              QStringList{QStringLiteral("代配单0000000099不存在！")});
+    EXPECT_TRUE(QueryBill(Server.get(), bqkBillLines, Tabs({SamplePeriod, "0101", "0000000001", ""}),
+                          QByteArray("not a packet"))
+                    .Errors()
+                    .value(0)
+                    .startsWith(QStringLiteral("数据包无法读取：")));
+}
+
+TEST_F(HostServerTest, SavesSplitsModifiesAndDeletesBills) {
+    // A new bill with lines of both goods classes becomes two bills under consecutive numbers.
+    QVariantMap fromOrder = line("010001", "0", 24, 2.6);
+    fromOrder.insert("f_hth", "0000000001");
+    fromOrder.insert("f_htdnxh", 0);
+    TCall c =
+        SaveBill(Server.get(), bskSaveNew, Tabs({SamplePeriod, "0"}),
+                 packet(NewBillLayout, {fromOrder, line("020001", "1", 10, 11), line("010002", "0", 6, 2)}));
+    ASSERT_TRUE(c.Ok) << c.Errors().join(' ').toStdString();
+    EXPECT_EQ(c.Out.toString(), QStringLiteral("0000000004,0000000005"));
+    TRows first(BillLines("0101", "0000000004"));
+    ASSERT_EQ(first.Count(), 2);
+    EXPECT_EQ(first.At(1, "f_spbm"), QStringLiteral("010002"));
+    EXPECT_EQ(first.At(1, "f_Dnxh"), QStringLiteral("1"));
+    EXPECT_EQ(first.At(1, "f_nbgysbm"), QStringLiteral("199"));
+    TRows second(BillLines("0101", "0000000005"));
+    ASSERT_EQ(second.Count(), 1);
+    EXPECT_EQ(second.At(0, "f_spbm"), QStringLiteral("020001"));
+    EXPECT_EQ(Count("select f_lxsl from tbddcb where f_djh='0000000001' and f_dnxh=0"), 24);
+    EXPECT_EQ(QueryBill(Server.get(), bqkLastBill, Tabs({SamplePeriod, "0101", "", ""})).Out.toString(),
+              QStringLiteral("0000000005"));
+
+    // Without split bills the same lines stay one bill.
+    Db().Exec("update tbSysMsg set f_csz='0' where f_csmc='dztqy'");
+    c = SaveBill(Server.get(), bskSaveNew, Tabs({SamplePeriod, "0"}),
+                 packet(NewBillLayout, {line("010001", "0", 1, 2.6), line("020001", "1", 1, 11)}));
+    ASSERT_TRUE(c.Ok);
+    EXPECT_EQ(c.Out.toString(), QStringLiteral("0000000006"));
+
+    // A changed bill replaces the stored one; an empty internal supplier keeps the stored one.
+    QVariantMap changed = line("010002", "0", 30, 2.1);
+    changed.insert("f_djh", "0000000004");
+    changed.insert("f_dpgysbm", "");
+    c = SaveBill(Server.get(), bskSaveModified, Tabs({SamplePeriod, "", "", ""}),
+                 packet(NewBillLayout, {changed}));
+    ASSERT_TRUE(c.Ok) << c.Errors().join(' ').toStdString();
+    TRows reloaded(BillLines("0101", "0000000004"));
+    ASSERT_EQ(reloaded.Count(), 1);
+    EXPECT_EQ(reloaded.At(0, "f_gjsl"), QStringLiteral("30"));
+    EXPECT_EQ(reloaded.At(0, "f_nbgysbm"), QStringLiteral("199"));
+    EXPECT_EQ(Count("select f_lxsl from tbddcb where f_djh='0000000001' and f_dnxh=0"), 0);
+    changed.insert("f_djh", "0000000099");
+    EXPECT_EQ(SaveBill(Server.get(), bskSaveModified, Tabs({SamplePeriod, "", "", ""}),
+                       packet(NewBillLayout, {changed}))
+                  .Errors(),
+              QStringList{QStringLiteral("代配单0000000099不存在！")});
+
+    // A deleted bill is gone and its number is not given again.
+    ASSERT_TRUE(SaveBill(Server.get(), bskDelete, Tabs({"0101", "0000000006"})).Ok);
+    EXPECT_EQ(QueryBill(Server.get(), bqkLastBill, Tabs({SamplePeriod, "", "", ""})).Out.toString(),
+              QStringLiteral("0000000005"));
+    EXPECT_EQ(Next(), QStringLiteral("0000000007"));
+    EXPECT_EQ(SaveBill(Server.get(), bskDelete, Tabs({"0101", "0000000006"})).Errors(),
+              QStringList{QStringLiteral("代配单0000000006不存在！")});
+}
+
+TEST_F(HostServerTest, ASaveThatFailsHalfWayLeavesTheDatabaseUnchanged) {
+    Db().ExecScript("create trigger fail_second before insert on tb202403_spgjcb when new.f_dnxh = 1 "
+                    "begin select raise(abort, 'disk full'); end");
+    const int bills = Bills(), lines = Lines();
+    QVariantMap fromOrder = line("010001", "0", 24, 2.6);
+    fromOrder.insert("f_hth", "0000000001");
+    fromOrder.insert("f_htdnxh", 0);
+    TCall c = SaveBill(Server.get(), bskSaveNew, Tabs({SamplePeriod, "0"}),
+                       packet(NewBillLayout, {fromOrder, line("010002", "0", 6, 2)}));
+    EXPECT_FALSE(c.Ok);
+    EXPECT_EQ(c.Errors(), QStringList{QStringLiteral("SQL语句无法执行：disk full")});
+
+    QVariantMap changed = line("010002", "0", 1, 2);
+    changed.insert("f_djh", "0000000001");
+    QVariantMap second = changed;
+    second.insert("f_spbm", "010001");
+    EXPECT_FALSE(SaveBill(Server.get(), bskSaveModified, Tabs({SamplePeriod, "", "", ""}),
+                          packet(NewBillLayout, {changed, second}))
+                     .Ok);
+
+    EXPECT_EQ(Bills(), bills);
+    EXPECT_EQ(Lines(), lines);
+    EXPECT_EQ(Count("select count(*) from tb202403_spgjcb where f_djh='0000000001'"), 3);
+    EXPECT_EQ(Count("select f_lxsl from tbddcb where f_djh='0000000001' and f_dnxh=0"), 0);
+    EXPECT_EQ(Next(), QStringLiteral("0000000004"));
+}
+
+TEST_F(HostServerTest, RefusesBrokenBillPackets) {
+    TClientDataSet lacking;
+    lacking.FieldDefs.Add("f_spbm", ftString, 20);
+    lacking.FieldDefs.Add("f_bmbm", ftString, 20);
+    lacking.CreateDataSet();
+    lacking.AppendRecord({"010001", "0101"});
+    QVariantMap otherDept = line("010002", "0", 1, 2);
+    otherDept.insert("f_bmbm", "0102");
+    QVariantMap lastMonth = line("010001", "0", 1, 2);
+    lastMonth.insert("f_rzrq", "20240201");
+
+    const struct {
+        QByteArray Packet;
+        QString Period;
+        QString Error;
+    } cases[] = {
+        {"<DATAPACKET broken", SamplePeriod, "数据包无法读取："},
+        {lacking.Data(), SamplePeriod,
+         "数据包缺少字段f_gysbm、f_rzrq、f_zdrq、f_zdrbm、f_gjsl、f_gjdj、f_gjje、f_gjsj、f_sl、f_lsdj、f_"
+         "lsje！"},
+        {packet(NewBillLayout, {}), SamplePeriod, "单据没有明细行！"},
+        {packet(NewBillLayout, {line("010001", "0", 1, 2), otherDept}), SamplePeriod,
+         "单据各行的f_bmbm不一致！"},
+        {packet(NewBillLayout, {line("999999", "0", 1, 2)}), SamplePeriod, "商品999999不存在！"},
+        {packet(NewBillLayout, {lastMonth}), SamplePeriod, "入账日期20240201不在会计年月202403内！"},
+        {packet(NewBillLayout, {line("010001", "0", 1, 2)}), "202402",
+         "会计年月202402不是当前会计年月202403，不能保存或删除单据！"},
+    };
+    const int bills = Bills(), lines = Lines();
+    for (const auto& c : cases) {
+        const TCall call = SaveBill(Server.get(), bskSaveNew, Tabs({c.Period, "0"}), c.Packet);
+        EXPECT_FALSE(call.Ok);
+        ASSERT_EQ(call.Errors().size(), 1);
+        EXPECT_TRUE(call.Errors()[0].startsWith(c.Error)) << call.Errors()[0].toStdString();
+    }
+    EXPECT_EQ(Bills(), bills);
+    EXPECT_EQ(Lines(), lines);
+}
+
+TEST_F(HostServerTest, AnswersOrdersAndPriceHistory) {
+    TCall c = Call(Server.get(), CoorDisp::QueryOrders,
+                   {oqkOrderList, QVariant(), Tabs({SamplePeriod, "101", "8"})}, 1);
+    ASSERT_TRUE(c.Ok) << c.Errors().join(' ').toStdString();
+    TRows orders(c.Out);
+    ASSERT_EQ(orders.Count(), 1);
+    EXPECT_EQ(orders.At(0, "f_djh"), QStringLiteral("0000000001"));
+    EXPECT_EQ(orders.At(0, "f_ddmc"), QStringLiteral("直配订单"));
+    EXPECT_EQ(orders.At(0, "f_rhbmmc"), QStringLiteral("中山路店"));
+    // The order of supplier 102 has been received in full.
+    EXPECT_EQ(TRows(Call(Server.get(), CoorDisp::QueryOrders,
+                         {oqkOrderList, QVariant(), Tabs({SamplePeriod, "102", "8"})}, 1)
+                        .Out)
+                  .Count(),
+              0);
+
+    c = Call(Server.get(), CoorDisp::QueryOrders,
+             {oqkOrderLines, QVariant(), Tabs({SamplePeriod, "0101", "8", "0000000001"})}, 1);
+    ASSERT_TRUE(c.Ok);
+    TRows lines(c.Out);
+    ASSERT_EQ(lines.Count(), 3);
+    EXPECT_EQ(lines.At(0, "f_chbmmc"), QStringLiteral("华联食品有限公司"));
+    EXPECT_EQ(lines.At(0, "f_zghdjj"), QStringLiteral("2.8"));
+    EXPECT_EQ(lines.At(0, "f_sptm"), QStringLiteral("6901234500011"));
+    EXPECT_EQ(lines.At(1, "f_lxsl"), QStringLiteral("12"));
+    EXPECT_EQ(Call(Server.get(), CoorDisp::QueryOrders,
+                   {oqkOrderLines, QVariant(), Tabs({SamplePeriod, "0101", "8", "9"})}, 1)
+                  .Errors(),
+              QStringList{QStringLiteral("订单0000000009不存在！")});
+
+    const char* chosen = "f_ddlx:s2,f_dhbm:s15,f_djh:s10";
+    EXPECT_TRUE(Call(Server.get(), CoorDisp::QueryOrders,
+                     {oqkWeightAllocation,
+                      packet(chosen, {{{"f_ddlx", "1"}, {"f_dhbm", "0101"}, {"f_djh", "0000000001"}}}),
+                      Tabs({"", "0", "0"})},
+                     1)
+                    .Ok);
+    EXPECT_TRUE(Call(Server.get(), CoorDisp::QueryOrders,
+                     {oqkWeightAllocation, packet(chosen, {}), Tabs({"", "0", "0"})}, 1)
+                    .Ok);
+    EXPECT_FALSE(
+        Call(Server.get(), CoorDisp::QueryOrders,
+             {oqkWeightAllocation, packet(chosen, {{{"f_ddlx", "1"}, {"f_dhbm", "0101"}, {"f_djh", "7"}}}),
+              Tabs({"", "0", "0"})},
+             1)
+            .Ok);
+
+    c = Call(Server.get(), CoorDisp::QueryGoodsHistory,
+             {ghkPurchasePrices, QVariant(), Tabs({SamplePeriod, "101", "010001", "2", "5"})}, 1);
+    ASSERT_TRUE(c.Ok) << c.Errors().join(' ').toStdString();
+    TRows history(c.Out);
+    ASSERT_EQ(history.Count(), 3); // the gift line is no purchase price
+    EXPECT_EQ(history.At(0, "f_zdrq"), QStringLiteral("20240303"));
+    EXPECT_EQ(history.At(0, "f_gjdj"), QStringLiteral("2.6"));
+    EXPECT_EQ(history.At(0, "f_hsgjdj"), QStringLiteral("2.938"));
+    EXPECT_EQ(history.At(2, "f_zdrq"), QStringLiteral("20240210"));
+    EXPECT_EQ(Call(Server.get(), CoorDisp::QueryGoodsHistory,
+                   {ghkPurchasePrices, QVariant(), Tabs({SamplePeriod, "101", "010001", "x", "5"})}, 1)
+                  .Errors(),
+              QStringList{QStringLiteral("查询月数x不合法！")});
+}
+
+TEST_F(HostServerTest, PeriodFollowsTheClockUnlessTheDatabaseFixesIt) {
+    Server->SetClock(QDateTime(QDate(2024, 4, 2), QTime(9, 0)));
+    EXPECT_EQ(Call(Server.get(), CoorDisp::GetCurrentPeriod, {QVariant()}, 0).Out.toString(),
+              QStringLiteral("202404"));
+    EXPECT_EQ(Db().Query("select f_csz from tbSysMsg where f_csmc='dqny'").Rows.value(0).value(0).toString(),
+              QStringLiteral("202404"));
+    EXPECT_TRUE(Db().TableExists("tb202404_spgjcb"));
+    EXPECT_EQ(QueryBill(Server.get(), bqkNewBillNo, "202404").Out.toString(), QStringLiteral("0000000001"));
+    EXPECT_FALSE(SaveBill(Server.get(), bskSaveNew, Tabs({SamplePeriod, "0"}),
+                          packet(NewBillLayout, {line("010001", "0", 1, 2)}))
+                     .Ok);
+
+    Db().Exec("insert into tbHostParam (f_csmc, f_csz) values ('gdny', '202403')");
+    EXPECT_EQ(Call(Server.get(), CoorDisp::GetCurrentPeriod, {QVariant()}, 0).Out.toString(), SamplePeriod);
+    EXPECT_EQ(Call(Server.get(), CoorDisp::GetCurrentDate, {QVariant()}, 0).Out.toString(),
+              QStringLiteral("20240402"));
+    EXPECT_EQ(Db().Query("select f_csz from tbSysMsg where f_csmc='dqny'").Rows.value(0).value(0).toString(),
+              SamplePeriod);
+}

@@ -1,0 +1,237 @@
+#include "ClientDataSet.h"
+#include "SysUtils.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char EveryType[] = R"(<?xml version="1.0" standalone="yes"?>
+<DATAPACKET Version="2.0"><METADATA><FIELDS>
+<FIELD attrname="f_name" fieldtype="string" WIDTH="40"/>
+<FIELD attrname="f_memo" fieldtype="string.uni" WIDTH="200"/>
+<FIELD attrname="f_small" fieldtype="i2"/>
+<FIELD attrname="f_int" fieldtype="i4" required="true"/>
+<FIELD attrname="f_big" fieldtype="i8"/>
+<FIELD attrname="f_price" fieldtype="r8"/>
+<FIELD attrname="f_amount" fieldtype="fixed" DECIMALS="2" WIDTH="12"/>
+<FIELD attrname="f_flag" fieldtype="boolean"/>
+<FIELD attrname="f_day" fieldtype="date"/>
+<FIELD attrname="f_time" fieldtype="dateTime"/>
+<FIELD attrname="f_bytes" fieldtype="bin.hex" SUBTYPE="Binary"/>
+</FIELDS><PARAMS/></METADATA><ROWDATA>
+<ROW f_name="可口可乐 &quot;330ml&quot; &lt;罐&gt; &amp; 'x'" f_memo="line1&#13;&#10;line2&#9;tab&#1;ctl&#x1F;" f_small="-32768" f_int="2147483647" f_big="-9223372036854775808" f_price="0.1" f_amount="1234.56" f_flag="TRUE" f_day="20240229" f_time="20240229T13:45:30123" f_bytes="00FF10ab"/>
+<ROW f_int="0"/>
+<ROW f_name="" f_memo="😀 中文" f_small="32767" f_int="-1" f_big="9223372036854775807" f_price="1e+20" f_amount="-0.5" f_flag="FALSE" f_day="99991231" f_time="00010101T00:00:00000" f_bytes=""/>
+</ROWDATA></DATAPACKET>)";
+
+QByteArray bytes(const char* text) {
+    return QByteArray(text);
+}
+
+// Every value of every record, in record order.
+QList<QVariantList> records(const TClientDataSet& ds) {
+    QList<QVariantList> out;
+    for (int r = 0; r < ds.RecordCount(); ++r) {
+        QVariantList row;
+        for (int f = 0; f < ds.FieldCount(); ++f)
+            row << ds.RecordValue(r, f);
+        out << row;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(DataPacket, EveryFieldTypeRoundTrips) {
+    TClientDataSet ds;
+    ds.SetData(bytes(EveryType));
+    ASSERT_EQ(ds.FieldCount(), 11);
+    ASSERT_EQ(ds.RecordCount(), 3);
+    EXPECT_EQ(ds.FieldDefs[0].Size, 40);
+    EXPECT_EQ(ds.FieldDefs[6].DataType, ftBCD);
+    EXPECT_EQ(ds.FieldDefs[6].Size, 12);
+    EXPECT_EQ(ds.FieldDefs[6].Precision, 2);
+    EXPECT_TRUE(ds.FieldDefs[3].Required);
+
+    const QList<QVariantList> expected = {
+        {QStringLiteral("可口可乐 \"330ml\" <罐> & 'x'"),
+         QStringLiteral("line1\r\nline2\ttab\x01"
+                        "ctl\x1f"),
+         -32768, 2147483647, qlonglong(std::numeric_limits<qint64>::min()), 0.1, 1234.56, true,
+         QDate(2024, 2, 29), QDateTime(QDate(2024, 2, 29), QTime(13, 45, 30, 123)),
+         QByteArray("\x00\xff\x10\xab", 4)},
+        {QVariant(), QVariant(), QVariant(), 0, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+         QVariant(), QVariant()},
+        {QString(""), QStringLiteral("😀 中文"), 32767, -1, qlonglong(std::numeric_limits<qint64>::max()),
+         1e20, -0.5, false, QDate(9999, 12, 31), QDateTime(QDate(1, 1, 1), QTime(0, 0)), QByteArray("")},
+    };
+    EXPECT_EQ(records(ds), expected);
+    EXPECT_FALSE(ds.RecordValue(2, 0).isNull());
+    EXPECT_EQ(ds.RecordValue(2, 0).metaType().id(), QMetaType::QString);
+
+    const QByteArray written = ds.Data();
+    for (const char* part : {R"(<FIELD attrname="f_amount" fieldtype="fixed" DECIMALS="2" WIDTH="12"/>)",
+                             R"(<FIELD attrname="f_bytes" fieldtype="bin.hex" SUBTYPE="Binary"/>)",
+                             R"(<FIELD attrname="f_int" fieldtype="i4" required="true"/>)",
+                             R"(f_name="可口可乐 &quot;330ml&quot; &lt;罐&gt; &amp; 'x'")",
+                             R"(f_memo="line1&#13;&#10;line2&#9;tab&#1;ctl&#31;")", R"(f_price="0.1")",
+                             R"(f_flag="TRUE")", R"(f_time="20240229T13:45:30123")", R"(f_bytes="00FF10AB")",
+                             R"(<ROW f_int="0"/>)", R"(f_price="1e+20")"})
+        EXPECT_TRUE(written.contains(part)) << part << "\n" << written.constData();
+
+    TClientDataSet again;
+    again.SetData(written);
+    EXPECT_EQ(records(again), expected);
+    EXPECT_EQ(again.Data(), written);
+}
+
+TEST(DataPacket, WritesTheExactLayout) {
+    TClientDataSet ds;
+    ds.FieldDefs.Add(QStringLiteral("code"), ftString, 10);
+    ds.FieldDefs.Add(QStringLiteral("qty"), ftFloat);
+    ds.FieldDefs.Add(QStringLiteral("day"), ftDate);
+    ds.CreateDataSet();
+    EXPECT_EQ(ds.Data(),
+              QByteArray(R"(<?xml version="1.0" standalone="yes"?><DATAPACKET Version="2.0"><METADATA>)"
+                         R"(<FIELDS><FIELD attrname="code" fieldtype="string" WIDTH="10"/>)"
+                         R"(<FIELD attrname="qty" fieldtype="r8"/><FIELD attrname="day" fieldtype="date"/>)"
+                         R"(</FIELDS><PARAMS/></METADATA><ROWDATA></ROWDATA></DATAPACKET>)"));
+    ds.AppendRecord({QStringLiteral("A&B"), 1.5, QDate(2024, 1, 2)});
+    ds.AppendRecord({QVariant(), 100000.0});
+    EXPECT_TRUE(ds.Data().endsWith(
+        R"(<ROWDATA><ROW code="A&amp;B" qty="1.5" day="20240102"/><ROW qty="100000"/></ROWDATA></DATAPACKET>)"))
+        << ds.Data().constData();
+}
+
+TEST(DataPacket, FloatsRoundTripExactlyWithTheDot) {
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+    const double values[] = {
+        0.1,  1.0 / 3, 2.0 / 3 * 1e10,      1e20,       1.5e-7, 123456789.125, 5e-324, 1.7976931348623157e308,
+        -0.0, 1e16,    12345678901234567.0, -987.654321};
+    TClientDataSet ds;
+    ds.FieldDefs.Add(QStringLiteral("v"), ftFloat);
+    ds.CreateDataSet();
+    for (double v : values)
+        ds.AppendRecord({v});
+    const QByteArray packet = ds.Data();
+    EXPECT_FALSE(packet.contains(',')) << packet.constData();
+    EXPECT_TRUE(packet.contains(R"(v="0.1")"));
+    EXPECT_TRUE(packet.contains(R"(v="-987.654321")"));
+    TClientDataSet back;
+    back.SetData(packet);
+    std::setlocale(LC_ALL, "C");
+    ASSERT_EQ(back.RecordCount(), int(std::size(values)));
+    for (int i = 0; i < back.RecordCount(); ++i) {
+        const double v = back.RecordValue(i, 0).toDouble();
+        EXPECT_EQ(std::memcmp(&v, &values[i], sizeof v), 0) << values[i];
+    }
+}
+
+TEST(DataPacket, LowerCaseNamesLoad) {
+    TClientDataSet ds;
+    ds.SetData(bytes(
+        R"(<datapacket version="2.0"><metadata><fields>)"
+        R"(<field ATTRNAME="a" FIELDTYPE="i4"/><field attrname="b" fieldtype="STRING" width="10"/>)"
+        R"(<field Attrname="c" FieldType="fixed" decimals="3" width="9"/>)"
+        R"(</fields><params/></metadata><rowdata><row a="1" b="x" c="2.125"/><row/></rowdata></datapacket>)"));
+    ASSERT_EQ(ds.RecordCount(), 2);
+    EXPECT_EQ(ds.FieldDefs[1].Size, 10);
+    EXPECT_EQ(ds.FieldDefs[2].Precision, 3);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("A"))->AsInteger(), 1);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("B"))->AsString(), QStringLiteral("x"));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("c"))->AsFloat(), 2.125);
+}
+
+TEST(DataPacket, BrokenPacketRaisesAndKeepsTheData) {
+    const char head[] =
+        R"(<DATAPACKET Version="2.0"><METADATA><FIELDS><FIELD attrname="a" fieldtype="i4"/>)"
+        R"(<FIELD attrname="s" fieldtype="string" WIDTH="5"/><FIELD attrname="b" fieldtype="boolean"/>)"
+        R"(<FIELD attrname="d" fieldtype="date"/><FIELD attrname="t" fieldtype="dateTime"/>)"
+        R"(<FIELD attrname="r" fieldtype="r8"/><FIELD attrname="x" fieldtype="bin.hex"/>)"
+        R"(<FIELD attrname="i" fieldtype="i2"/></FIELDS><PARAMS/></METADATA><ROWDATA>)";
+    const char tail[] = "</ROWDATA></DATAPACKET>";
+    struct Case {
+        QByteArray packet;
+        const char* message;
+    } cases[] = {
+        {"this is no xml", "Invalid data packet: "},
+        {"<DATAPACKET><METADATA>", "Premature end of document"},
+        {"<TABLE/>", "the DATAPACKET element is missing"},
+        {R"(<DATAPACKET Version="2.0"><ROWDATA/></DATAPACKET>)",
+         "the field definitions (METADATA/FIELDS) are missing"},
+        {R"(<DATAPACKET><METADATA><PARAMS/></METADATA></DATAPACKET>)", "(METADATA/FIELDS) are missing"},
+        {R"(<DATAPACKET><METADATA><FIELDS/></METADATA></DATAPACKET>)", "(METADATA/FIELDS) are missing"},
+        {R"(<DATAPACKET><METADATA><FIELDS><FIELD attrname="n" fieldtype="nested"/></FIELDS></METADATA></DATAPACKET>)",
+         "field 'n' has the unknown type 'nested'"},
+        {R"(<DATAPACKET><METADATA><FIELDS><FIELD fieldtype="i4"/></FIELDS></METADATA></DATAPACKET>)",
+         "a field definition has no name"},
+        {R"(<DATAPACKET><METADATA><FIELDS><FIELD attrname="s" fieldtype="string" WIDTH="x"/></FIELDS></METADATA></DATAPACKET>)",
+         "field 's' has an invalid width 'x'"},
+        {QByteArray(head) + R"(<ROW a="12a"/>)" + tail, "row 1: '12a' is not a valid i4 value for field 'a'"},
+        {QByteArray(head) + R"(<ROW/><ROW i="40000"/>)" + tail,
+         "row 2: '40000' is not a valid i2 value for field 'i'"},
+        {QByteArray(head) + R"(<ROW r="1,5"/>)" + tail, "'1,5' is not a valid r8 value for field 'r'"},
+        {QByteArray(head) + R"(<ROW r="nan"/>)" + tail, "'nan' is not a valid r8 value"},
+        {QByteArray(head) + R"(<ROW b="yes"/>)" + tail, "'yes' is not a valid boolean value"},
+        {QByteArray(head) + R"(<ROW d="20241301"/>)" + tail, "'20241301' is not a valid date value"},
+        {QByteArray(head) + R"(<ROW t="20240101 12:00:00"/>)" + tail, "is not a valid dateTime value"},
+        {QByteArray(head) + R"(<ROW x="0G"/>)" + tail, "'0G' is not a valid bin.hex value"},
+        {QByteArray(head) + R"(<ROW a="1" zz="2"/>)" + tail, "row 1: attribute 'zz' names no field"},
+        {QByteArray(head) + R"(<ROW a="1" A="2"/>)" + tail, "row 1: field 'a' is given twice"},
+        {QByteArray(head) + "<ROW s=\"a\x01\"/>" + tail, "Invalid data packet: "},
+        {QByteArray(head) + R"(<ROW a="1"/>)", "Premature end of document"},
+        {QByteArray(head) + tail + "<more/>", "Extra content at end of document"},
+    };
+    TClientDataSet ds;
+    ds.SetData(bytes(EveryType));
+    ds.Last();
+    const QByteArray before = ds.Data();
+    for (const Case& c : cases) {
+        try {
+            ds.SetData(c.packet);
+            ADD_FAILURE() << "accepted: " << c.packet.constData();
+        } catch (const EDatabaseError& e) {
+            EXPECT_TRUE(e.Message().contains(QLatin1String(c.message))) << e.what() << " / " << c.message;
+        }
+        EXPECT_TRUE(ds.Active());
+        EXPECT_EQ(ds.FieldCount(), 11);
+        EXPECT_EQ(ds.RecNo(), 3);
+        EXPECT_EQ(ds.FieldByName(QStringLiteral("f_int"))->AsInteger(), -1);
+        EXPECT_EQ(ds.Data(), before);
+    }
+}
+
+TEST(DataPacket, RepeatedAndOddColumnNames) {
+    TClientDataSet ds;
+    ds.SetData(bytes(
+        R"(<DATAPACKET Version="2.0"><METADATA><FIELDS><FIELD attrname="f_sptm" fieldtype="string" WIDTH="5"/>)"
+        R"(<FIELD attrname="F_SPTM" fieldtype="string" WIDTH="5"/><FIELD attrname="f_sptm" fieldtype="i4"/>)"
+        R"(</FIELDS><PARAMS/></METADATA><ROWDATA><ROW f_sptm="a" F_SPTM="b"/></ROWDATA></DATAPACKET>)"));
+    ASSERT_EQ(ds.FieldCount(), 3);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("F_sptm"))->Index(), 0);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("f_sptm"))->AsString(), QStringLiteral("a"));
+    EXPECT_EQ(ds.Fields(1)->AsString(), QStringLiteral("b"));
+    EXPECT_TRUE(ds.Fields(2)->IsNull());
+
+    // Every column keeps its own values, whatever its name.
+    TClientDataSet odd;
+    const QStringList names = {QStringLiteral("x"),         QStringLiteral("X"),    QStringLiteral("x"),
+                               QStringLiteral("sum(f_je)"), QStringLiteral("数量"), QStringLiteral("1st"),
+                               QStringLiteral("x_1")};
+    for (const QString& n : names)
+        odd.FieldDefs.Add(n, ftInteger);
+    odd.CreateDataSet();
+    odd.AppendRecord({1, 2, 3, 4, 5, 6, 7});
+    const QByteArray packet = odd.Data();
+    TClientDataSet back;
+    back.SetData(packet);
+    ASSERT_EQ(back.FieldCount(), names.size());
+    for (int f = 0; f < back.FieldCount(); ++f) {
+        EXPECT_EQ(back.Fields(f)->FieldName(), names[f]);
+        EXPECT_EQ(back.Fields(f)->AsInteger(), f + 1) << packet.constData();
+    }
+    EXPECT_EQ(back.Data(), packet);
+}

@@ -1,0 +1,289 @@
+#pragma once
+// The flat controls of the forms. Each keeps its colours as int properties in the TColor encoding,
+// named as the forms and the colour scheme name them (Color, ColorFlat, ColorFocused, ColorBorder,
+// ColorHighLight, ColorShadow, ...; the font colour is FontColor), and paints with them.
+// Indexed colours: TFlatTabControl 0 ColorBorder, 1 ColorUnselectedTab; TFlatSplitter 1 ColorBorder;
+// TFlatListBox 0 ColorBorder, 1 ColorItemsSelect, 2 ColorItemsBackground.
+
+#include "ColorProperty.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabBar>
+
+class TFlatEdit : public QLineEdit {
+    Q_OBJECT
+    Q_PROPERTY(int ColorFlat READ ColorFlat WRITE setColorFlat)
+    Q_PROPERTY(int ColorFocused READ ColorFocused WRITE setColorFocused)
+    Q_PROPERTY(int ColorBorder READ ColorBorder WRITE setColorBorder)
+    Q_PROPERTY(int FontColor READ FontColor WRITE setFontColor)
+    UI_COLOR_PROPERTY(ColorFlat, clWindow)
+    UI_COLOR_PROPERTY(ColorFocused, clWindow)
+    UI_COLOR_PROPERTY(ColorBorder, clBtnShadow)
+    UI_COLOR_PROPERTY(FontColor, clWindowText)
+public:
+    explicit TFlatEdit(QWidget* parent = nullptr);
+
+private:
+    void Restyle();
+};
+
+class TFlatComboBox : public QComboBox {
+    Q_OBJECT
+    Q_PROPERTY(int Color READ Color WRITE setColor)
+    Q_PROPERTY(int ColorBorder READ ColorBorder WRITE setColorBorder)
+    Q_PROPERTY(int FontColor READ FontColor WRITE setFontColor)
+    UI_COLOR_PROPERTY(Color, clWindow)
+    UI_COLOR_PROPERTY(ColorBorder, clBtnShadow)
+    UI_COLOR_PROPERTY(FontColor, clWindowText)
+public:
+    explicit TFlatComboBox(QWidget* parent = nullptr);
+
+private:
+    void Restyle();
+};
+
+class TFlatButton : public QPushButton {
+    Q_OBJECT
+    Q_PROPERTY(int Color READ Color WRITE setColor)
+    Q_PROPERTY(int ColorFocused READ ColorFocused WRITE setColorFocused)
+    Q_PROPERTY(int ColorDown READ ColorDown WRITE setColorDown)
+    Q_PROPERTY(int ColorBorder READ ColorBorder WRITE setColorBorder)
+    Q_PROPERTY(int ColorHighLight READ ColorHighLight WRITE setColorHighLight)
+    Q_PROPERTY(int ColorShadow READ ColorShadow WRITE setColorShadow)
+    Q_PROPERTY(int FontColor READ FontColor WRITE setFontColor)
+    UI_COLOR_PROPERTY(Color, clBtnFace)
+    UI_COLOR_PROPERTY(ColorFocused, clBtnHighlight)
+    UI_COLOR_PROPERTY(ColorDown, clBtnShadow)
+    UI_COLOR_PROPERTY(ColorBorder, clBtnShadow)
+    UI_COLOR_PROPERTY(ColorHighLight, clBtnHighlight)
+    UI_COLOR_PROPERTY(ColorShadow, clBtnShadow)
+    UI_COLOR_PROPERTY(FontColor, clBtnText)
+public:
+    explicit TFlatButton(QWidget* parent = nullptr);
+    explicit TFlatButton(const QString& caption, QWidget* parent = nullptr);
+
+private:
+    void Restyle();
+};
+
+class TFlatCheckBox : public QCheckBox {
+    Q_OBJECT
+    Q_PROPERTY(int Color READ Color WRITE setColor)
+    Q_PROPERTY(int ColorBorder READ ColorBorder WRITE setColorBorder)
+    Q_PROPERTY(int ColorCheck READ ColorCheck WRITE setColorCheck)
+    Q_PROPERTY(int FontColor READ FontColor WRITE setFontColor)
+    UI_COLOR_PROPERTY(Color, clBtnFace)
+    UI_COLOR_PROPERTY(ColorBorder, clBtnShadow)
+    UI_COLOR_PROPERTY(ColorCheck, clBlack)
+    UI_COLOR_PROPERTY(FontColor, clWindowText)
+public:
+    explicit TFlatCheckBox(QWidget* parent = nullptr);
+
+private:
+    void Restyle();
+};
+
+class TFlatRadioButton : public QRadioButton {
+    Q_OBJECT
+    Q_PROPERTY(int Color READ Color WRITE setColor)
+    Q_PROPERTY(int ColorBorder READ ColorBorder WRITE setColorBorder)
+    Q_PROPERTY(int ColorCheck READ ColorCheck WRITE setColorCheck)
+    Q_PROPERTY(int FontColor READ FontColor WRITE setFontColor)
+    UI_COLOR_PROPERTY(Color, clBtnFace)
+    UI_COLOR_PROPERTY(ColorBorder, clBtnShadow)
+    UI_COLOR_PROPERTY(ColorCheck, clBlack)
+    UI_COLOR_PROPERTY(FontColor, clWindowText)
+public:
+    explicit TFlatRadioButton(QWidget* parent = nullptr);
+
+private:
+    void Restyle();
+};
+
+class TFlatSpinEditInteger : public QSpinBox {
+    Q_OBJECT
+    Q_PROPERTY(int ColorFlat READ ColorFlat WRITE setColorFlat)
+    Q_PROPERTY(int ColorFocused READ ColorFocused WRITE setColorFocused)
+    Q_PROPERTY(int ColorBorder READ ColorBorder WRITE setColorBorder)
+    Q_PROPERTY(int FontColor READ FontColor WRITE setFontColor)
+    UI_COLOR_PROPERTY(ColorFlat, clWindow)
+    UI_COLOR_PROPERTY(ColorFocused, clWindow)
+    UI_COLOR_PROPERTY(ColorBorder, clBtnShadow)
+    UI_COLOR_PROPERTY(FontColor, clWindowText)
+public:
+    explicit TFlatSpinEditInteger(QWidget* parent = nullptr);
+
+private:
+    void Restyle();
+};
+
+// A bar with the percentage in it.
+class TFlatGauge : public QProgressBar {
+    Q_OBJECT
+    Q_PROPERTY(int Color READ Color WRITE setColor)
+    Q_PROPERTY(int ColorBorder READ ColorBorder WRITE setColorBorder)
+    Q_PROPERTY(int BarColor READ BarColor WRITE setBarColor)
+    Q_PROPERTY(int FontColor READ FontColor WRITE setFontColor)
+    UI_COLOR_PROPERTY(Color, clWindow)
+    UI_COLOR_PROPERTY(ColorBorder, clBtnShadow)
+    UI_COLOR_PROPERTY(BarColor, clHighlight)
+    UI_COLOR_PROPERTY(FontColor, clWindowText)
+public:
+    explicit TFlatGauge(QWidget* parent = nullptr);
+
+private:
+    void Restyle();
+};
+
+// A bar of blocks without text.
+class TFlatProgressBar : public QProgressBar {
+    Q_OBJECT
+    Q_PROPERTY(int Color READ Color WRITE setColor)
+    Q_PROPERTY(int ColorBorder READ ColorBorder WRITE setColorBorder)
+    Q_PROPERTY(int ColorElement READ ColorElement WRITE setColorElement)
+    UI_COLOR_PROPERTY(Color, clBtnFace)
+    UI_COLOR_PROPERTY(ColorBorder, clBtnShadow)
+    UI_COLOR_PROPERTY(ColorElement, clHighlight)
+public:
+    explicit TFlatProgressBar(QWidget* parent = nullptr);
+
+private:
+    void Restyle();
+};
+
+class TFlatPanel : public QFrame {
+    Q_OBJECT
+    Q_PROPERTY(int Color READ Color WRITE setColor)
+    Q_PROPERTY(int ColorHighLight READ ColorHighLight WRITE setColorHighLight)
+    Q_PROPERTY(int ColorShadow READ ColorShadow WRITE setColorShadow)
+    Q_PROPERTY(int FontColor READ FontColor WRITE setFontColor)
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+    UI_COLOR_PROPERTY(Color, clBtnFace)
+    UI_COLOR_PROPERTY(ColorHighLight, clBtnHighlight)
+    UI_COLOR_PROPERTY(ColorShadow, clBtnShadow)
+    UI_COLOR_PROPERTY(FontColor, clWindowText)
+public:
+    explicit TFlatPanel(QWidget* parent = nullptr);
+    QString Caption() const { return FCaption; }
+    void setCaption(const QString& caption);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    void Restyle() { update(); }
+    QString FCaption;
+};
+
+class TFlatGroupBox : public QGroupBox {
+    Q_OBJECT
+    Q_PROPERTY(int Color READ Color WRITE setColor)
+    Q_PROPERTY(int ColorBorder READ ColorBorder WRITE setColorBorder)
+    Q_PROPERTY(int FontColor READ FontColor WRITE setFontColor)
+    UI_COLOR_PROPERTY(Color, clBtnFace)
+    UI_COLOR_PROPERTY(ColorBorder, clBtnShadow)
+    UI_COLOR_PROPERTY(FontColor, clWindowText)
+public:
+    explicit TFlatGroupBox(QWidget* parent = nullptr);
+
+private:
+    void Restyle();
+};
+
+class TFlatMemo : public QPlainTextEdit {
+    Q_OBJECT
+    Q_PROPERTY(int ColorFlat READ ColorFlat WRITE setColorFlat)
+    Q_PROPERTY(int ColorFocused READ ColorFocused WRITE setColorFocused)
+    Q_PROPERTY(int ColorBorder READ ColorBorder WRITE setColorBorder)
+    Q_PROPERTY(int FontColor READ FontColor WRITE setFontColor)
+    UI_COLOR_PROPERTY(ColorFlat, clWindow)
+    UI_COLOR_PROPERTY(ColorFocused, clWindow)
+    UI_COLOR_PROPERTY(ColorBorder, clBtnShadow)
+    UI_COLOR_PROPERTY(FontColor, clWindowText)
+public:
+    explicit TFlatMemo(QWidget* parent = nullptr);
+
+private:
+    void Restyle();
+};
+
+class TFlatListBox : public QListWidget {
+    Q_OBJECT
+    Q_PROPERTY(int Color READ Color WRITE setColor)
+    Q_PROPERTY(int ColorBorder READ ColorBorder WRITE setColorBorder)
+    Q_PROPERTY(int ColorItemsSelect READ ColorItemsSelect WRITE setColorItemsSelect)
+    Q_PROPERTY(int ColorItemsBackground READ ColorItemsBackground WRITE setColorItemsBackground)
+    Q_PROPERTY(int FontColor READ FontColor WRITE setFontColor)
+    UI_COLOR_PROPERTY(Color, clWindow)
+    UI_COLOR_PROPERTY(ColorBorder, clBtnShadow)
+    UI_COLOR_PROPERTY(ColorItemsSelect, clHighlight)
+    UI_COLOR_PROPERTY(ColorItemsBackground, clWindow)
+    UI_COLOR_PROPERTY(FontColor, clWindowText)
+public:
+    explicit TFlatListBox(QWidget* parent = nullptr);
+
+private:
+    void Restyle();
+};
+
+// A row of tabs; the selected tab takes Color, the others ColorUnselectedTab.
+class TFlatTabControl : public QTabBar {
+    Q_OBJECT
+    Q_PROPERTY(int Color READ Color WRITE setColor)
+    Q_PROPERTY(int ColorBorder READ ColorBorder WRITE setColorBorder)
+    Q_PROPERTY(int ColorUnselectedTab READ ColorUnselectedTab WRITE setColorUnselectedTab)
+    Q_PROPERTY(int FontColor READ FontColor WRITE setFontColor)
+    UI_COLOR_PROPERTY(Color, clBtnFace)
+    UI_COLOR_PROPERTY(ColorBorder, clBtnShadow)
+    UI_COLOR_PROPERTY(ColorUnselectedTab, clBtnFace)
+    UI_COLOR_PROPERTY(FontColor, clWindowText)
+public:
+    explicit TFlatTabControl(QWidget* parent = nullptr);
+
+private:
+    void Restyle();
+};
+
+// The bar between two resizable neighbours.
+class TFlatSplitter : public QSplitter {
+    Q_OBJECT
+    Q_PROPERTY(int Color READ Color WRITE setColor)
+    Q_PROPERTY(int ColorBorder READ ColorBorder WRITE setColorBorder)
+    UI_COLOR_PROPERTY(Color, clBtnFace)
+    UI_COLOR_PROPERTY(ColorBorder, clBtnShadow)
+public:
+    explicit TFlatSplitter(QWidget* parent = nullptr);
+
+private:
+    void Restyle();
+};
+
+// A date box with a drop-down calendar; CalTitleBackColor is the calendar's title bar.
+class TFlatDateTimePicker : public QDateEdit {
+    Q_OBJECT
+    Q_PROPERTY(int Color READ Color WRITE setColor)
+    Q_PROPERTY(int ColorBorder READ ColorBorder WRITE setColorBorder)
+    Q_PROPERTY(int CalTitleBackColor READ CalTitleBackColor WRITE setCalTitleBackColor)
+    Q_PROPERTY(int FontColor READ FontColor WRITE setFontColor)
+    UI_COLOR_PROPERTY(Color, clWindow)
+    UI_COLOR_PROPERTY(ColorBorder, clBtnShadow)
+    UI_COLOR_PROPERTY(CalTitleBackColor, clActiveCaption)
+    UI_COLOR_PROPERTY(FontColor, clWindowText)
+public:
+    explicit TFlatDateTimePicker(QWidget* parent = nullptr);
+
+private:
+    void Restyle();
+};

@@ -1,0 +1,86 @@
+#include "FlatControls.h"
+#include "StandardControls.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+TEST(Colors, KeepTheColourEncodingAndTheSystemColoursApart) {
+    EXPECT_EQ(ColorToQColor(0x0000FF), QColor(255, 0, 0)) << "red is the low byte";
+    EXPECT_EQ(ColorToQColor(14614267), QColor(0xFB, 0xFE, 0xDE));
+    EXPECT_EQ(ColorToQColor(clBtnFace), QGuiApplication::palette().color(QPalette::Button));
+    EXPECT_EQ(ColorToQColor(clInfoBk), QGuiApplication::palette().color(QPalette::ToolTipBase));
+    for (TColor c : {clBtnFace, clInfoBk, clWindow, clWindowText})
+        EXPECT_TRUE(IsSystemColor(c) && (c < 0 || c > 0xFFFFFF)) << c;
+    EXPECT_FALSE(IsSystemColor(clWhite));
+    EXPECT_EQ(ColorToCss(clNone), QStringLiteral("transparent"));
+}
+
+namespace {
+
+struct PaintCase {
+    const char* name;
+    std::function<QWidget*()> make;
+    const char* property;
+    std::function<QPoint(QSize)> at; // where that colour shows
+};
+
+QPoint middle(QSize s) {
+    return QPoint(s.width() / 2, s.height() / 2);
+}
+QPoint insideTop(QSize s) {
+    return QPoint(s.width() / 2, 3);
+}
+
+} // namespace
+
+TEST(FlatControls, PaintWithTheirColourPropertiesAndRepaintWhenOneChanges) {
+    const PaintCase cases[] = {
+        {"TFlatEdit", [] { return new TFlatEdit; }, "ColorFlat", middle},
+        {"TFlatEdit", [] { return new TFlatEdit; }, "ColorBorder",
+         [](QSize s) { return QPoint(0, s.height() / 2); }},
+        {"TFlatComboBox", [] { return new TFlatComboBox; }, "Color", insideTop},
+        {"TFlatButton", [] { return new TFlatButton; }, "Color", middle},
+        {"TFlatCheckBox", [] { return new TFlatCheckBox; }, "Color",
+         [](QSize s) { return QPoint(s.width() - 3, 3); }},
+        {"TFlatSpinEditInteger", [] { return new TFlatSpinEditInteger; }, "ColorFlat", insideTop},
+        {"TFlatGauge", [] { return new TFlatGauge; }, "Color", insideTop},
+        {"TFlatProgressBar", [] { return new TFlatProgressBar; }, "Color", insideTop},
+        {"TFlatPanel", [] { return new TFlatPanel; }, "Color", middle},
+        {"TFlatPanel", [] { return new TFlatPanel; }, "ColorShadow",
+         [](QSize s) { return QPoint(s.width() - 1, s.height() / 2); }},
+        {"TFlatGroupBox", [] { return new TFlatGroupBox; }, "Color", middle},
+        {"TFlatMemo", [] { return new TFlatMemo; }, "ColorFlat", middle},
+        {"TFlatListBox", [] { return new TFlatListBox; }, "Color", middle},
+        {"TFlatDateTimePicker", [] { return new TFlatDateTimePicker; }, "Color", insideTop},
+        {"TFlatTabControl",
+         [] {
+             auto* t = new TFlatTabControl;
+             t->addTab(QStringLiteral("  "));
+             return t;
+         },
+         "Color", [](QSize) { return QPoint(4, 4); }},
+        {"TLabel", [] { return new TLabel; }, "Color", middle},
+        {"TPanel", [] { return new TPanel; }, "Color", middle},
+        {"TShape", [] { return new TShape; }, "BrushColor", middle},
+        {"TShape", [] { return new TShape; }, "PenColor", [](QSize) { return QPoint(0, 0); }},
+        {"TToolBar", [] { return new TToolBar; }, "Color", middle},
+        {"TEdit", [] { return new TEdit; }, "Color", middle},
+        {"TMemo", [] { return new TMemo; }, "Color", middle},
+        {"TListBox", [] { return new TListBox; }, "Color", middle},
+    };
+    for (const PaintCase& c : cases) {
+        std::unique_ptr<QWidget> w(c.make());
+        w->resize(120, 40);
+        w->ensurePolished();
+        for (TColor colour : {TColor(0x0000FF), TColor(0x00FF00), TColor(0x808000)}) {
+            ASSERT_TRUE(w->setProperty(c.property, colour)) << c.name << " declares " << c.property;
+            const QImage image = w->grab().toImage();
+            const QPoint at = c.at(image.size() / image.devicePixelRatio());
+            EXPECT_EQ(image.pixelColor(at), ColorToQColor(colour))
+                << c.name << "." << c.property << " at " << at.x() << "," << at.y();
+        }
+    }
+}
