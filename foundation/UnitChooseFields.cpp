@@ -5,15 +5,16 @@
 #include "AdvColumnGrid.h"
 #include "Dialogs.h"
 #include "Forms.h"
+#include "UnitColorScheme.h"
 
 #include <QKeyEvent>
 #include <QScreen>
 
 namespace {
 
-void setAllTicks(QListWidget* list, Qt::CheckState state) {
-    for (int i = 0; i < list->count(); ++i)
-        list->item(i)->setCheckState(state);
+void setAllTicks(QTreeWidget* list, Qt::CheckState state) {
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        list->topLevelItem(i)->setCheckState(0, state);
 }
 
 } // namespace
@@ -63,10 +64,10 @@ void TFrmChooseFields::FormShow() {
                 if (line.trimmed() != column->Header().trimmed())
                     caption += QLatin1Char('|') + line;
             }
-            auto* item = new QListWidgetItem(caption, ui->ltvChoose);
+            auto* item = new QTreeWidgetItem(ui->ltvChoose, QStringList(caption));
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-            item->setCheckState(column->Visible() ? Qt::Checked : Qt::Unchecked);
-            item->setData(Qt::UserRole, col);
+            item->setCheckState(0, column->Visible() ? Qt::Checked : Qt::Unchecked);
+            item->setData(0, Qt::UserRole, col);
         }
     }
     ApplyColours();
@@ -83,26 +84,27 @@ void TFrmChooseFields::btnNoClick() {
 void TFrmChooseFields::btnOKClick() {
     if (!FGrid)
         return;
-    QListWidget* list = ui->ltvChoose;
-    bool anyTicked = list->count() == 0;
-    for (int i = 0; i < list->count() && !anyTicked; ++i)
-        anyTicked = list->item(i)->checkState() == Qt::Checked;
+    QTreeWidget* list = ui->ltvChoose;
+    const int count = list->topLevelItemCount();
+    bool anyTicked = count == 0;
+    for (int i = 0; i < count && !anyTicked; ++i)
+        anyTicked = list->topLevelItem(i)->checkState(0) == Qt::Checked;
     // a grid without a single visible column could not be worked with at all
     if (!anyTicked) {
         MessageBoxA(WindowHandle(this), QStringLiteral("至少要选择一列!"), QStringLiteral("警告"),
                     MB_OK | MB_ICONWARNING);
         return;
     }
-    for (int i = 0; i < list->count(); ++i) {
-        const QListWidgetItem* item = list->item(i);
-        FGrid->Columns()[item->data(Qt::UserRole).toInt()]->SetVisible(item->checkState() == Qt::Checked);
+    for (int i = 0; i < count; ++i) {
+        const QTreeWidgetItem* item = list->topLevelItem(i);
+        FGrid->Columns()[item->data(0, Qt::UserRole).toInt()]->SetVisible(item->checkState(0) == Qt::Checked);
     }
     done(IDYES);
 }
 
-// The dialog's own colouring from the colour options; connected to the colour scheme's private copy
-// for dialogs once that lands.
-void TFrmChooseFields::ApplyColours() {}
+void TFrmChooseFields::ApplyColours() {
+    ApplyDialogColourScheme(this);
+}
 
 void ChooseColumns(TAdvColumnGrid* grid) {
     TFrmChooseFields dialog(grid);

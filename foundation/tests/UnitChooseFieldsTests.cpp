@@ -1,10 +1,16 @@
 #include "UnitChooseFields.h"
 
 #include "AdvColumnGrid.h"
+#include "FlatControls.h"
+#include "IniFiles.h"
 #include "ModalDriver.h"
+#include "StandardControls.h"
+#include "UnitColorScheme.h"
+#include "global.h"
 
-#include <QListWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,12 +42,12 @@ struct ChooserFixture {
     }
 };
 
-QListWidget* listOf(QWidget* dialog) {
-    return dialog->findChild<QListWidget*>(QStringLiteral("ltvChoose"));
+QTreeWidget* listOf(QWidget* dialog) {
+    return dialog->findChild<QTreeWidget*>(QStringLiteral("ltvChoose"));
 }
 
 void tick(QWidget* dialog, int item, bool on) {
-    listOf(dialog)->item(item)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    listOf(dialog)->topLevelItem(item)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
 }
 
 } // namespace
@@ -51,10 +57,10 @@ TEST(UnitChooseFields, ListsTheChooserColumnsWithTheirTicks) {
     QStringList captions;
     QList<bool> ticks;
     f.driver.Then([&](QWidget* dialog) {
-        QListWidget* list = listOf(dialog);
-        for (int i = 0; i < list->count(); ++i) {
-            captions << list->item(i)->text();
-            ticks << (list->item(i)->checkState() == Qt::Checked);
+        QTreeWidget* list = listOf(dialog);
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            captions << list->topLevelItem(i)->text(0);
+            ticks << (list->topLevelItem(i)->checkState(0) == Qt::Checked);
         }
         tick(dialog, 1, true);  // B
         tick(dialog, 2, false); // D
@@ -96,4 +102,23 @@ TEST(UnitChooseFields, AllNoneCancelAndEsc) {
     EXPECT_EQ(f.driver.Last().Text, QStringLiteral("至少要选择一列!"));
     EXPECT_EQ(f.driver.Unexpected(), 0);
     EXPECT_EQ(f.visibility(), QStringLiteral("1101"));
+}
+
+TEST(UnitChooseFields, TakesItsColoursFromTheColourOptions) {
+    QTemporaryDir dir;
+    SetHostProgramFolderOverride(dir.path() + QLatin1Char('/'));
+    IniWriteString(IniFileName, ColourOptionSection, QStringLiteral("colorstyle"), QStringLiteral("1"));
+    IniWriteString(IniFileName, ColourOptionSection, QStringLiteral("backcolor"), QStringLiteral("255"));
+    ChooserFixture f;
+    TColor button = 0;
+    TColor line = 0;
+    f.driver.Then([&](QWidget* dialog) {
+        button = dialog->findChild<TFlatButton*>(QStringLiteral("btnok"))->Color();
+        line = dialog->findChild<TShape*>(QStringLiteral("Shape"))->PenColor();
+        TModalDriver::Click(QStringLiteral("取  消(&C)"))(dialog);
+    });
+    ChooseColumns(f.grid);
+    SetHostProgramFolderOverride(QString());
+    EXPECT_EQ(button, 255);
+    EXPECT_EQ(line, 12349763); // the default line colour
 }

@@ -90,10 +90,10 @@ public:
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(G->alignmentOf(col, row));
         case Qt::BackgroundRole:
-            return G->backgroundOf(col, row);
+            return ColorToQColor(G->backgroundOf(col, row));
         case Qt::ForegroundRole:
             if (col < G->FFixedCols)
-                return G->FFixedFontColor;
+                return ColorToQColor(G->FixedFontColor());
             return QVariant();
         default:
             return QVariant();
@@ -173,11 +173,12 @@ protected:
         p->save();
         for (int row = 0; row < G->FFixedRows; ++row) {
             const QRect cell(rect.left(), rect.top() + row * G->FRowHeight, rect.width(), G->FRowHeight);
-            p->fillRect(cell, G->backgroundOf(col, row));
-            p->setPen(G->FGridLineColor);
+            p->fillRect(cell, ColorToQColor(G->backgroundOf(col, row)));
+            p->setPen(ColorToQColor(G->GridLineColor()));
             p->drawLine(cell.topRight(), cell.bottomRight());
             p->drawLine(cell.bottomLeft(), cell.bottomRight());
-            drawCellText(p, cell, G->Cells(col, row), G->alignmentOf(col, row), G->FFixedFontColor, font());
+            drawCellText(p, cell, G->Cells(col, row), G->alignmentOf(col, row),
+                         ColorToQColor(G->FixedFontColor()), font());
         }
         p->restore();
     }
@@ -194,15 +195,16 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(rect(), G->FFooter->Color());
+        p.fillRect(rect(), ColorToQColor(G->FloatingFooterColor()));
         const int row = G->RowCount() - 1;
-        p.setPen(G->FGridLineColor);
+        const QColor line = ColorToQColor(G->GridLineColor());
+        p.setPen(line);
         p.drawLine(rect().topLeft(), rect().topRight());
         for (int col = 0; col < G->ColCount(); ++col) {
             if (G->isColumnHidden(col))
                 continue;
             const QRect cell(G->columnViewportPosition(col), 0, G->columnWidth(col), height());
-            p.setPen(G->FGridLineColor);
+            p.setPen(line);
             p.drawLine(cell.topRight(), cell.bottomRight());
             drawCellText(&p, cell, G->FCells[row][col].Text, G->alignmentOf(col, row),
                          G->palette().color(QPalette::Text), G->font());
@@ -245,7 +247,7 @@ bool TGridColumnItem::Fixed() const {
     return FIndex < FGrid->FFixedCols;
 }
 
-void TGridColumnItem::SetColor(const QColor& color) {
+void TGridColumnItem::SetColor(TColor color) {
     FColor = color;
     FGrid->viewport()->update();
 }
@@ -300,11 +302,6 @@ void TFloatingFooter::SetVisible(bool visible) {
     FGrid->structureChanged();
 }
 
-void TFloatingFooter::SetColor(const QColor& color) {
-    FColor = color;
-    FGrid->FFooterView->update();
-}
-
 TColumnCalc TFloatingFooter::ColumnCalc(int col) const {
     return FGrid->Columns().Items(col)->FFooterCalc;
 }
@@ -352,8 +349,7 @@ TAdvColumnGrid::TAdvColumnGrid(QWidget* parent)
         FFooterView->update();
     });
     connect(qApp, &QApplication::focusChanged, this, &TAdvColumnGrid::focusChanged);
-    SetColor(FColor);
-    SetGridLineColor(FGridLineColor);
+    Restyle();
     SetColSizing(true);
     structureChanged();
 }
@@ -445,45 +441,42 @@ void TAdvColumnGrid::SetCells(int col, int row, const QString& text) {
     cellChanged(col, row);
 }
 
-QColor TAdvColumnGrid::CellColor(int col, int row) const {
+TColor TAdvColumnGrid::CellColor(int col, int row) const {
     if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount())
-        return QColor();
+        return clNone;
     return FCells[size_t(row)][size_t(col)].Color;
 }
 
-void TAdvColumnGrid::SetCellColor(int col, int row, const QColor& color) {
+void TAdvColumnGrid::SetCellColor(int col, int row, TColor color) {
     if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount())
         return;
     FCells[size_t(row)][size_t(col)].Color = color;
     cellChanged(col, row);
 }
 
-void TAdvColumnGrid::SetColor(const QColor& color) {
-    FColor = color;
+TColor TAdvColumnGrid::ColumnsColor() const {
+    return ColCount() > 0 ? FColumns->Items(0)->Color() : clNone;
+}
+
+void TAdvColumnGrid::setColumnsColor(TColor color) {
+    for (int col = 0; col < ColCount(); ++col)
+        FColumns->Items(col)->FColor = color;
+    Restyle();
+}
+
+// Repaints everything with the current colours; an open editor takes its cell's colour again.
+void TAdvColumnGrid::Restyle() {
     QPalette p = palette();
-    p.setColor(QPalette::Base, color);
+    p.setColor(QPalette::Base, ColorToQColor(Color()));
     setPalette(p);
-    viewport()->update();
-}
-
-void TAdvColumnGrid::SetFixedColor(const QColor& color) {
-    FFixedColor = color;
-    FHeaderView->viewport()->update();
-    viewport()->update();
-}
-
-void TAdvColumnGrid::SetFixedFontColor(const QColor& color) {
-    FFixedFontColor = color;
-    FHeaderView->viewport()->update();
-    viewport()->update();
-}
-
-void TAdvColumnGrid::SetGridLineColor(const QColor& color) {
-    FGridLineColor = color;
-    setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }").arg(color.name()));
+    setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }").arg(ColorToCss(GridLineColor())));
     FHeaderView->viewport()->update();
     viewport()->update();
     FFooterView->update();
+    if (!FEditor->isHidden()) {
+        FEditorCol = -1;
+        updateEditor();
+    }
 }
 
 void TAdvColumnGrid::SetEditing(bool on) {
@@ -592,7 +585,7 @@ void TAdvColumnGrid::updateEditor() {
         FEditorWriting = false;
         FEditor->setAlignment(alignmentOf(FCol, FRow) & Qt::AlignHorizontal_Mask);
         FEditor->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: none; }")
-                                   .arg(backgroundOf(FCol, FRow).name()));
+                                   .arg(ColorToCss(backgroundOf(FCol, FRow))));
         FEditor->selectAll();
     }
     FEditor->show();
@@ -1036,16 +1029,16 @@ Qt::Alignment TAdvColumnGrid::alignmentOf(int col, int row) const {
     return alignment;
 }
 
-QColor TAdvColumnGrid::backgroundOf(int col, int row) const {
+TColor TAdvColumnGrid::backgroundOf(int col, int row) const {
     if (row < FFixedRows || col < FFixedCols)
-        return FFixedColor;
+        return FixedColor();
     if (FFooter->Visible() && row == RowCount() - 1)
-        return FFooter->Color();
-    const QColor& cell = FCells[size_t(row)][size_t(col)].Color;
-    if (cell.isValid())
+        return FloatingFooterColor();
+    const TColor cell = FCells[size_t(row)][size_t(col)].Color;
+    if (cell != clNone)
         return cell;
-    const QColor column = FColumns->Items(col)->Color();
-    return column.isValid() ? column : FColor;
+    const TColor column = FColumns->Items(col)->Color();
+    return column != clNone ? column : Color();
 }
 
 void TAdvColumnGrid::layoutOverlays() {

@@ -5,8 +5,8 @@
 // code, passes the vetoable OnSelectCell first; the in-place editor opens only where OnCanEditCell
 // allows it.
 
-#include <QColor>
-#include <QFont>
+#include "ColorProperty.h"
+
 #include <QString>
 #include <QTableView>
 
@@ -56,8 +56,8 @@ public:
     bool Fixed() const; // one of the grid's fixed columns
     int Tag() const { return FTag; }
     void SetTag(int tag) { FTag = tag; }
-    QColor Color() const { return FColor; } // invalid: the grid's colour
-    void SetColor(const QColor& color);
+    TColor Color() const { return FColor; } // clNone: the grid's colour
+    void SetColor(TColor color);
     Qt::Alignment Alignment() const { return FAlignment; }
     void SetAlignment(Qt::Alignment alignment);
 
@@ -73,7 +73,7 @@ private:
     bool FVisible = true;
     bool FReadOnly = false;
     int FTag = 0;
-    QColor FColor;
+    TColor FColor = clNone;
     Qt::Alignment FAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     TColumnCalc FFooterCalc = acNone;
 };
@@ -101,8 +101,6 @@ class TFloatingFooter {
 public:
     bool Visible() const { return FVisible; }
     void SetVisible(bool visible);
-    QColor Color() const { return FColor; }
-    void SetColor(const QColor& color);
     // What the footer cell of a column shows; acSum computes the column's sum at once.
     TColumnCalc ColumnCalc(int col) const;
     void SetColumnCalc(int col, TColumnCalc calc);
@@ -115,7 +113,6 @@ private:
     explicit TFloatingFooter(TAdvColumnGrid* grid) : FGrid(grid) {}
     TAdvColumnGrid* FGrid;
     bool FVisible = false;
-    QColor FColor = QColor(255, 255, 0);
     QString FFormat = QStringLiteral("0.00");
 };
 
@@ -127,6 +124,20 @@ struct TGridNavigation {
 // ---- The grid ---------------------------------------------------------------------------------------
 class TAdvColumnGrid : public QTableView {
     Q_OBJECT
+    // The colours, by the names the colour scheme sets them with.
+    Q_PROPERTY(int Color READ Color WRITE setColor)
+    Q_PROPERTY(int FixedColor READ FixedColor WRITE setFixedColor)
+    Q_PROPERTY(int FixedFontColor READ FixedFontColor WRITE setFixedFontColor)
+    Q_PROPERTY(int GridLineColor READ GridLineColor WRITE setGridLineColor)
+    Q_PROPERTY(int BigCellColor READ BigCellColor WRITE setBigCellColor)
+    Q_PROPERTY(int FloatingFooterColor READ FloatingFooterColor WRITE setFloatingFooterColor)
+    Q_PROPERTY(int ColumnsColor READ ColumnsColor WRITE setColumnsColor)
+    UI_COLOR_PROPERTY(Color, clWindow)
+    UI_COLOR_PROPERTY(FixedColor, clBtnFace)
+    UI_COLOR_PROPERTY(FixedFontColor, clWindowText)
+    UI_COLOR_PROPERTY(GridLineColor, clSilver)
+    UI_COLOR_PROPERTY(BigCellColor, clWindow) // kept for the colour scheme; the grid has no big cells
+    UI_COLOR_PROPERTY(FloatingFooterColor, clYellow)
 public:
     explicit TAdvColumnGrid(QWidget* parent = nullptr);
     ~TAdvColumnGrid() override;
@@ -154,20 +165,11 @@ public:
 
     QString Cells(int col, int row) const; // empty outside the grid
     void SetCells(int col, int row, const QString& text);
-    QColor CellColor(int col, int row) const; // invalid: the column's colour
-    void SetCellColor(int col, int row, const QColor& color);
-
-    // Colours and fonts.
-    QColor Color() const { return FColor; }
-    void SetColor(const QColor& color);
-    QColor FixedColor() const { return FFixedColor; }
-    void SetFixedColor(const QColor& color);
-    QColor FixedFontColor() const { return FFixedFontColor; }
-    void SetFixedFontColor(const QColor& color);
-    QColor GridLineColor() const { return FGridLineColor; }
-    void SetGridLineColor(const QColor& color);
-    QColor BigCellColor() const { return FBigCellColor; }
-    void SetBigCellColor(const QColor& color) { FBigCellColor = color; }
+    TColor CellColor(int col, int row) const; // clNone: the column's colour
+    void SetCellColor(int col, int row, TColor color);
+    // Every column's colour at once (reads the first column's).
+    TColor ColumnsColor() const;
+    void setColumnsColor(TColor color);
 
     // Options.
     bool Editing() const { return FEditing; }
@@ -231,7 +233,7 @@ private:
 
     struct TCell {
         QString Text;
-        QColor Color;
+        TColor Color = clNone;
     };
 
     // Keys: returns true when the open editor is to handle the key itself.
@@ -261,7 +263,8 @@ private:
     void focusChanged(QWidget* old, QWidget* now);
     bool inside(const QWidget* w) const;
     Qt::Alignment alignmentOf(int col, int row) const;
-    QColor backgroundOf(int col, int row) const;
+    TColor backgroundOf(int col, int row) const;
+    void Restyle();
     void cellsChangedByEditor(const QString& text);
 
     std::unique_ptr<TGridColumnCollection> FColumns;
@@ -291,9 +294,4 @@ private:
     int FRuleDepth = 0;
     int FRuleStartCol = 0;
     int FRuleStartRow = 0;
-    QColor FColor = QColor(Qt::white);
-    QColor FFixedColor = QColor(240, 240, 240);
-    QColor FFixedFontColor = QColor(Qt::black);
-    QColor FGridLineColor = QColor(192, 192, 192);
-    QColor FBigCellColor;
 };

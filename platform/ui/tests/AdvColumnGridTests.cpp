@@ -81,6 +81,23 @@ TEST(AdvColumnGrid, RowsColumnsAndCells) {
     EXPECT_THROW(g->Columns().Items(9), EListError);
 }
 
+TEST(AdvColumnGrid, ColoursAreReachedByName) {
+    GridFixture f(3, 2);
+    TAdvColumnGrid* g = f.grid;
+    g->SetCellColor(0, 1, 8241578);
+    ASSERT_TRUE(g->setProperty("ColumnsColor", 14614267));
+    ASSERT_TRUE(g->setProperty("FloatingFooterColor", 65535));
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(g->Columns()[c]->Color(), 14614267);
+    EXPECT_EQ(g->FloatingFooterColor(), 65535);
+    const auto background = [&](int c, int r) {
+        return g->model()->index(r - 1, c).data(Qt::BackgroundRole).value<QColor>();
+    };
+    EXPECT_EQ(background(0, 1), ColorToQColor(8241578)); // a cell's own colour comes first
+    EXPECT_EQ(background(1, 1), ColorToQColor(14614267));
+    EXPECT_EQ(g->property("ColumnsColor").toInt(), 14614267);
+}
+
 TEST(AdvColumnGrid, FooterSumsAndAppendedRowsStayAboveIt) {
     GridFixture f(3, 2);
     TAdvColumnGrid* g = f.grid;
@@ -312,11 +329,11 @@ TEST(AdvColumnGrid, PictureOfAFilledGrid) {
     }
     g->Columns()[2]->SetVisible(false);
     g->Columns()[5]->SetReadOnly(true);
-    g->Columns()[5]->SetColor(QColor(230, 230, 230));
+    g->Columns()[5]->SetColor(0xE6E6E6);
     for (int c : {3, 4, 5})
         g->Columns()[c]->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    g->SetColor(QColor(251, 255, 222));
-    g->SetGridLineColor(QColor(0, 128, 0));
+    g->setColor(14614267); // the light yellow of the bill grids
+    g->setGridLineColor(clGreen);
     for (int r = 1; r <= 4; ++r) {
         g->SetCells(0, r, QStringLiteral("0000%1").arg(r));
         g->SetCells(1, r, QStringLiteral("商品%1").arg(r));
@@ -324,7 +341,7 @@ TEST(AdvColumnGrid, PictureOfAFilledGrid) {
         g->SetCells(4, r, FormatFloat(QStringLiteral("0.00"), r * 10.5));
         g->SetCells(5, r, FormatFloat(QStringLiteral("0.00"), r * 12.0));
     }
-    g->SetCellColor(0, 2, QColor(170, 192, 125));
+    g->SetCellColor(0, 2, 8241578);
     const int footer = g->RowCount() - 1;
     g->SetCells(0, footer, QStringLiteral("合计"));
     for (int c : {3, 4, 5})
