@@ -3,4 +3,6 @@
 
 // Unloading releases the module's reference on the host's server object. The module's texts are
 // cleared by their own destructors, which have already run at this point.
-__attribute__((destructor)) static void Subdist2Unload() { HostServer = ICoorDisp(); }
+__attribute__((destructor)) static void Subdist2Unload() {
+    HostServer = ICoorDisp();
+}

@@ -8,6 +8,9 @@
 TVeyraClass::TVeyraClass(const ICoorDisp& server, HWND ownerHandle) {
     FListView = std::make_unique<TListView>();
     FListView->setVisible(false);
+    // A pick list parents the view to a form's panel; should that form go first, the view goes with it
+    // and must not be freed a second time.
+    QObject::connect(FListView.get(), &QObject::destroyed, [this] { (void)FListView.release(); });
     FDrillLevel = 0;
     FLevel1CodeLen = 0;
     FServer = server;
@@ -17,12 +20,7 @@ TVeyraClass::TVeyraClass(const ICoorDisp& server, HWND ownerHandle) {
     FOwnerHandle = ownerHandle != 0 ? ownerHandle : Application.Handle;
     try {
         FDatabaseKind = FServer.GetDatabaseType().toString();
-        if (FDatabaseKind == QLatin1String("DB2"))
-            SetSqlDialect(dkDb2);
-        else if (FDatabaseKind == QLatin1String("SQLSERVER"))
-            SetSqlDialect(dkSqlServer);
-        else if (FDatabaseKind == QLatin1String("ORACLE"))
-            SetSqlDialect(dkOracle);
+        SetDialectFromKind(FDatabaseKind);
     } catch (const std::exception&) {
         MessageBoxA(FOwnerHandle, QStringLiteral("获取数据库类型失败!"), QStringLiteral("警告"),
                     MB_OK | MB_ICONWARNING);
@@ -30,7 +28,19 @@ TVeyraClass::TVeyraClass(const ICoorDisp& server, HWND ownerHandle) {
     }
 }
 
-TVeyraClass::~TVeyraClass() = default;
+TVeyraClass::~TVeyraClass() {
+    FListView.reset();
+    FDataSet.reset();
+}
+
+void TVeyraClass::SetDialectFromKind(const QString& kind) {
+    if (kind == QLatin1String("DB2"))
+        SetSqlDialect(dkDb2);
+    else if (kind == QLatin1String("SQLSERVER"))
+        SetSqlDialect(dkSqlServer);
+    else if (kind == QLatin1String("ORACLE"))
+        SetSqlDialect(dkOracle);
+}
 
 bool TVeyraClass::RunServiceQuery(const QString& sql, bool showErrors) {
     FSQL = sql;

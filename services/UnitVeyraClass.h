@@ -6,6 +6,7 @@
 #include "ClientDataSet.h"
 #include "HostAbi.h"
 #include "QuorinMIS_TLB.h"
+#include "SysmsgInfo.h"
 #include "VeyraRecords.h"
 
 #include <QPointer>
@@ -13,6 +14,8 @@
 #include <QVariant>
 
 #include <memory>
+
+#include "BusinessKinds.h"
 
 class QWidget;
 class TListView;
@@ -74,8 +77,44 @@ public:
     std::unique_ptr<TListView> FListView;
 
     // ---- system parameters (UnitVeyraClassParams.cpp) ----------------------------------------------
+    // Fills what items asks for from the host and the parameter table. The first failure ends the load:
+    // false, with its message in errorText for the caller to show (nothing is shown here).
+    bool LoadSystemParams(TsysmsgInfo& info, const TSysParamItems& items, QString& errorText);
+    // Sets the module-wide SQL dialect words for a database kind; any other text changes nothing.
+    static void SetDialectFromKind(const QString& kind);
 
     // ---- pick lists (UnitVeyraClassLists.cpp) ------------------------------------------------------
 
     // ---- goods and supplier checks, price, packaging and waybill queries (UnitVeyraClassChecks.cpp) --
+    // The byte answers: 1 yes, 0 no, 255 not answerable (an error box has been shown).
+    static constexpr quint8 CheckFailed = 255;
+    // Whether the goods' prefix (the prefix text's last digit as its length, else the length of a
+    // level-1 goods code) is mapped to the department.
+    quint8 CheckDeptGoods(const QString& goods, const QString& department, const QString& prefix);
+    // Whether the supplier delivers the goods; `mode` takes the business mode's name.
+    quint8 GetSupplierGoodsMode(const QString& goods, const QString& supplier, QString& mode);
+    quint8 IsBundledGoods(const QString& goods);
+    // Goods accounted by sales or fresh goods; byKind narrows the listing to the kind's codes.
+    bool IsSaleBasedGoods(const QString& goods, const QString& department, bool byKind, int kind);
+    // Whether the goods' business status (mode 0), its batch's (mode 1: firstCode the batch) or its
+    // colour and size variant's (mode 2: firstCode the colour, secondCode the size) allows every kind.
+    // Refused and NotChecked set errorText. queryOnly: run the query, leave its rows, test nothing.
+    TBusinessAnswer CheckGoodsBusiness(const QString& goods, const QString& department,
+                                       const TBusinessKinds& kinds, quint8 mode, const QString& firstCode,
+                                       const QString& secondCode, QString& errorText, bool queryOnly = false);
+    void GetSubCodeBarcode(const QString& goods, const QString& subCode, QString& barcode);
+
+    // whichPrice 0: the last purchase price, else the highest approved one. 0.0 when the mapping has
+    // no single row, -1.0 after an error box.
+    double GetSupplierPurchasePrice(const QString& goods, const QString& supplier, int whichPrice);
+    // The special purchase price valid on `date` (YYYYMMDD), else defaultPrice.
+    double GetSpecialPurchasePrice(const QString& date, const QString& goods, const QString& department,
+                                   const QString& supplier, double defaultPrice);
+    // Base-unit barcode, shelf life and remark of info.FSpbm; false when the lookup failed.
+    bool GetBaseUnitInfo(const QString& period, TMorePackInfo& info);
+    // The package of info.FSpbm with the largest ratio above 1; false (info untouched) when none.
+    bool GetLargestPack(const QString& period, TMorePackInfo& info);
+    // The waybill number when a purchase bill of this or the previous month holds it, else empty;
+    // `found` keeps its value when the search fails.
+    void FindWaybillNo(const QString& period, const QString& waybill, int purchaseType, QString& found);
 };

@@ -95,8 +95,9 @@ TEST(PleaseWait, PlaysTheTurtleWhenItCanElseTheBuiltInClip) {
     QDir().mkpath(QStringLiteral("Resource"));
     for (const Case& c : cases) {
         QFile::remove(HintAnimationFile);
-        if (!c.file.isEmpty())
+        if (!c.file.isEmpty()) {
             ASSERT_TRUE(WriteFile(HintAnimationFile, c.file));
+        }
         TFrmHint form(nullptr);
         EXPECT_EQ(form.Animate1()->pos(), c.animate) << c.what;
         EXPECT_EQ(form.Label1()->pos(), c.label) << c.what;

@@ -1,0 +1,121 @@
+#include "UnitVeyraClass.h"
+
+#include "FakeServer.h"
+#include "Forms.h"
+#include "ListView.h"
+#include "ModalDriver.h"
+#include "global.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The dialect words that tell the three kinds apart.
+QString DialectWords() {
+    return SqlBeginAtomic + QLatin1Char('|') + SqlBegin;
+}
+QString DialectWordsOf(TDbKind kind) {
+    switch (kind) {
+    case dkSqlServer:
+        return QStringLiteral("| Begin ");
+    case dkDb2:
+        return QStringLiteral(" BEGIN ATOMIC |");
+    default:
+        return QStringLiteral("|");
+    }
+}
+
+} // namespace
+
+TEST(VeyraClass, DatabaseKindSetsTheDialectWords) {
+    struct Case {
+        TFakeAnswer answer;
+        TDbKind before;
+        QString kind;
+        TDbKind after;
+    } cases[] = {
+        {TFakeAnswer::Ok(QStringLiteral("DB2")), dkSqlServer, QStringLiteral("DB2"), dkDb2},
+        {TFakeAnswer::Ok(QStringLiteral("SQLSERVER")), dkDb2, QStringLiteral("SQLSERVER"), dkSqlServer},
+        // Compared with case: a lower-case kind is kept as reported and sets nothing.
+        {TFakeAnswer::Ok(QStringLiteral("db2")), dkOracle, QStringLiteral("db2"), dkOracle},
+        // A failed call works on as SQL Server without touching the words.
+        {TFakeAnswer::Throws(QStringLiteral("断开")), dkDb2, QStringLiteral("SQLSERVER"), dkDb2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind.toStdString() + " " + std::to_string(int(c.answer.How)));
+        SetSqlDialect(c.before);
+        TFakeServer fake;
+        fake.On(CoorDisp::GetDatabaseType, c.answer);
+        TModalDriver driver;
+        const bool fails = c.answer.How == TFakeAnswer::Raise;
+        if (fails)
+            driver.Then(TModalDriver::Accept());
+
+        TVeyraClass service(ICoorDisp(&fake), 0);
+        EXPECT_EQ(service.FDatabaseKind, c.kind);
+        EXPECT_EQ(DialectWords(), DialectWordsOf(c.after));
+        ASSERT_EQ(driver.Count(), fails ? 1 : 0);
+        if (fails) {
+            EXPECT_EQ(driver.Last().Text, QStringLiteral("获取数据库类型失败!"));
+            EXPECT_EQ(driver.Last().Caption, QStringLiteral("警告"));
+            EXPECT_EQ(driver.Last().Icon, QStringLiteral("warning"));
+            EXPECT_EQ(driver.Last().Buttons, QStringList({QStringLiteral("确定")}));
+        }
+    }
+    SetSqlDialect(dkSqlServer);
+}
+
+TEST(VeyraClass, CreationStateAndOwnership) {
+    QWidget appWindow;
+    const HWND savedApp = Application.Handle;
+    Application.Handle = WindowHandle(&appWindow);
+    TFakeServer fake;
+    fake.On(CoorDisp::GetDatabaseType, TFakeAnswer::Ok(QStringLiteral("SQLSERVER")));
+    {
+        TVeyraClass service(ICoorDisp(&fake), 0);
+        EXPECT_EQ(fake.RefCount(), 1) << "the service holds one reference";
+        EXPECT_EQ(service.FOwnerHandle, Application.Handle) << "0 stands for the application's window";
+        ASSERT_TRUE(service.FListView);
+        EXPECT_TRUE(service.FListView->isHidden());
+        EXPECT_EQ(service.FListView->selectionBehavior(), QAbstractItemView::SelectRows);
+        EXPECT_TRUE(service.FDataSet);
+        EXPECT_EQ(service.FDrillLevel, 0);
+        EXPECT_FALSE(service.FSpaceAccepts);
+        EXPECT_EQ(fake.Calls.size(), 1);
+
+        QWidget form;
+        TVeyraClass forForm(ICoorDisp(&fake), WindowHandle(&form));
+        EXPECT_EQ(forForm.FOwnerHandle, WindowHandle(&form));
+    }
+    EXPECT_EQ(fake.RefCount(), 0) << "the reference is released with the service";
+    Application.Handle = savedApp;
+}
+
+// A form that goes before its service takes neither the service's boxes nor its list view down.
+TEST(VeyraClass, OwnerWindowGoneLeavesBoxesUnownedAndTheListViewIsFreedOnce) {
+    TFakeServer fake;
+    fake.On(CoorDisp::RunQuery, TFakeAnswer::Failed({QStringLiteral("表不存在")}));
+    auto* form = new QWidget;
+    TVeyraClass service(ICoorDisp(&fake), WindowHandle(form));
+
+    QWidget* owner = form;
+    QStringList boxOwners;
+    TModalDriver driver;
+    auto noteOwner = [&](QWidget* box) {
+        QWidget* parent = box->parentWidget();
+        boxOwners << (!parent ? "none" : parent == owner ? "form" : "other");
+        TModalDriver::Accept()(box);
+    };
+    driver.Then(noteOwner);
+    EXPECT_FALSE(service.RunServiceQuery(QStringLiteral("select 1")));
+    service.FListView->setParent(form);
+    delete form;
+    owner = nullptr;
+    EXPECT_EQ(service.FListView, nullptr) << "the form took the list view with it";
+    driver.Then(noteOwner);
+    EXPECT_FALSE(service.RunServiceQuery(QStringLiteral("select 1")));
+
+    ASSERT_EQ(driver.Count(), 2);
+    EXPECT_EQ(driver.Records()[1].Text, QStringLiteral("表不存在"));
+    EXPECT_EQ(boxOwners, QStringList({"form", "none"}));
+}
