@@ -1,0 +1,113 @@
+#include "UnitChooseFields.h"
+
+#include "ui_UnitChooseFields.h"
+
+#include "AdvColumnGrid.h"
+#include "Dialogs.h"
+#include "Forms.h"
+#include "UnitColorScheme.h"
+
+#include <QKeyEvent>
+#include <QScreen>
+
+namespace {
+
+void setAllTicks(QTreeWidget* list, Qt::CheckState state) {
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        list->topLevelItem(i)->setCheckState(0, state);
+}
+
+} // namespace
+
+TFrmChooseFields::TFrmChooseFields(QWidget* owner) : QDialog(owner), ui(new Ui::TFrmChooseFields) {
+    ui->setupUi(this);
+    connect(ui->btnAll, &QPushButton::clicked, this, Guarded(this, [this](bool) { btnAllClick(); }));
+    connect(ui->btnno, &QPushButton::clicked, this, Guarded(this, [this](bool) { btnNoClick(); }));
+    connect(ui->btnok, &QPushButton::clicked, this, Guarded(this, [this](bool) { btnOKClick(); }));
+    connect(ui->btncancel, &QPushButton::clicked, this, [this] { done(IDCANCEL); });
+}
+
+TFrmChooseFields::~TFrmChooseFields() {
+    delete ui;
+}
+
+void TFrmChooseFields::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    GuardEvent(this, [this] { FormShow(); });
+}
+
+// Esc is no key of this dialog; the window's close box cancels.
+void TFrmChooseFields::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void TFrmChooseFields::reject() {
+    done(IDCANCEL);
+}
+
+void TFrmChooseFields::FormShow() {
+    ui->ltvChoose->clear();
+    if (FGrid) {
+        for (int col = 0; col < FGrid->ColCount(); ++col) {
+            const TGridColumnItem* column = FGrid->Columns()[col];
+            if (column->Tag() != 0)
+                continue;
+            QString caption = StripHeaderTags(column->Header());
+            for (int row = 1; row < FGrid->FixedRows(); ++row) {
+                const QString line = FGrid->Cells(col, row);
+                if (line.trimmed() != column->Header().trimmed())
+                    caption += QLatin1Char('|') + line;
+            }
+            auto* item = new QTreeWidgetItem(ui->ltvChoose, QStringList(caption));
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+            item->setCheckState(0, column->Visible() ? Qt::Checked : Qt::Unchecked);
+            item->setData(0, Qt::UserRole, col);
+        }
+    }
+    ApplyColours();
+}
+
+void TFrmChooseFields::btnAllClick() {
+    setAllTicks(ui->ltvChoose, Qt::Checked);
+}
+
+void TFrmChooseFields::btnNoClick() {
+    setAllTicks(ui->ltvChoose, Qt::Unchecked);
+}
+
+void TFrmChooseFields::btnOKClick() {
+    if (!FGrid)
+        return;
+    QTreeWidget* list = ui->ltvChoose;
+    const int count = list->topLevelItemCount();
+    bool anyTicked = count == 0;
+    for (int i = 0; i < count && !anyTicked; ++i)
+        anyTicked = list->topLevelItem(i)->checkState(0) == Qt::Checked;
+    // a grid without a single visible column could not be worked with at all
+    if (!anyTicked) {
+        MessageBoxA(WindowHandle(this), QStringLiteral("至少要选择一列!"), QStringLiteral("警告"),
+                    MB_OK | MB_ICONWARNING);
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        const QTreeWidgetItem* item = list->topLevelItem(i);
+        FGrid->Columns()[item->data(0, Qt::UserRole).toInt()]->SetVisible(item->checkState(0) == Qt::Checked);
+    }
+    done(IDYES);
+}
+
+void TFrmChooseFields::ApplyColours() {
+    ApplyDialogColourScheme(this);
+}
+
+void ChooseColumns(TAdvColumnGrid* grid) {
+    TFrmChooseFields dialog(grid);
+    dialog.FGrid = grid;
+    dialog.exec();
+}

@@ -1,0 +1,1074 @@
+#include "AdvColumnGrid.h"
+
+#include "Forms.h"
+#include "SysUtils.h"
+
+#include <QAbstractTableModel>
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTextDocument>
+
+#include <algorithm>
+
+QString StripHeaderTags(QString header) {
+    while (header.contains(QLatin1String("><")))
+        header.remove(QLatin1String("><"));
+    const int close = header.indexOf(QLatin1Char('>'));
+    if (close >= 0) {
+        header = header.mid(close + 1);
+        const int open = header.indexOf(QLatin1Char('<'));
+        if (open >= 0)
+            header = header.left(open);
+    }
+    return header;
+}
+
+// ---- Key preview ------------------------------------------------------------------------------------
+
+namespace {
+
+class TKeyPreviewHolder : public QObject {
+public:
+    TKeyPreviewHolder(QWidget* form, TKeyPreview preview) : QObject(form), Preview(std::move(preview)) {}
+    TKeyPreview Preview;
+};
+
+TKeyPreviewHolder* holderOf(const QWidget* form) {
+    if (form)
+        for (QObject* child : form->children())
+            if (auto* holder = dynamic_cast<TKeyPreviewHolder*>(child))
+                return holder;
+    return nullptr;
+}
+
+} // namespace
+
+void SetKeyPreview(QWidget* form, TKeyPreview preview) {
+    delete holderOf(form);
+    if (preview.OnKeyDown || preview.OnKeyPress)
+        new TKeyPreviewHolder(form, std::move(preview));
+}
+
+QWidget* KeyPreviewForm(const QWidget* control) {
+    for (QWidget* w = control ? control->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (holderOf(w))
+            return w;
+    return nullptr;
+}
+
+const TKeyPreview* KeyPreviewOf(const QWidget* form) {
+    TKeyPreviewHolder* holder = holderOf(form);
+    return holder ? &holder->Preview : nullptr;
+}
+
+// ---- Model, header, footer --------------------------------------------------------------------------
+
+// The input rows, plus one empty row under the floating footer so that the last input row can scroll
+// clear of it.
+class TAdvColumnGridModel : public QAbstractTableModel {
+public:
+    explicit TAdvColumnGridModel(TAdvColumnGrid* grid) : QAbstractTableModel(grid), G(grid) {}
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : G->inputRowCount() + (G->FFooter->Visible() ? 1 : 0);
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : G->ColCount();
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= G->inputRowCount())
+            return QVariant();
+        const int col = index.column();
+        const int row = index.row() + G->FFixedRows;
+        switch (role) {
+        case Qt::DisplayRole:
+            return G->FCells[row][col].Text;
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(G->alignmentOf(col, row));
+        case Qt::BackgroundRole:
+            return ColorToQColor(G->backgroundOf(col, row));
+        case Qt::ForegroundRole:
+            if (col < G->FFixedCols)
+                return ColorToQColor(G->FixedFontColor());
+            return QVariant();
+        default:
+            return QVariant();
+        }
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        if (!index.isValid() || index.row() >= G->inputRowCount())
+            return Qt::NoItemFlags;
+        if (index.column() < G->FFixedCols)
+            return Qt::ItemIsEnabled;
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    }
+    void reset() {
+        beginResetModel();
+        endResetModel();
+    }
+    void cellChanged(int col, int row) {
+        const QModelIndex i = index(row - G->FFixedRows, col);
+        emit dataChanged(i, i);
+    }
+
+private:
+    TAdvColumnGrid* G;
+};
+
+namespace {
+
+// Draws a header or footer text; text with display tags is drawn as rich text.
+void drawCellText(QPainter* p, const QRect& rect, const QString& text, Qt::Alignment alignment,
+                  const QColor& color, const QFont& font) {
+    const QRect inner = rect.adjusted(2, 0, -2, 0);
+    if (text.contains(QLatin1Char('<')) && text.contains(QLatin1Char('>'))) {
+        QTextDocument doc;
+        doc.setDefaultFont(font);
+        doc.setDocumentMargin(0);
+        QTextOption option;
+        option.setAlignment(alignment & Qt::AlignHorizontal_Mask);
+        option.setWrapMode(QTextOption::NoWrap);
+        doc.setDefaultTextOption(option);
+        doc.setHtml(text);
+        doc.setTextWidth(inner.width());
+        p->save();
+        p->setClipRect(inner);
+        p->translate(inner.left(), inner.top() + (inner.height() - doc.size().height()) / 2);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette.setColor(QPalette::Text, color);
+        doc.documentLayout()->draw(p, context);
+        p->restore();
+        return;
+    }
+    p->setPen(color);
+    p->drawText(inner, int(alignment), text);
+}
+
+} // namespace
+
+// The header rows: row 0 shows the column headers, further fixed rows their cells.
+class TGridHeader : public QHeaderView {
+public:
+    explicit TGridHeader(TAdvColumnGrid* grid) : QHeaderView(Qt::Horizontal, grid), G(grid) {
+        setSectionsClickable(false);
+        setHighlightSections(false);
+        setMinimumSectionSize(0);
+        setDefaultSectionSize(64);
+        setStretchLastSection(false);
+    }
+    QSize sizeHint() const override {
+        QSize size = QHeaderView::sizeHint();
+        size.setHeight(G->FFixedRows * G->FRowHeight);
+        return size;
+    }
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int col) const override {
+        if (col < 0 || col >= G->ColCount())
+            return;
+        p->save();
+        for (int row = 0; row < G->FFixedRows; ++row) {
+            const QRect cell(rect.left(), rect.top() + row * G->FRowHeight, rect.width(), G->FRowHeight);
+            p->fillRect(cell, ColorToQColor(G->backgroundOf(col, row)));
+            p->setPen(ColorToQColor(G->GridLineColor()));
+            p->drawLine(cell.topRight(), cell.bottomRight());
+            p->drawLine(cell.bottomLeft(), cell.bottomRight());
+            drawCellText(p, cell, G->Cells(col, row), G->alignmentOf(col, row),
+                         ColorToQColor(G->FixedFontColor()), font());
+        }
+        p->restore();
+    }
+
+private:
+    TAdvColumnGrid* G;
+};
+
+// The floating footer: the grid's last row, drawn at the bottom of the visible rows.
+class TGridFooter : public QWidget {
+public:
+    explicit TGridFooter(TAdvColumnGrid* grid) : QWidget(grid->viewport()), G(grid) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), ColorToQColor(G->FloatingFooterColor()));
+        const int row = G->RowCount() - 1;
+        const QColor line = ColorToQColor(G->GridLineColor());
+        p.setPen(line);
+        p.drawLine(rect().topLeft(), rect().topRight());
+        for (int col = 0; col < G->ColCount(); ++col) {
+            if (G->isColumnHidden(col))
+                continue;
+            const QRect cell(G->columnViewportPosition(col), 0, G->columnWidth(col), height());
+            p.setPen(line);
+            p.drawLine(cell.topRight(), cell.bottomRight());
+            drawCellText(&p, cell, G->FCells[row][col].Text, G->alignmentOf(col, row),
+                         G->palette().color(QPalette::Text), G->font());
+        }
+    }
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
+
+private:
+    TAdvColumnGrid* G;
+};
+
+// ---- Columns ----------------------------------------------------------------------------------------
+
+void TGridColumnItem::SetHeader(const QString& header) {
+    FHeader = header;
+    if (FGrid->FFixedRows > 0)
+        FGrid->cellChanged(FIndex, 0);
+}
+
+void TGridColumnItem::SetWidth(int width) {
+    FWidth = std::max(0, width);
+    FGrid->columnWidthChanged(this);
+}
+
+void TGridColumnItem::SetVisible(bool visible) {
+    if (FVisible == visible)
+        return;
+    FVisible = visible;
+    FGrid->columnVisibilityChanged(this);
+}
+
+void TGridColumnItem::SetReadOnly(bool readOnly) {
+    FReadOnly = readOnly;
+    if (FGrid->FCol == FIndex && FGrid->FEditorMode)
+        FGrid->updateEditor();
+}
+
+bool TGridColumnItem::Fixed() const {
+    return FIndex < FGrid->FFixedCols;
+}
+
+void TGridColumnItem::SetColor(TColor color) {
+    FColor = color;
+    FGrid->viewport()->update();
+}
+
+void TGridColumnItem::SetAlignment(Qt::Alignment alignment) {
+    FAlignment = alignment;
+    FGrid->viewport()->update();
+}
+
+TGridColumnItem* TGridColumnCollection::Items(int index) const {
+    if (index < 0 || index >= Count())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return FItems[size_t(index)].get();
+}
+
+TGridColumnItem* TGridColumnCollection::Add() {
+    return Insert(Count());
+}
+
+TGridColumnItem* TGridColumnCollection::Insert(int index) {
+    index = std::clamp(index, 0, Count());
+    auto* item = new TGridColumnItem(FGrid);
+    FItems.insert(FItems.begin() + index, std::unique_ptr<TGridColumnItem>(item));
+    renumber();
+    FGrid->columnInserted(index);
+    return item;
+}
+
+void TGridColumnCollection::Delete(int index) {
+    Items(index);
+    FItems.erase(FItems.begin() + index);
+    renumber();
+    FGrid->columnRemoved(index);
+}
+
+void TGridColumnCollection::Clear() {
+    while (Count() > 0)
+        Delete(Count() - 1);
+}
+
+void TGridColumnCollection::renumber() {
+    for (int i = 0; i < Count(); ++i)
+        FItems[size_t(i)]->FIndex = i;
+}
+
+// ---- Footer -----------------------------------------------------------------------------------------
+
+void TFloatingFooter::SetVisible(bool visible) {
+    if (FVisible == visible)
+        return;
+    FVisible = visible;
+    FGrid->structureChanged();
+}
+
+TColumnCalc TFloatingFooter::ColumnCalc(int col) const {
+    return FGrid->Columns().Items(col)->FFooterCalc;
+}
+
+void TFloatingFooter::SetColumnCalc(int col, TColumnCalc calc) {
+    FGrid->Columns().Items(col)->FFooterCalc = calc;
+    FGrid->CalcFooter(col);
+}
+
+// ---- Grid -------------------------------------------------------------------------------------------
+
+TAdvColumnGrid::TAdvColumnGrid(QWidget* parent)
+    : QTableView(parent), FColumns(new TGridColumnCollection(this)), FFooter(new TFloatingFooter(this)) {
+    FCells.resize(2);
+    FFooterView = new TGridFooter(this);
+    FFooterView->hide();
+    FEditor = new QLineEdit(viewport());
+    FEditor->setFrame(false);
+    FEditor->hide();
+    FModel = new TAdvColumnGridModel(this);
+    FHeaderView = new TGridHeader(this);
+    setHorizontalHeader(FHeaderView);
+    setModel(FModel);
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(FRowHeight);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    setAutoScroll(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setTextElideMode(Qt::ElideNone);
+    setFocusPolicy(Qt::StrongFocus);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+
+    FEditor->installEventFilter(this);
+    connect(FEditor, &QLineEdit::textChanged, this, &TAdvColumnGrid::cellsChangedByEditor);
+    connect(FHeaderView, &QHeaderView::sectionResized, this, [this](int col, int, int size) {
+        if (!FSyncing && col >= 0 && col < ColCount() && size > 0)
+            FColumns->Items(col)->FWidth = size;
+        layoutOverlays();
+        FFooterView->update();
+    });
+    connect(qApp, &QApplication::focusChanged, this, &TAdvColumnGrid::focusChanged);
+    Restyle();
+    SetColSizing(true);
+    structureChanged();
+}
+
+TAdvColumnGrid::~TAdvColumnGrid() {
+    disconnect(qApp, &QApplication::focusChanged, this, &TAdvColumnGrid::focusChanged);
+}
+
+void TAdvColumnGrid::SetColCount(int count) {
+    count = std::max(0, count);
+    while (ColCount() < count)
+        FColumns->Add();
+    while (ColCount() > count)
+        FColumns->Delete(ColCount() - 1);
+}
+
+void TAdvColumnGrid::SetRowCount(int count) {
+    count = std::max(count, FFixedRows + 1);
+    if (count == RowCount())
+        return;
+    FCells.resize(size_t(count), std::vector<TCell>(size_t(ColCount())));
+    structureChanged();
+}
+
+void TAdvColumnGrid::SetFixedRows(int count) {
+    FFixedRows = std::max(0, count);
+    if (RowCount() < FFixedRows + 1)
+        FCells.resize(size_t(FFixedRows + 1), std::vector<TCell>(size_t(ColCount())));
+    FHeaderView->setVisible(FFixedRows > 0);
+    structureChanged();
+}
+
+void TAdvColumnGrid::SetFixedCols(int count) {
+    FFixedCols = std::max(0, count);
+    structureChanged();
+}
+
+void TAdvColumnGrid::SetDefaultRowHeight(int height) {
+    FRowHeight = std::max(1, height);
+    verticalHeader()->setDefaultSectionSize(FRowHeight);
+    structureChanged();
+}
+
+int TAdvColumnGrid::LastInputRow() const {
+    return RowCount() - 1 - (FFooter->Visible() ? 1 : 0);
+}
+
+int TAdvColumnGrid::inputRowCount() const {
+    return std::max(0, LastInputRow() - FFixedRows + 1);
+}
+
+void TAdvColumnGrid::InsertRows(int row, int count) {
+    if (count <= 0)
+        return;
+    row = std::clamp(row, 0, RowCount());
+    FCells.insert(FCells.begin() + row, size_t(count), std::vector<TCell>(size_t(ColCount())));
+    structureChanged();
+}
+
+void TAdvColumnGrid::RemoveRows(int row, int count) {
+    if (row < 0 || row >= RowCount() || count <= 0)
+        return;
+    count = std::min(count, RowCount() - row);
+    FCells.erase(FCells.begin() + row, FCells.begin() + row + count);
+    if (RowCount() < FFixedRows + 1)
+        FCells.resize(size_t(FFixedRows + 1), std::vector<TCell>(size_t(ColCount())));
+    structureChanged();
+}
+
+QString TAdvColumnGrid::Cells(int col, int row) const {
+    if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount())
+        return QString();
+    if (row == 0 && FFixedRows > 0)
+        return FColumns->Items(col)->Header();
+    return FCells[size_t(row)][size_t(col)].Text;
+}
+
+void TAdvColumnGrid::SetCells(int col, int row, const QString& text) {
+    if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount())
+        return;
+    if (row == 0 && FFixedRows > 0) {
+        FColumns->Items(col)->SetHeader(text);
+        return;
+    }
+    TCell& cell = FCells[size_t(row)][size_t(col)];
+    if (cell.Text == text)
+        return;
+    cell.Text = text;
+    cellChanged(col, row);
+}
+
+TColor TAdvColumnGrid::CellColor(int col, int row) const {
+    if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount())
+        return clNone;
+    return FCells[size_t(row)][size_t(col)].Color;
+}
+
+void TAdvColumnGrid::SetCellColor(int col, int row, TColor color) {
+    if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount())
+        return;
+    FCells[size_t(row)][size_t(col)].Color = color;
+    cellChanged(col, row);
+}
+
+TColor TAdvColumnGrid::ColumnsColor() const {
+    return ColCount() > 0 ? FColumns->Items(0)->Color() : clNone;
+}
+
+void TAdvColumnGrid::setColumnsColor(TColor color) {
+    for (int col = 0; col < ColCount(); ++col)
+        FColumns->Items(col)->FColor = color;
+    Restyle();
+}
+
+// Repaints everything with the current colours; an open editor takes its cell's colour again.
+void TAdvColumnGrid::Restyle() {
+    QPalette p = palette();
+    p.setColor(QPalette::Base, ColorToQColor(Color()));
+    setPalette(p);
+    setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }").arg(ColorToCss(GridLineColor())));
+    FHeaderView->viewport()->update();
+    viewport()->update();
+    FFooterView->update();
+    if (!FEditor->isHidden()) {
+        FEditorCol = -1;
+        updateEditor();
+    }
+}
+
+void TAdvColumnGrid::SetEditing(bool on) {
+    FEditing = on;
+    updateEditor();
+}
+
+void TAdvColumnGrid::SetAlwaysShowEditor(bool on) {
+    FAlwaysShowEditor = on;
+    if (on)
+        SetEditorMode(true);
+}
+
+void TAdvColumnGrid::SetColSizing(bool on) {
+    FColSizing = on;
+    FHeaderView->setSectionResizeMode(on ? QHeaderView::Interactive : QHeaderView::Fixed);
+}
+
+// ---- Cursor -----------------------------------------------------------------------------------------
+
+bool TAdvColumnGrid::validCell(int col, int row) const {
+    return col >= FFixedCols && col < ColCount() && row >= FFixedRows && row <= LastInputRow();
+}
+
+bool TAdvColumnGrid::isOpenCol(int col) const {
+    return col >= FFixedCols && col < ColCount() && FColumns->Items(col)->Visible();
+}
+
+bool TAdvColumnGrid::MoveTo(int col, int row) {
+    ++FMoveSerial;
+    if (!validCell(col, row))
+        return false;
+    if (col == FCol && row == FRow)
+        return true;
+    bool canSelect = true;
+    if (OnSelectCell)
+        OnSelectCell(this, col, row, canSelect);
+    if (!canSelect || !validCell(col, row))
+        return false;
+    FCol = col;
+    FRow = row;
+    syncCurrent();
+    ensureCurrentVisible();
+    FEditorMode = FAlwaysShowEditor;
+    updateEditor();
+    return true;
+}
+
+void TAdvColumnGrid::syncCurrent() {
+    if (!validCell(FCol, FRow)) {
+        FCol =
+            std::clamp(FCol, std::min(FFixedCols, std::max(0, ColCount() - 1)), std::max(0, ColCount() - 1));
+        FRow = std::clamp(FRow, FFixedRows, std::max(FFixedRows, LastInputRow()));
+    }
+    FSyncing = true;
+    if (validCell(FCol, FRow))
+        selectionModel()->setCurrentIndex(FModel->index(FRow - FFixedRows, FCol),
+                                          QItemSelectionModel::ClearAndSelect);
+    else
+        selectionModel()->clear();
+    FSyncing = false;
+}
+
+void TAdvColumnGrid::ensureCurrentVisible() {
+    if (!validCell(FCol, FRow))
+        return;
+    const int col = isColumnHidden(FCol) ? std::max(0, firstOpenCol()) : FCol;
+    const int modelRow = FRow - FFixedRows;
+    // the row below first, so that the current row ends above the floating footer
+    if (modelRow + 1 < FModel->rowCount())
+        scrollTo(FModel->index(modelRow + 1, col));
+    scrollTo(FModel->index(modelRow, col));
+}
+
+bool TAdvColumnGrid::CanEditCell(int col, int row) {
+    if (!FEditing || col < 0 || col >= ColCount())
+        return false;
+    bool canEdit = !FColumns->Items(col)->ReadOnly() && col >= FFixedCols && row >= FFixedRows;
+    if (OnCanEditCell)
+        OnCanEditCell(this, row, col, canEdit);
+    return canEdit;
+}
+
+void TAdvColumnGrid::SetEditorMode(bool on) {
+    FEditorMode = on;
+    if (on)
+        updateEditor();
+    else
+        hideEditor();
+}
+
+bool TAdvColumnGrid::EditorOpen() const {
+    return !FEditor->isHidden() && FEditorCol == FCol && FEditorRow == FRow;
+}
+
+void TAdvColumnGrid::updateEditor() {
+    if (!FEditing || !FEditorMode || !validCell(FCol, FRow) || !isOpenCol(FCol) || !CanEditCell(FCol, FRow)) {
+        hideEditor();
+        return;
+    }
+    if (FEditor->isHidden() || FEditorCol != FCol || FEditorRow != FRow) {
+        FEditorCol = FCol;
+        FEditorRow = FRow;
+        FEditorWriting = true;
+        FEditor->setText(FCells[size_t(FRow)][size_t(FCol)].Text);
+        FEditorWriting = false;
+        FEditor->setAlignment(alignmentOf(FCol, FRow) & Qt::AlignHorizontal_Mask);
+        FEditor->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: none; }")
+                                   .arg(ColorToCss(backgroundOf(FCol, FRow))));
+        FEditor->selectAll();
+    }
+    FEditor->show();
+    layoutOverlays();
+    if (inside(QApplication::focusWidget()))
+        FEditor->setFocus();
+}
+
+void TAdvColumnGrid::hideEditor() {
+    FEditorCol = -1;
+    FEditorRow = -1;
+    if (FEditor->isHidden())
+        return;
+    if (FEditor->hasFocus())
+        setFocus();
+    FEditor->hide();
+}
+
+void TAdvColumnGrid::cellsChangedByEditor(const QString& text) {
+    if (FEditorWriting || !validCell(FEditorCol, FEditorRow))
+        return;
+    const int col = FEditorCol;
+    const int row = FEditorRow;
+    FEditorWriting = true;
+    FCells[size_t(row)][size_t(col)].Text = text;
+    FModel->cellChanged(col, row);
+    FEditorWriting = false;
+    if (OnCellsChanged)
+        GuardEvent(this, [&] { OnCellsChanged(this, col, row); });
+}
+
+// ---- The bill grids' additions ----------------------------------------------------------------------
+
+bool TAdvColumnGrid::GotoEditableCol(int col) {
+    if (col < 0 || col >= ColCount())
+        return false;
+    // a hidden column counts as not editable, so the cursor never lands in one
+    auto editable = [this](int c) { return isOpenCol(c) && !FColumns->Items(c)->ReadOnly(); };
+    bool any = false;
+    for (int c = 0; c < ColCount() && !any; ++c)
+        any = editable(c);
+    if (!any) {
+        if (isOpenCol(col))
+            SetCol(col);
+        return true;
+    }
+    const int start = FCol;
+    if (isOpenCol(col))
+        SetCol(col);
+    int a = col;
+    while (!editable(a)) {
+        ++a;
+        if (a >= ColCount()) {
+            for (int c = std::max(start, 0); c < ColCount(); ++c) {
+                if (isOpenCol(c)) {
+                    SetCol(c);
+                    break;
+                }
+            }
+            return true;
+        }
+        if (isOpenCol(a))
+            SetCol(a);
+    }
+    return true;
+}
+
+void TAdvColumnGrid::AppendInputRow() {
+    InsertRows(FFooter->Visible() ? RowCount() - 1 : RowCount(), 1);
+}
+
+void TAdvColumnGrid::CalcFooter(int col) {
+    if (!FFooter->Visible() || col < 0 || col >= ColCount() || FColumns->Items(col)->FFooterCalc != acSum)
+        return;
+    double sum = 0;
+    for (int row = FFixedRows; row <= LastInputRow(); ++row) {
+        double value = 0;
+        if (TryStrToFloat(FCells[size_t(row)][size_t(col)].Text, value))
+            sum += value;
+    }
+    FCells[size_t(RowCount() - 1)][size_t(col)].Text = FormatFloat(FFooter->Format(), sum);
+    FFooterView->update();
+}
+
+void TAdvColumnGrid::CalcAllFooters() {
+    for (int col = 0; col < ColCount(); ++col)
+        CalcFooter(col);
+}
+
+// ---- Keys -------------------------------------------------------------------------------------------
+
+void TAdvColumnGrid::keyPressEvent(QKeyEvent* e) {
+    e->accept();
+    if (e == FKeyLeftToEditor) {
+        FKeyLeftToEditor = nullptr;
+        return;
+    }
+    GuardEvent(this, [&] { processKey(e->key(), e->modifiers(), e->text(), false); });
+}
+
+bool TAdvColumnGrid::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == FEditor && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
+            return false; // not a grid key: the focus moves on
+        bool toEditor = false;
+        GuardEvent(this, [&] { toEditor = processKey(k->key(), k->modifiers(), k->text(), true); });
+        if (!toEditor)
+            return true;
+        FKeyLeftToEditor = k; // a key the editor ignores travels on to the grid: handled already
+        return false;
+    }
+    return QTableView::eventFilter(watched, e);
+}
+
+bool TAdvColumnGrid::keyPressStage(QChar& key) {
+    if (QWidget* form = KeyPreviewForm(this)) {
+        const TKeyPreview* preview = KeyPreviewOf(form);
+        if (preview->OnKeyPress) {
+            preview->OnKeyPress(form, key);
+            if (key.isNull())
+                return false;
+        }
+    }
+    if (OnKeyPress) {
+        OnKeyPress(this, key);
+        if (key.isNull())
+            return false;
+    }
+    return true;
+}
+
+bool TAdvColumnGrid::processKey(int key, Qt::KeyboardModifiers shift, const QString& text, bool fromEditor) {
+    const quint64 movesBefore = FMoveSerial;
+    int k = key;
+    if (QWidget* form = KeyPreviewForm(this)) {
+        const TKeyPreview* preview = KeyPreviewOf(form);
+        if (preview->OnKeyDown) {
+            preview->OnKeyDown(form, k, shift);
+            if (k == 0)
+                return false;
+        }
+    }
+    if (OnKeyDown) {
+        OnKeyDown(this, k, shift);
+        if (k == 0)
+            return false;
+    }
+    fromEditor = fromEditor && EditorOpen();
+    switch (k) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        if (fromEditor && !walkOutOfEditor(k))
+            return true;
+        const bool outermost = FRuleDepth == 0;
+        if (outermost) {
+            FRuleSteps = 0;
+            FRuleStartCol = FCol;
+            FRuleStartRow = FRow;
+        }
+        ++FRuleDepth;
+        try {
+            stepColumn(k == Qt::Key_Right ? 1 : -1);
+            hiddenColumnRule(k, shift);
+        } catch (...) {
+            --FRuleDepth;
+            throw;
+        }
+        --FRuleDepth;
+        return false;
+    }
+    case Qt::Key_Up:
+        MoveTo(FCol, FRow - 1);
+        return false;
+    case Qt::Key_Down:
+        MoveTo(FCol, FRow + 1);
+        return false;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        const int page = std::max(1, viewport()->height() / FRowHeight - 1);
+        const int row = FRow + (k == Qt::Key_PageDown ? page : -page);
+        MoveTo(FCol, std::clamp(row, FFixedRows, std::max(FFixedRows, LastInputRow())));
+        return false;
+    }
+    case Qt::Key_Home:
+        MoveTo(firstOpenCol(), FRow);
+        return false;
+    case Qt::Key_End:
+        MoveTo(lastOpenCol(), FRow);
+        return false;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        QChar c(u'\r');
+        if (!keyPressStage(c))
+            return false;
+        // a handler that moved the cursor itself has placed it where it belongs
+        if (Navigation.AdvanceOnEnter && FMoveSerial == movesBefore)
+            advanceOnEnter();
+        return false;
+    }
+    default:
+        break;
+    }
+    QChar c;
+    if (k == Qt::Key_Backspace)
+        c = QChar(u'\b');
+    else if (k == key && !text.isEmpty() && text.at(0).isPrint())
+        c = text.at(0);
+    if (c.isNull())
+        return fromEditor;
+    const QChar typed = c;
+    if (!keyPressStage(c))
+        return false;
+    if (fromEditor && c == typed)
+        return true;
+    if (!fromEditor && FEditing)
+        SetEditorMode(true);
+    if (!EditorOpen())
+        return false;
+    if (inside(QApplication::focusWidget()))
+        FEditor->setFocus();
+    if (c == QChar(u'\b'))
+        FEditor->backspace();
+    else
+        FEditor->insert(QString(c));
+    return false;
+}
+
+// The open editor lets Left and Right go to the grid at the edge of its text (or with all of it selected).
+bool TAdvColumnGrid::walkOutOfEditor(int key) const {
+    if (!Navigation.CursorWalkEditor)
+        return false;
+    const int length = int(FEditor->text().size());
+    const int start = FEditor->hasSelectedText() ? FEditor->selectionStart() : FEditor->cursorPosition();
+    const int end = FEditor->hasSelectedText() ? start + int(FEditor->selectedText().size()) : start;
+    if (key == Qt::Key_Left)
+        return start == 0 && (end == 0 || end == length);
+    return (start == 0 || end == start) && end == length;
+}
+
+void TAdvColumnGrid::stepColumn(int delta) {
+    const int col = FCol + delta;
+    if (col >= FFixedCols && col < ColCount())
+        MoveTo(col, FRow);
+}
+
+// Left and Right pass over hidden columns by pressing the key again, turning back at the right edge and
+// at the first column after the fixed ones. One sweep there and back is enough to find a visible column;
+// after it the cursor goes back where the key found it.
+void TAdvColumnGrid::hiddenColumnRule(int key, Qt::KeyboardModifiers shift) {
+    if (ColCount() == 0 || FCol < 0 || FCol >= ColCount() || FColumns->Items(FCol)->Visible())
+        return;
+    if (FRuleSteps >= 2 * ColCount()) {
+        MoveTo(FRuleStartCol, FRuleStartRow);
+        return;
+    }
+    ++FRuleSteps;
+    int next = 0;
+    if (key == Qt::Key_Right) {
+        next = FCol < ColCount() - 1 ? Qt::Key_Right : Qt::Key_Left;
+    } else {
+        if (FCol < FFixedCols)
+            return;
+        next = FCol > FFixedCols ? Qt::Key_Left : Qt::Key_Right;
+    }
+    processKey(next, shift, QString(), false);
+}
+
+void TAdvColumnGrid::advanceOnEnter() {
+    for (int col = FCol + 1; col < ColCount(); ++col)
+        if (isOpenCol(col)) {
+            MoveTo(col, FRow);
+            return;
+        }
+    if (FRow < LastInputRow() && firstOpenCol() >= 0)
+        MoveTo(firstOpenCol(), FRow + 1);
+}
+
+int TAdvColumnGrid::firstOpenCol() const {
+    for (int col = FFixedCols; col < ColCount(); ++col)
+        if (isOpenCol(col))
+            return col;
+    return -1;
+}
+
+int TAdvColumnGrid::lastOpenCol() const {
+    for (int col = ColCount() - 1; col >= FFixedCols; --col)
+        if (isOpenCol(col))
+            return col;
+    return -1;
+}
+
+// ---- Mouse and focus --------------------------------------------------------------------------------
+
+void TAdvColumnGrid::mousePressEvent(QMouseEvent* e) {
+    e->accept();
+    if (e->button() != Qt::LeftButton)
+        return;
+    if (!inside(QApplication::focusWidget())) {
+        setFocus(Qt::MouseFocusReason);
+        if (!inside(QApplication::focusWidget()))
+            return; // the grid's OnEnter sent the focus elsewhere
+    }
+    const QModelIndex index = indexAt(e->position().toPoint());
+    if (!index.isValid() || index.row() >= inputRowCount())
+        return;
+    const int col = index.column();
+    const int row = index.row() + FFixedRows;
+    GuardEvent(this, [&] {
+        if (col == FCol && row == FRow)
+            SetEditorMode(true);
+        else
+            MoveTo(col, row);
+    });
+}
+
+void TAdvColumnGrid::mouseMoveEvent(QMouseEvent* e) {
+    e->accept();
+}
+
+void TAdvColumnGrid::mouseReleaseEvent(QMouseEvent* e) {
+    e->accept();
+}
+
+void TAdvColumnGrid::mouseDoubleClickEvent(QMouseEvent* e) {
+    e->accept();
+}
+
+void TAdvColumnGrid::focusInEvent(QFocusEvent* e) {
+    QTableView::focusInEvent(e);
+    syncCurrent();
+    if (EditorOpen())
+        FEditor->setFocus();
+}
+
+bool TAdvColumnGrid::inside(const QWidget* w) const {
+    return w && (w == this || isAncestorOf(w));
+}
+
+// Entering and leaving count within the grid's own window: a message box or dialog in between is
+// neither.
+void TAdvColumnGrid::focusChanged(QWidget* old, QWidget* now) {
+    Q_UNUSED(old);
+    if (inside(now)) {
+        if (FHasFocus)
+            return;
+        FHasFocus = true;
+        if (OnEnter)
+            GuardEvent(this, [&] { OnEnter(this); });
+    } else if (FHasFocus && now && now->window() == window()) {
+        FHasFocus = false;
+        if (OnExit)
+            GuardEvent(this, [&] { OnExit(this); });
+    }
+}
+
+// ---- Structure and painting -------------------------------------------------------------------------
+
+void TAdvColumnGrid::columnInserted(int index) {
+    for (auto& row : FCells)
+        row.insert(row.begin() + index, TCell());
+    structureChanged();
+}
+
+void TAdvColumnGrid::columnRemoved(int index) {
+    for (auto& row : FCells)
+        row.erase(row.begin() + index);
+    structureChanged();
+}
+
+void TAdvColumnGrid::columnWidthChanged(TGridColumnItem* item) {
+    if (!item->FVisible)
+        return;
+    FSyncing = true;
+    setColumnWidth(item->FIndex, item->FWidth);
+    FSyncing = false;
+}
+
+void TAdvColumnGrid::columnVisibilityChanged(TGridColumnItem* item) {
+    FSyncing = true;
+    setColumnHidden(item->FIndex, !item->FVisible);
+    if (item->FVisible)
+        setColumnWidth(item->FIndex, item->FWidth);
+    FSyncing = false;
+    if (item->FIndex == FCol && FEditorMode)
+        updateEditor();
+    layoutOverlays();
+    FFooterView->update();
+}
+
+// Rebuilds the view after rows or columns came or went; the cursor keeps its indexes where it can.
+void TAdvColumnGrid::structureChanged() {
+    FModel->reset();
+    FSyncing = true;
+    for (int col = 0; col < ColCount(); ++col) {
+        TGridColumnItem* item = FColumns->Items(col);
+        setColumnHidden(col, !item->FVisible);
+        if (item->FVisible)
+            setColumnWidth(col, item->FWidth);
+    }
+    FSyncing = false;
+    FHeaderView->updateGeometry();
+    syncCurrent();
+    FEditorCol = -1; // the cell under the cursor may hold another text now
+    if (FEditorMode)
+        updateEditor();
+    else
+        hideEditor();
+    updateGeometries();
+    layoutOverlays();
+    FFooterView->update();
+}
+
+void TAdvColumnGrid::cellChanged(int col, int row) {
+    if (row < FFixedRows) {
+        FHeaderView->viewport()->update();
+    } else if (row > LastInputRow()) {
+        FFooterView->update();
+    } else {
+        FModel->cellChanged(col, row);
+        if (col == FEditorCol && row == FEditorRow && !FEditorWriting) {
+            FEditorWriting = true;
+            FEditor->setText(FCells[size_t(row)][size_t(col)].Text);
+            FEditorWriting = false;
+        }
+    }
+}
+
+Qt::Alignment TAdvColumnGrid::alignmentOf(int col, int row) const {
+    Qt::Alignment alignment = FColumns->Items(col)->Alignment();
+    if (OnGetAlignment) {
+        // asked while painting: a failing handler leaves the column's alignment
+        try {
+            OnGetAlignment(const_cast<TAdvColumnGrid*>(this), row, col, alignment);
+        } catch (...) {
+            alignment = FColumns->Items(col)->Alignment();
+        }
+    }
+    if (!(alignment & Qt::AlignVertical_Mask))
+        alignment |= Qt::AlignVCenter;
+    return alignment;
+}
+
+TColor TAdvColumnGrid::backgroundOf(int col, int row) const {
+    if (row < FFixedRows || col < FFixedCols)
+        return FixedColor();
+    if (FFooter->Visible() && row == RowCount() - 1)
+        return FloatingFooterColor();
+    const TColor cell = FCells[size_t(row)][size_t(col)].Color;
+    if (cell != clNone)
+        return cell;
+    const TColor column = FColumns->Items(col)->Color();
+    return column != clNone ? column : Color();
+}
+
+void TAdvColumnGrid::layoutOverlays() {
+    const QRect area = viewport()->rect();
+    if (FFooter->Visible()) {
+        FFooterView->setGeometry(0, area.height() - FRowHeight, area.width(), FRowHeight);
+        FFooterView->show();
+    } else {
+        FFooterView->hide();
+    }
+    if (!FEditor->isHidden() && validCell(FEditorCol, FEditorRow)) {
+        const QRect cell = visualRect(FModel->index(FEditorRow - FFixedRows, FEditorCol));
+        FEditor->setGeometry(cell.adjusted(0, 0, -1, -1));
+        FEditor->raise();
+    }
+    FFooterView->raise();
+}
+
+void TAdvColumnGrid::resizeEvent(QResizeEvent* e) {
+    QTableView::resizeEvent(e);
+    layoutOverlays();
+}
+
+void TAdvColumnGrid::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    layoutOverlays();
+    FFooterView->update();
+}
+
+void TAdvColumnGrid::updateGeometries() {
+    QTableView::updateGeometries();
+    layoutOverlays();
+}

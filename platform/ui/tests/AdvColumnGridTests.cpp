@@ -1,0 +1,354 @@
+#include "AdvColumnGrid.h"
+
+#include "Dialogs.h"
+#include "ModalDriver.h"
+#include "SysUtils.h"
+#include "TestArtifacts.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A shown grid of `cols` columns "C0".."Cn", one header row, `inputRows` input rows and the footer.
+struct GridFixture {
+    QWidget form;
+    TAdvColumnGrid* grid;
+    QLineEdit* after; // the control after the grid
+    QStringList log;  // what the handlers saw, in order
+
+    explicit GridFixture(int cols, int inputRows = 3) {
+        auto* layout = new QVBoxLayout(&form);
+        grid = new TAdvColumnGrid(&form);
+        after = new QLineEdit(&form);
+        layout->addWidget(grid);
+        layout->addWidget(after);
+        grid->SetColCount(cols);
+        for (int c = 0; c < cols; ++c)
+            grid->Columns()[c]->SetHeader(QStringLiteral("C%1").arg(c));
+        grid->FloatingFooter().SetVisible(true);
+        grid->SetRowCount(1 + inputRows + 1);
+        grid->SetEditing(true);
+        grid->SetAlwaysShowEditor(true);
+        form.resize(600, 300);
+        form.show();
+        grid->OnSelectCell = [this](TAdvColumnGrid*, int c, int r, bool&) {
+            log << QStringLiteral("select %1,%2").arg(c).arg(r);
+        };
+    }
+    void focus() {
+        form.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        grid->setFocus();
+        QApplication::processEvents();
+    }
+    // The widget that receives keys: the open editor or the grid.
+    QWidget* keyTarget() const {
+        return grid->EditorOpen() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid;
+    }
+    void key(int k) { QTest::keyClick(keyTarget(), Qt::Key(k)); }
+};
+
+} // namespace
+
+TEST(AdvColumnGrid, RowsColumnsAndCells) {
+    GridFixture f(3, 2);
+    TAdvColumnGrid* g = f.grid;
+    EXPECT_EQ(g->RowCount(), 4); // header, two input rows, footer
+    EXPECT_EQ(g->LastInputRow(), 2);
+    EXPECT_EQ(g->Cells(1, 0), QStringLiteral("C1"));
+    g->SetCells(1, 1, QStringLiteral("a"));
+    g->SetCells(1, 2, QStringLiteral("b"));
+
+    g->Columns().Insert(1)->SetHeader(QStringLiteral("new"));
+    EXPECT_EQ(g->ColCount(), 4);
+    EXPECT_EQ(g->Cells(1, 0), QStringLiteral("new"));
+    EXPECT_EQ(g->Cells(2, 1), QStringLiteral("a")); // the cells moved with their column
+    EXPECT_EQ(g->Columns()[2]->Index(), 2);
+
+    ASSERT_TRUE(g->MoveTo(2, 2));
+    g->InsertRows(2, 1); // the new row takes the cursor's place
+    EXPECT_EQ(g->Row(), 2);
+    EXPECT_EQ(g->Cells(2, 2), QString());
+    EXPECT_EQ(g->Cells(2, 3), QStringLiteral("b"));
+    g->RemoveRows(2, 1);
+    EXPECT_EQ(g->Cells(2, 2), QStringLiteral("b"));
+    EXPECT_EQ(g->Cells(9, 9), QString());
+    EXPECT_THROW(g->Columns().Items(9), EListError);
+}
+
+TEST(AdvColumnGrid, ColoursAreReachedByName) {
+    GridFixture f(3, 2);
+    TAdvColumnGrid* g = f.grid;
+    g->SetCellColor(0, 1, 8241578);
+    ASSERT_TRUE(g->setProperty("ColumnsColor", 14614267));
+    ASSERT_TRUE(g->setProperty("FloatingFooterColor", 65535));
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(g->Columns()[c]->Color(), 14614267);
+    EXPECT_EQ(g->FloatingFooterColor(), 65535);
+    const auto background = [&](int c, int r) {
+        return g->model()->index(r - 1, c).data(Qt::BackgroundRole).value<QColor>();
+    };
+    EXPECT_EQ(background(0, 1), ColorToQColor(8241578)); // a cell's own colour comes first
+    EXPECT_EQ(background(1, 1), ColorToQColor(14614267));
+    EXPECT_EQ(g->property("ColumnsColor").toInt(), 14614267);
+}
+
+TEST(AdvColumnGrid, FooterSumsAndAppendedRowsStayAboveIt) {
+    GridFixture f(3, 2);
+    TAdvColumnGrid* g = f.grid;
+    g->SetCells(1, 1, QStringLiteral("1.25"));
+    g->SetCells(1, 2, QStringLiteral("*.**")); // masked cells do not count
+    g->FloatingFooter().SetColumnCalc(1, acSum);
+    EXPECT_EQ(g->Cells(1, 3), QStringLiteral("1.25"));
+
+    g->AppendInputRow();
+    EXPECT_EQ(g->RowCount(), 5);
+    EXPECT_EQ(g->Cells(1, 4), QStringLiteral("1.25")); // the footer is still the last row
+    g->SetCells(1, 3, QStringLiteral("2"));
+    EXPECT_EQ(g->Cells(1, 4), QStringLiteral("1.25")); // sums change only when asked
+    g->CalcAllFooters();
+    EXPECT_EQ(g->Cells(1, 4), QStringLiteral("3.25"));
+}
+
+TEST(AdvColumnGrid, EveryMoveAsksTheSelectionHandlerWhichMayRefuse) {
+    GridFixture f(4);
+    TAdvColumnGrid* g = f.grid;
+    bool refuse = false;
+    g->OnSelectCell = [&](TAdvColumnGrid*, int c, int r, bool& can) {
+        f.log << QStringLiteral("select %1,%2").arg(c).arg(r);
+        can = !refuse;
+    };
+    f.focus();
+    EXPECT_TRUE(g->SetCol(2));
+    f.key(Qt::Key_Down);
+    EXPECT_EQ(f.log, QStringList({"select 2,1", "select 2,2"}));
+    EXPECT_EQ(g->Row(), 2);
+
+    refuse = true;
+    f.log.clear();
+    EXPECT_FALSE(g->MoveTo(3, 3));
+    f.key(Qt::Key_Up);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 0)).center());
+    EXPECT_EQ(f.log, QStringList({"select 3,3", "select 2,1", "select 0,1"}));
+    EXPECT_EQ(g->Col(), 2);
+    EXPECT_EQ(g->Row(), 2);
+    EXPECT_FALSE(g->MoveTo(2, 4)); // the footer row takes no cursor
+
+    // a handler may move the cursor itself and refuse the move it was asked about
+    g->OnSelectCell = [&](TAdvColumnGrid* grid, int c, int r, bool& can) {
+        f.log << QStringLiteral("select %1,%2").arg(c).arg(r);
+        if (r == 3) {
+            grid->MoveTo(0, 1);
+            can = false;
+        }
+    };
+    f.log.clear();
+    EXPECT_FALSE(g->MoveTo(2, 3));
+    EXPECT_EQ(f.log, QStringList({"select 2,3", "select 0,1"}));
+    EXPECT_EQ(g->Col(), 0);
+    EXPECT_EQ(g->Row(), 1);
+}
+
+TEST(AdvColumnGrid, GotoEditableColStepsOverReadOnlyAndHiddenColumns) {
+    GridFixture f(5);
+    TAdvColumnGrid* g = f.grid;
+    ASSERT_TRUE(g->MoveTo(4, 1));
+    g->Columns()[0]->SetReadOnly(true);
+    g->Columns()[1]->SetVisible(false);
+    g->Columns()[2]->SetReadOnly(true);
+    f.log.clear();
+    g->GotoEditableCol(0);
+    EXPECT_EQ(f.log, QStringList({"select 0,1", "select 2,1", "select 3,1"}));
+    EXPECT_EQ(g->Col(), 3);
+
+    // every column read-only: the cursor goes to the column asked for when it is visible
+    for (int c = 0; c < 5; ++c)
+        g->Columns()[c]->SetReadOnly(true);
+    g->GotoEditableCol(0);
+    EXPECT_EQ(g->Col(), 0);
+    g->GotoEditableCol(1);
+    EXPECT_EQ(g->Col(), 0);
+    EXPECT_FALSE(g->GotoEditableCol(5));
+}
+
+TEST(AdvColumnGrid, LeftAndRightPassOverHiddenColumns) {
+    GridFixture f(5);
+    TAdvColumnGrid* g = f.grid;
+    g->Columns()[2]->SetVisible(false);
+    g->Columns()[4]->SetVisible(false);
+    int keyDowns = 0;
+    g->OnKeyDown = [&](QWidget*, int&, Qt::KeyboardModifiers) { ++keyDowns; };
+    g->Navigation.CursorWalkEditor = true;
+    ASSERT_TRUE(g->MoveTo(1, 1));
+
+    f.key(Qt::Key_Right);
+    EXPECT_EQ(g->Col(), 3);
+    EXPECT_EQ(keyDowns, 2); // the repeated key passes the key handling again
+    f.key(Qt::Key_Right);
+    EXPECT_EQ(g->Col(), 3); // turned back at the right edge
+    f.key(Qt::Key_Left);
+    EXPECT_EQ(g->Col(), 1);
+
+    // one visible column: no endless loop, and the cursor ends where it was
+    for (int c = 1; c < 5; ++c)
+        g->Columns()[c]->SetVisible(false);
+    ASSERT_TRUE(g->MoveTo(0, 1));
+    f.key(Qt::Key_Right);
+    EXPECT_EQ(g->Col(), 0);
+    g->Columns()[0]->SetVisible(false);
+    f.key(Qt::Key_Right);
+    EXPECT_EQ(g->Col(), 0);
+    EXPECT_EQ(g->Row(), 1);
+}
+
+TEST(AdvColumnGrid, EditorOpensWhereAllowedAndTypingReachesTheCell) {
+    GridFixture f(4);
+    TAdvColumnGrid* g = f.grid;
+    g->Columns()[1]->SetReadOnly(true);
+    g->OnCanEditCell = [&](TAdvColumnGrid*, int r, int c, bool& can) {
+        f.log << QStringLiteral("can %1,%2").arg(c).arg(r);
+        if (c == 2)
+            can = false;
+    };
+    QStringList changed;
+    g->OnCellsChanged = [&](TAdvColumnGrid*, int c, int r) {
+        changed << QStringLiteral("%1,%2").arg(c).arg(r);
+    };
+    g->OnKeyPress = [](QWidget*, QChar& key) {
+        if (key == QLatin1Char('-'))
+            Abort();
+        if (key == QLatin1Char('x'))
+            key = QLatin1Char('y');
+    };
+    f.focus();
+
+    g->SetEditorMode(true);
+    EXPECT_TRUE(g->EditorOpen());
+    QTest::keyClicks(f.keyTarget(), QStringLiteral("1-x"));
+    EXPECT_EQ(g->Cells(0, 1), QStringLiteral("1y"));
+    EXPECT_EQ(changed.first(), QStringLiteral("0,1"));
+
+    f.log.clear();
+    EXPECT_TRUE(g->SetCol(1)); // read-only: the handler is asked and may allow it
+    EXPECT_EQ(f.log, QStringList({"select 1,1", "can 1,1"}));
+    EXPECT_FALSE(g->EditorOpen());
+    g->OnCanEditCell = [](TAdvColumnGrid*, int, int c, bool& can) { can = can || c == 1; };
+    g->SetEditorMode(true);
+    EXPECT_TRUE(g->EditorOpen());
+
+    g->OnCanEditCell = nullptr;
+    g->Columns()[1]->SetReadOnly(true);
+    g->SetCells(3, 1, QStringLiteral("old"));
+    ASSERT_TRUE(g->SetCol(3));
+    EXPECT_EQ(g->InplaceEditor()->text(), QStringLiteral("old"));
+    g->SetCells(3, 1, QStringLiteral("new")); // a cell changed in code shows in its open editor
+    EXPECT_EQ(g->InplaceEditor()->text(), QStringLiteral("new"));
+}
+
+TEST(AdvColumnGrid, KeyPreviewEnterHomeEndAndTab) {
+    GridFixture f(4);
+    TAdvColumnGrid* g = f.grid;
+    SetKeyPreview(&f.form, {[&](QWidget* sender, int& key, Qt::KeyboardModifiers) {
+                                EXPECT_EQ(sender, &f.form);
+                                f.log << QStringLiteral("form %1").arg(key);
+                                if (key == Qt::Key_F3)
+                                    key = 0;
+                            },
+                            nullptr});
+    g->OnKeyDown = [&](QWidget*, int& key, Qt::KeyboardModifiers) {
+        f.log << QStringLiteral("grid %1").arg(key);
+    };
+    g->Navigation.AdvanceOnEnter = true;
+    f.focus();
+
+    f.key(Qt::Key_F3);
+    f.key(Qt::Key_Return);
+    EXPECT_EQ(f.log, QStringList({QStringLiteral("form %1").arg(Qt::Key_F3),
+                                  QStringLiteral("form %1").arg(Qt::Key_Return),
+                                  QStringLiteral("grid %1").arg(Qt::Key_Return), "select 1,1"}));
+    EXPECT_EQ(g->Col(), 1);
+
+    // a handler that puts the cursor somewhere itself keeps the grid from moving on
+    g->OnKeyDown = [&](QWidget*, int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Return)
+            g->SetCol(1);
+    };
+    f.key(Qt::Key_Return);
+    EXPECT_EQ(g->Col(), 1);
+    g->Navigation.AdvanceOnEnter = false;
+    g->OnKeyDown = nullptr;
+    f.key(Qt::Key_Return);
+    EXPECT_EQ(g->Col(), 1);
+
+    f.key(Qt::Key_End);
+    EXPECT_EQ(g->Col(), 3);
+    f.key(Qt::Key_Home);
+    EXPECT_EQ(g->Col(), 0);
+    f.key(Qt::Key_Tab);
+    EXPECT_TRUE(f.after->hasFocus());
+    EXPECT_EQ(g->Col(), 0);
+}
+
+TEST(AdvColumnGrid, EnterAndExitCountWithinTheGridsWindow) {
+    GridFixture f(3);
+    TAdvColumnGrid* g = f.grid;
+    g->OnEnter = [&](QWidget*) { f.log << QStringLiteral("enter"); };
+    g->OnExit = [&](QWidget*) { f.log << QStringLiteral("exit"); };
+    g->OnKeyDown = [](QWidget* sender, int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_F5)
+            MessageBoxA(WindowHandle(sender), QStringLiteral("?"), QStringLiteral("提示"), MB_OK);
+    };
+    f.form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.form));
+    f.after->setFocus();
+    g->setFocus();
+    EXPECT_TRUE(g->InplaceEditor()->hasFocus()); // the open editor takes the grid's focus
+    TModalDriver driver;
+    driver.Then(TModalDriver::Accept());
+    f.key(Qt::Key_F5); // a message box takes the focus and gives it back: neither leaving nor entering
+    EXPECT_EQ(driver.Count(), 1);
+    f.form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.form));
+    f.after->setFocus();
+    EXPECT_EQ(f.log, QStringList({"enter", "exit", "enter", "exit"}));
+}
+
+TEST(AdvColumnGrid, PictureOfAFilledGrid) {
+    GridFixture f(6, 6);
+    TAdvColumnGrid* g = f.grid;
+    const QStringList headers = {"商品编码", "<b>商品名称</b>", "隐藏列",
+                                 "数量",     "无税金额",        "售价金额(只读)"};
+    for (int c = 0; c < 6; ++c) {
+        g->Columns()[c]->SetHeader(headers[c]);
+        g->Columns()[c]->SetWidth(90);
+    }
+    g->Columns()[2]->SetVisible(false);
+    g->Columns()[5]->SetReadOnly(true);
+    g->Columns()[5]->SetColor(0xE6E6E6);
+    for (int c : {3, 4, 5})
+        g->Columns()[c]->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    g->setColor(14614267); // the light yellow of the bill grids
+    g->setGridLineColor(clGreen);
+    for (int r = 1; r <= 4; ++r) {
+        g->SetCells(0, r, QStringLiteral("0000%1").arg(r));
+        g->SetCells(1, r, QStringLiteral("商品%1").arg(r));
+        g->SetCells(3, r, QString::number(r * 2));
+        g->SetCells(4, r, FormatFloat(QStringLiteral("0.00"), r * 10.5));
+        g->SetCells(5, r, FormatFloat(QStringLiteral("0.00"), r * 12.0));
+    }
+    g->SetCellColor(0, 2, 8241578);
+    const int footer = g->RowCount() - 1;
+    g->SetCells(0, footer, QStringLiteral("合计"));
+    for (int c : {3, 4, 5})
+        g->FloatingFooter().SetColumnCalc(c, acSum);
+    EXPECT_EQ(g->Cells(4, footer), QStringLiteral("105.00"));
+    ASSERT_TRUE(g->MoveTo(3, 2));
+    QApplication::processEvents();
+    const QString path = TestArtifactPath(QStringLiteral("column_grid.png"));
+    ASSERT_TRUE(g->grab().save(path));
+}
