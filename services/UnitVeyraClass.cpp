@@ -3,7 +3,22 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "ListView.h"
+#include "SysUtils.h"
 #include "global.h"
+
+namespace {
+
+// The host's answer as text; a list, a data packet or an object is none.
+QString VariantText(const QVariant& v) {
+    const int type = v.typeId();
+    if (type == QMetaType::QStringList || type == QMetaType::QVariantList || type == QMetaType::QByteArray ||
+        (!v.isNull() && !v.canConvert<QString>()))
+        throw EConvertError(QStringLiteral("Could not convert variant of type (%1) into type (String)")
+                                .arg(QString::fromLatin1(v.typeName())));
+    return v.toString();
+}
+
+} // namespace
 
 TVeyraClass::TVeyraClass(const ICoorDisp& server, HWND ownerHandle) {
     FListView = std::make_unique<TListView>();
@@ -19,7 +34,7 @@ TVeyraClass::TVeyraClass(const ICoorDisp& server, HWND ownerHandle) {
     // The whole handle is kept: a truncated one would name no window on this platform.
     FOwnerHandle = ownerHandle != 0 ? ownerHandle : Application.Handle;
     try {
-        FDatabaseKind = FServer.GetDatabaseType().toString();
+        FDatabaseKind = VariantText(FServer.GetDatabaseType());
         SetDialectFromKind(FDatabaseKind);
     } catch (const std::exception&) {
         MessageBoxA(FOwnerHandle, QStringLiteral("获取数据库类型失败!"), QStringLiteral("警告"),

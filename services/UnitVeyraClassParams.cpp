@@ -12,6 +12,7 @@ enum TParamRule {
     prDefault,        // missing: Text stands for the value
     prDefaultIfEmpty, // missing or empty: Text stands for the value
     prDefaultIfBlank, // missing, empty or blank: Text stands for the value
+    prDefaultFirst,   // the field takes Text before the value is read, so a bad value leaves Text
     // Rules of their own, each handled by name below.
     prDybm,     // required for chain units only; Text is the message
     prSljd,     // required, becomes a number format; Text is the message
@@ -160,8 +161,8 @@ const TParamRow ParamRows[] = {
     {130, u"jzspzbz", &TsysmsgInfo::FJzspzbz, prDefault, u"0"},
     {127, u"dddxsj", &TsysmsgInfo::FDddxsj, prDefault, u"0"},
     {128, u"tmzbmcqz", &TsysmsgInfo::FTmzbmcqz, prDefaultIfBlank, u"2"},
-    {131, u"BalanceWorkFlow", &TsysmsgInfo::FBalanceWorkFlow, prDefault, u"0"},
-    {132, u"SpecialAuditCyc", &TsysmsgInfo::FSpecialAuditCyc, prDefault, u"0"},
+    {131, u"BalanceWorkFlow", &TsysmsgInfo::FBalanceWorkFlow, prDefaultFirst, u"0"},
+    {132, u"SpecialAuditCyc", &TsysmsgInfo::FSpecialAuditCyc, prDefaultFirst, u"0"},
 };
 
 const char16_t* const MsgPeriodFailed = u"取得当前年月时出错！";
@@ -230,6 +231,11 @@ void ReadParam(const TParamTable& table, const TParamRow& row, TsysmsgInfo& info
         break;
     case prDefault:
         Assign(info, row.Field, value.value_or(text));
+        break;
+    case prDefaultFirst:
+        Assign(info, row.Field, text);
+        if (value)
+            Assign(info, row.Field, *value);
         break;
     case prDefaultIfEmpty:
         Assign(info, row.Field, value && !value->isEmpty() ? *value : text);

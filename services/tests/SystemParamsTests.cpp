@@ -184,6 +184,7 @@ struct Fixture {
         service = std::make_unique<TVeyraClass>(ICoorDisp(&fake), 0);
         info.FZybm = QStringLiteral("001");
         info.FQyny = info.FDybm = info.FZymc = QStringLiteral("old");
+        info.FBalanceWorkFlow = -1;
     }
     bool Load(const TSysParamItems& items) {
         fake.Calls.clear();
@@ -337,6 +338,7 @@ TEST(SystemParams, KeysWithRulesOfTheirOwn) {
     const Field xpdjmrsl = [](const TsysmsgInfo& i) { return i.FXpdjmrsl; };
     const Field psfpbdyhs = [](const TsysmsgInfo& i) { return i.FPsfpbdyhs; };
     const Field tmzbmcqz = [](const TsysmsgInfo& i) { return i.FTmzbmcqz; };
+    const Field balanceWorkFlow = [](const TsysmsgInfo& i) { return i.FBalanceWorkFlow; };
     const std::nullopt_t gone = std::nullopt;
     const QString noDybm = QStringLiteral("没有可利用的连锁编码及前台销售柜组编码！");
     const QString noSphsfs = QStringLiteral("没有可利用的商品核算方式！");
@@ -344,7 +346,7 @@ TEST(SystemParams, KeysWithRulesOfTheirOwn) {
         Edits edits;
         TSysParamItem item;
         Field field;
-        QVariant value; // ignored when the load fails
+        QVariant value; // after a failed load only compared when given
         QString error;
     } cases[] = {
         {{{"sljd", "2"}}, 14, sljd, "0.00", {}},
@@ -375,6 +377,11 @@ TEST(SystemParams, KeysWithRulesOfTheirOwn) {
         {{{"xpdjmrsl", gone}}, 99, xpdjmrsl, 17.0, {}},
         {{{"psfpbdyhs", gone}}, 103, psfpbdyhs, 25, {}},
         {{{"tmzbmcqz", " "}}, 128, tmzbmcqz, "2", {}},
+        {{{"BalanceWorkFlow", "abc"}},
+         131,
+         balanceWorkFlow,
+         0,
+         QStringLiteral("'abc' is not a valid integer value")},
     };
     for (const Case& c : cases) {
         QStringList trace;
@@ -384,9 +391,9 @@ TEST(SystemParams, KeysWithRulesOfTheirOwn) {
         Fixture f(ParamsWith(c.edits));
         const bool ok = f.Load({c.item});
         EXPECT_EQ(ok, c.error.isEmpty()) << f.error.toStdString();
-        if (ok)
+        if (ok || c.value.isValid())
             EXPECT_EQ(c.field(f.info), c.value);
-        else
+        if (!ok)
             EXPECT_EQ(f.error, c.error);
     }
 }

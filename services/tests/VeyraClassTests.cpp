@@ -33,13 +33,17 @@ TEST(VeyraClass, DatabaseKindSetsTheDialectWords) {
         TDbKind before;
         QString kind;
         TDbKind after;
+        bool warns;
     } cases[] = {
-        {TFakeAnswer::Ok(QStringLiteral("DB2")), dkSqlServer, QStringLiteral("DB2"), dkDb2},
-        {TFakeAnswer::Ok(QStringLiteral("SQLSERVER")), dkDb2, QStringLiteral("SQLSERVER"), dkSqlServer},
+        {TFakeAnswer::Ok(QStringLiteral("DB2")), dkSqlServer, QStringLiteral("DB2"), dkDb2, false},
+        {TFakeAnswer::Ok(QStringLiteral("SQLSERVER")), dkDb2, QStringLiteral("SQLSERVER"), dkSqlServer,
+         false},
         // Compared with case: a lower-case kind is kept as reported and sets nothing.
-        {TFakeAnswer::Ok(QStringLiteral("db2")), dkOracle, QStringLiteral("db2"), dkOracle},
-        // A failed call works on as SQL Server without touching the words.
-        {TFakeAnswer::Throws(QStringLiteral("断开")), dkDb2, QStringLiteral("SQLSERVER"), dkDb2},
+        {TFakeAnswer::Ok(QStringLiteral("db2")), dkOracle, QStringLiteral("db2"), dkOracle, false},
+        // A failed call, or an answer that is no text, works on as SQL Server without touching the words.
+        {TFakeAnswer::Throws(QStringLiteral("断开")), dkDb2, QStringLiteral("SQLSERVER"), dkDb2, true},
+        {TFakeAnswer::Ok(QStringList{QStringLiteral("DB2")}), dkDb2, QStringLiteral("SQLSERVER"), dkDb2,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind.toStdString() + " " + std::to_string(int(c.answer.How)));
@@ -47,15 +51,14 @@ TEST(VeyraClass, DatabaseKindSetsTheDialectWords) {
         TFakeServer fake;
         fake.On(CoorDisp::GetDatabaseType, c.answer);
         TModalDriver driver;
-        const bool fails = c.answer.How == TFakeAnswer::Raise;
-        if (fails)
+        if (c.warns)
             driver.Then(TModalDriver::Accept());
 
         TVeyraClass service(ICoorDisp(&fake), 0);
         EXPECT_EQ(service.FDatabaseKind, c.kind);
         EXPECT_EQ(DialectWords(), DialectWordsOf(c.after));
-        ASSERT_EQ(driver.Count(), fails ? 1 : 0);
-        if (fails) {
+        ASSERT_EQ(driver.Count(), c.warns ? 1 : 0);
+        if (c.warns) {
             EXPECT_EQ(driver.Last().Text, QStringLiteral("获取数据库类型失败!"));
             EXPECT_EQ(driver.Last().Caption, QStringLiteral("警告"));
             EXPECT_EQ(driver.Last().Icon, QStringLiteral("warning"));
