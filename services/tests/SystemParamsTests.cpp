@@ -391,10 +391,12 @@ TEST(SystemParams, KeysWithRulesOfTheirOwn) {
         Fixture f(ParamsWith(c.edits));
         const bool ok = f.Load({c.item});
         EXPECT_EQ(ok, c.error.isEmpty()) << f.error.toStdString();
-        if (ok || c.value.isValid())
+        if (ok || c.value.isValid()) {
             EXPECT_EQ(c.field(f.info), c.value);
-        if (!ok)
+        }
+        if (!ok) {
             EXPECT_EQ(f.error, c.error);
+        }
     }
 }
 
