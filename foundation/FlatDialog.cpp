@@ -313,6 +313,8 @@ bool FlatEditQuery(const QString& caption, const QString& prompt, QString& value
     readDialogColours(QStringLiteral("colorstyle"));
     TQueryForm q = createQueryForm(caption, prompt);
     std::unique_ptr<TFlatDialogForm> form(q.form);
+    q.buttons[0]->setObjectName(QStringLiteral("btnOK"));
+    q.buttons[1]->setObjectName(QStringLiteral("btnCancel"));
     auto* edit = new TFlatEdit(form.get());
     edit->setColorBorder(DialogLineColour);
     edit->setFont(songTi9());

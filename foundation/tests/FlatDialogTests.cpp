@@ -154,7 +154,10 @@ TEST(FlatInputQuery, CancelGivesTheDefaultAndTypingGoesAfterTheText) {
     TModalDriver driver;
     QString value = QStringLiteral("old");
 
-    then(driver, [](QWidget* box) {
+    QStringList names;
+    then(driver, [&](QWidget* box) {
+        for (auto* b : box->findChildren<TFlatButton*>())
+            names << b->objectName();
         TModalDriver::Keys(QStringLiteral("12"))(box);
         TModalDriver::Reject()(box);
     });
@@ -164,6 +167,7 @@ TEST(FlatInputQuery, CancelGivesTheDefaultAndTypingGoesAfterTheText) {
     EXPECT_EQ(driver.Last().Caption, QStringLiteral("输入"));
     EXPECT_EQ(driver.Last().Text, QStringLiteral("请输入代配单号:"));
     EXPECT_EQ(driver.Last().Buttons, (QStringList{"确认(O)", "放弃(C)"}));
+    EXPECT_EQ(names, (QStringList{"btnOK", "btnCancel"}));
 
     then(driver, TModalDriver::Close());
     EXPECT_FALSE(FlatInputQuery(QStringLiteral("输入"), QStringLiteral("?"), QStringLiteral("abc"), value));

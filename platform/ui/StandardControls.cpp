@@ -1,5 +1,6 @@
 #include "StandardControls.h"
 
+#include <QAbstractScrollArea>
 #include <QPainter>
 
 void SetPaletteColors(QWidget* widget, QPalette::ColorRole background, TColor back, TColor font) {
@@ -8,6 +9,9 @@ void SetPaletteColors(QWidget* widget, QPalette::ColorRole background, TColor ba
     p.setColor(QPalette::WindowText, ColorToQColor(font));
     p.setColor(QPalette::Text, ColorToQColor(font));
     widget->setPalette(p);
+    // Under a style sheet of a parent the viewport holds a palette of its own once polished.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
+        area->viewport()->setPalette(p);
 }
 
 TLabel::TLabel(QWidget* parent) : QLabel(parent) {
@@ -74,8 +78,8 @@ TToolBar::TToolBar(QWidget* parent) : QToolBar(parent) {
 }
 
 void TToolBar::Restyle() {
-    SetPaletteColors(this, QPalette::Window, FColor, clBtnText);
-    setAutoFillBackground(true);
+    // A style sheet, as a parent's style sheet paints a tool bar without its palette.
+    setStyleSheet(QStringLiteral("TToolBar { background-color: %1; }").arg(ColorToCss(FColor)));
 }
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {

@@ -71,16 +71,22 @@ TEST(FlatControls, PaintWithTheirColourPropertiesAndRepaintWhenOneChanges) {
         {"TMemo", [] { return new TMemo; }, "Color", middle},
         {"TListBox", [] { return new TListBox; }, "Color", middle},
     };
-    for (const PaintCase& c : cases) {
-        std::unique_ptr<QWidget> w(c.make());
-        w->resize(120, 40);
-        w->ensurePolished();
-        for (TColor colour : {TColor(0x0000FF), TColor(0x00FF00), TColor(0x808000)}) {
-            ASSERT_TRUE(w->setProperty(c.property, colour)) << c.name << " declares " << c.property;
-            const QImage image = w->grab().toImage();
-            const QPoint at = c.at(image.size() / image.devicePixelRatio());
-            EXPECT_EQ(image.pixelColor(at), ColorToQColor(colour))
-                << c.name << "." << c.property << " at " << at.x() << "," << at.y();
+    for (const PaintCase& c : cases)
+        for (bool inGroupBox : {false, true}) {
+            // A style sheet above a control must not hide its colours.
+            TFlatGroupBox box;
+            std::unique_ptr<QWidget> w(c.make());
+            if (inGroupBox)
+                w->setParent(&box);
+            w->resize(120, 40);
+            w->ensurePolished();
+            for (TColor colour : {TColor(0x0000FF), TColor(0x00FF00), TColor(0x808000)}) {
+                ASSERT_TRUE(w->setProperty(c.property, colour)) << c.name << " declares " << c.property;
+                const QImage image = w->grab().toImage();
+                const QPoint at = c.at(image.size() / image.devicePixelRatio());
+                EXPECT_EQ(image.pixelColor(at), ColorToQColor(colour))
+                    << c.name << "." << c.property << " at " << at.x() << "," << at.y()
+                    << (inGroupBox ? " in a group box" : "");
+            }
         }
-    }
 }
