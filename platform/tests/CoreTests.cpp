@@ -8,6 +8,7 @@
 #include <clocale>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(Conversions, IntegersFollowValRules) {
     struct Case {
@@ -83,11 +84,17 @@ TEST(Conversions, FormatFloatMasks) {
         {"0.00", 99.995, "100.00"},
         {"0.0000", 1.23456, "1.2346"},
         {"0.0000", 12, "12.0000"},
-        {"0.##%", 0.12345, "12.35%"},
-        {"0.##%", 0.5, "50%"},
-        {"0.##%", 0, "0%"},
-        {"#.##%", 0.005, ".5%"},
+        {"#.##%", 17, "17%"}, // a rate already in percent
+        {"#.##%", 13.456, "13.46%"},
+        {"#.##%", 0.5, ".5%"},
         {"#.##%", 0, "%"},
+        {"0.##%", 0, "0%"},
+        {"0.##", 12, "12"},
+        {"0.##", 1.5, "1.5"},
+        {"0.000000", 2.5, "2.500000"},
+        {"0.00", std::numeric_limits<double>::infinity(), "INF"},
+        {"0.00", -std::numeric_limits<double>::infinity(), "-INF"},
+        {"0.00", std::numeric_limits<double>::quiet_NaN(), "NAN"},
         {"0.", 2.5, "3"},
         {"0.", -2.5, "-3"},
         {"0.000", 1.0005, "1.001"},
