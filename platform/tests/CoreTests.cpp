@@ -168,6 +168,15 @@ TEST(FileMapping, OpensOnlyAnExistingMapping) {
     EXPECT_FALSE(UnmapViewOfFile(view)) << "a view is unmapped once";
     EXPECT_TRUE(CloseHandle(opened));
 
+    const HANDLE readOnly = OpenFileMappingA(FILE_MAP_READ, false, name);
+    ASSERT_NE(readOnly, 0);
+    EXPECT_EQ(MapViewOfFile(readOnly, FILE_MAP_ALL_ACCESS, 0, 0, 0), nullptr)
+        << "a read-only handle gives no writable view";
+    const void* readView = MapViewOfFile(readOnly, FILE_MAP_READ, 0, 0, 0);
+    EXPECT_NE(readView, nullptr);
+    UnmapViewOfFile(readView);
+    CloseHandle(readOnly);
+
     UnmapViewOfFile(hostView);
     CloseHandle(created);
     UnlinkFileMapping(name);
