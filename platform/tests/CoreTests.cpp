@@ -138,6 +138,9 @@ TEST(IniFile, WindowsProfileSemanticsInCodePage936) {
     ini.WriteString(QStringLiteral("Subdist2Input"), key.toUpper(), QStringLiteral("0,80"));
     EXPECT_EQ(ini.ReadSection(QStringLiteral("Subdist2Input")).size(), 2) << "an existing key is replaced";
     EXPECT_EQ(ini.ReadString(QStringLiteral("Subdist2Input"), key, QString()), QStringLiteral("0,80"));
+    ini.WriteString(QStringLiteral("SUBDIST2INPUT"), QStringLiteral("other"), QStringLiteral("2"));
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("Subdist2Input")), QStringList({key, QStringLiteral("Other")}))
+        << "a rewritten key keeps its spelling";
 }
 
 TEST(IniFile, HostProgramFolderOverride) {
