@@ -2,7 +2,7 @@
 #include "UnitBaseForm.h"
 
 // Unloading releases the module's reference on the host's server object. The module's texts are
-// cleared by their own destructors, which have already run at this point.
+// left to their own destructors, which may run before or after this function.
 __attribute__((destructor)) static void Subdist2Unload() {
     HostServer = ICoorDisp();
 }

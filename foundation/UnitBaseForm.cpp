@@ -88,7 +88,13 @@ void TFrmBase::Close() {
         return;
     TCloseAction action = caHide;
     FClosing = true;
-    FormClose(action);
+    try {
+        FormClose(action);
+    } catch (...) {
+        // The form stays open and can be closed again.
+        FClosing = false;
+        throw;
+    }
     switch (action) {
     case caNone:
         FClosing = false;

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -77,6 +78,28 @@ TEST(BaseForm, CloseNotifiesTheHostOnceAndFreesTheForm) {
     form->Close();
     form->Close();
     form->close(); // the window's own close path ends in the same handler
+    EXPECT_EQ(sink.Count(WM_FORMCLOSED), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
+    HostNotifyWindow = 0;
+}
+
+TEST(BaseForm, ACloseHandlerThatRaisesLeavesTheFormOpenAndClosable) {
+    struct FailingOnce : TFrmBase {
+        void FormClose(TCloseAction& action) override {
+            if (std::exchange(fail, false))
+                throw Exception(QStringLiteral("无法写入文件"));
+            TFrmBase::FormClose(action);
+        }
+        bool fail = true;
+    };
+    TMessageSink sink;
+    HostNotifyWindow = WindowHandle(&sink);
+    QPointer<TFrmBase> form = TFrmBase::Create<FailingOnce>();
+    form->show();
+    EXPECT_THROW(form->Close(), Exception);
+    EXPECT_TRUE(form->isVisible());
+    form->Close();
     EXPECT_EQ(sink.Count(WM_FORMCLOSED), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull());

@@ -25,7 +25,7 @@ QHash<const void*, size_t> g_views; // mapped view -> length, for munmap
 } // namespace
 
 HANDLE OpenFileMappingA(quint32 desiredAccess, bool, const QString& name) {
-    const int flags = (desiredAccess & (FILE_MAP_WRITE | FILE_MAP_ALL_ACCESS)) ? O_RDWR : O_RDONLY;
+    const int flags = (desiredAccess & FILE_MAP_WRITE) ? O_RDWR : O_RDONLY;
     const int fd = shm_open(shmName(name).constData(), flags, 0);
     return fd < 0 ? 0 : HANDLE(fd) + 1; // keep 0 free for "none"
 }

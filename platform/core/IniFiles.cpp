@@ -133,7 +133,10 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     } else {
         const int i = findKey(lines, header, end, key);
         if (i >= 0) {
-            lines[i] = line;
+            // The key keeps the spelling it has in the file.
+            QString k, v;
+            keyValue(lines[i], k, v);
+            lines[i] = k + QLatin1Char('=') + value;
         } else {
             int at = end;
             while (at > header + 1 && lines[at - 1].trimmed().isEmpty())

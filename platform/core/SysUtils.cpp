@@ -258,12 +258,13 @@ QString FloatToStr(double value) {
 }
 
 QString FormatFloat(const QString& mask, double value) {
+    if (!std::isfinite(value))
+        return FloatToStr(value);
     QString m = mask;
+    // "%" is plain text here: the value is not scaled.
     const bool percent = m.endsWith(QLatin1Char('%'));
-    if (percent) {
+    if (percent)
         m.chop(1);
-        value *= 100;
-    }
     const int dot = m.indexOf(QLatin1Char('.'));
     const QString intPart = dot < 0 ? m : m.left(dot);
     const QString fracPart = dot < 0 ? QString() : m.mid(dot + 1);

@@ -64,8 +64,9 @@ double StrToFloatDef(const QString& s, double def);
 // General format with 15 significant digits, as the Pascal runtime writes it ("0.1", "1E20", "1E-5").
 QString FloatToStr(double value);
 
-// Pascal FormatFloat for the masks this system uses: "0.00", "0.0000", "0.##", "#.##", "0.", "0.000",
-// with an optional trailing "%" (value x 100). Rounds half away from zero on the decimal digits.
+// Pascal FormatFloat for the masks this system uses: "0.00", "0.0000", "0.##", "#.##", "0." and "0."
+// followed by zeros, with an optional trailing "%" that is copied as it stands (the value is not
+// scaled). Rounds half away from zero on the decimal digits; INF and NAN are written as FloatToStr does.
 QString FormatFloat(const QString& mask, double value);
 
 // Pascal Trim: removes characters up to and including blank (control characters too).

@@ -8,6 +8,7 @@
 #include <clocale>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(Conversions, IntegersFollowValRules) {
     struct Case {
@@ -83,11 +84,17 @@ TEST(Conversions, FormatFloatMasks) {
         {"0.00", 99.995, "100.00"},
         {"0.0000", 1.23456, "1.2346"},
         {"0.0000", 12, "12.0000"},
-        {"0.##%", 0.12345, "12.35%"},
-        {"0.##%", 0.5, "50%"},
-        {"0.##%", 0, "0%"},
-        {"#.##%", 0.005, ".5%"},
+        {"#.##%", 17, "17%"}, // a rate already in percent
+        {"#.##%", 13.456, "13.46%"},
+        {"#.##%", 0.5, ".5%"},
         {"#.##%", 0, "%"},
+        {"0.##%", 0, "0%"},
+        {"0.##", 12, "12"},
+        {"0.##", 1.5, "1.5"},
+        {"0.000000", 2.5, "2.500000"},
+        {"0.00", std::numeric_limits<double>::infinity(), "INF"},
+        {"0.00", -std::numeric_limits<double>::infinity(), "-INF"},
+        {"0.00", std::numeric_limits<double>::quiet_NaN(), "NAN"},
         {"0.", 2.5, "3"},
         {"0.", -2.5, "-3"},
         {"0.000", 1.0005, "1.001"},
@@ -131,6 +138,9 @@ TEST(IniFile, WindowsProfileSemanticsInCodePage936) {
     ini.WriteString(QStringLiteral("Subdist2Input"), key.toUpper(), QStringLiteral("0,80"));
     EXPECT_EQ(ini.ReadSection(QStringLiteral("Subdist2Input")).size(), 2) << "an existing key is replaced";
     EXPECT_EQ(ini.ReadString(QStringLiteral("Subdist2Input"), key, QString()), QStringLiteral("0,80"));
+    ini.WriteString(QStringLiteral("SUBDIST2INPUT"), QStringLiteral("other"), QStringLiteral("2"));
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("Subdist2Input")), QStringList({key, QStringLiteral("Other")}))
+        << "a rewritten key keeps its spelling";
 }
 
 TEST(IniFile, HostProgramFolderOverride) {
@@ -160,6 +170,15 @@ TEST(FileMapping, OpensOnlyAnExistingMapping) {
     EXPECT_TRUE(UnmapViewOfFile(view));
     EXPECT_FALSE(UnmapViewOfFile(view)) << "a view is unmapped once";
     EXPECT_TRUE(CloseHandle(opened));
+
+    const HANDLE readOnly = OpenFileMappingA(FILE_MAP_READ, false, name);
+    ASSERT_NE(readOnly, 0);
+    EXPECT_EQ(MapViewOfFile(readOnly, FILE_MAP_ALL_ACCESS, 0, 0, 0), nullptr)
+        << "a read-only handle gives no writable view";
+    const void* readView = MapViewOfFile(readOnly, FILE_MAP_READ, 0, 0, 0);
+    EXPECT_NE(readView, nullptr);
+    UnmapViewOfFile(readView);
+    CloseHandle(readOnly);
 
     UnmapViewOfFile(hostView);
     CloseHandle(created);
