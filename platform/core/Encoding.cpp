@@ -19,7 +19,8 @@ QString FromAnsi(const char* data, qsizetype size) {
 
 qsizetype AnsiLength(const QString& text) {
     qsizetype n = 0;
+    // Code page 936 is one byte for ASCII and for the euro sign (0x80), two for everything else.
     for (QChar c : text)
-        n += c.unicode() < 0x80 ? 1 : 2;
+        n += c.unicode() < 0x80 || c.unicode() == 0x20AC ? 1 : 2;
     return n;
 }

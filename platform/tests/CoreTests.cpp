@@ -106,6 +106,12 @@ TEST(Conversions, FormatFloatMasks) {
             << c.mask << " " << c.value;
 }
 
+TEST(Encoding, AnsiLengthCountsCodePage936Bytes) {
+    for (const QString& text :
+         {QStringLiteral("ab"), QString::fromUtf8("代配单"), QString::fromUtf8("€5"), QString()})
+        EXPECT_EQ(AnsiLength(text), ToAnsi(text).size()) << text.toStdString();
+}
+
 TEST(Conversions, TrimRemovesControlCharacters) {
     EXPECT_EQ(Trim(QStringLiteral("\t a b \r\n")), QStringLiteral("a b"));
     EXPECT_EQ(Trim(QString::fromUtf8("　中")), QString::fromUtf8("　中")); // full-width blank is kept
