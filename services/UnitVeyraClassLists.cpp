@@ -200,11 +200,12 @@ void TVeyraClass::OnListKeyDown(TListView* sender, int& key, Qt::KeyboardModifie
     if (key == TListView::VK_RETURN) {
         ChooseListRow(sender);
     } else if (key == TListView::VK_ESCAPE) {
+        // Focus first: a hidden focus widget hands the focus to the next control of the tab order.
+        if (FTargetEdit)
+            FTargetEdit->setFocus();
         sender->hide();
         FDrillLevel = 0;
         FClosePending = false;
-        if (FTargetEdit)
-            FTargetEdit->setFocus();
     }
 }
 

@@ -210,7 +210,19 @@ TEST_F(PickLists, EscClickElsewhereAndSpaceChooseNothingAMessageBoxKeepsTheList)
     EXPECT_TRUE(List()->isVisible());
     EXPECT_TRUE(out.FCsbm.isEmpty());
 
+    // The control after the list in the tab order never sees the focus on the way back.
+    QLineEdit after(panel);
+    after.show();
+    struct FocusSpy : QObject {
+        bool Entered = false;
+        bool eventFilter(QObject*, QEvent* e) override {
+            Entered = Entered || e->type() == QEvent::FocusIn;
+            return false;
+        }
+    } spy;
+    after.installEventFilter(&spy);
     Key(Qt::Key_Escape);
+    EXPECT_FALSE(spy.Entered);
     EXPECT_FALSE(List()->isVisible());
     EXPECT_TRUE(edit->hasFocus());
     EXPECT_EQ(svc->FDrillLevel, 0);
