@@ -617,7 +617,7 @@ void TVeyraClass::ShowGoodsList(quint8 mode, QWidget* parent, int left, int top,
         FGoodsDepartment = stockDept;
         FGoodsOption = showOrigin;
         PrepareListView(parent, color, QStringLiteral("goods"));
-        if (mode != 1 && searchText.isEmpty()) {
+        if ((mode == 0 || mode == 2 || mode == 3) && searchText.isEmpty()) {
             EndListWithoutChoice();
             return;
         }

@@ -750,9 +750,13 @@ TEST_F(PickLists, GoodsByCodeAndArticleNumber) {
         Goods(3, out, "");
         EXPECT_TRUE(out.FSpbm.isEmpty());
         EXPECT_EQ(Sql(), QStringList({kGoodsPeriodSql}));
-        boxes.Then(TModalDriver::Accept());
-        Goods(4, out, "x");
-        EXPECT_EQ(boxes.Last().Text, "没有可利用的商品联想方式！");
+        for (const QString text : {"x", ""}) {
+            boxes.ClearRecords();
+            boxes.Then(TModalDriver::Accept());
+            Goods(4, out, text);
+            ASSERT_EQ(boxes.Count(), 1);
+            EXPECT_EQ(boxes.Last().Text, "没有可利用的商品联想方式！");
+        }
     }
 }
 
