@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "FakeServer.h"
+#include "FlatControls.h"
 #include "ListView.h"
 #include "ModalDriver.h"
 #include "PacketBuilder.h"
@@ -254,7 +255,8 @@ TEST_F(PickLists, DoubleClickTakesTheRow) {
 }
 
 TEST_F(PickLists, TheListIsClampedToItsParent) {
-    auto* small = new QWidget(&window);
+    // A parent with a style sheet of its own, which must not hide the list's colour.
+    auto* small = new TFlatGroupBox(&window);
     small->setGeometry(0, 0, 300, 200);
     small->show();
     Answer("f_csmc Like", kPartyFields, {Party("01", 1), Party("02", 1)});
@@ -271,6 +273,8 @@ TEST_F(PickLists, TheListIsClampedToItsParent) {
     svc->ShowSupplierList(4, small, 20, 30, 80, 120, QColor(0xFFFFE0), out, "x", edit, next);
     EXPECT_EQ(List()->pos(), QPoint(20, 30));
     EXPECT_EQ(List()->Color(), QColor(0xFFFFE0));
+    QWidget* rows = List()->viewport();
+    EXPECT_EQ(rows->grab().toImage().pixelColor(rows->width() / 2, rows->height() - 3), QColor(0xFFFFE0));
 }
 
 TEST_F(PickLists, TheFormsWaitEndsWithTheRowOrWhenTheServiceIsFreed) {
