@@ -88,6 +88,15 @@ public:
     static void SetDialectFromKind(const QString& kind);
 
     // ---- pick lists (UnitVeyraClassLists.cpp) ------------------------------------------------------
+    // The modes the bill forms pass. Supplier mode = 3 x party type + search field (0 code, 1 name,
+    // 2 mnemonic), department mode = 2 x department type + search field (0 code, 1 name).
+    enum TSupplierListMode : quint8 { smSupplierByCode = 3, smSupplierByName = 4, smSupplierByMnemonic = 5 };
+    enum TDepartmentListMode : quint8 { dmAllByCode = 0, dmAllByName = 1 };
+    enum TGoodsListMode : quint8 { gmByCode = 0, gmByName = 1, gmByArticleNo = 2, gmByBarcode = 3 };
+    enum TReasonListMode : quint8 { rmByCode = 0, rmByMnemonic = 1 };
+    enum TBatchListMode : quint8 { pmByBatchNo = 0, pmByProductionDate = 1 };
+    enum TSubCodeListMode : quint8 { zmByCode = 0, zmByName = 1 };
+
     // Each list opens the one list view under `parent` at left/top (height and width 0 keep the
     // list's own size), clears the key fields of `out` and either takes a single row at once or
     // shows the rows; the row the user takes is written into `out`. `editCtrl` gets the focus back
@@ -101,8 +110,8 @@ public:
                             const QColor& color, TDepartmentInfo& out, const QString& searchText,
                             QWidget* editCtrl, QWidget* focusCtrl, const QString& deptType,
                             const QString& unit, const QString& controlFlag, const QString& reserved);
-    // UnitVeyraClassListGoods.cpp. stockDept: the department prefix whose stock is shown;
-    // baseUnitOnly: barcodes of the base unit only; showOrigin: the origin column.
+    // stockDept: the department prefix whose stock is shown; baseUnitOnly: barcodes of the base unit
+    // only; showOrigin: the origin column.
     void ShowGoodsList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
                        const QColor& color, TGoodsInfo& out, const QString& searchText, QWidget* editCtrl,
                        QWidget* focusCtrl, const QString& stockDept, bool baseUnitOnly, bool showOrigin);

@@ -200,11 +200,12 @@ void TVeyraClass::OnListKeyDown(TListView* sender, int& key, Qt::KeyboardModifie
     if (key == TListView::VK_RETURN) {
         ChooseListRow(sender);
     } else if (key == TListView::VK_ESCAPE) {
+        // Focus first: a hidden focus widget hands the focus to the next control of the tab order.
+        if (FTargetEdit)
+            FTargetEdit->setFocus();
         sender->hide();
         FDrillLevel = 0;
         FClosePending = false;
-        if (FTargetEdit)
-            FTargetEdit->setFocus();
     }
 }
 
@@ -616,7 +617,7 @@ void TVeyraClass::ShowGoodsList(quint8 mode, QWidget* parent, int left, int top,
         FGoodsDepartment = stockDept;
         FGoodsOption = showOrigin;
         PrepareListView(parent, color, QStringLiteral("goods"));
-        if (mode != 1 && searchText.isEmpty()) {
+        if ((mode == 0 || mode == 2 || mode == 3) && searchText.isEmpty()) {
             EndListWithoutChoice();
             return;
         }

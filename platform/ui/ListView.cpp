@@ -34,6 +34,8 @@ void TListView::SetColor(const QColor& color) {
     QPalette p = palette();
     p.setColor(QPalette::Base, color);
     setPalette(p);
+    // Under a parent's style sheet the viewport holds a palette of its own once polished.
+    viewport()->setPalette(p);
 }
 
 QColor TListView::Color() const {

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "FakeServer.h"
+#include "FlatControls.h"
 #include "ListView.h"
 #include "ModalDriver.h"
 #include "PacketBuilder.h"
@@ -210,7 +211,19 @@ TEST_F(PickLists, EscClickElsewhereAndSpaceChooseNothingAMessageBoxKeepsTheList)
     EXPECT_TRUE(List()->isVisible());
     EXPECT_TRUE(out.FCsbm.isEmpty());
 
+    // The control after the list in the tab order never sees the focus on the way back.
+    QLineEdit after(panel);
+    after.show();
+    struct FocusSpy : QObject {
+        bool Entered = false;
+        bool eventFilter(QObject*, QEvent* e) override {
+            Entered = Entered || e->type() == QEvent::FocusIn;
+            return false;
+        }
+    } spy;
+    after.installEventFilter(&spy);
     Key(Qt::Key_Escape);
+    EXPECT_FALSE(spy.Entered);
     EXPECT_FALSE(List()->isVisible());
     EXPECT_TRUE(edit->hasFocus());
     EXPECT_EQ(svc->FDrillLevel, 0);
@@ -242,7 +255,8 @@ TEST_F(PickLists, DoubleClickTakesTheRow) {
 }
 
 TEST_F(PickLists, TheListIsClampedToItsParent) {
-    auto* small = new QWidget(&window);
+    // A parent with a style sheet of its own, which must not hide the list's colour.
+    auto* small = new TFlatGroupBox(&window);
     small->setGeometry(0, 0, 300, 200);
     small->show();
     Answer("f_csmc Like", kPartyFields, {Party("01", 1), Party("02", 1)});
@@ -259,6 +273,8 @@ TEST_F(PickLists, TheListIsClampedToItsParent) {
     svc->ShowSupplierList(4, small, 20, 30, 80, 120, QColor(0xFFFFE0), out, "x", edit, next);
     EXPECT_EQ(List()->pos(), QPoint(20, 30));
     EXPECT_EQ(List()->Color(), QColor(0xFFFFE0));
+    QWidget* rows = List()->viewport();
+    EXPECT_EQ(rows->grab().toImage().pixelColor(rows->width() / 2, rows->height() - 3), QColor(0xFFFFE0));
 }
 
 TEST_F(PickLists, TheFormsWaitEndsWithTheRowOrWhenTheServiceIsFreed) {
@@ -738,9 +754,13 @@ TEST_F(PickLists, GoodsByCodeAndArticleNumber) {
         Goods(3, out, "");
         EXPECT_TRUE(out.FSpbm.isEmpty());
         EXPECT_EQ(Sql(), QStringList({kGoodsPeriodSql}));
-        boxes.Then(TModalDriver::Accept());
-        Goods(4, out, "x");
-        EXPECT_EQ(boxes.Last().Text, "没有可利用的商品联想方式！");
+        for (const QString text : {"x", ""}) {
+            boxes.ClearRecords();
+            boxes.Then(TModalDriver::Accept());
+            Goods(4, out, text);
+            ASSERT_EQ(boxes.Count(), 1);
+            EXPECT_EQ(boxes.Last().Text, "没有可利用的商品联想方式！");
+        }
     }
 }
 
