@@ -381,7 +381,7 @@ QList<TSqlCase> cases() {
         {"business status of a department's goods",
          businessOfDepartment("01", "010001", ""),
          "",
-         1,
+         2,
          {{"f_jyztbm", "0001"}, {"f_yxdp", "1"}}},
         {"business rows at all",
          "select top 1 f_spbm from tblsdkz kz,tbspjyztda jyzt where kz.f_jyztbm=jyzt.f_jyztbm ",
