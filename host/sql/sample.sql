@@ -146,7 +146,9 @@ INSERT INTO tbspjyztda (f_jyztbm, f_jyztmc, f_yxxs, f_yxxsth, f_yxjh, f_yxjhth, 
 INSERT INTO tblsdkz (f_bmlx, f_bmbm, f_spbm, f_jyztbm) VALUES
 (1, '01', '010001', '0001'), (1, '01', '010002', '0001'), (1, '01', '010003', '0001'),
 (1, '01', '010004', '0001'), (1, '01', '020001', '0001'), (1, '01', '020002', '0001'),
-(1, '01', '020003', '0002'), (0, 'MD', '010001', '0001');
+(1, '01', '020003', '0002'), (0, 'MD', '010001', '0001'),
+-- The distribution centre carries no fresh goods.
+(1, '02', '010003', '0000');
 
 -- The level-1 department's class carries the business rows of the whole chain.
 INSERT INTO tbdjbmfldz (f_dzbm, f_bmflbm) VALUES ('01', 'MD'), ('0101', 'MD'), ('0102', 'MD');
