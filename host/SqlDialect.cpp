@@ -262,8 +262,23 @@ void renameFunctions(TEditor& ed) {
     }
 }
 
+// "f_id=1and": both servers end a number where a word begins, SQLite refuses it; a hexadecimal
+// literal ("0x1F") stays whole.
+void separateNumbersFromWords(TEditor& ed) {
+    for (int i = 0; i + 1 < ed.Size(); ++i) {
+        const TToken& number = ed.At(i);
+        const TToken& word = ed.At(i + 1);
+        if (number.K != TToken::Number || word.K != TToken::Word)
+            continue;
+        if (number.Text == QLatin1String("0") && word.Text.startsWith(QLatin1Char('x'), Qt::CaseInsensitive))
+            continue;
+        ed.InsertBefore(i + 1, QStringLiteral(" "), 0);
+    }
+}
+
 QString adaptStatement(const QString& text, TSqlDialect dialect) {
     TEditor ed(tokenize(text));
+    separateNumbersFromWords(ed);
     renameFunctions(ed);
     if (dialect == TSqlDialect::SqlServer)
         convertTop(ed);

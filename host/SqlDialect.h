@@ -1,9 +1,9 @@
 #pragma once
 // Turns the SQL Server and DB2 texts of the module into SQLite: row limits ("top N", "fetch first
 // N rows only") become LIMIT, the functions SQLite lacks or parses otherwise are renamed to the
-// host's own, and "If Exists(...) A else B" becomes a test and two statements. Quoted literals
-// and identifiers are never touched. A construct of the other dialect is left as it is, so SQLite
-// refuses it as that database would.
+// host's own, a number run into a word ("f_id=1and") is set apart, and "If Exists(...) A else B"
+// becomes a test and two statements. Quoted literals and identifiers are never touched. A construct
+// of the other dialect is left as it is, so SQLite refuses it as that database would.
 
 #include <QString>
 

@@ -42,7 +42,12 @@ INSERT INTO tbbmda (f_bmbm, f_bmmc, f_bmlx, f_jb, f_mj, f_pszq, f_kzbz, f_hsdwh,
 ('010301', '湖滨食品柜', '11', 3, 1, 0, 0, '001', '199'),
 ('010302', '湖滨日化柜', '11', 3, 1, 0, 0, '001', '199'),
 ('0104', '停业门店', '01', 2, 1, 0, 1, '001', '199'),
-('02', '配送中心', '00', 1, 1, 0, 0, '001', '');
+('02', '配送中心', '00', 1, 1, 0, 0, '001', ''),
+('03', '城东区域', '00', 1, 0, 0, 0, '001', '199'),
+('0301', '文三便利', '02', 2, 1, 1, 0, '001', '199'),
+('0302', '城东卖场', '03', 2, 1, 1, 0, '001', '199'),
+('0303', '萧山加盟', '04', 2, 1, 3, 0, '002', '199'),
+('0304', '城东仓库', '12', 2, 1, 0, 0, '001', '199');
 
 INSERT INTO tbcsda (f_csbm, f_csmc, f_zjf, f_cslx, f_jb, f_mj, f_kzbz, f_lxr, f_dh, f_dz, f_Cz, f_sh) VALUES
 ('1', '供应商', 'GYS', '0', 1, 0, 0, '', '', '', '', ''),
@@ -141,9 +146,12 @@ INSERT INTO tbspjyztda (f_jyztbm, f_jyztmc, f_yxxs, f_yxxsth, f_yxjh, f_yxjhth, 
 INSERT INTO tblsdkz (f_bmlx, f_bmbm, f_spbm, f_jyztbm) VALUES
 (1, '01', '010001', '0001'), (1, '01', '010002', '0001'), (1, '01', '010003', '0001'),
 (1, '01', '010004', '0001'), (1, '01', '020001', '0001'), (1, '01', '020002', '0001'),
-(1, '01', '020003', '0002'), (0, 'MD', '010001', '0001');
+(1, '01', '020003', '0002'), (0, 'MD', '010001', '0001'),
+-- The distribution centre carries no fresh goods.
+(1, '02', '010003', '0000');
 
-INSERT INTO tbdjbmfldz (f_dzbm, f_bmflbm) VALUES ('0101', 'MD'), ('0102', 'MD');
+-- The level-1 department's class carries the business rows of the whole chain.
+INSERT INTO tbdjbmfldz (f_dzbm, f_bmflbm) VALUES ('01', 'MD'), ('0101', 'MD'), ('0102', 'MD');
 INSERT INTO tbbmfldz (f_dzbm, f_dzlx, f_bmflbm) VALUES ('0101', '0', '01'), ('0102', '0', '01');
 INSERT INTO tbmdphdz (f_bmbm, f_spbm, f_spph) VALUES ('0101', '010002', 'B001');
 INSERT INTO tbgysphdz (f_gysbm, f_spbm, f_spph) VALUES ('101', '010002', 'B001'), ('101', '010002', 'B002');
@@ -153,13 +161,20 @@ INSERT INTO tbzyfgck (f_zybm, f_ckbm) VALUES ('01', '0101');
 
 INSERT INTO tbspfzfl (f_id, f_flbm, f_flmc, f_jb, f_mj) VALUES
 (1, '01', '常温', 1, 0), (1, '0101', '方便食品', 2, 1), (1, '0102', '乳品', 2, 1);
-INSERT INTO tbbmflda (f_bmflbm, f_bmflmc, f_jb, f_mj) VALUES ('01', '直营门店', 1, 1), ('02', '商场', 1, 1);
+INSERT INTO tbbmflda (f_bmflbm, f_bmflmc, f_jb, f_mj) VALUES
+('01', '直营门店', 1, 0), ('0101', '社区门店', 2, 1), ('0102', '街边门店', 2, 1), ('02', '商场', 1, 1);
 INSERT INTO tbdjbmflda (f_bmflbm, f_bmflmc, f_jb, f_mj) VALUES ('MD', '门店', 1, 1);
-INSERT INTO tbsqda (f_sqbm, f_sqmc, f_jb, f_mj) VALUES ('01', '西湖商圈', 1, 1);
+INSERT INTO tbsqda (f_sqbm, f_sqmc, f_jb, f_mj) VALUES
+('01', '西湖商圈', 1, 0), ('0101', '文三路商圈', 2, 1), ('0102', '黄龙商圈', 2, 1);
 INSERT INTO tbfxkhflda (f_khflbm, f_khflmc, f_jb, f_mj) VALUES ('01', '团购', 1, 1);
 INSERT INTO tbpdqy (f_qybm, f_qymc, f_jb, f_mj) VALUES ('01', '前场', 1, 1);
 INSERT INTO tbtdda (f_tdbm, f_tdmc) VALUES ('01', '端架');
-INSERT INTO tbTdclxmda (f_clxmbm, f_clxmmc, f_tdbm, f_sfbz, f_hsdwh, f_jb, f_mj) VALUES ('0101', '一号端架', '01', 200, '001', 1, 1);
+INSERT INTO tbTdclxmda (f_clxmbm, f_clxmmc, f_tdbm, f_sfbz, f_xmzt, f_hsdwh, f_jb, f_mj) VALUES
+('0101', '一号端架', '01', 200, '0', '001', 1, 1), ('0102', '二号端架', '01', 150, '1', '001', 1, 1);
+-- The second display item is booked until a year from now.
+INSERT INTO tbTdspzb (f_djh, f_hsdwh, f_Tdbm, f_jsrq, f_zt) VALUES ('0000000001', '001', '01', '${YA}', '1');
+INSERT INTO tbTdspcb (f_djh, f_hsdwh, f_xmbm) VALUES ('0000000001', '001', '0102');
+INSERT INTO tbdyclda (f_clbm, f_clmc, f_cxbm) VALUES ('01', '冷藏车', 'C01');
 
 -- ---- operators, rights, templates --------------------------------------------------------------
 
@@ -219,7 +234,9 @@ INSERT INTO tb${P}_spgjzb (f_djh, f_bmbm, f_gjlx, f_bmmc, f_zdrq, f_rzrq, f_zdrb
                            f_gyszjf, f_gysmc, f_nbgysbm) VALUES
 ('0000000001', '0101', '5', '中山路店', '${D1}', '${D1}', '0001', '张三', 'YH${P}01', '101', 'HLSP', '华联食品有限公司', '199'),
 ('0000000002', '0102', '5', '解放路店', '${D2}', '${D2}', '0002', '李四', 'YH${P}02', '102', 'DFRH', '东方日化有限公司', '199'),
-('0000000003', '0101', '5', '中山路店', '${D3}', '${D3}', '0001', '张三', 'YH${P}03', '101', 'HLSP', '华联食品有限公司', '199');
+('0000000003', '0101', '5', '中山路店', '${D3}', '${D3}', '0001', '张三', 'YH${P}03', '101', 'HLSP', '华联食品有限公司', '199'),
+-- A purchase acceptance (type 3), whose waybill number the entry form must not take again.
+('0000000001', '0101', '3', '中山路店', '${D2}', '${D2}', '0001', '张三', 'YH${P}09', '101', 'HLSP', '华联食品有限公司', '199');
 
 INSERT INTO tb${P}_spgjcb (f_djh, f_bmbm, f_gjlx, f_dnxh, f_spbm, f_sphh, f_spmc, f_sptm, f_spcd, f_ggxh, f_bzjldw,
                            f_bzq, f_zhjj, f_jldwlx, f_jldw, f_dwbl, f_gjsl, f_gjdj, f_gjje, f_gjsj, f_sl, f_lsdj,

@@ -23,41 +23,83 @@ const QString GoodsColumns = QStringLiteral("da.f_spbm,da.f_spmc,da.f_sphh,da.f_
                                             "da.f_xsdj,da.f_hyj,da.f_zhjj,da.f_zdsj,da.f_zgsj,da.f_zgkc,da.f_"
                                             "zdkc,da.f_jdrq,da.f_xskz,da.f_spfl,da.f_mj,da.f_jb");
 
+// Pieces of the business-status query; the texts below join them as the service does.
+namespace biz {
+const QString Flags =
+    QStringLiteral("f_yxxs,f_yxxsth,f_yxjh,f_yxjhth,f_yxps,f_yxzp,f_yxdp,f_yxsfdp,f_yxzl,f_zykz,f_thtj");
+const QString Join = QStringLiteral(" from tblsdkz kz,tbspjyztda jyzt where kz.f_jyztbm=jyzt.f_jyztbm and ");
+const QString A =
+    QStringLiteral(" select kz.f_jyztbm,") + Flags + Join + QStringLiteral("kz.f_bmlx=1 and kz.f_bmbm='");
+const QString B = QStringLiteral("' and kz.f_spbm='");
+const QString Q = QStringLiteral("'");
+const QString A10 = QStringLiteral(" select kz.f_jyztbm,") + Flags + Join + QStringLiteral("kz.f_spbm='");
+// The select list that takes a batch's or variant's own status (alias) over the rows' one (rows).
+QString head(const QString& alias, const QString& rows) {
+    const QString flags = rows == QLatin1String("kz") ? QStringLiteral("jyzt") : rows;
+    return QStringLiteral(
+               " select isnull(%1.f_jyztbm,%2.f_jyztbm) f_jyztbm,isnull(%1.f_yxxs,%3.f_yxxs) f_yxxs,"
+               "isnull(%1.f_yxxsth,%3.f_yxxsth) f_yxxsth, isnull(%1.f_yxjh,%3.f_yxjh) f_yxjh,"
+               "isnull(%1.f_yxjhth,%3.f_yxjhth) f_yxjhth,f_yxps,f_yxzp,f_yxdp,f_yxsfdp,f_yxzl,f_zykz,"
+               "f_thtj")
+        .arg(alias, rows, flags);
+}
+QString ownStatus(const QString& table) {
+    return QStringLiteral("  from tbspjyztda jyzt,tbLsdkz kz  left join (select a.f_spbm,a.f_jyztbm,b.f_yxxs,"
+                          "b.f_yxxsth,b.f_yxjh,b.f_yxjhth from %1 a,tbspjyztda b where a.f_jyztbm=b.f_jyztbm "
+                          "and     a.f_spbm='")
+        .arg(table);
+}
+const QString H1 = head(QStringLiteral("spph"), QStringLiteral("kz")) + ownStatus(QStringLiteral("tbSpph"));
+const QString H2 =
+    head(QStringLiteral("spyscm"), QStringLiteral("kz")) + ownStatus(QStringLiteral("tbSpyscm"));
+const QString P1 = QStringLiteral("' and a.f_spph='");
+const QString P2 = QStringLiteral("' and a.f_ysbm='");
+const QString P3 = QStringLiteral("' and a.f_cmbm='");
+const QString J1 = QStringLiteral("') spph on (spph.f_spbm=kz.f_spbm) ");
+const QString J2 = QStringLiteral("') spyscm on (spyscm.f_spbm=kz.f_spbm) ");
+const QString W1 = QStringLiteral(" where kz.f_jyztbm=jyzt.f_jyztbm and kz.f_bmlx=1 and kz.f_bmbm='");
+const QString W10 = QStringLiteral(" where kz.f_jyztbm=jyzt.f_jyztbm and kz.f_spbm='");
+const QString U = QStringLiteral("select kz.f_bmlx,kz.f_jyztbm,") + Flags + Join +
+                  QStringLiteral("kz.f_bmlx=1 and kz.f_bmbm='");
+const QString UA = QStringLiteral(" union all");
+const QString U0 = QStringLiteral(" select kz.f_bmlx,kz.f_jyztbm,") + Flags + Join +
+                   QStringLiteral("kz.f_bmlx=0 and kz.f_bmbm in ");
+const QString D = QStringLiteral("(select f_bmflbm from tbdjbmfldz where f_dzbm='");
+const QString E = QStringLiteral("') and kz.f_spbm='");
+const QString O = QStringLiteral("' order by f_bmlx Desc");
+const QString X1 = head(QStringLiteral("spph"), QStringLiteral("xx")) +
+                   QStringLiteral(" from (select kz.f_bmlx,kz.f_spbm,kz.f_jyztbm,") + Flags + Join +
+                   QStringLiteral("kz.f_bmlx=1 and kz.f_bmbm='");
+const QString X0 = QStringLiteral(" select kz.f_bmlx,kz.f_spbm,kz.f_jyztbm,") + Flags + Join +
+                   QStringLiteral("kz.f_bmlx=0 and kz.f_bmbm in ");
+const QString Y1 = head(QStringLiteral("spyscm"), QStringLiteral("xx")) +
+                   QStringLiteral(" from (select kz.f_spbm,kz.f_bmlx,kz.f_jyztbm,") + Flags + Join +
+                   QStringLiteral("kz.f_bmlx=1 and kz.f_bmbm='");
+const QString Y0 = QStringLiteral(" select kz.f_spbm,kz.f_bmlx,kz.f_jyztbm,") + Flags + Join +
+                   QStringLiteral("kz.f_bmlx=0 and kz.f_bmbm in ");
+const QString XX = QStringLiteral("') xx ");
+const QString L1 =
+    QStringLiteral(" left join (select a.f_spbm,a.f_jyztbm,b.f_yxxs,b.f_yxxsth,b.f_yxjh,b.f_yxjhth "
+                   "from tbSpph a,tbspjyztda b where a.f_jyztbm=b.f_jyztbm and ");
+const QString L2 =
+    QStringLiteral(" left join (select a.f_spbm,a.f_jyztbm,b.f_yxxs,b.f_yxxsth,b.f_yxjh,b.f_yxjhth "
+                   "from tbSpyscm a,tbspjyztda b where a.f_jyztbm=b.f_jyztbm and ");
+const QString LA = QStringLiteral("    a.f_spbm='");
+const QString O1 = QStringLiteral("') spph on (spph.f_spbm=xx.f_spbm) order by xx.f_bmlx Desc");
+const QString O2 = QStringLiteral("') spyscm on (spyscm.f_spbm=xx.f_spbm) order by xx.f_bmlx Desc");
+} // namespace biz
+
 // The business query of a batch line for a unit type that reads every department's rows.
 QString businessByBatch(const QString& goods, const QString& batch) {
-    return QStringLiteral(
-               " select isnull(spph.f_jyztbm,kz.f_jyztbm) f_jyztbm,isnull(spph.f_yxxs,jyzt.f_yxxs) f_yxxs,"
-               "isnull(spph.f_yxxsth,jyzt.f_yxxsth) f_yxxsth, isnull(spph.f_yxjh,jyzt.f_yxjh) f_yxjh,"
-               "isnull(spph.f_yxjhth,jyzt.f_yxjhth) "
-               "f_yxjhth,f_yxps,f_yxzp,f_yxdp,f_yxsfdp,f_yxzl,f_zykz,f_thtj  "
-               "from tbspjyztda jyzt,tbLsdkz kz  left join (select "
-               "a.f_spbm,a.f_jyztbm,b.f_yxxs,b.f_yxxsth,b.f_yxjh,"
-               "b.f_yxjhth from tbSpph a,tbspjyztda b where a.f_jyztbm=b.f_jyztbm and     a.f_spbm='%1' and "
-               "a.f_spph='%2"
-               "') spph on (spph.f_spbm=kz.f_spbm)  where kz.f_jyztbm=jyzt.f_jyztbm and kz.f_spbm='%1'")
-        .arg(goods, batch);
+    using namespace biz;
+    return H1 + goods + P1 + batch + J1 + W10 + goods + Q;
 }
 
 // The business query of a batch line for unit type "00": the department's row before its class rows.
 QString businessOfDepartment(const QString& dept, const QString& goods, const QString& batch) {
-    const QString flags =
-        QStringLiteral("f_yxxs,f_yxxsth,f_yxjh,f_yxjhth,f_yxps,f_yxzp,f_yxdp,f_yxsfdp,f_yxzl,f_zykz,f_thtj");
-    return QStringLiteral(
-               " select isnull(spph.f_jyztbm,xx.f_jyztbm) f_jyztbm,isnull(spph.f_yxxs,xx.f_yxxs) f_yxxs,"
-               "isnull(spph.f_yxxsth,xx.f_yxxsth) f_yxxsth, isnull(spph.f_yxjh,xx.f_yxjh) f_yxjh,"
-               "isnull(spph.f_yxjhth,xx.f_yxjhth) "
-               "f_yxjhth,f_yxps,f_yxzp,f_yxdp,f_yxsfdp,f_yxzl,f_zykz,f_thtj from "
-               "(select kz.f_bmlx,kz.f_spbm,kz.f_jyztbm,%4 from tblsdkz kz,tbspjyztda jyzt where "
-               "kz.f_jyztbm=jyzt.f_jyztbm and kz.f_bmlx=1 and kz.f_bmbm='%1' and kz.f_spbm='%2' union all "
-               "select kz.f_bmlx,kz.f_spbm,kz.f_jyztbm,%4 from tblsdkz kz,tbspjyztda jyzt where "
-               "kz.f_jyztbm=jyzt.f_jyztbm and kz.f_bmlx=0 and kz.f_bmbm in (select f_bmflbm from tbdjbmfldz "
-               "where "
-               "f_dzbm='%1') and kz.f_spbm='%2') xx  left join (select "
-               "a.f_spbm,a.f_jyztbm,b.f_yxxs,b.f_yxxsth,"
-               "b.f_yxjh,b.f_yxjhth from tbSpph a,tbspjyztda b where a.f_jyztbm=b.f_jyztbm and     "
-               "a.f_spbm='%2' and "
-               "a.f_spph='%3') spph on (spph.f_spbm=xx.f_spbm) order by xx.f_bmlx Desc")
-        .arg(dept, goods, batch, flags);
+    using namespace biz;
+    return X1 + dept + B + goods + Q + UA + X0 + D + dept + E + goods + XX + L1 + LA + goods + P1 + batch +
+           O1;
 }
 
 // The detail query's FROM clause per dialect, against the month placeholder.
@@ -127,7 +169,13 @@ QString detailQuery(bool db2) {
            QStringLiteral(") stemp order by f_rzrq,f_djh");
 }
 
-QString goodsSummaryQuery(bool db2) {
+// The condition of the query form's condition dialog as it ends the WHERE clause.
+QString userCondition(const QString& condition) {
+    return condition.isEmpty() ? QString() : QStringLiteral("and (") + condition + QLatin1Char(')');
+}
+
+// The goods summary; split also sums per batch and per sub-code (both check boxes ticked).
+QString goodsSummaryQuery(bool db2, bool split = false, const QString& condition = QString()) {
     const QString select =
         QStringLiteral(
             "select '' f_djh,cb.f_spbm,spda.f_spmc,spda.f_sphh,'' f_zdrq,'' f_rzrq,'' f_zdrbm,'' f_nbgysbm,"
@@ -135,12 +183,17 @@ QString goodsSummaryQuery(bool db2) {
             "f_zpbz,spda.f_jldw,"
             "0.00 f_gjdj,0.00 f_hsdj,0.00 f_lsdj,0.00 f_sl,'' f_dqrq,'' f_thyybm,'' f_yymc,'' f_ysbz,") +
         wholePackages(db2, true) + QLatin1Char(',') + loosePackages(db2, true) +
-        QStringLiteral(
-            ",sum(cb.f_gjsl) f_gjsl,sum(cb.f_gjje) f_gjje,sum(cb.f_gjje+cb.f_gjsj) f_hsje,"
-            "sum(cb.f_lsje-cb.f_gjje) f_jxcj,sum(cb.f_lsje) f_lsje ,'' f_phhs,'' f_spph,'' f_scrq ,'' f_zmqy,"
-            "'' f_zmbm,'' f_zmmc ");
-    const QString inner = select + detailFrom(db2) + DetailWhere +
-                          QStringLiteral(" Group by cb.f_spbm,spda.f_sphh,spda.f_spmc,spda.f_jldw");
+        QStringLiteral(",sum(cb.f_gjsl) f_gjsl,sum(cb.f_gjje) f_gjje,sum(cb.f_gjje+cb.f_gjsj) f_hsje,"
+                       "sum(cb.f_lsje-cb.f_gjje) f_jxcj,sum(cb.f_lsje) f_lsje ") +
+        (split ? QStringLiteral(
+                     ",case spda.f_phhs when 1 then '是' else '否' end f_phhs,cb.f_spph,cb.f_scrq "
+                     ",case spda.f_zmqy when 1 then '是' else '否' end f_zmqy,cb.f_zmbm,cmda.f_zmmc ")
+               : QStringLiteral(",'' f_phhs,'' f_spph,'' f_scrq ,'' f_zmqy,'' f_zmbm,'' f_zmmc "));
+    const QString inner =
+        select + detailFrom(db2) + DetailWhere + userCondition(condition) +
+        QStringLiteral(" Group by cb.f_spbm,spda.f_sphh,spda.f_spmc,spda.f_jldw") +
+        (split ? QStringLiteral(",spda.f_phhs,cb.f_spph,cb.f_scrq ,spda.f_zmqy,cb.f_zmbm,cmda.f_zmmc ")
+               : QString());
     return QStringLiteral("select '' f_djh,f_spbm,f_spmc,f_sphh,'' f_zdrq,'' f_rzrq,'' f_zdrbm,'' f_zpbz,'' "
                           "f_zdrmc,'' f_bmbm,"
                           "'' f_bmmc,'' f_yhdh,'' f_gysbm,'' f_gysmc,'' f_nbgysbm,'' f_nbgysmc,f_jldw,0.00 "
@@ -148,15 +201,115 @@ QString goodsSummaryQuery(bool db2) {
                           "0.00 f_lsdj,0.00 f_sl,'' f_dqrq,'' f_thyybm,'' f_yymc,'' f_ysbz,sum(f_gjzsl) "
                           "f_gjzsl,sum(f_gjlsl) "
                           "f_gjlsl,sum(f_gjsl) f_gjsl,sum(f_gjje) f_gjje,sum(f_hsje) f_hsje,sum(f_jxcj) "
-                          "f_jxcj,sum(f_lsje) f_lsje "
-                          ",'' f_phhs,'' f_spph,'' f_scrq ,'' f_zmqy,'' f_zmbm,'' f_zmmc from (") +
-           expandMonths(inner) +
-           QStringLiteral(
-               ") stemp Group by stemp.f_spbm,stemp.f_spmc,stemp.f_sphh,stemp.f_jldw order by stemp.f_spbm");
+                          "f_jxcj,sum(f_lsje) f_lsje ") +
+           (split ? QStringLiteral(",f_phhs,f_spph,f_scrq ,f_zmqy,f_zmbm,f_zmmc ")
+                  : QStringLiteral(",'' f_phhs,'' f_spph,'' f_scrq ,'' f_zmqy,'' f_zmbm,'' f_zmmc ")) +
+           QStringLiteral("from (") + expandMonths(inner) +
+           QStringLiteral(") stemp Group by stemp.f_spbm,stemp.f_spmc,stemp.f_sphh,stemp.f_jldw ") +
+           (split ? QStringLiteral(
+                        ",stemp.f_phhs,stemp.f_spph,stemp.f_scrq ,stemp.f_zmqy,stemp.f_zmbm,stemp.f_zmmc ")
+                  : QString()) +
+           QStringLiteral("order by stemp.f_spbm");
 }
 
-QString waybillQuery(const QString& period, const QString& previous, const QString& waybill) {
-    const QString one = QStringLiteral("select f_yhdh from tb%1_spgjzb where f_yhdh='%2' and f_gjlx=5");
+// The summaries by bill (2), bill maker (3), bill date (4), posting date (5), department (6) and
+// supplier (7): a group key keeps its detail expression, every other column is summed or blank.
+QString summaryQuery(int mode, bool db2) {
+    struct TKey {
+        const char* Alias;
+        const char* Expr;
+        const char* Modes;
+    };
+    static const TKey keys[] = {
+        {"f_djh", "zb.f_djh", "2"},
+        {"f_zdrq", "zb.f_zdrq", "24"},
+        {"f_rzrq", "zb.f_rzrq", "25"},
+        {"f_zdrbm", "zb.f_zdrbm", "3"},
+        {"f_nbgysbm", "IsNull(zb.f_nbgysbm,'') f_nbgysbm", "2"},
+        {"f_nbgysmc", "IsNull(nbgys.f_csmc,'') f_nbgysmc", "2"},
+        {"f_zdrmc", "zb.f_zdrmc", "3"},
+        {"f_bmbm", "zb.f_bmbm", "26"},
+        {"f_bmmc", "bmda.f_bmmc", "26"},
+        {"f_yhdh", "zb.f_yhdh", "2"},
+        {"f_gysbm", "zb.f_gysbm", "27"},
+        {"f_gysmc", "csda.f_csmc f_gysmc", "27"},
+    };
+    const QStringList order =
+        QStringLiteral("f_djh,f_spbm,f_spmc,f_sphh,f_zdrq,f_rzrq,f_zdrbm,f_nbgysbm,f_nbgysmc,f_zdrmc,f_bmbm,"
+                       "f_bmmc,f_yhdh,f_gysbm,"
+                       "f_gysmc,f_zpbz,f_jldw,f_gjdj,f_hsdj,f_lsdj,f_sl,f_scrq,f_dqrq,f_thyybm,f_yymc,f_ysbz,"
+                       "f_gjzsl,f_gjlsl,"
+                       "f_gjsl,f_gjje,f_hsje,f_jxcj,f_lsje,f_phhs,f_zmqy,f_spph,f_zmbm,f_zmmc")
+            .split(QLatin1Char(','));
+    const QMap<QString, QString> sums = {
+        {"f_gjzsl", wholePackages(db2, true)},
+        {"f_gjlsl", loosePackages(db2, true)},
+        {"f_gjsl", "sum(cb.f_gjsl) f_gjsl"},
+        {"f_gjje", "sum(cb.f_gjje) f_gjje"},
+        {"f_hsje", "sum(cb.f_gjje+cb.f_gjsj) f_hsje"},
+        {"f_jxcj", "sum(cb.f_lsje-cb.f_gjje) f_jxcj"},
+        {"f_lsje", "sum(cb.f_lsje) f_lsje"},
+        {"f_gjdj", "0.00 f_gjdj"},
+        {"f_hsdj", "0.00 f_hsdj"},
+        {"f_lsdj", "0.00 f_lsdj"},
+        {"f_sl", "0.00 f_sl"},
+    };
+    QStringList columns;
+    for (const QString& alias : order) {
+        QString expr = sums.value(alias, QStringLiteral("'' ") + alias);
+        for (const TKey& k : keys)
+            if (alias == QLatin1String(k.Alias) && QByteArray(k.Modes).contains(char('0' + mode)))
+                expr = QLatin1String(k.Expr);
+        columns << expr;
+    }
+    static const char* const groups[] = {"zb.f_djh,zb.f_zdrq,zb.f_rzrq,zb.f_bmbm,bmda.f_bmmc,zb.f_gysbm,csda."
+                                         "f_csmc,zb.f_nbgysbm,nbgys.f_csmc,zb.f_yhdh",
+                                         "zb.f_zdrbm,zb.f_zdrmc",
+                                         "zb.f_zdrq",
+                                         "zb.f_rzrq",
+                                         "zb.f_bmbm,bmda.f_bmmc",
+                                         "zb.f_gysbm,csda.f_csmc"};
+    static const char* const heads[] = {
+        "select f_djh,'' f_spbm,'' f_spmc,'' f_sphh,f_zdrq,f_rzrq,'' f_zdrbm,'' f_zpbz,'' "
+        "f_zdrmc,f_bmbm,f_bmmc,"
+        "f_yhdh,f_gysbm,f_gysmc,f_nbgysbm,f_nbgysmc,",
+        "select '' f_djh,'' f_spbm,'' f_spmc,'' f_sphh,'' f_zdrq,'' f_rzrq,f_zdrbm,f_zdrmc,'' f_bmbm,'' "
+        "f_bmmc,"
+        "'' f_yhdh,'' f_gysbm,'' f_gysmc,'' f_nbgysbm,'' f_nbgysmc,'' f_zpbz,",
+        "select '' f_djh,'' f_spbm,'' f_spmc,'' f_sphh,f_zdrq,'' f_rzrq,'' f_zdrbm,'' f_zdrmc,'' f_bmbm,'' "
+        "f_bmmc,'' f_yhdh,'' f_gysbm,'' f_gysmc,'' f_nbgysbm,'' f_nbgysmc,'' f_zpbz,",
+        "select '' f_djh,'' f_spbm,'' f_spmc,'' f_sphh,'' f_zdrq,f_rzrq,'' f_zdrbm,'' f_zdrmc,'' f_bmbm,'' "
+        "f_bmmc,'' f_yhdh,'' f_gysbm,'' f_gysmc,'' f_nbgysbm,'' f_nbgysmc,'' f_zpbz,",
+        "select '' f_djh,'' f_spbm,'' f_spmc,'' f_sphh,'' f_zdrq,'' f_rzrq,'' f_zdrbm,'' "
+        "f_zdrmc,f_bmbm,f_bmmc,"
+        "'' f_yhdh,'' f_gysbm,'' f_gysmc,'' f_nbgysbm,'' f_nbgysmc,'' f_zpbz,",
+        "select '' f_djh,'' f_spbm,'' f_spmc,'' f_sphh,'' f_zdrq,'' f_rzrq,'' f_zdrbm,'' f_zdrmc,'' "
+        "f_bmbm,'' "
+        "f_bmmc,'' f_yhdh,f_gysbm,f_gysmc,'' f_nbgysbm,'' f_nbgysmc,'' f_zpbz,"};
+    static const char* const outerGroups[] = {
+        "stemp.f_djh,stemp.f_zdrq,stemp.f_rzrq,stemp.f_bmbm,stemp.f_bmmc,stemp.f_gysbm,stemp.f_gysmc,"
+        "stemp.f_nbgysbm,stemp.f_nbgysmc,stemp.f_yhdh order by stemp.f_rzrq,stemp.f_djh",
+        "stemp.f_zdrbm,stemp.f_zdrmc order by stemp.f_zdrbm",
+        "stemp.f_zdrq order by stemp.f_zdrq",
+        "stemp.f_rzrq order by stemp.f_rzrq",
+        "stemp.f_bmbm,stemp.f_bmmc order by stemp.f_bmbm",
+        "stemp.f_gysbm,stemp.f_gysmc order by stemp.f_gysbm"};
+    const int m = mode - 2;
+    const QString inner = QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QLatin1Char(' ') +
+                          detailFrom(db2) + DetailWhere + QStringLiteral(" Group by ") +
+                          QLatin1String(groups[m]);
+    return QLatin1String(heads[m]) +
+           QStringLiteral(
+               "'' f_jldw,0.00 f_gjdj,0.00 f_hsdj,0.00 f_lsdj,0.00 f_sl,'' f_scrq,'' f_dqrq,'' "
+               "f_thyybm,'' f_yymc,'' f_ysbz,sum(f_gjzsl) f_gjzsl,sum(f_gjlsl) f_gjlsl,sum(f_gjsl) "
+               "f_gjsl,sum(f_gjje) f_gjje,sum(f_hsje) f_hsje,sum(f_jxcj) f_jxcj,sum(f_lsje) f_lsje ,'' "
+               "f_phhs,'' f_zmqy,'' f_spph,'' f_zmbm,'' f_zmmc from (") +
+           expandMonths(inner) + QStringLiteral(") stemp Group by ") + QLatin1String(outerGroups[m]);
+}
+
+QString waybillQuery(const QString& period, const QString& previous, const QString& waybill, int type = 5) {
+    const QString one = QStringLiteral("select f_yhdh from tb%1_spgjzb where f_yhdh='%2' and f_gjlx=") +
+                        QString::number(type);
     return QStringLiteral("If Exists(Select Name From SysObjects Where Name='tb%1_spgjzb') Select top 1 "
                           "dd.f_Yhdh from (")
                .arg(previous) +
@@ -329,7 +482,11 @@ QList<TSqlCase> cases() {
          "",
          3,
          {{"f_spph", "B001"}, {"f_kcsl", "22"}}},
-        {"split warehouse", "select top 1 f_zybm from tbzyfgck where f_zybm='01'", SqlServerOnly, 1, {}},
+        {"split warehouse",
+         "select top 1 f_zybm from tbzyfgck where f_zybm='01'",
+         "select f_zybm from tbzyfgck where f_zybm='01' fetch first 1 row only",
+         1,
+         {}},
         {"batches in a split warehouse",
          batches +
              " and f_spph in (select f_spph from tb202403_ckslfzyhj ckyhj,tbzyfgck zyfgck  where "
@@ -381,11 +538,12 @@ QList<TSqlCase> cases() {
         {"business status of a department's goods",
          businessOfDepartment("01", "010001", ""),
          "",
-         1,
+         2,
          {{"f_jyztbm", "0001"}, {"f_yxdp", "1"}}},
         {"business rows at all",
          "select top 1 f_spbm from tblsdkz kz,tbspjyztda jyzt where kz.f_jyztbm=jyzt.f_jyztbm ",
-         SqlServerOnly,
+         "select f_spbm from tblsdkz kz,tbspjyztda jyzt where kz.f_jyztbm=jyzt.f_jyztbm fetch first 1 row "
+         "only",
          1,
          {}},
         {"last purchase price",
@@ -472,12 +630,555 @@ QList<TSqlCase> cases() {
     };
 }
 
+// The lookups that take a chosen row of a pick list.
+QList<TSqlCase> acceptCases() {
+    const QString baseUnit = QStringLiteral(",isnull(tm.f_sptm,'') f_sptm,isnull(tm.f_xh,0) "
+                                            "f_xh,isnull(tm.f_jldw,'') f_jldw_,isnull(tm.f_dwbl,1) "
+                                            "f_dwbl,isnull(da.f_xsdj,0) f_xsdj_ from tbspda da left join "
+                                            "(select * from tbsptm  where f_zjdw=1 union "
+                                            "select * from tbsptm  where f_zjdw=0 and f_dwbl=1 and f_spbm "
+                                            "not in(select f_spbm from tbsptm  where "
+                                            "f_zjdw=1 )) tm on (da.f_spbm=tm.f_spbm ");
+    return {
+        {"department accept",
+         "select f_bmbm,f_bmmc,f_bmlx,f_jb,f_mj,f_pszq from tbbmda where f_bmbm='0103' order by f_bmbm",
+         "",
+         1,
+         {{"f_mj", "0"}, {"f_pszq", "0"}}},
+        {"goods accept of a package barcode",
+         "Select distinct " + GoodsColumns +
+             ",tm.f_sptm,tm.f_xh,tm.f_jldw f_jldw_,tm.f_dwbl,da.f_xsdj f_xsdj_ from tbspda da ,tbsptm tm "
+             "where "
+             "da.f_spbm=tm.f_spbm and tm.f_sptm='6901234500028' and tm.f_spbm ='010001'",
+         "",
+         1,
+         {{"f_jldw_", "箱"}, {"f_dwbl", "24"}}},
+        {"package accept",
+         "Select f_spbm,f_sptm,f_xh,f_jldw f_jldw_,f_dwbl from tbsptm where f_xh=2 and f_spbm='010001'",
+         "",
+         1,
+         {{"f_jldw_", "提"}}},
+        {"goods accept with the main-unit barcode",
+         "Select top 1 " + GoodsColumns + baseUnit + "  and tm.f_sptm<>'')  where da.f_spbm ='020002'",
+         "Select " + GoodsColumns + baseUnit +
+             " and tm.f_sptm<>'')  where da.f_spbm ='020002' fetch first 1 row only",
+         1,
+         {{"f_sptm", "6901234500097"}}},
+        {"goods class accept",
+         "select f_flbm,f_flmc,f_jb,f_mj from tbspfzfl where f_flbm='01'",
+         "",
+         1,
+         {{"f_mj", "0"}}},
+        {"goods class accept by id",
+         "select f_flbm,f_flmc,f_jb,f_mj from tbspfzfl where f_flbm='0101' and f_id=1",
+         "",
+         1,
+         {{"f_jb", "2"}}},
+        {"vehicle accept", "select f_cxbm from tbdyclda where f_clbm='01'", "", 1, {{"f_cxbm", "C01"}}},
+        {"warehouse accept",
+         "select f_ckbm,f_ckmc,f_jb,f_mj from tbckda where f_ckbm='01'",
+         "",
+         1,
+         {{"f_mj", "0"}}},
+        {"display item accept",
+         "select f_clxmbm,f_clxmmc,f_sfbz,f_xmsx,f_xmzt,f_jb,f_mj,f_hsdwh from tbTdclxmda where "
+         "f_clxmbm='0102'  "
+         "order by f_clxmbm",
+         "",
+         1,
+         {{"f_xmzt", "1"}, {"f_sfbz", "150"}}},
+        {"channel fee accept",
+         " select f_clxmbm,f_clxmmc,f_sfbz,f_jb,f_mj from tbtdclxmda xm,tbtdda td where xm.f_tdbm=td.f_tdbm "
+         "and "
+         "f_clxmbm='0101'  order by f_clxmbm",
+         "",
+         1,
+         {{"f_sfbz", "200"}}},
+        {"client class accept",
+         "select f_khflbm,f_khflmc,f_jb,f_mj from tbfxkhflda where f_khflbm='01'",
+         "",
+         1,
+         {{"f_khflmc", "团购"}}},
+        {"department class accept",
+         "select f_bmflbm,f_bmflmc,f_jb,f_mj from tbbmflda where f_bmflbm='01'",
+         "",
+         1,
+         {{"f_mj", "0"}}},
+        {"second department class accept",
+         "select f_bmflbm,f_bmflmc,f_jb,f_mj from tbdjbmflda where f_bmflbm='MD'",
+         "",
+         1,
+         {{"f_bmflmc", "门店"}}},
+        {"district accept",
+         "select f_sqbm,f_sqmc,f_jb,f_mj from tbsqda where f_sqbm='0101'",
+         "",
+         1,
+         {{"f_sqmc", "文三路商圈"}}},
+        {"client accept",
+         "SELECT f_csbm, f_csmc, f_jb,f_mj FROM tbcsda WHERE f_cslx in('1', '2') AND f_csbm = '2'",
+         "",
+         1,
+         {{"f_mj", "0"}}},
+        {"area accept", " select * from tbpdqy where f_qybm='01'", "", 1, {{"f_qymc", "前场"}}},
+    };
+}
+
+// The name, lowest-level and level searches of a plain tree list: the rows whose name holds the text,
+// then the lowest level and the level-2 rows under the level-1 code root.
+QList<TSqlCase> treeListCases(const QString& table, const QString& code, const QString& name,
+                              const QString& text, const QString& root, int byName, int onLevel2) {
+    const QString columns = code + QLatin1Char(',') + name + QStringLiteral(",f_mj from ") + table;
+    const QString byNameWhere = QStringLiteral(" where ") + name + QStringLiteral(" Like '%") + text + "%'";
+    return {
+        {table + " by name",
+         "Select Top 1000 " + columns + byNameWhere,
+         "Select " + columns + byNameWhere + " fetch first 1000 row only",
+         byName,
+         {}},
+        {table + " lowest level",
+         "Select min(f_jb) as m_jb from " + table + " where " + code + " Like '" + root + "%'",
+         "",
+         1,
+         {{"m_jb", "1"}}},
+        {table + " level",
+         "Select " + columns + " where f_jb=2 and  " + code + " Like '" + root + "%'",
+         "",
+         onLevel2,
+         {}},
+    };
+}
+
+// The further pick lists of the service.
+QList<TSqlCase> listCases() {
+    const QString articleNo = QStringLiteral(
+        "f_spbm,f_sphh,f_spmc,isnull(cs.f_csmc,'') f_csmc,f_phhs,f_zmqy,f_ggxh,f_spcd,da.f_mj,f_xsdj,' ' "
+        "f_sptm,' ' f_zmbm,' ' f_zmmc,' ' f_zmgg from tbspda da left join tbcsda cs on da.f_sccsbm=cs.f_csbm "
+        "where da.f_mj=1 and f_sphh ");
+    const QString stock =
+        QStringLiteral("(f_qcsl+f_jhsl+f_brsl+f_sysl+f_pssl-f_xssl-f_bcsl-f_shsl-f_phsl) f_kcsl");
+    const QString outlets = QStringLiteral(
+        "f_bmlx='01' or f_bmlx='02' or f_bmlx='03' or f_bmlx='04' or f_bmlx='10' or f_bmlx='11' ");
+    const QString exhibitJoin =
+        QStringLiteral(",(select max(zb.f_jsrq) from tbTdspzb zb,tbTdspcb cb where zb.f_Tdbm = '01' and "
+                       "zb.f_hsdwh=cb.f_hsdwh and cb.f_hsdwh=da.f_hsdwh And zb.f_djh=cb.f_djh and "
+                       "zb.f_djh<>'0000000009' and "
+                       "cb.f_xmbm=da.f_clxmbm and zb.f_zt in ('1','2')) f_maxjsrq,da.f_mj from tbTdclxmda da "
+                       "where da.f_Tdbm = "
+                       "'01' And da.f_ztbz='0' and ");
+    const QString exhibitFilters = QStringLiteral("and (da.f_bmbm='' or da.f_bmbm in (select f_bmbm from "
+                                                  "tbbmda where f_hsdwh='002'))and da.f_hsdwh='001");
+    const QString packages =
+        QStringLiteral("Select f_spbm,f_sptm,f_xh,f_jldw f_jldw_,f_dwbl from tbsptm where f_dwbl>1 and "
+                       "f_spbm='010001' union all Select da.f_spbm,isnull(%1,'') f_sptm,0 f_xh,da.f_jldw "
+                       "f_jldw_,1 f_dwbl from tbspda da where da.f_spbm='010001' order by f_xh");
+    const QString goodsClasses = QStringLiteral("Select f_id,f_flbm,f_flmc,f_jb from tbspfzfl where f_id=1");
+    const QString warehouseStock = QStringLiteral(
+        "Select ckda.f_ckbm,ckda.f_ckmc,ckda.f_mj,isnull(cksl.f_qcsl+cksl.f_jhsl+cksl.f_yrsl+cksl.f_brsl+"
+        "cksl.f_sysl+cksl.f_pssl-cksl.f_xssl-cksl.f_ycsl-cksl.f_bcsl-cksl.f_shsl-cksl.f_phsl,0) f_hjsl from "
+        "tbckda ckda left join tb202403_ckslyhj cksl on (ckda.f_ckbm=cksl.f_ckbm and cksl.f_spbm='010001') "
+        "where ckda.f_jb=2 and  ckda.f_ckbm Like '01%'");
+
+    QList<TSqlCase> out = {
+        {"supplier by mnemonic among suppliers and producers",
+         "Select top 1000 " + SupplierColumns +
+             " from tbcsda where (f_cslx='0'  or f_cslx='2') and  f_zjf Like '%JM%' order by f_csbm ",
+         "Select " + SupplierColumns +
+             " from tbcsda where (f_cslx='0'  or f_cslx='2') and  f_zjf Like '%JM%' order by f_csbm fetch "
+             "first "
+             "1000 row only",
+         1,
+         {{"f_csbm", "302"}}},
+        {"outlet by name in one accounting unit",
+         "Select Top 1000 * from tbbmda where (" + outlets +
+             ") and  f_bmmc Like '%山%' And f_Hsdwh = '001'  And f_kzbz ='0'  ",
+         "Select * from tbbmda where (" + outlets +
+             ") and  f_bmmc Like '%山%'  And f_Hsdwh = '001'  And f_kzbz ='0'  order by f_bmbm fetch first "
+             "1000 "
+             "row only",
+         1,
+         {{"f_bmbm", "0101"}}},
+        {"lowest level of a department type",
+         "Select min(f_jb) as m_jb from tbbmda where (f_bmlx='12' ) and f_bmbm Like '03%'  And f_kzbz ='0'  ",
+         "",
+         1,
+         {{"m_jb", "2"}}},
+        {"goods by article number",
+         "Select distinct top 1000 " + articleNo + "= 'HS001' order by f_sphh",
+         "Select distinct " + articleNo + "= 'HS001' order by f_sphh fetch first 1000 row only",
+         1,
+         {{"f_spbm", "010001"}}},
+        {"goods by article number prefix",
+         "Select distinct top 1000 " + articleNo + "Like 'X%' order by f_sphh",
+         "Select distinct " + articleNo + "Like 'X%' order by f_sphh fetch first 1000 row only",
+         2,
+         {{"f_spbm", "020003"}}},
+        {"goods by base-unit barcode",
+         "Select distinct top 1000 tm.f_spbm,tm.f_sptm,tm.f_zmbm,isnull(zm.f_zmmc,'') "
+         "f_zmmc,isnull(zm.f_ggxh,'') "
+         "f_zmgg,da.f_spmc,f_phhs,f_zmqy,da.f_ggxh,da.f_spcd,da.f_mj,da.f_xsdj  from tbsptm tm left join "
+         "tbzmda "
+         "zm on tm.f_spbm=zm.f_spbm and tm.f_zmbm=zm.f_zmbm,tbspda da where tm.f_spbm=da.f_spbm  and "
+         "tm.f_dwbl=1 and tm.f_sptm Like '69012345000%' order by tm.f_sptm",
+         "Select distinct tm.f_spbm,tm.f_sptm,tm.f_zmbm,zm.f_zmmc,zm.f_ggxh f_zmgg,da.f_spmc,f_phhs,f_zmqy,"
+         "da.f_ggxh,da.f_spcd,da.f_mj,da.f_xsdj  from tbsptm tm left join tbzmda zm on tm.f_spbm=zm.f_spbm "
+         "and "
+         "tm.f_zmbm=zm.f_zmbm,tbspda da where tm.f_spbm=da.f_spbm  and tm.f_dwbl=1 and tm.f_sptm Like "
+         "'69012345000%' order by tm.f_sptm fetch first 1000 row only",
+         5,
+         {{"f_sptm", "6901234500011"}}},
+        {"goods level with base-unit barcodes",
+         "Select distinct da.f_spbm,da.f_spmc,f_phhs,f_zmqy,da.f_ggxh,da.f_spcd,da.f_mj,da.f_xsdj,"
+         "isnull(tm.f_sptm,'') f_sptm,isnull(tm.f_zmbm,'') f_zmbm,isnull(zm.f_zmmc,'') f_zmmc,"
+         "isnull(zm.f_ggxh,'') f_zmgg from tbspda da  left join tbsptm tm on da.f_spbm=tm.f_spbm  left join "
+         "tbzmda zm on tm.f_spbm=zm.f_spbm and tm.f_zmbm=zm.f_zmbm   where da.f_jb=2 and tm.f_dwbl=1 and "
+         "da.f_spbm Like '02%' order by da.f_spbm",
+         "",
+         5,
+         {{"f_spbm", "020001"}}},
+        {"goods level",
+         "Select distinct f_spbm,f_spmc,isnull(cs.f_csmc,'') "
+         "f_csmc,f_phhs,f_zmqy,f_sphh,f_ggxh,f_spcd,da.f_mj,"
+         "f_xsdj from tbspda da left join tbcsda cs on da.f_sccsbm=cs.f_csbm where da.f_jb=2 and f_spbm Like "
+         "'01%' order by f_spbm",
+         "",
+         4,
+         {{"f_csmc", "康达食品厂"}}},
+        {"whole goods of a sub-code barcode",
+         "Select da.f_spbm,da.f_spmc,da.f_sphh,da.f_spcd,f_phhs,f_zmqy,da.f_ggxh,da.f_sl,da.f_xxsl,da.f_jldw,"
+         "da.f_sccsbm,da.f_bzq,da.f_xsdj,da.f_hyj,da.f_zhjj,da.f_zdsj,da.f_zgsj,da.f_zgkc,da.f_zdkc,da.f_"
+         "jdrq,"
+         "da.f_xskz,da.f_spfl,da.f_jb,da.f_mj,tm.f_sptm,tm.f_zmbm,isnull(zm.f_zmmc,'') "
+         "f_zmmc,isnull(zm.f_ggxh,'') "
+         "f_zmgg,tm.f_xh,tm.f_jldw f_jldw_,tm.f_dwbl,da.f_xsdj f_xsdj_ from tbspda da ,tbsptm tm left join "
+         "tbzmda "
+         "zm on tm.f_spbm=zm.f_spbm and zm.f_zmbm=tm.f_zmbm where da.f_spbm=tm.f_spbm  and tm.f_sptm "
+         "='6901234500110'",
+         "",
+         1,
+         {{"f_zmmc", "灰色"}, {"f_xh", "2"}}},
+        {"packages with the base unit",
+         packages.arg("(Select top 1 f_sptm from tbsptm where f_dwbl>1 and f_spbm=da.f_spbm)"),
+         packages.arg(
+             "(Select f_sptm from tbsptm where f_dwbl>1 and f_spbm=da.f_spbm fetch first 1 row only)"),
+         3,
+         {{"f_xh", "0"}, {"f_jldw_", "袋"}}},
+        {"sub-codes by name",
+         " select f_zmbm,f_zmmc,f_ggxh from tbZmda  where f_spbm='020002' and f_zmmc Like '黑%' order by "
+         "f_zmbm",
+         "",
+         1,
+         {{"f_zmbm", "02"}}},
+        {"batches by date",
+         "Select distinct '010002' f_spbm, f_spph,f_spph,f_scrq," + stock +
+             " from tb202403_Fzyhj yhj where f_scrq<>'' and  f_scrq Like '2024022%' and f_bmbm='0101' and "
+             "f_spbm='010002'",
+         "",
+         2,
+         {{"f_spbm", "010002"}}},
+        {"batches a store carries",
+         "Select distinct '010002' f_spbm, f_spph,f_scrq," + stock +
+             " from tb202403_Fzyhj yhj where f_spph<>'' and  f_spph Like '%' and f_bmbm='0101' and "
+             "f_spbm='010002' and f_spph in (select f_spph from tbmdphdz a  where a.f_spbm=yhj.f_spbm and "
+             "f_bmbm='0101')",
+         "",
+         1,
+         {{"f_spph", "B001"}}},
+        {"areas by name",
+         "Select distinct f_qybm,f_qymc,f_jb,f_mj from tbpdqy where f_qymc Like '%前%'",
+         SqlServerOnly,
+         1,
+         {}},
+        {"area lowest level",
+         "Select min(f_jb) as m_jb from tbpdqy where f_qybm Like '0%'",
+         "",
+         1,
+         {{"m_jb", "1"}}},
+        {"area level",
+         "Select * from tbpdqy where  f_jb=1 and  f_qybm Like '0%'  order by f_qybm",
+         "",
+         1,
+         {}},
+        {"department classes of a level under a prefix, by name",
+         "Select f_bmflbm,f_bmflmc,f_mj from tbbmflda where f_jb=2 and  f_bmflmc Like '社区%' and  f_bmflbm "
+         "Like '01%'",
+         "",
+         1,
+         {{"f_bmflbm", "0101"}}},
+        {"department classes of a level under a prefix, by code",
+         "Select f_bmflbm,f_bmflmc,f_mj from tbbmflda where f_jb=2 and  f_bmflbm Like '010%' and  f_bmflbm "
+         "Like '01%'",
+         "",
+         2,
+         {}},
+        {"districts of a level under a prefix, by name",
+         "Select f_sqbm,f_sqmc,f_mj from tbsqda where f_jb=2 and  f_sqmc Like '黄龙%' and  f_sqbm Like '01%'",
+         "",
+         1,
+         {{"f_sqbm", "0102"}}},
+        {"districts of a level under a prefix, by code",
+         "Select f_sqbm,f_sqmc,f_mj from tbsqda where f_jb=2 and  f_sqbm Like '0101%' and  f_sqbm Like '01%'",
+         "",
+         1,
+         {}},
+        {"clients by name",
+         "SELECT f_csbm, f_csmc, f_mj FROM tbcsda WHERE f_cslx in('1', '2') AND f_csmc like '%团购%'",
+         "",
+         1,
+         {{"f_csbm", "201"}}},
+        {"client lowest level",
+         "SELECT min(f_jb) as m_jb FROM tbcsda WHERE f_cslx in('1', '2') AND f_csbm like '2%'",
+         "",
+         1,
+         {{"m_jb", "1"}}},
+        {"client level",
+         "SELECT f_csbm ,f_csmc,f_mj FROM tbcsda WHERE f_cslx in('1', '2') AND f_jb = 2 AND f_csbm like '3%'",
+         "",
+         2,
+         {}},
+        {"leaf goods classes by name",
+         goodsClasses + "and f_mj=1 and f_flmc Like '乳%'",
+         "",
+         1,
+         {{"f_flbm", "0102"}}},
+        {"goods classes of a level by name", goodsClasses + "and f_jb=2 and f_flmc Like '方%'", "", 1, {}},
+        {"leaf goods classes by code", goodsClasses + " and f_mj=1 and f_flbm Like '01%'", "", 2, {}},
+        {"goods classes of a level by code", goodsClasses + " and f_jb=1 and f_flbm Like '0%'", "", 1, {}},
+        {"goods class lowest level by id",
+         "Select min(f_jb) as m_jb from tbSpfzfl where f_ID = 1 And f_Flbm Like '01%'",
+         "",
+         1,
+         {{"m_jb", "1"}}},
+        {"goods class level by id",
+         "Select * from tbSpfzfl where f_ID = 1 And f_Jb=2 and  f_Flbm Like '01%' order by f_Flbm",
+         "",
+         2,
+         {{"f_flmc", "方便食品"}}},
+        {"warehouses by name",
+         "Select Top 1000 f_ckbm,f_ckmc,f_mj from tbckda where f_ckmc Like '%库%'",
+         "Select f_ckbm,f_ckmc,f_mj from tbckda where f_ckmc Like '%库%'order by f_ckbm fetch first 1000 row "
+         "only",
+         2,
+         {}},
+        {"warehouse lowest level",
+         "Select min(f_jb) as m_jb from tbckda where f_ckbm Like '01%'",
+         "",
+         1,
+         {{"m_jb", "1"}}},
+        {"warehouse level with a goods' stock",
+         warehouseStock,
+         "",
+         2,
+         {{"f_ckbm", "0101"}, {"f_hjsl", "200"}}},
+        {"warehouse level",
+         "Select ckda.f_ckbm,ckda.f_ckmc,ckda.f_mj from tbckda ckda where ckda.f_jb=1 and ckda.f_ckbm Like "
+         "'0%'",
+         "",
+         1,
+         {{"f_ckmc", "总仓"}}},
+        {"split warehouse level",
+         "select f_csz from tbsysmsg where f_csmc='fgckjb'",
+         "",
+         1,
+         {{"f_csz", "0"}}},
+        {"deepest warehouse level",
+         "select isnull(max(f_jb),0) f_jb from tbckda where f_mj=1",
+         "",
+         1,
+         {{"f_jb", "2"}}},
+        {"warehouse code length of a level",
+         "select distinct isnull(len(f_ckbm),20) f_len from tbckda where f_jb=2",
+         "",
+         1,
+         {{"f_len", "4"}}},
+        {"booked display items by name",
+         "Select Top 1000 da.f_clxmbm,da.f_hsdwh,da.f_clxmmc,da.f_sfbz,da.f_xmsx,da.f_xmzt" + exhibitJoin +
+             "da.f_clxmmc Like '%二号%' " + exhibitFilters + "' order by da.f_clxmbm",
+         "Select da.f_clxmbm,da.f_clxmmc,da.f_hsdwh,da.f_sfbz,da.f_xmsx,da.f_xmzt" + exhibitJoin +
+             "da.f_clxmmc Like '%二号%' " + exhibitFilters +
+             "'  order by da.f_clxmbm  fetch first 1000 row only",
+         1,
+         {{"f_clxmbm", "0102"}, {"f_maxjsrq", "20250315"}}},
+        {"display item lowest level",
+         "Select min(f_jb) as m_jb from tbTdclxmda where f_clxmbm Like '01%' and f_hsdwh='001' ",
+         "",
+         1,
+         {{"m_jb", "1"}}},
+        {"display item level",
+         "Select da.f_clxmbm,da.f_clxmmc,da.f_sfbz,da.f_hsdwh,da.f_xmsx,da.f_xmzt" + exhibitJoin +
+             "da.f_jb=1 and  da.f_clxmbm Like '01%' " + exhibitFilters + "'  order by da.f_clxmbm",
+         "",
+         2,
+         {{"f_clxmbm", "0101"}, {"f_maxjsrq", ""}}},
+        {"channel fees by name",
+         "select top 1000 f_clxmbm,f_clxmmc,f_sfbz,f_mj,f_jb from tbtdclxmda xm,tbtdda td where f_mj=1 and "
+         "xm.f_tdbm=td.f_tdbm and f_clxmmc like '%端架%' order by f_clxmbm ",
+         SqlServerOnly,
+         2,
+         {}},
+        {"channel fee lowest level",
+         "Select min(f_jb) as m_jb from tbtdclxmda where f_clxmbm like '01%'",
+         "",
+         1,
+         {{"m_jb", "1"}}},
+        {"channel fee level",
+         " select f_clxmbm,f_clxmmc,f_sfbz,f_mj from tbtdclxmda xm,tbtdda td where xm.f_tdbm=td.f_tdbm and "
+         "xm.f_jb=1 and f_clxmbm like '01%' order by f_clxmbm",
+         "",
+         2,
+         {}},
+    };
+    out << treeListCases("tbbmflda", "f_bmflbm", "f_bmflmc", "门店", "01", 3, 2)
+        << treeListCases("tbsqda", "f_sqbm", "f_sqmc", "商圈", "01", 3, 2)
+        << treeListCases("tbdjbmflda", "f_bmflbm", "f_bmflmc", "门店", "MD", 1, 0)
+        << treeListCases("tbfxkhflda", "f_khflbm", "f_khflmc", "团", "01", 1, 0);
+    return out;
+}
+
+// The goods checks and price queries of the service.
+QList<TSqlCase> checkCases() {
+    using namespace biz;
+    return {
+        {"sale-based goods", " select f_spbm from tbyxjjsxda where f_spbm='010003' ", "", 1, {}},
+        {"sale-based goods of any department",
+         " select f_spbm from tbyxjjsxda where f_spbm='010003' and  (f_Lx='0' or  f_Lx='1' or   f_Lx='5') ",
+         "",
+         1,
+         {}},
+        {"first barcode of a goods",
+         "Select f_sptm from tbSptm where f_spbm='010001' and f_sptm<>'' order by f_dwbl",
+         "",
+         3,
+         {{"f_sptm", "6901234500011"}}},
+        {"goods a level-1 department does not carry",
+         A + "02" + B + "010003" + Q,
+         "",
+         1,
+         {{"f_jyztbm", "0000"}}},
+        {"business status of a department's batch",
+         H1 + "010002" + P1 + "B003" + J1 + W1 + "01" + B + "010002" + Q,
+         "",
+         1,
+         {{"f_jyztbm", "0003"}, {"f_yxjh", "0"}}},
+        {"business status of a department's variant",
+         H2 + "020002" + P2 + "G" + P3 + "F" + J2 + W1 + "01" + B + "020002" + Q,
+         "",
+         1,
+         {{"f_jyztbm", "0003"}}},
+        {"business status in any department", A10 + "020003" + Q, "", 1, {{"f_jyztbm", "0002"}}},
+        {"business status of a variant in any department",
+         H2 + "020002" + P2 + "W" + P3 + "F" + J2 + W10 + "020002" + Q,
+         "",
+         1,
+         {{"f_jyztbm", "0001"}}},
+        {"business status of a department before its class",
+         U + "01" + B + "010001" + Q + UA + U0 + D + "01" + E + "010001" + O,
+         "",
+         2,
+         {{"f_bmlx", "1"}}},
+        {"business status of a department's variant before its class",
+         Y1 + "01" + B + "020002" + Q + UA + Y0 + D + "01" + E + "020002" + XX + L2 + LA + "020002" + P2 +
+             "G" + P3 + "F" + O2,
+         "",
+         1,
+         {{"f_jyztbm", "0003"}}},
+        {"highest approved purchase price",
+         "Select f_zghdjj from tbgysdz Where f_gysbm='101' and f_spbm='010001'",
+         "",
+         1,
+         {{"f_zghdjj", "2.8"}}},
+        {"special price of a department",
+         "Select f_tgjqsrq,f_tgjjsrq,f_tgj from tbbmgysdz where f_spbm='010001' and f_gysbm='101' and "
+         "f_bmbm='0102' and '20240315' between f_tgjqsrq and f_tgjjsrq ",
+         "",
+         1,
+         {{"f_tgj", "2.45"}}},
+    };
+}
+
+// The forms' own texts: control flags, variant and batch dialogs, the waybill check, the summaries.
+QList<TSqlCase> formCases() {
+    const QString milkOfHualian =
+        QStringLiteral("( spda.f_spmc LIKE '%奶%' ) And ( csda.f_csmc LIKE '%华联%' )");
+    return {
+        {"control flag of a sub-code",
+         " Select f_kzbz f_kzbz from tbSpyscm  Where f_spbm='020002' and f_zmbm='03'",
+         "",
+         1,
+         {{"f_kzbz", "3"}}},
+        {"control flags of variants",
+         " select f_Spbm,f_Ysbm f_FirstBm,f_Cmbm f_SecondBm,f_Kzbz,'0' f_phcm from tbSpyscm ",
+         "",
+         3,
+         {}},
+        {"control flags of batches",
+         " select f_spbm,f_Spph f_FirstBm,'' f_Secondbm,f_Kzbz,'1' f_phcm from tbSpph ",
+         "",
+         3,
+         {}},
+        {"colours of a group",
+         "select dz.f_ysbm,da.f_ysmc from tbyszysdz dz left join tbysda da on dz.f_ysbm=da.f_ysbm where "
+         "dz.f_yszbm='WZ'",
+         "",
+         3,
+         {}},
+        {"batches of a line",
+         "Select distinct f_spph,f_scrq from tb202403_Fzyhj where f_spph<>''  and f_bmbm='0101' and "
+         "f_spbm='010002'",
+         "",
+         3,
+         {}},
+        {"waybill of a purchase acceptance",
+         waybillQuery("202403", "202402", "YH20240309", 3),
+         "Select dd.f_Yhdh from (select f_yhdh from tb202403_spgjzb where f_yhdh='YH20240309' and f_gjlx=3 "
+         "union "
+         "select f_yhdh from tb202402_spgjzb where f_yhdh='YH20240309' and f_gjlx=3) dd fetch first 1 row "
+         "only ",
+         1,
+         {{"f_yhdh", "YH20240309"}}},
+        {"goods summary per batch and sub-code under a condition",
+         goodsSummaryQuery(false, true, milkOfHualian),
+         goodsSummaryQuery(true, true, milkOfHualian),
+         1,
+         {{"f_spph", "B001"}, {"f_scrq", "20240205"}, {"f_phhs", "是"}, {"f_gjsl", "36"}}},
+        {"summary by bill",
+         summaryQuery(2, false),
+         summaryQuery(2, true),
+         5,
+         {{"f_djh", "0000000001"}, {"f_rzrq", "20240210"}, {"f_nbgysmc", "总部内部供应商"}}},
+        {"summary by bill maker",
+         summaryQuery(3, false),
+         summaryQuery(3, true),
+         2,
+         {{"f_zdrbm", "0001"}, {"f_gjsl", "126"}}},
+        {"summary by bill date", summaryQuery(4, false), summaryQuery(4, true), 5, {{"f_zdrq", "20240210"}}},
+        {"summary by posting date",
+         summaryQuery(5, false),
+         summaryQuery(5, true),
+         5,
+         {{"f_rzrq", "20240210"}}},
+        {"summary by department",
+         summaryQuery(6, false),
+         summaryQuery(6, true),
+         3,
+         {{"f_bmbm", "0101"}, {"f_bmmc", "中山路店"}}},
+        {"summary by supplier",
+         summaryQuery(7, false),
+         summaryQuery(7, true),
+         3,
+         {{"f_gysbm", "101"}, {"f_gjsl", "126"}, {"f_gjzsl", "6"}}},
+    };
+}
+
+QList<TSqlCase> allCases() {
+    return cases() + acceptCases() + listCases() + checkCases() + formCases();
+}
+
 class HostSql : public HostFixture {};
 
 } // namespace
 
 TEST_F(HostSql, ModuleTextsRunInBothDialects) {
-    for (const TSqlCase& c : cases()) {
+    for (const TSqlCase& c : allCases()) {
         for (const TSqlDialect dialect : {TSqlDialect::SqlServer, TSqlDialect::Db2}) {
             const bool db2 = dialect == TSqlDialect::Db2;
             if (db2 && c.Db2 == SqlServerOnly)

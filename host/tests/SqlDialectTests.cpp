@@ -43,6 +43,8 @@ const TCase Cases[] = {
     {"literals untouched", MS,
      "select 'top 5 isnull(x) it''s', \"left(\" from t where a='fetch first 1 row only'",
      "select 'top 5 isnull(x) it''s', \"left(\" from t where a='fetch first 1 row only'"},
+    {"a number ends where a word begins", DB2, "select f_id from t where f_id=1and f_mj=1 or x=0x1F",
+     "select f_id from t where f_id=1 and f_mj=1 or x=0x1F"},
     {"a qualified name is no function", MS, "select t.len (1) from t", "select t.len (1) from t"},
     {"top stays in DB2", DB2, "select top 1 a from t", "select top 1 a from t"},
     {"fetch first stays in SQL Server", MS, "select a from t fetch first 1 row only",
