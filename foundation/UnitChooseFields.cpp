@@ -5,6 +5,7 @@
 #include "AdvColumnGrid.h"
 #include "Dialogs.h"
 #include "Forms.h"
+#include "SysUtils.h"
 #include "UnitColorScheme.h"
 
 #include <QKeyEvent>
@@ -61,7 +62,7 @@ void TFrmChooseFields::FormShow() {
             QString caption = StripHeaderTags(column->Header());
             for (int row = 1; row < FGrid->FixedRows(); ++row) {
                 const QString line = FGrid->Cells(col, row);
-                if (line.trimmed() != column->Header().trimmed())
+                if (Trim(line) != Trim(column->Header()))
                     caption += QLatin1Char('|') + line;
             }
             auto* item = new QTreeWidgetItem(ui->ltvChoose, QStringList(caption));
