@@ -104,6 +104,18 @@ TEST(UnitChooseFields, AllNoneCancelAndEsc) {
     EXPECT_EQ(f.driver.Last().Text, QStringLiteral("至少要选择一列!"));
     EXPECT_EQ(f.driver.Unexpected(), 0);
     EXPECT_EQ(f.visibility(), QStringLiteral("1101"));
+
+    // while a column the chooser leaves out stays visible, every listed column may go
+    f.grid->Columns()[2]->SetVisible(true);
+    f.driver.Then([](QWidget* dialog) {
+        TModalDriver::Click(QStringLiteral("全不选(&N)"))(dialog);
+        TModalDriver::Click(QStringLiteral("确  定(&O)"))(dialog);
+        if (dialog->isVisible()) // refused
+            TModalDriver::Click(QStringLiteral("取  消(&C)"))(dialog);
+    });
+    ChooseColumns(f.grid);
+    EXPECT_EQ(f.driver.Unexpected(), 0);
+    EXPECT_EQ(f.visibility(), QStringLiteral("0010"));
 }
 
 TEST(UnitChooseFields, TakesItsColoursFromTheColourOptions) {
