@@ -19,6 +19,9 @@ struct TLineAmountRec {
         0; // the figure the user changed: 1 Price, 2 Amount, 3 TaxPrice, 4 TaxAmount, else Qty
 };
 
+// Off: a derived unit price is multiplied by the quantity unrounded; the saves read it for the input tax.
+constexpr bool RoundPriceFirst = false;
+
 // One part of a text made of a code, a blank and a name: Which 0 the code, 1 the name.
 QString PartOfCodeName(const QString& s, int which);
 

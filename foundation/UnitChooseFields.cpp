@@ -5,10 +5,14 @@
 #include "AdvColumnGrid.h"
 #include "Dialogs.h"
 #include "Forms.h"
+#include "SysUtils.h"
 #include "UnitColorScheme.h"
 
 #include <QKeyEvent>
 #include <QScreen>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -61,7 +65,7 @@ void TFrmChooseFields::FormShow() {
             QString caption = StripHeaderTags(column->Header());
             for (int row = 1; row < FGrid->FixedRows(); ++row) {
                 const QString line = FGrid->Cells(col, row);
-                if (line.trimmed() != column->Header().trimmed())
+                if (Trim(line) != Trim(column->Header()))
                     caption += QLatin1Char('|') + line;
             }
             auto* item = new QTreeWidgetItem(ui->ltvChoose, QStringList(caption));
@@ -86,19 +90,22 @@ void TFrmChooseFields::btnOKClick() {
         return;
     QTreeWidget* list = ui->ltvChoose;
     const int count = list->topLevelItemCount();
-    bool anyTicked = count == 0;
-    for (int i = 0; i < count && !anyTicked; ++i)
-        anyTicked = list->topLevelItem(i)->checkState(0) == Qt::Checked;
-    // a grid without a single visible column could not be worked with at all
-    if (!anyTicked) {
+    // a grid without a single visible column could not be worked with at all; columns the list leaves
+    // out keep their visibility and count as well
+    std::vector<bool> visible;
+    for (int col = 0; col < FGrid->ColCount(); ++col)
+        visible.push_back(FGrid->Columns()[col]->Visible());
+    for (int i = 0; i < count; ++i) {
+        const QTreeWidgetItem* item = list->topLevelItem(i);
+        visible[size_t(item->data(0, Qt::UserRole).toInt())] = item->checkState(0) == Qt::Checked;
+    }
+    if (count > 0 && std::find(visible.begin(), visible.end(), true) == visible.end()) {
         MessageBoxA(WindowHandle(this), QStringLiteral("至少要选择一列!"), QStringLiteral("警告"),
                     MB_OK | MB_ICONWARNING);
         return;
     }
-    for (int i = 0; i < count; ++i) {
-        const QTreeWidgetItem* item = list->topLevelItem(i);
-        FGrid->Columns()[item->data(0, Qt::UserRole).toInt()]->SetVisible(item->checkState(0) == Qt::Checked);
-    }
+    for (int col = 0; col < FGrid->ColCount(); ++col)
+        FGrid->Columns()[col]->SetVisible(visible[size_t(col)]);
     done(IDYES);
 }
 

@@ -15,7 +15,8 @@
 
 namespace {
 
-// Columns: A, B (hidden), C (kept out of the chooser, hidden), D (second header line "kg").
+// Columns: A, B (hidden; its second line ends in a full-width blank, which Trim keeps), C (kept out of
+// the chooser, hidden), D (second header line "kg").
 struct ChooserFixture {
     QWidget form;
     TAdvColumnGrid* grid = new TAdvColumnGrid(&form);
@@ -29,6 +30,7 @@ struct ChooserFixture {
             grid->Columns()[c]->SetHeader(headers[c]);
             grid->SetCells(c, 1, headers[c]);
         }
+        grid->SetCells(1, 1, QStringLiteral("B\u3000"));
         grid->SetCells(3, 1, QStringLiteral("kg"));
         grid->Columns()[1]->SetVisible(false);
         grid->Columns()[2]->SetVisible(false);
@@ -68,7 +70,7 @@ TEST(UnitChooseFields, ListsTheChooserColumnsWithTheirTicks) {
     });
     ChooseColumns(f.grid);
     EXPECT_EQ(f.driver.Records().first().Caption, QStringLiteral("选择项目"));
-    EXPECT_EQ(captions, QStringList({"A", "B", "D|kg"}));
+    EXPECT_EQ(captions, QStringList({"A", QStringLiteral("B|B\u3000"), "D|kg"}));
     EXPECT_EQ(ticks, QList<bool>({true, false, true}));
     EXPECT_EQ(f.visibility(), QStringLiteral("1100"));
 }
@@ -102,6 +104,18 @@ TEST(UnitChooseFields, AllNoneCancelAndEsc) {
     EXPECT_EQ(f.driver.Last().Text, QStringLiteral("至少要选择一列!"));
     EXPECT_EQ(f.driver.Unexpected(), 0);
     EXPECT_EQ(f.visibility(), QStringLiteral("1101"));
+
+    // while a column the chooser leaves out stays visible, every listed column may go
+    f.grid->Columns()[2]->SetVisible(true);
+    f.driver.Then([](QWidget* dialog) {
+        TModalDriver::Click(QStringLiteral("全不选(&N)"))(dialog);
+        TModalDriver::Click(QStringLiteral("确  定(&O)"))(dialog);
+        if (dialog->isVisible()) // refused
+            TModalDriver::Click(QStringLiteral("取  消(&C)"))(dialog);
+    });
+    ChooseColumns(f.grid);
+    EXPECT_EQ(f.driver.Unexpected(), 0);
+    EXPECT_EQ(f.visibility(), QStringLiteral("0010"));
 }
 
 TEST(UnitChooseFields, TakesItsColoursFromTheColourOptions) {
