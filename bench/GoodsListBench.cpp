@@ -55,11 +55,11 @@ QString MakeDatabase(const QTemporaryDir& dir) {
                                  QString::number(random.bounded(1000)) + QStringLiteral("型"))
                                     .toUtf8();
         const QByteArray article = QStringLiteral("A%1").arg(i).toUtf8();
-        const QByteArray spec = QStringLiteral("%1g").arg(50 + random.bounded(950)).toUtf8();
+        const QByteArray model = QStringLiteral("%1g").arg(50 + random.bounded(950)).toUtf8();
         sqlite3_bind_text(st, 1, code.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(st, 2, name.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(st, 3, article.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 4, spec.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 4, model.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(st, 5, random.bounded(2) ? "301" : "302", -1, SQLITE_STATIC);
         sqlite3_bind_double(st, 6, random.bounded(10000) / 100.0);
         if (sqlite3_step(st) != SQLITE_DONE)

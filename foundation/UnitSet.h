@@ -14,7 +14,7 @@ public:
     QString FSpmc;                // goods name
     QString FSptm;                // barcode of the chosen packaging unit
     QString FSpcd;                // place of origin
-    QString FGgxh;                // specification
+    QString FGgxh;                // size and model (规格型号)
     QString FBzjldw;              // base unit
     int FBzq = 0;                 // shelf life in days; below 1: none
     double FZhjj = 0;             // latest purchase price without tax

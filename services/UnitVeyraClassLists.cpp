@@ -561,7 +561,7 @@ void FillGoods(TGoodsInfo& g, const TClientDataSet& ds) {
     g.FSpfl = Text(ds, QStringLiteral("f_spfl"));
 }
 
-// The sub-code specification of a barcode row, kept with the list item (the list does not show it).
+// The sub-code size and model of a barcode row, kept with the list item (the list does not show it).
 constexpr int kSubCodeSpecRole = Qt::UserRole + 1;
 
 // The stock of the goods in the departments under the prefix; 0 when it cannot be had. Reads into

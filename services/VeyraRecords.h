@@ -81,5 +81,5 @@ struct TSpphInfo {
 struct TZmInfo {
     QString FZmbm; // sub-code
     QString FZmmc; // sub-code name
-    QString FGgxh; // specification
+    QString FGgxh; // size and model (规格型号)
 };
