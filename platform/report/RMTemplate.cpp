@@ -329,12 +329,9 @@ TRMTemplate Parse(const QString& text) {
                     Fail(QStringLiteral("变量缺少名称"));
                 report.Variables.append({name, line.Values.value(QStringLiteral("value"))});
             } else if (k == QLatin1String("Band")) {
-                QStringList types;
-                for (const auto& b : BandNames)
-                    types << QLatin1String(b.Name);
-                CheckKnown(line, {"name", "height", "dataset", "linecount"}, types);
                 if (line.Flags.size() != 1)
                     Fail(QStringLiteral("Band后须写一个栏目类型"));
+                CheckKnown(line, {"name", "height", "dataset", "linecount"}, line.Flags);
                 TRMBand band;
                 bool found = false;
                 for (const auto& b : BandNames)
