@@ -31,13 +31,19 @@ const TFilter Filters[] = {
     {RMExport::efXls, "Excel 工作簿 (*.xlsx *.xls)", "xlsx xls"},
 };
 
-// Sorted distinct positions, edges within the tolerance merged.
+// Sorted distinct left edges of the line and summary bands' texts (of every text when there are
+// none), edges within the tolerance merged. Titles and footers fall into the column they start in.
 QList<double> Columns(const TRMPreparedReport& report) {
     QList<double> xs;
-    for (const auto& page : report.Pages)
-        for (const auto& item : page.Items)
-            if (item.Kind == TRMObjectKind::Text)
-                xs << item.Rect.left();
+    for (bool all : {false, true}) {
+        for (const auto& page : report.Pages)
+            for (const auto& item : page.Items)
+                if (item.Kind == TRMObjectKind::Text &&
+                    (all || item.Band == TRMBandType::MasterData || item.Band == TRMBandType::Summary))
+                    xs << item.Rect.left();
+        if (!xs.isEmpty())
+            break;
+    }
     std::sort(xs.begin(), xs.end());
     QList<double> out;
     for (double x : xs)
