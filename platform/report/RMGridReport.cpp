@@ -135,7 +135,6 @@ void TRMGridReport::PrepareReport() {
         c.Width *= scale;
         x += c.Width;
     }
-    const double tableWidth = x - left;
 
     const double headerHeight = std::max(PageHeaderHeight, 1.0) * MmPerPixel;
     const double titlesHeight = twoLevel ? 2 * TitleRowHeight : TitleRowHeight;
@@ -204,7 +203,7 @@ void TRMGridReport::PrepareReport() {
                 add(Cell(QRectF(col.X, y, col.Width, RowHeight), col.Footer, col.Align,
                          TRMBandType::Summary));
         // Column footer: date, time, operator, page of pages.
-        const double quarter = tableWidth > 0 ? std::min(tableWidth, usable) / 4 : usable / 4;
+        const double quarter = usable / 4;
         const QStringList footer{DateLabel + Variables.Value(QStringLiteral("Date")).toString(),
                                  TimeLabel + Variables.Value(QStringLiteral("Time")).toString(),
                                  OperLabel + Variables.Value(QStringLiteral("Oper")).toString(),

@@ -45,13 +45,15 @@ struct TGridFixture {
             sum += 1.255 * (i + 1);
         }
         Data.MergeChangeLog();
-        const char* labels[] = {"单据号", "商品名称", "入账日期", "购进数量|整件", "购进数量|合计", "无税金额"};
+        const char* labels[] = {"单据号",        "商品名称",      "入账日期",
+                                "购进数量|整件", "购进数量|合计", "无税金额"};
         for (int i = 0; i < 6; ++i)
             Data.Fields(i)->DisplayLabel = QString::fromUtf8(labels[i]);
         Data.FieldByName(QStringLiteral("f_rzrq"))->Visible = false;
         Data.FieldByName(QStringLiteral("f_gjsl"))->DisplayFormat = QStringLiteral("0.000");
         Data.FieldByName(QStringLiteral("f_gjje"))->DisplayFormat = QStringLiteral("0.00");
         Data.FieldByName(QStringLiteral("f_spmc"))->DisplayWidth = 30;
+        Data.FieldByName(QStringLiteral("f_djh"))->DisplayWidth = 12;
         Source.Footers = {QStringLiteral("合计:%1条").arg(rows), QString(), QString(), QString(),
                           FormatFloat(QStringLiteral("0.00"), sum)};
         Report.Grid = &Source;
@@ -158,8 +160,9 @@ TEST(GridReport, PrintsTitlesRowsFootersAndPageOfPages) {
     EXPECT_EQ(BandTexts(page, TRMBandType::MasterData).mid(0, 5),
               QStringList({"0000000001", "矿泉水", "0", "0.000", "1.26"}));
     EXPECT_EQ(BandTexts(page, TRMBandType::Summary), QStringList({"合计:3条", "7.53"}));
-    EXPECT_EQ(BandTexts(page, TRMBandType::PageFooter),
-              QStringList({"打印日期:20261212", "打印时间:15:30:00", "操 作 员:张三", "页    数:第1页/共1页"}));
+    EXPECT_EQ(
+        BandTexts(page, TRMBandType::PageFooter),
+        QStringList({"打印日期:20261212", "打印时间:15:30:00", "操 作 员:张三", "页    数:第1页/共1页"}));
     // Numbers are right-aligned; the group title is as wide as its two columns.
     for (const auto& item : page.Items) {
         if (item.Text == QStringLiteral("1.26"))
@@ -177,7 +180,8 @@ TEST(GridReport, PrintsTitlesRowsFootersAndPageOfPages) {
 
 TEST(GridReport, PagesRepeatTheHeaderAndTheTotalsFollowTheLastRow) {
     TGridFixture f(120);
-    f.Report.Variables.Set(QStringLiteral("Condi"), QStringLiteral("入账日期:2026-12-01至2026-12-31\n部门编码 = 0101"));
+    f.Report.Variables.Set(QStringLiteral("Condi"),
+                           QStringLiteral("入账日期:2026-12-01至2026-12-31\n部门编码 = 0101"));
     f.Report.PageHeaderHeight = 18 * 2 + 28;
     f.Report.PrepareReport();
     const TRMPreparedReport& r = f.Report.PreparedReport();
@@ -186,8 +190,9 @@ TEST(GridReport, PagesRepeatTheHeaderAndTheTotalsFollowTheLastRow) {
     int printed = 0;
     for (int p = 0; p < pages; ++p) {
         const QStringList header = BandTexts(r.Pages[p], TRMBandType::PageHeader);
-        EXPECT_EQ(header.mid(0, 3), QStringList({"代配单明细查询", "入账日期:2026-12-01至2026-12-31\n部门编码 = 0101",
-                                                 "单据号"}));
+        EXPECT_EQ(
+            header.mid(0, 3),
+            QStringList({"代配单明细查询", "入账日期:2026-12-01至2026-12-31\n部门编码 = 0101", "单据号"}));
         EXPECT_EQ(BandTexts(r.Pages[p], TRMBandType::PageFooter).last(),
                   QStringLiteral("页    数:第%1页/共%2页").arg(p + 1).arg(pages));
         printed += int(BandTexts(r.Pages[p], TRMBandType::MasterData).size());
@@ -224,13 +229,15 @@ TEST(GridReport, ExportsReadBackAsTheGridShowsIt) {
         QFile::copy(file, TestArtifactPath(QStringLiteral("grid-export.") + suffix));
         if (!python)
             continue;
-        const QList<QStringList> read = PythonRows(suffix == QLatin1String("csv") ? CsvReader : XlsxReader, file);
+        const QList<QStringList> read =
+            PythonRows(suffix == QLatin1String("csv") ? CsvReader : XlsxReader, file);
         ASSERT_EQ(read.size(), table.size()) << suffix.toStdString();
         for (int r = 0; r < table.size(); ++r) {
             ASSERT_GE(read[r].size(), table[r].size()) << suffix.toStdString() << " row " << r;
             for (int c = 0; c < table[r].size(); ++c)
                 EXPECT_TRUE(SameCell(table[r][c], read[r][c]))
-                    << suffix.toStdString() << " " << table[r][c].toStdString() << " / " << read[r][c].toStdString();
+                    << suffix.toStdString() << " " << table[r][c].toStdString() << " / "
+                    << read[r][c].toStdString();
         }
     }
 
@@ -261,7 +268,8 @@ TEST(GridReport, ExportsReadBackAsTheGridShowsIt) {
         EXPECT_EQ(second.size(), QSize(1240, 1754)) << suffix.toStdString();
         EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("grid_3.") + suffix)));
     }
-    QImage(dir.filePath(QStringLiteral("grid.jpg"))).save(TestArtifactPath(QStringLiteral("grid-export-page1.png")));
+    QImage(dir.filePath(QStringLiteral("grid.jpg")))
+        .save(TestArtifactPath(QStringLiteral("grid-export-page1.png")));
 
     EXPECT_THROW(f.Report.ExportTo(dir.filePath(QStringLiteral("grid.wmf"))), ERMReportError);
     EXPECT_THROW(f.Report.ExportTo(dir.filePath(QStringLiteral("missing/grid.csv"))), ERMReportError);
@@ -288,8 +296,10 @@ TEST(ReportOutput, PrintWithoutPrinterWritesAPdfThatRenders) {
     for (const char* name : {"f_gjsl", "f_gjdj", "f_gjje", "f_sl", "f_gjsj", "f_hsje", "f_lsdj", "f_lsje"})
         lines.FieldDefs.Add(QLatin1String(name), ftFloat);
     lines.CreateDataSet();
-    lines.AppendRecord({"100001", "可口可乐 330ml", "330ml", "罐", "2027-06-30", 24, 1.5, 36, 17, 6.12, 42.12, 2.5, 60});
-    lines.AppendRecord({"100002", "农夫山泉 550ml", "550ml", "瓶", "--", 12, 0.8, 9.6, 13, 1.25, 10.85, 1.5, 18});
+    lines.AppendRecord(
+        {"100001", "可口可乐 330ml", "330ml", "罐", "2027-06-30", 24, 1.5, 36, 17, 6.12, 42.12, 2.5, 60});
+    lines.AppendRecord(
+        {"100002", "农夫山泉 550ml", "550ml", "瓶", "--", 12, 0.8, 9.6, 13, 1.25, 10.85, 1.5, 18});
     report.SetVariable(QStringLiteral("djh"), QStringLiteral("0000000012"));
     report.SetVariable(QStringLiteral("zdrq"), QStringLiteral("2026-12-12"));
     report.SetVariable(QStringLiteral("gysmc"), QStringLiteral("华润饮料有限公司"));
@@ -318,8 +328,8 @@ TEST(ReportOutput, PrintWithoutPrinterWritesAPdfThatRenders) {
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(30000));
     const QString words = QString::fromUtf8(text.readAllStandardOutput());
-    for (const char* expected : {"代配单", "0000000012", "华润饮料有限公司", "可口可乐 330ml", "42.12", "52.97",
-                                 "第1页 共1页"})
+    for (const char* expected :
+         {"代配单", "0000000012", "华润饮料有限公司", "可口可乐 330ml", "42.12", "52.97", "第1页 共1页"})
         EXPECT_TRUE(words.contains(QString::fromUtf8(expected))) << expected;
 }
 

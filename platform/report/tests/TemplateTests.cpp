@@ -52,7 +52,8 @@ TEST(ReportTemplate, ReadableAndStoredFormsRoundTrip) {
     EXPECT_EQ(hex.indexOf(QLatin1Char('#')), hex.size() - 1);
     EXPECT_EQ(RMTemplateCodec::FromHex(hex), SmallTemplate());
     // Lower-case digits, wrapped lines and anything after "#" are read as well.
-    const QString wrapped = hex.left(10).toLower() + QStringLiteral("\r\n") + hex.mid(10) + QStringLiteral("tail");
+    const QString wrapped =
+        hex.left(10).toLower() + QStringLiteral("\r\n") + hex.mid(10) + QStringLiteral("tail");
     EXPECT_EQ(RMTemplateCodec::FromHex(wrapped), SmallTemplate());
 
     TRMReport report;
@@ -113,7 +114,8 @@ TEST(ReportTemplate, SampleBillTemplateIsStoredInTheHostData) {
     ASSERT_TRUE(readable.open(QIODevice::ReadOnly) && sample.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(readable.readAll());
     const TRMTemplate bill = RMTemplateCodec::Parse(text);
-    EXPECT_TRUE(QString::fromUtf8(sample.readAll()).contains(QStringLiteral("'代配单', 1, '代配单', '") + Hex(text) + QLatin1Char('\'')))
+    EXPECT_TRUE(QString::fromUtf8(sample.readAll())
+                    .contains(QStringLiteral("'代配单', 1, '代配单', '") + Hex(text) + QLatin1Char('\'')))
         << "sample.sql is out of date: store the template with rmtemplate tohex";
     ASSERT_TRUE(bill.FindBand(TRMBandType::MasterData));
     EXPECT_EQ(bill.FindBand(TRMBandType::MasterData)->Name, QStringLiteral("MasterData"));
@@ -175,7 +177,9 @@ TEST(ReportLayout, LineBandIsPaddedToItsLineCountPerPage) {
     report.DataSet = &link;
     report.LoadFromText(SmallTemplate());
     report.SetVariable(QStringLiteral("djh"), QStringLiteral("0000000012"));
-    auto masterRows = [](const TRMPreparedPage& page) { return BandItems(page, TRMBandType::MasterData).size() / 4; };
+    auto masterRows = [](const TRMPreparedPage& page) {
+        return BandItems(page, TRMBandType::MasterData).size() / 4;
+    };
 
     // 2 rows a page: three pages, the last one padded with an empty framed row.
     report.FindObject(QStringLiteral("MasterData"))->SetLineCount(2);
@@ -189,14 +193,12 @@ TEST(ReportLayout, LineBandIsPaddedToItsLineCountPerPage) {
         EXPECT_TRUE(item.Text.isEmpty());
         EXPECT_EQ(item.Frame, int(frAll));
     }
-    EXPECT_EQ(two.Pages[0].Texts(),
-              QStringList({"测试单", "单据号：0000000012", "1", "G001", "1.000", "1.50", "2", "G002", "2.000",
-                           "3.00", "第1页 共3页"}));
-    EXPECT_EQ(two.Pages[1].Texts(),
-              QStringList({"单据号：0000000012", "3", "G003", "3.000", "4.50", "4", "G004", "4.000", "6.00",
-                           "第2页 共3页"}));
-    EXPECT_EQ(two.Pages[2].Texts(),
-              QStringList({"单据号：0000000012", "5", "G005", "5.000", "7.50", "合计", "22.50", "第3页 共3页"}));
+    EXPECT_EQ(two.Pages[0].Texts(), QStringList({"测试单", "单据号：0000000012", "1", "G001", "1.000", "1.50",
+                                                 "2", "G002", "2.000", "3.00", "第1页 共3页"}));
+    EXPECT_EQ(two.Pages[1].Texts(), QStringList({"单据号：0000000012", "3", "G003", "3.000", "4.50", "4",
+                                                 "G004", "4.000", "6.00", "第2页 共3页"}));
+    EXPECT_EQ(two.Pages[2].Texts(), QStringList({"单据号：0000000012", "5", "G005", "5.000", "7.50", "合计",
+                                                 "22.50", "第3页 共3页"}));
     // The padded row sits where a fifth... sixth line would; the summary follows it.
     const double padTop = padding.first().Rect.top();
     EXPECT_DOUBLE_EQ(padTop, 5 + 6 + 10);
