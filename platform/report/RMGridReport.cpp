@@ -218,8 +218,15 @@ void TRMGridReport::PrepareReport() {
 void TRMGridReport::ShowReport() {
     PrepareReport();
     RMPrint::Preview(FPrepared, PreviewOwner, [this](const TRMPage& paper) {
+        const TRMPage old = Page;
         Page = paper;
-        PrepareReport();
+        try {
+            PrepareReport();
+        } catch (...) {
+            Page = old; // a paper the rows do not fit leaves the report as it was
+            PrepareReport();
+            throw;
+        }
         return FPrepared;
     });
 }

@@ -5,12 +5,16 @@
 #include "RMExport.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QInputDialog>
 #include <QLabel>
-#include <QPageSetupDialog>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolBar>
@@ -22,6 +26,7 @@ namespace {
 const QString FindCaption = QStringLiteral("查找");
 const QString NotFound = QStringLiteral("未找到“%1”");
 const QString PreviewCaption = QStringLiteral("打印预览");
+const QString BadPaper = QStringLiteral("纸张太小或边距太大，放不下报表内容");
 const QString PdfFilter = QStringLiteral("PDF 文件 (*.pdf)");
 
 struct TZoom {
@@ -32,6 +37,93 @@ const TZoom Zooms[] = {{"整页", 0}, {"页宽", -1},  {"50%", 0.5}, {"75%", 0.7
                        {"100%", 1}, {"150%", 1.5}, {"200%", 2}};
 
 } // namespace
+
+bool TRMPageSetupDialog::Execute(TRMPage& page, QWidget* parent) {
+    TRMPageSetupDialog dialog(page, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    page = dialog.Page();
+    return true;
+}
+
+TRMPageSetupDialog::TRMPageSetupDialog(const TRMPage& page, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("RMPageSetup"));
+    setWindowTitle(QStringLiteral("页面设置"));
+    auto* form = new QFormLayout(this);
+    auto spin = [&](const char* name, double value, double max) {
+        auto* box = new QDoubleSpinBox(this);
+        box->setObjectName(QLatin1String(name));
+        box->setDecimals(1);
+        box->setRange(0, max);
+        box->setSuffix(QStringLiteral(" mm"));
+        box->setValue(value);
+        return box;
+    };
+    edtWidth = spin("edtWidth", page.Width, 2000);
+    edtHeight = spin("edtHeight", page.Height, 2000);
+    cbPaper = new QComboBox(this);
+    cbPaper->setObjectName(QStringLiteral("cbPaper"));
+    const QPageSize::PageSizeId sizes[] = {QPageSize::A3, QPageSize::A4, QPageSize::A5, QPageSize::B5,
+                                           QPageSize::Letter};
+    cbPaper->addItem(QStringLiteral("自定义"));
+    for (const auto id : sizes) {
+        const QSizeF mm = QPageSize::size(id, QPageSize::Millimeter);
+        cbPaper->addItem(QPageSize::name(id), mm);
+        if (qAbs(mm.width() - page.Width) < 0.5 && qAbs(mm.height() - page.Height) < 0.5)
+            cbPaper->setCurrentIndex(cbPaper->count() - 1);
+    }
+    connect(cbPaper, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const QSizeF mm = cbPaper->itemData(index).toSizeF();
+        if (mm.isValid()) {
+            edtWidth->setValue(mm.width());
+            edtHeight->setValue(mm.height());
+        }
+    });
+    cbOrientation = new QComboBox(this);
+    cbOrientation->setObjectName(QStringLiteral("cbOrientation"));
+    cbOrientation->addItems({QStringLiteral("纵向"), QStringLiteral("横向")});
+    cbOrientation->setCurrentIndex(page.Landscape ? 1 : 0);
+    edtLeft = spin("edtLeft", page.MarginLeft, 500);
+    edtTop = spin("edtTop", page.MarginTop, 500);
+    edtRight = spin("edtRight", page.MarginRight, 500);
+    edtBottom = spin("edtBottom", page.MarginBottom, 500);
+    form->addRow(QStringLiteral("纸张:"), cbPaper);
+    form->addRow(QStringLiteral("宽度:"), edtWidth);
+    form->addRow(QStringLiteral("高度:"), edtHeight);
+    form->addRow(QStringLiteral("方向:"), cbOrientation);
+    form->addRow(QStringLiteral("左边距:"), edtLeft);
+    form->addRow(QStringLiteral("上边距:"), edtTop);
+    form->addRow(QStringLiteral("右边距:"), edtRight);
+    form->addRow(QStringLiteral("下边距:"), edtBottom);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        // Margins that leave no room on the paper are refused before the layout sees them.
+        const TRMPage p = Page();
+        const QSizeF size = p.Size();
+        if (p.Width < 10 || p.Height < 10 || p.MarginLeft + p.MarginRight >= size.width() - 5 ||
+            p.MarginTop + p.MarginBottom >= size.height() - 5) {
+            MessageBoxA(WindowHandle(this), BadPaper, QStringLiteral("页面设置"), MB_ICONWARNING);
+            return;
+        }
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+TRMPage TRMPageSetupDialog::Page() const {
+    TRMPage p;
+    p.Width = edtWidth->value();
+    p.Height = edtHeight->value();
+    p.Landscape = cbOrientation->currentIndex() == 1;
+    p.MarginLeft = edtLeft->value();
+    p.MarginTop = edtTop->value();
+    p.MarginRight = edtRight->value();
+    p.MarginBottom = edtBottom->value();
+    return p;
+}
 
 class TRMPageView : public QWidget {
 public:
@@ -179,28 +271,9 @@ void TRMPreviewWindow::printClick() {
 void TRMPreviewWindow::pageSetupClick() {
     if (!FRepaginate || FReport.Pages.isEmpty())
         return;
-    const TRMPage current = FReport.Pages.first().Paper;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setPageLayout(QPageLayout(
-        QPageSize(QSizeF(current.Width, current.Height), QPageSize::Millimeter),
-        current.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-        QMarginsF(current.MarginLeft, current.MarginTop, current.MarginRight, current.MarginBottom),
-        QPageLayout::Millimeter));
-    QPageSetupDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    TRMPage paper = FReport.Pages.first().Paper;
+    if (!TRMPageSetupDialog::Execute(paper, this))
         return;
-    const QPageLayout layout = printer.pageLayout();
-    const QSizeF size = layout.pageSize().size(QPageSize::Millimeter);
-    const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
-    TRMPage paper;
-    paper.Width = size.width();
-    paper.Height = size.height();
-    paper.Landscape = layout.orientation() == QPageLayout::Landscape;
-    paper.MarginLeft = margins.left();
-    paper.MarginTop = margins.top();
-    paper.MarginRight = margins.right();
-    paper.MarginBottom = margins.bottom();
     FReport = FRepaginate(paper);
     GoToPage(FPage);
 }

@@ -9,7 +9,23 @@ class QComboBox;
 class QLabel;
 class QScrollArea;
 class QToolButton;
+class QDoubleSpinBox;
 class TRMPageView;
+
+// Paper size, orientation and margins, in millimetres.
+class TRMPageSetupDialog : public QDialog {
+    Q_OBJECT
+public:
+    TRMPageSetupDialog(const TRMPage& page, QWidget* parent = nullptr);
+    TRMPage Page() const;
+    // Shows the dialog; true and the page changed when the operator confirms.
+    static bool Execute(TRMPage& page, QWidget* parent);
+
+private:
+    QComboBox* cbPaper;
+    QComboBox* cbOrientation;
+    QDoubleSpinBox *edtWidth, *edtHeight, *edtLeft, *edtTop, *edtRight, *edtBottom;
+};
 
 class TRMPreviewWindow : public QDialog {
     Q_OBJECT

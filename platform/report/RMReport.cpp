@@ -63,8 +63,15 @@ void TRMReport::ShowReport() {
 
 void TRMReport::ShowPreparedReport() {
     RMPrint::Preview(FPrepared, PreviewOwner, [this](const TRMPage& paper) {
+        const TRMPage old = FTemplate.Page;
         FTemplate.Page = paper;
-        PrepareReport();
+        try {
+            PrepareReport();
+        } catch (...) {
+            FTemplate.Page = old; // a paper the bands do not fit leaves the report as it was
+            PrepareReport();
+            throw;
+        }
         return FPrepared;
     });
 }

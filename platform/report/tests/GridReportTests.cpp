@@ -1,3 +1,4 @@
+#include "ModalDriver.h"
 #include "RMBackend.h"
 #include "RMExport.h"
 #include "RMGridReport.h"
@@ -8,11 +9,13 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -378,4 +381,59 @@ TEST(ReportPreview, NavigatesZoomsFindsAndExports) {
     QTemporaryDir dir;
     window.ExportFile(dir.filePath(QStringLiteral("p.csv")));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("p.csv"))));
+}
+
+TEST(ReportPreview, ButtonsAskForTheTextAndThePaper) {
+    TGridFixture f(30);
+    f.Report.PrepareReport();
+    int repaginated = 0;
+    TRMPreviewWindow window(f.Report.PreparedReport(), [&](const TRMPage& paper) {
+        ++repaginated;
+        f.Report.Page = paper;
+        f.Report.PrepareReport();
+        return f.Report.PreparedReport();
+    });
+    window.show();
+    TModalDriver driver;
+    auto typeAndAccept = [](const QString& text) {
+        return [text](QWidget* dialog) {
+            if (auto* edit = dialog->findChild<QLineEdit*>())
+                edit->setText(text); // key clicks carry ASCII only
+            TModalDriver::Accept()(dialog);
+        };
+    };
+    driver.Then(typeAndAccept(QStringLiteral("0000000030")));
+    window.findChild<QToolButton*>(QStringLiteral("btnFind"))->click();
+    EXPECT_EQ(window.PageIndex(), int(window.Report().Pages.size()) - 1);
+    driver.Then(typeAndAccept(QStringLiteral("不存在")));
+    driver.Then(TModalDriver::Accept());
+    window.findChild<QToolButton*>(QStringLiteral("btnFind"))->click();
+    ASSERT_EQ(driver.Count(), 3);
+    EXPECT_EQ(driver.Last().Caption, QStringLiteral("查找"));
+    EXPECT_EQ(driver.Last().Text, QStringLiteral("未找到“不存在”"));
+
+    // Page setup lays the report out again on the paper chosen; margins that leave no room are
+    // refused with a message and the dialog stays open.
+    driver.Then([](QWidget* dialog) {
+        dialog->findChild<QComboBox*>(QStringLiteral("cbOrientation"))->setCurrentIndex(1);
+        dialog->findChild<QDoubleSpinBox*>(QStringLiteral("edtLeft"))->setValue(300);
+        TModalDriver::Click(QStringLiteral("确定"))(dialog);
+        dialog->findChild<QDoubleSpinBox*>(QStringLiteral("edtLeft"))->setValue(20);
+        TModalDriver::Click(QStringLiteral("确定"))(dialog);
+    });
+    driver.Then(TModalDriver::Accept());
+    window.findChild<QToolButton*>(QStringLiteral("btnPageSetup"))->click();
+    EXPECT_EQ(driver.Unexpected(), 0);
+    EXPECT_EQ(driver.Last().Text, QStringLiteral("纸张太小或边距太大，放不下报表内容"));
+    EXPECT_EQ(repaginated, 1);
+    EXPECT_TRUE(f.Report.Page.Landscape);
+    EXPECT_NEAR(f.Report.Page.Width, 210, 0.05);
+    EXPECT_NEAR(f.Report.Page.MarginLeft, 20, 0.05);
+    EXPECT_NEAR(f.Report.Page.MarginTop, 10.05, 0.06);
+    EXPECT_EQ(window.Report().Pages.first().Paper, f.Report.Page);
+    EXPECT_GT(window.Report().Pages.size(), 1); // landscape holds fewer rows a page
+
+    // Without a way to lay the report out again there is no page setup.
+    TRMPreviewWindow fixed(f.Report.PreparedReport(), {});
+    EXPECT_FALSE(fixed.findChild<QToolButton*>(QStringLiteral("btnPageSetup"))->isEnabled());
 }
