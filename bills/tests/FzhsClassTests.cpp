@@ -5,13 +5,16 @@
 #include "AdvColumnGrid.h"
 #include "ClientDataSet.h"
 #include "FakeServer.h"
+#include "IniFiles.h"
 #include "ModalDriver.h"
 #include "PacketBuilder.h"
 #include "QuorinMIS_TLB.h"
 #include "SysUtils.h"
+#include "global.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -29,7 +32,8 @@ class FzhsTest : public testing::Test {
 protected:
     void SetUp() override { Open(true, true); }
 
-    void Open(bool batchOn, bool subCodeOn, bool costVisible = true) {
+    void Open(bool batchOn, bool subCodeOn, bool costVisible = true,
+              const QString& layoutSection = QString()) {
         svc.reset();
         form = std::make_unique<QWidget>();
         grid = new TAdvColumnGrid(form.get());
@@ -59,6 +63,7 @@ protected:
         binding.InfoMemo = memo;
         binding.SampleButton = sample;
         binding.CostVisible = costVisible;
+        binding.LayoutSection = layoutSection;
         svc = SetUpFzhs(sys, &lines, grid, binding);
         grid->OnCanEditCell = [this](TAdvColumnGrid* g, int row, int col, bool& can) {
             can = col >= 4; // the form's own rule: the goods columns are chosen, not typed
@@ -145,6 +150,23 @@ TEST_F(FzhsTest, AuxColumnsAndTheirRulesFollowTheTwoSwitches) {
         svc->CanEditAuxCell(grid, 2, 11, can);
         EXPECT_FALSE(can);
     }
+}
+
+TEST_F(FzhsTest, SetUpLoadsTheLayoutBetweenInsertingTheColumnsAndTheirRules) {
+    QTemporaryDir host;
+    SetHostProgramFolderOverride(host.path() + QLatin1Char('/'));
+    const QString section = QStringLiteral("Subdist2Input");
+    IniWriteString(IniFileName, section, QStringLiteral("商品批号"), QStringLiteral("1,90"));
+    IniWriteString(IniFileName, section, QStringLiteral("子码编码"), QStringLiteral("0,70"));
+    IniWriteString(IniFileName, section, QStringLiteral("c4"), QStringLiteral("1,120"));
+    Open(false, true, true, section);
+    SetHostProgramFolderOverride(QString());
+
+    EXPECT_FALSE(grid->Columns()[4]->Visible()) << "batch accounting off hides the column the layout showed";
+    EXPECT_FALSE(grid->Columns()[6]->Visible()) << "the user's choice stands where the accounting is on";
+    EXPECT_EQ(grid->Columns()[6]->Tag(), 0);
+    EXPECT_TRUE(grid->Columns()[7]->Visible());
+    EXPECT_EQ(grid->Columns()[10]->Width(), 120) << "the layout found the moved column by its header";
 }
 
 // ---- data-set fields ----------------------------------------------------------------------------
