@@ -14,7 +14,6 @@
 #include <QProgressBar>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 

@@ -1,7 +1,8 @@
 #pragma once
 // TFZHSClass: the auxiliary accounting of the bill forms. It adds batch numbers with production dates
 // and sub-codes with their names to a form's bill grid, its bill lines and its client data sets, and
-// checks them. Every bill form creates one through SetUpFzhs and frees it through FreeFzhs.
+// checks them. The entry and editing forms and the viewer create one through SetUpFzhs and free it
+// through FreeFzhs; the detail query makes a detached one only for its field descriptors.
 
 #include "ClientDataSet.h"
 #include "Colors.h"
