@@ -1,13 +1,12 @@
 // The grid report over a query result of 10,000 rows and 8 columns: laying out the pages and
 // writing CSV, beside the bare work of reading every cell text (and joining it into CSV).
+#include "BenchMain.h"
 #include "ClientDataSet.h"
 #include "RMExport.h"
 #include "RMGridReport.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -94,10 +93,5 @@ BENCHMARK(BM_GridReportCsv)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }
