@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -27,6 +28,7 @@ const QString FindCaption = QStringLiteral("查找");
 const QString NotFound = QStringLiteral("未找到“%1”");
 const QString PreviewCaption = QStringLiteral("打印预览");
 const QString BadPaper = QStringLiteral("纸张太小或边距太大，放不下报表内容");
+const QString PrintedToFile = QStringLiteral("本机没有打印机，报表已存为文件：%1");
 const QString PdfFilter = QStringLiteral("PDF 文件 (*.pdf)");
 
 struct TZoom {
@@ -265,7 +267,10 @@ void TRMPreviewWindow::ExportFile(const QString& fileName) {
 }
 
 void TRMPreviewWindow::printClick() {
-    RMPrint::Print(FReport, true, this);
+    const QString file = RMPrint::Print(FReport, true, this);
+    if (!file.isEmpty())
+        MessageBoxA(WindowHandle(this), PrintedToFile.arg(QDir::toNativeSeparators(file)), PreviewCaption,
+                    MB_ICONINFORMATION);
 }
 
 void TRMPreviewWindow::pageSetupClick() {

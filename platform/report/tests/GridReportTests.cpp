@@ -433,6 +433,19 @@ TEST(ReportPreview, ButtonsAskForTheTextAndThePaper) {
     EXPECT_EQ(window.Report().Pages.first().Paper, f.Report.Page);
     EXPECT_GT(window.Report().Pages.size(), 1); // landscape holds fewer rows a page
 
+    // Printing from the preview on a machine without a printer says where the file went.
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        QTemporaryDir prints;
+        qputenv("SUBDIST_PRINT_DIR", prints.path().toUtf8());
+        driver.Then(TModalDriver::Accept());
+        window.findChild<QToolButton*>(QStringLiteral("btnPrint"))->click();
+        qunsetenv("SUBDIST_PRINT_DIR");
+        const QStringList files = QDir(prints.path()).entryList(QDir::Files);
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_EQ(driver.Last().Text,
+                  QStringLiteral("本机没有打印机，报表已存为文件：") + prints.filePath(files[0]));
+    }
+
     // Without a way to lay the report out again there is no page setup.
     TRMPreviewWindow fixed(f.Report.PreparedReport(), {});
     EXPECT_FALSE(fixed.findChild<QToolButton*>(QStringLiteral("btnPageSetup"))->isEnabled());
