@@ -414,7 +414,7 @@ QString FromHex(const QString& hex) {
         }
         if (c.isSpace())
             continue; // stored texts may be wrapped
-        if (!isxdigit(c.unicode()) || c.unicode() > 127)
+        if (c.unicode() > 127 || !isxdigit(c.unicode()))
             throw ERMReportError(RMMessages::NotHex.arg(i + 1).arg(c));
         digits += char(c.unicode());
     }

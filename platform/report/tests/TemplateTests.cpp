@@ -70,6 +70,7 @@ TEST(ReportTemplate, TextThatIsNoTemplateIsRefusedClearly) {
         QString Message;
     } cases[] = {
         {QStringLiteral("B4FAC5E4X#"), QStringLiteral("报表模板不是十六进制文本：第9个字符“X”有误")},
+        {QStringLiteral("B4代#"), QStringLiteral("报表模板不是十六进制文本：第3个字符“代”有误")},
         {Hex(body).chopped(1), QStringLiteral("报表模板缺少结束符“#”")},
         {QStringLiteral("ABC#"), QStringLiteral("报表模板不是本系统的报表格式")},
         {QStringLiteral("#"), QStringLiteral("报表模板不是本系统的报表格式")},
