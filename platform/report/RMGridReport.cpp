@@ -39,19 +39,6 @@ TRMPreparedItem Cell(const QRectF& rect, const QString& text, Qt::Alignment alig
     return item;
 }
 
-bool IsNumberField(const TField* f) {
-    switch (f->DataType()) {
-    case ftSmallint:
-    case ftInteger:
-    case ftLargeint:
-    case ftFloat:
-    case ftBCD:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 QList<int> TRMDataSetGridSource::visibleFields() const {
@@ -72,7 +59,7 @@ QList<IRMGridSource::TColumn> TRMDataSetGridSource::Columns() const {
         col.Title = f->DisplayLabel.isEmpty() ? f->FieldName() : f->DisplayLabel;
         if (f->DisplayWidth > 0)
             col.Width = f->DisplayWidth * 8;
-        col.Align = IsNumberField(f) ? Qt::AlignRight : Qt::AlignLeft;
+        col.Align = RMIsNumberField(f) ? Qt::AlignRight : Qt::AlignLeft;
         col.Footer = Footers.value(c);
         out << col;
     }
@@ -91,7 +78,7 @@ QString TRMDataSetGridSource::CellText(int row, int column) const {
     const QVariant v = FDataSet->RecordValue(row, fields[column]);
     if (v.isNull())
         return QString();
-    if (IsNumberField(f))
+    if (RMIsNumberField(f))
         return f->DisplayFormat.isEmpty() ? FloatToStr(v.toDouble())
                                           : FormatFloat(f->DisplayFormat, v.toDouble());
     return v.toString();
@@ -239,4 +226,19 @@ QString TRMGridReport::PrintReport() {
 void TRMGridReport::ExportTo(const QString& fileName) {
     PrepareReport();
     RMExport::Export(FPrepared, fileName);
+}
+
+bool RMIsNumberField(const TField* f) {
+    if (!f)
+        return false;
+    switch (f->DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftLargeint:
+    case ftFloat:
+    case ftBCD:
+        return true;
+    default:
+        return false;
+    }
 }

@@ -11,6 +11,7 @@
 
 class QWidget;
 class TClientDataSet;
+class TField;
 
 // What the grid report reads of a grid. Rows are read by position.
 class IRMGridSource {
@@ -41,6 +42,9 @@ private:
     QList<int> visibleFields() const;
     TClientDataSet* FDataSet;
 };
+
+// Number fields print right-aligned.
+bool RMIsNumberField(const TField* field);
 
 class TRMGridReport {
 public:
