@@ -28,7 +28,7 @@ const TFilter Filters[] = {
     {RMExport::efPdf, "PDF 文件 (*.pdf)", "pdf"},
     {RMExport::efBmp, "BMP 图片 (*.bmp)", "bmp"},
     {RMExport::efJpeg, "JPEG 图片 (*.jpg *.jpeg)", "jpg jpeg"},
-    {RMExport::efXls, "Excel 工作簿 (*.xlsx *.xls)", "xlsx xls"},
+    {RMExport::efXls, "Excel 工作簿 (*.xlsx)", "xlsx xls"},
 };
 
 // Sorted distinct left edges of the line and summary bands' texts (of every text when there are
@@ -222,6 +222,13 @@ QStringList DialogFilters() {
     for (const TFilter& f : Filters)
         out << QString::fromUtf8(f.Caption);
     return out;
+}
+
+QString SuffixOf(TFormat format) {
+    for (const TFilter& f : Filters)
+        if (f.Format == format)
+            return QString::fromLatin1(f.Suffixes).section(QLatin1Char(' '), 0, 0);
+    return QString();
 }
 
 TFormat FormatOf(const QString& fileName) {

@@ -13,6 +13,7 @@ enum TFormat { efText, efCsv, efRtf, efPdf, efBmp, efJpeg, efXls };
 
 // Filters for a save dialog ("CSV 文件 (*.csv)", ...), in TFormat order.
 QStringList DialogFilters();
+QString SuffixOf(TFormat format); // "txt", "csv", ..., "xlsx"
 // By the suffix of the file name (txt, csv, rtf, pdf, bmp, jpg/jpeg, xls/xlsx); raises
 // ERMReportError for another suffix.
 TFormat FormatOf(const QString& fileName);

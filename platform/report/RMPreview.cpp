@@ -307,9 +307,9 @@ void TRMPreviewWindow::exportClick() {
                                                 filters.join(QStringLiteral(";;")), &filter);
     if (file.isEmpty())
         return;
-    const int index = filters.indexOf(filter);
+    // A name typed without a suffix takes the one of the filter chosen.
+    const int index = int(filters.indexOf(filter));
     if (index >= 0 && QFileInfo(file).suffix().isEmpty())
-        RMExport::Export(FReport, file, RMExport::TFormat(index));
-    else
-        RMExport::Export(FReport, file);
+        file += QLatin1Char('.') + RMExport::SuffixOf(RMExport::TFormat(index));
+    RMExport::Export(FReport, file);
 }

@@ -446,6 +446,19 @@ TEST(ReportPreview, ButtonsAskForTheTextAndThePaper) {
                   QStringLiteral("本机没有打印机，报表已存为文件：") + prints.filePath(files[0]));
     }
 
+    // Export: a name without a suffix takes the one of the filter chosen.
+    QTemporaryDir exports;
+    driver.Then([&](QWidget* dialog) {
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_TRUE(types);
+        types->setCurrentIndex(RMExport::efCsv);
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+            ->setText(exports.filePath(QStringLiteral("result")));
+        TModalDriver::Accept()(dialog);
+    });
+    window.findChild<QToolButton*>(QStringLiteral("btnExport"))->click();
+    EXPECT_TRUE(QFile::exists(exports.filePath(QStringLiteral("result.csv"))));
+
     // Without a way to lay the report out again there is no page setup.
     TRMPreviewWindow fixed(f.Report.PreparedReport(), {});
     EXPECT_FALSE(fixed.findChild<QToolButton*>(QStringLiteral("btnPageSetup"))->isEnabled());
