@@ -458,6 +458,19 @@ TEST(ReportPreview, ButtonsAskForTheTextAndThePaper) {
     });
     window.findChild<QToolButton*>(QStringLiteral("btnExport"))->click();
     EXPECT_TRUE(QFile::exists(exports.filePath(QStringLiteral("result.csv"))));
+    driver.Then([&](QWidget* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+            ->setText(exports.filePath(QStringLiteral("r.pdf")));
+        TModalDriver::Accept()(dialog);
+    });
+    window.findChild<QToolButton*>(QStringLiteral("btnSavePdf"))->click();
+    QFile pdf(exports.filePath(QStringLiteral("r.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    EXPECT_EQ(driver.Unexpected(), 0);
+
+    window.findChild<QToolButton*>(QStringLiteral("btnExit"))->click();
+    EXPECT_FALSE(window.isVisible());
 
     // Without a way to lay the report out again there is no page setup.
     TRMPreviewWindow fixed(f.Report.PreparedReport(), {});
