@@ -46,6 +46,7 @@ TEST(GridReport, ReadsTheDataAwareGrid) {
     EXPECT_EQ(table.value(first + 2), QStringList({"合计:2条", "", grid.FooterText(3)}));
     EXPECT_EQ(data.RecNo(), 2);
     for (const auto& item : report.PreparedReport().Pages[0].Items)
-        if (item.Text == QStringLiteral("0000000001"))
+        if (item.Text == QStringLiteral("0000000001")) {
             EXPECT_NEAR(item.Rect.width(), 90 * 25.4 / 96, 1e-6);
+        }
 }

@@ -168,10 +168,12 @@ TEST(GridReport, PrintsTitlesRowsFootersAndPageOfPages) {
         QStringList({"打印日期:20261212", "打印时间:15:30:00", "操 作 员:张三", "页    数:第1页/共1页"}));
     // Numbers are right-aligned; the group title is as wide as its two columns.
     for (const auto& item : page.Items) {
-        if (item.Text == QStringLiteral("1.26"))
+        if (item.Text == QStringLiteral("1.26")) {
             EXPECT_TRUE(item.Align & Qt::AlignRight);
-        if (item.Text == QStringLiteral("购进数量"))
+        }
+        if (item.Text == QStringLiteral("购进数量")) {
             EXPECT_NEAR(item.Rect.width(), 2 * 64 * 25.4 / 96, 0.01);
+        }
     }
 
     // Totals only: titles and footer row, no data rows.
@@ -205,8 +207,9 @@ TEST(GridReport, PagesRepeatTheHeaderAndTheTotalsFollowTheLastRow) {
     // Nothing runs into the column footer.
     for (const auto& page : r.Pages)
         for (const auto& item : page.Items)
-            if (item.Band != TRMBandType::PageFooter)
+            if (item.Band != TRMBandType::PageFooter) {
                 EXPECT_LE(item.Rect.bottom(), 297 - 10.05 - 7 + 1e-6);
+            }
 }
 
 TEST(GridReport, ExportsReadBackAsTheGridShowsIt) {
@@ -226,7 +229,7 @@ TEST(GridReport, ExportsReadBackAsTheGridShowsIt) {
     EXPECT_TRUE(table.contains(QStringList({"合计:60条", "", "", "", f.Source.Footers[4]})));
 
     const bool python = !QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty();
-    for (const QString& suffix : {"csv", "xlsx"}) {
+    for (const QString suffix : {"csv", "xlsx"}) {
         const QString file = dir.filePath(QStringLiteral("grid.") + suffix);
         f.Report.ExportTo(file);
         QFile::copy(file, TestArtifactPath(QStringLiteral("grid-export.") + suffix));
@@ -262,7 +265,7 @@ TEST(GridReport, ExportsReadBackAsTheGridShowsIt) {
     EXPECT_TRUE(rtfBytes.contains("\\u30719?\\u27849?\\u27700?")); // 矿泉水
     const int pages = int(f.Report.PreparedReport().Pages.size());
     ASSERT_EQ(pages, 2);
-    for (const QString& suffix : {"bmp", "jpg"}) {
+    for (const QString suffix : {"bmp", "jpg"}) {
         const QString file = dir.filePath(QStringLiteral("grid.") + suffix);
         f.Report.ExportTo(file);
         const QImage first(file);
