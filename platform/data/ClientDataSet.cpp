@@ -2,12 +2,14 @@
 
 #include "DataPacket.h"
 #include "Encoding.h"
+#include "FilterExpression.h"
 #include "SysUtils.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -381,6 +383,15 @@ struct TClientDataSet::Impl {
 
     std::function<bool(const TClientDataSet&)> Filter;
     bool FilterOn = false;
+    std::shared_ptr<const TFilterExpression> FilterExpr;
+    std::function<bool(int row)> RowFilter; // the filter text bound to the open structure
+    QList<TIndexDef> IndexDefList;
+    QString CurrentIndexName;
+
+    std::vector<TDataLink*> Links;
+    int DisableCount = 0;
+    int ChangeDepth = 0; // inside a change the links hear of at its end
+    bool PendingActive = false, PendingChange = false;
     QString IndexNames, IndexDesc;
     bool IndexCaseInsensitive = false;
     struct TSortKey {
@@ -393,6 +404,49 @@ struct TClientDataSet::Impl {
     explicit Impl(TClientDataSet* q) : Q(q) {}
 
     bool Editing() const { return State == dsEdit || State == dsInsert; }
+
+    template <typename F> void Tell(F call, bool& pending) {
+        if (DisableCount > 0) {
+            pending = true;
+            return;
+        }
+        const std::vector<TDataLink*> links = Links; // a link may leave while it is told
+        for (TDataLink* link : links)
+            if (std::find(Links.begin(), Links.end(), link) != Links.end())
+                call(link);
+    }
+    void NotifyActive() {
+        Tell([](TDataLink* l) { l->ActiveChanged(); }, PendingActive);
+    }
+    void NotifyChanged() {
+        if (ChangeDepth == 0)
+            Tell([](TDataLink* l) { l->DataSetChanged(); }, PendingChange);
+    }
+    void NotifyScrolled() {
+        if (ChangeDepth == 0)
+            Tell([](TDataLink* l) { l->DataSetScrolled(); }, PendingChange);
+    }
+    // A change that the links hear of once, when the outermost one ends.
+    struct TChangeScope {
+        Impl& D;
+        explicit TChangeScope(Impl& d) : D(d) { ++D.ChangeDepth; }
+        ~TChangeScope() {
+            if (--D.ChangeDepth == 0)
+                D.NotifyChanged();
+        }
+    };
+
+    void BindFilterText() {
+        RowFilter = nullptr;
+        if (FilterExpr && !FilterExpr->Empty()) {
+            try {
+                RowFilter = FilterExpr->Bind(Defs, Store);
+            } catch (const Exception&) {
+                // a text that does not fit the new structure filters nothing
+                RowFilter = nullptr;
+            }
+        }
+    }
     int ViewCount() const { return ViewAll ? int(Recs.size()) : int(View.size()); }
     int RecAt(int v) const { return ViewAll ? v : View[size_t(v)]; }
     int RowAt(int v) const { return Recs[size_t(RecAt(v))]; }
@@ -453,6 +507,10 @@ struct TClientDataSet::Impl {
             field->FSize = Defs[i].Size;
             Fields.push_back(field);
         }
+        if (State == dsInactive)
+            for (auto& f : FieldPool)
+                if (f->FPersistent)
+                    Fields.push_back(f.get());
     }
 
     int FindField(const QString& name) const {
@@ -478,7 +536,9 @@ struct TClientDataSet::Impl {
         State = dsBrowse;
         BindFields();
         ResolveSortKeys();
+        BindFilterText();
         RebuildAllViews();
+        NotifyActive();
     }
 
     void ClearLog() {
@@ -542,10 +602,14 @@ struct TClientDataSet::Impl {
         }
     }
 
-    bool NeedsView() const { return !SortKeys.empty() || (FilterOn && Filter); }
+    bool NeedsView() const { return !SortKeys.empty() || (FilterOn && (Filter || RowFilter)); }
 
     bool Accepts(int row) {
-        if (!FilterOn || !Filter)
+        if (!FilterOn)
+            return true;
+        if (RowFilter && !RowFilter(row))
+            return false;
+        if (!Filter)
             return true;
         struct TProbe {
             int& Row;
@@ -587,13 +651,17 @@ struct TClientDataSet::Impl {
 
     void SetCursor(int v) {
         const int n = ViewCount();
+        const int was = Cur;
         Cur = n == 0 ? -1 : std::clamp(v, 0, n - 1);
         BofFlag = EofFlag = n == 0;
+        if (Cur != was)
+            NotifyScrolled();
     }
 
     // Rebuilds the view; the cursor stays on its record when asked and still visible, otherwise
     // it goes to the first record. A filter that raises leaves the view as it was.
     void RebuildView(bool keepRecord) {
+        TChangeScope change(*this);
         const int keep = keepRecord && Cur >= 0 ? RecAt(Cur) : -1;
         std::vector<int> view;
         const bool all = !NeedsView();
@@ -634,6 +702,7 @@ struct TClientDataSet::Impl {
 
     // After the records changed as a whole; consistent even when the filter raises.
     void RebuildAllViews() {
+        TChangeScope change(*this);
         View.clear();
         ViewAll = true;
         SetCursor(0);
@@ -854,6 +923,7 @@ void TClientDataSet::SetData(const QByteArray& packet) {
 }
 
 void TClientDataSet::Close() {
+    const bool was = Active();
     d->State = dsInactive;
     d->Defs.clear();
     d->Store.Reset(0);
@@ -863,8 +933,11 @@ void TClientDataSet::Close() {
     d->ViewAll = true;
     d->Buffer.clear();
     d->SortKeys.clear();
+    d->RowFilter = nullptr;
     d->BindFields();
     d->SetCursor(0);
+    if (was)
+        d->NotifyActive();
 }
 
 bool TClientDataSet::Active() const {
@@ -890,7 +963,48 @@ TField* TClientDataSet::Fields(int index) const {
     return d->Fields[size_t(index)];
 }
 
+TField* TClientDataSet::AddField(const QString& name, TFieldType type, int size) {
+    if (Active())
+        throw EDatabaseError(QStringLiteral("Cannot add the field '%1' to an open dataset").arg(name));
+    if (name.trimmed().isEmpty() || type == ftUnknown)
+        throw EDatabaseError(QStringLiteral("A field needs a name and a type"));
+    if (FindField(name))
+        throw EDatabaseError(QStringLiteral("Duplicate field name '%1'").arg(name));
+    FieldDefs.Add(name, type, size);
+    d->FieldPool.push_back(std::unique_ptr<TField>(new TField(this, -1)));
+    TField* field = d->FieldPool.back().get();
+    field->FName = name;
+    field->FType = type;
+    field->FSize = size;
+    field->FPersistent = true;
+    d->Fields.push_back(field);
+    return field;
+}
+
+std::vector<TFieldDef> TClientDataSet::PersistentDefs() const {
+    std::vector<TFieldDef> defs;
+    for (const auto& f : d->FieldPool)
+        if (f->FPersistent) {
+            TFieldDef def;
+            def.Name = f->FName;
+            def.DataType = f->FType;
+            def.Size = f->FSize;
+            defs.push_back(def);
+        }
+    return defs;
+}
+
+void TClientDataSet::OpenRows(std::vector<TFieldDef> defs, TRowStore store) {
+    d->Open(std::move(defs), std::move(store));
+}
+
 TField* TClientDataSet::FindField(const QString& name) const {
+    if (!Active()) {
+        for (TField* f : d->Fields)
+            if (f->FName.compare(name, Qt::CaseInsensitive) == 0)
+                return f;
+        return nullptr;
+    }
     const int f = d->FindField(name);
     return f < 0 ? nullptr : d->Fields[size_t(f)];
 }
@@ -987,6 +1101,7 @@ void TClientDataSet::Post() {
     d->CheckActive();
     if (!d->Editing())
         return;
+    Impl::TChangeScope change(*d);
     for (size_t f = 0; f < d->Defs.size(); ++f)
         if (d->Defs[f].Required && !d->Buffer[f].isValid())
             throw EDatabaseError(msgRequired(d->Defs[f].Name));
@@ -1026,6 +1141,7 @@ void TClientDataSet::Delete() {
     Cancel();
     if (d->Cur < 0)
         throw EDatabaseError(msgEmpty());
+    Impl::TChangeScope change(*d);
     const int rec = d->RecAt(d->Cur);
     const int old = d->Recs[size_t(rec)];
     d->LogChange();
@@ -1162,8 +1278,106 @@ bool TClientDataSet::Filtered() const {
     return d->FilterOn;
 }
 
+void TClientDataSet::SetFilterText(const QString& text) {
+    auto expr = std::make_shared<const TFilterExpression>(text);
+    std::function<bool(int)> bound;
+    if (Active()) {
+        d->CheckBrowseMode();
+        if (!expr->Empty())
+            bound = expr->Bind(d->Defs, d->Store);
+    }
+    std::swap(d->FilterExpr, expr);
+    std::swap(d->RowFilter, bound);
+    if (Active() && d->FilterOn) {
+        try {
+            d->RebuildView(true);
+        } catch (...) {
+            std::swap(d->FilterExpr, expr);
+            std::swap(d->RowFilter, bound);
+            throw;
+        }
+    }
+}
+
+QString TClientDataSet::FilterText() const {
+    return d->FilterExpr ? d->FilterExpr->Text() : QString();
+}
+
+const QList<TIndexDef>& TClientDataSet::IndexDefs() const {
+    return d->IndexDefList;
+}
+
+void TClientDataSet::AddIndex(const QString& name, const QString& fields, const QString& descFields,
+                              bool caseInsensitive) {
+    for (const TIndexDef& def : d->IndexDefList)
+        if (def.Name.compare(name, Qt::CaseInsensitive) == 0)
+            throw EDatabaseError(QStringLiteral("Index '%1' already exists").arg(name));
+    if (Active())
+        for (const QString& f : splitNames(fields))
+            FieldByName(f);
+    d->IndexDefList.append({name, fields, descFields, caseInsensitive});
+}
+
+void TClientDataSet::DeleteIndex(const QString& name) {
+    for (qsizetype i = 0; i < d->IndexDefList.size(); ++i)
+        if (d->IndexDefList[i].Name.compare(name, Qt::CaseInsensitive) == 0) {
+            d->IndexDefList.removeAt(i);
+            if (d->CurrentIndexName.compare(name, Qt::CaseInsensitive) == 0)
+                SetIndexFieldNames(QString());
+            return;
+        }
+    throw EDatabaseError(QStringLiteral("Index '%1' not found").arg(name));
+}
+
+void TClientDataSet::SetIndexName(const QString& name) {
+    if (name.isEmpty()) {
+        SetIndexFieldNames(QString());
+        return;
+    }
+    for (const TIndexDef& def : d->IndexDefList)
+        if (def.Name.compare(name, Qt::CaseInsensitive) == 0) {
+            SetIndexFieldNames(def.Fields, def.DescFields, def.CaseInsensitive);
+            d->CurrentIndexName = def.Name;
+            return;
+        }
+    throw EDatabaseError(QStringLiteral("Index '%1' not found").arg(name));
+}
+
+QString TClientDataSet::IndexName() const {
+    return d->CurrentIndexName;
+}
+
+void TClientDataSet::AddDataLink(TDataLink* link) {
+    if (link && std::find(d->Links.begin(), d->Links.end(), link) == d->Links.end())
+        d->Links.push_back(link);
+}
+
+void TClientDataSet::RemoveDataLink(TDataLink* link) {
+    d->Links.erase(std::remove(d->Links.begin(), d->Links.end(), link), d->Links.end());
+}
+
+void TClientDataSet::DisableControls() {
+    ++d->DisableCount;
+}
+
+void TClientDataSet::EnableControls() {
+    if (d->DisableCount == 0 || --d->DisableCount > 0)
+        return;
+    const bool active = std::exchange(d->PendingActive, false);
+    const bool change = std::exchange(d->PendingChange, false);
+    if (active)
+        d->NotifyActive();
+    else if (change)
+        d->NotifyChanged();
+}
+
+bool TClientDataSet::ControlsDisabled() const {
+    return d->DisableCount > 0;
+}
+
 void TClientDataSet::SetIndexFieldNames(const QString& fields, const QString& descFields,
                                         bool caseInsensitive) {
+    d->CurrentIndexName.clear();
     if (Active()) {
         d->CheckBrowseMode();
         for (const QString& name : splitNames(fields))
@@ -1180,6 +1394,10 @@ void TClientDataSet::SetIndexFieldNames(const QString& fields, const QString& de
 
 QString TClientDataSet::IndexFieldNames() const {
     return d->IndexNames;
+}
+
+QVariant ConvertFieldValue(const TFieldDef& def, const QVariant& value) {
+    return toFieldValue(def, value);
 }
 
 QVariant TClientDataSet::RecordValue(int record, int field) const {

@@ -34,6 +34,7 @@ enum TFieldType {
 enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 
 class TClientDataSet;
+struct TRowStore;
 
 struct TFieldDef {
     QString Name;
@@ -94,6 +95,7 @@ public:
     QString DisplayFormat;
     bool Visible = true;
     int DisplayWidth = 0;
+    int Tag = 0;
 
 private:
     friend class TClientDataSet;
@@ -103,12 +105,30 @@ private:
     QString FName;
     TFieldType FType = ftUnknown;
     int FSize = 0;
+    bool FPersistent = false;
+};
+
+// What a data-aware control hears from its data set (the data-source link). Calls arrive after the
+// change; while controls are disabled they are held back and one DataSetChanged follows.
+class TDataLink {
+public:
+    virtual ~TDataLink() = default;
+    virtual void ActiveChanged() {}   // opened or closed
+    virtual void DataSetChanged() {}  // records, filter or order changed
+    virtual void DataSetScrolled() {} // the cursor moved to another record
+};
+
+struct TIndexDef {
+    QString Name;
+    QString Fields;     // separated by ";"
+    QString DescFields; // the fields sorted descending
+    bool CaseInsensitive = false;
 };
 
 class TClientDataSet {
 public:
     TClientDataSet();
-    ~TClientDataSet();
+    virtual ~TClientDataSet();
     TClientDataSet(const TClientDataSet&) = delete;
     TClientDataSet& operator=(const TClientDataSet&) = delete;
 
@@ -126,7 +146,11 @@ public:
     bool Active() const;
     void EmptyDataSet(); // removes every record, keeps the fields
 
-    // Fields.
+    // A persistent field, defined while the data set is closed: it keeps its place and display
+    // properties, and is listed (unbound) while the data set is closed. Also adds the field definition.
+    TField* AddField(const QString& name, TFieldType type, int size = 0);
+
+    // Fields; while closed, the persistent fields.
     int FieldCount() const;
     TField* Fields(int index) const;
     TField* FindField(const QString& name) const;   // nullptr when missing
@@ -170,16 +194,42 @@ public:
     void SetFilter(std::function<bool(const TClientDataSet&)> filter);
     void SetFiltered(bool filtered);
     bool Filtered() const;
+    // The filter as text (see FilterExpression.h); applies while Filtered is set, together with a
+    // filter function. A text that does not parse or names a missing field raises EDatabaseError and
+    // leaves filter and records as they were.
+    void SetFilterText(const QString& text);
+    QString FilterText() const;
     // Sorts the view by the fields named (separated by ";"), ascending unless listed in descFields;
     // stable, nulls first; strings in code page 936 byte order.
     void SetIndexFieldNames(const QString& fields, const QString& descFields = QString(),
                             bool caseInsensitive = false);
     QString IndexFieldNames() const;
+    // Named indexes: IndexName selects one ("" none); setting IndexFieldNames clears it.
+    const QList<TIndexDef>& IndexDefs() const;
+    void AddIndex(const QString& name, const QString& fields, const QString& descFields = QString(),
+                  bool caseInsensitive = false);
+    void DeleteIndex(const QString& name); // raises when no index has the name
+    void SetIndexName(const QString& name);
+    QString IndexName() const;
+
+    // Data-aware controls.
+    void AddDataLink(TDataLink* link);
+    void RemoveDataLink(TDataLink* link);
+    // Nested; the last EnableControls tells the links once that the data set changed.
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const;
 
     // Raw access by record index (0-based, in view order) for grids and benchmarks.
     QVariant RecordValue(int record, int field) const;
 
     struct Impl;
+
+protected:
+    // Opens on rows built elsewhere (the recordset data set).
+    void OpenRows(std::vector<TFieldDef> defs, TRowStore store);
+    // The persistent fields' definitions, in their order.
+    std::vector<TFieldDef> PersistentDefs() const;
 
 private:
     friend class TField;

@@ -56,6 +56,8 @@ TIntegerRange IntegerRange(TFieldType type);
 // A stored cell as the data set hands it out: QString, int, qlonglong, double, bool, QDate,
 // QDateTime or QByteArray; a null QVariant for null.
 QVariant CellValue(const TRowStore& store, const TFieldDef& def, int row, int field);
+// A value of any type in the field's own type, as a field takes it; raises EConvertError.
+QVariant ConvertFieldValue(const TFieldDef& def, const QVariant& value);
 // Stores a value already converted to the field's type (see CellValue).
 void StoreValue(TRowStore& store, const TFieldDef& def, int row, int field, const QVariant& value);
 
