@@ -1396,6 +1396,22 @@ QString TClientDataSet::IndexFieldNames() const {
     return d->IndexNames;
 }
 
+QString DisplayText(const TField& field, const QVariant& value) {
+    if (!value.isValid())
+        return QString();
+    const TFieldType t = field.DataType();
+    const bool number = t == ftFloat || t == ftBCD || t == ftSmallint || t == ftInteger || t == ftLargeint;
+    if (number && !field.DisplayFormat.isEmpty()) {
+        const QString& f = field.DisplayFormat;
+        if (!f.contains(QLatin1Char('0')) && !f.contains(QLatin1Char('#')))
+            return f;
+        return FormatFloat(f, value.toDouble());
+    }
+    TFieldDef def;
+    def.DataType = t;
+    return valueText(def, value);
+}
+
 QVariant ConvertFieldValue(const TFieldDef& def, const QVariant& value) {
     return toFieldValue(def, value);
 }

@@ -108,6 +108,10 @@ private:
     bool FPersistent = false;
 };
 
+// The text a control shows for a value of the field: numbers through its DisplayFormat (FormatFloat;
+// a format without a digit placeholder is shown as it stands, a mask such as "*.**"); null is empty.
+QString DisplayText(const TField& field, const QVariant& value);
+
 // What a data-aware control hears from its data set (the data-source link). Calls arrive after the
 // change; while controls are disabled they are held back and one DataSetChanged follows.
 class TDataLink {
