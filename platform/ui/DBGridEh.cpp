@@ -1,5 +1,6 @@
 #include "DBGridEh.h"
 
+#include "AdvColumnGrid.h"
 #include "Forms.h"
 #include "SysUtils.h"
 
@@ -345,18 +346,7 @@ TDBGridEh::TDBGridEh(QWidget* parent) : QTableView(parent), FColumns(new TDBGrid
     FHeader = new TDBGridEhHeader(this);
     FFooter = new TDBGridEhFooter(this);
     FFooter->hide();
-    setHorizontalHeader(FHeader);
-    setModel(FModel);
-    verticalHeader()->hide();
-    verticalHeader()->setMinimumSectionSize(1);
-    verticalHeader()->setDefaultSectionSize(FRowHeight);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setWordWrap(false);
-    setCornerButtonEnabled(false);
-    setTabKeyNavigation(false);
+    SetUpGridView(this, FHeader, FModel, FRowHeight);
     connect(FHeader, &QHeaderView::sectionResized, this, [this](int col, int, int size) {
         if (!FSyncing && col >= 0 && col < FColumns->Count() && size > 0)
             FColumns->Items(col)->FWidth = size;
