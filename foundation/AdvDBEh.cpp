@@ -102,12 +102,14 @@ void TAdvCustomDBGridEh::ChooseColumns() {
     dialog.exec();
 }
 
-void TAdvCustomDBGridEh::LoadColumnLayout(const QString& iniFile, const QString& section, const QString& folder) {
+void TAdvCustomDBGridEh::LoadColumnLayout(const QString& iniFile, const QString& section,
+                                          const QString& folder) {
     const QString dir = LayoutFolder(folder);
     for (int c = 0; c < Columns().Count(); ++c) {
         TColumnEh* column = Columns()[c];
         QString v, w;
-        SplitLayoutValue(IniReadString(iniFile, section, column->FieldName(), QStringLiteral("1,0"), dir), v, w);
+        SplitLayoutValue(IniReadString(iniFile, section, column->FieldName(), QStringLiteral("1,0"), dir), v,
+                         w);
         column->SetVisible(column->Tag != 1 && v == QLatin1String("1"));
         int width = 0;
         if (LayoutWidth(w, width))
@@ -115,16 +117,19 @@ void TAdvCustomDBGridEh::LoadColumnLayout(const QString& iniFile, const QString&
     }
 }
 
-void TAdvCustomDBGridEh::SaveColumnLayout(const QString& iniFile, const QString& section, const QString& folder) {
+void TAdvCustomDBGridEh::SaveColumnLayout(const QString& iniFile, const QString& section,
+                                          const QString& folder) {
     const QString dir = LayoutFolder(folder);
     for (int c = 0; c < Columns().Count(); ++c) {
         const TColumnEh* column = Columns()[c];
-        IniWriteString(iniFile, section, column->FieldName(), LayoutValue(column->Visible(), column->Width()), dir);
+        IniWriteString(iniFile, section, column->FieldName(), LayoutValue(column->Visible(), column->Width()),
+                       dir);
     }
 }
 
-bool TAdvCustomDBGridEh::ExecuteQuery(QString& condition, const QString& caption, const QString& tablePrefixes,
-                                      const QString& helpText, const QString& fieldMap) {
+bool TAdvCustomDBGridEh::ExecuteQuery(QString& condition, const QString& caption,
+                                      const QString& tablePrefixes, const QString& helpText,
+                                      const QString& fieldMap) {
     condition.clear();
     std::unique_ptr<TFrmQuerySet> dialog = TFrmQuerySet::CreateQuery(
         caption, tablePrefixes, helpText, ConditionRowsOf(FQueryConditions), fieldMap);
@@ -146,8 +151,8 @@ void TAdvCustomDBGridEh::AcceptQueryConditions() {
 
 bool TAdvCustomDBGridEh::ExecuteFilter(const QString& caption, const QString& reserved, bool visibleOnly) {
     TClientDataSet* ds = DataSet();
-    std::unique_ptr<TFrmQuerySet> dialog =
-        TFrmQuerySet::CreateFilter(caption, QString(), reserved, ConditionRowsOf(FFilterConditions), visibleOnly);
+    std::unique_ptr<TFrmQuerySet> dialog = TFrmQuerySet::CreateFilter(
+        caption, QString(), reserved, ConditionRowsOf(FFilterConditions), visibleOnly);
     dialog->FDataSet = ds;
     if (dialog->exec() != mrOk)
         return false;
@@ -179,7 +184,8 @@ bool TAdvCustomDBGridEh::ExecuteFilter(const QString& caption, const QString& re
                     terms << exclude.Field + QStringLiteral("<>") + (isText ? QuotedStr(value) : value);
             }
             const QString replacement =
-                terms.isEmpty() ? QStringLiteral("1=1") : QLatin1Char('(') + terms.join(QStringLiteral(" and ")) + QLatin1Char(')');
+                terms.isEmpty() ? QStringLiteral("1=1")
+                                : QLatin1Char('(') + terms.join(QStringLiteral(" and ")) + QLatin1Char(')');
             const qsizetype at = text.indexOf(exclude.Placeholder);
             if (at >= 0)
                 text.replace(at, exclude.Placeholder.size(), replacement);

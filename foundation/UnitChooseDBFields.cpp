@@ -79,17 +79,19 @@ void TFrmChooseDBFields::btnOKClick() {
             if (list->topLevelItem(i)->checkState(0) == Qt::Checked)
                 ++ticked;
         if (FGrid->FrozenCols >= ticked) {
-            MessageBoxA(WindowHandle(this), QStringLiteral("所选列数必须大于固定列数!"), QStringLiteral("警告"),
-                        MB_OK | MB_ICONWARNING);
+            MessageBoxA(WindowHandle(this), QStringLiteral("所选列数必须大于固定列数!"),
+                        QStringLiteral("警告"), MB_OK | MB_ICONWARNING);
             return;
         }
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* item = list->topLevelItem(i);
-            FGrid->Columns()[item->data(0, Qt::UserRole).toInt()]->SetVisible(item->checkState(0) == Qt::Checked);
+            FGrid->Columns()[item->data(0, Qt::UserRole).toInt()]->SetVisible(item->checkState(0) ==
+                                                                              Qt::Checked);
         }
         done(IDYES);
     } catch (const std::exception& e) {
-        MessageBoxA(WindowHandle(this), QString::fromUtf8(e.what()), QStringLiteral("错误"), MB_OK | MB_ICONERROR);
+        MessageBoxA(WindowHandle(this), QString::fromUtf8(e.what()), QStringLiteral("错误"),
+                    MB_OK | MB_ICONERROR);
         done(IDCANCEL);
     }
 }

@@ -21,8 +21,8 @@ namespace {
 const QString MsgEnterValue = QStringLiteral("请输入一个值。");
 const QString MsgExists = QStringLiteral("该逻辑表达式已经存在。");
 const QString MsgSelectRow = QStringLiteral("请选择一个逻辑表达式。");
-const QString MsgDeleteLogic =
-    QStringLiteral("删除该逻辑关系，将同时删除与之关联的逻辑表达式。") + QStringLiteral("\r\n") + QStringLiteral("您确认继续吗？");
+const QString MsgDeleteLogic = QStringLiteral("删除该逻辑关系，将同时删除与之关联的逻辑表达式。") +
+                               QStringLiteral("\r\n") + QStringLiteral("您确认继续吗？");
 const QString MsgDeleteCondition = QStringLiteral("您确认删除该逻辑表达式吗？");
 const QString LogicCaption = QStringLiteral("选择框");
 const QString LogicPrompt = QStringLiteral("请选择一个逻辑关系：");
@@ -72,7 +72,8 @@ void CheckConditionValue(const TConditionField& field, const QString& value) {
 }
 
 TConditionText BuildConditionText(const TConditionRows& rows, const QList<TConditionField>& fields,
-                                  const QString& tablePrefixes, const QStringList& fieldMap, bool filterMode) {
+                                  const QString& tablePrefixes, const QStringList& fieldMap,
+                                  bool filterMode) {
     TConditionText out;
     for (const TConditionRow& row : rows) {
         if (row.IsLogic()) {
@@ -140,7 +141,8 @@ TConditionText BuildConditionText(const TConditionRows& rows, const QList<TCondi
     return out;
 }
 
-QString ConditionRowsText(const QString& heading, const TConditionRows& queryRows, const TConditionRows& filterRows) {
+QString ConditionRowsText(const QString& heading, const TConditionRows& queryRows,
+                          const TConditionRows& filterRows) {
     const auto rowsText = [](const TConditionRows& rows) {
         QString s;
         for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -191,7 +193,8 @@ QList<TConditionField> ConditionFieldsOf(const TClientDataSet& dataSet) {
     for (int i = 0; i < dataSet.FieldCount(); ++i) {
         const TField* f = dataSet.Fields(i);
         const bool text = f->DataType() == ftString || f->DataType() == ftWideString;
-        fields.append({f->FieldName(), f->DisplayLabel.isEmpty() ? f->FieldName() : f->DisplayLabel, f->Tag, text});
+        fields.append(
+            {f->FieldName(), f->DisplayLabel.isEmpty() ? f->FieldName() : f->DisplayLabel, f->Tag, text});
     }
     return fields;
 }
@@ -224,7 +227,8 @@ TFrmQuerySet::TFrmQuerySet(bool filterMode, const QString& caption, const QStrin
 
     FMenu = new QMenu(this);
     FMenu->setObjectName(QStringLiteral("pmnuSetField"));
-    FAddAction = FMenu->addAction(QStringLiteral("加入字段表达式"), this, [this] { ui->cbxField->setFocus(); });
+    FAddAction =
+        FMenu->addAction(QStringLiteral("加入字段表达式"), this, [this] { ui->cbxField->setFocus(); });
     FEditAction = FMenu->addAction(QStringLiteral("修改字段表达式"), this,
                                    Guarded(this, [this](bool) { EditSelectedCondition(); }));
     QMenu* logic = FMenu->addMenu(QStringLiteral("修改逻辑表达式"));
@@ -232,23 +236,27 @@ TFrmQuerySet::TFrmQuerySet(bool filterMode, const QString& caption, const QStrin
     logic->addAction(QStringLiteral("A 或者 B"), this, [this] { SetSelectedLogic(LogicOrWord); });
     logic->addAction(QStringLiteral("A 并且 B"), this, [this] { SetSelectedLogic(LogicAndWord); });
     FLogicMenuAction->setEnabled(false);
-    FDeleteAction =
-        FMenu->addAction(QStringLiteral("删除字段表达式"), this, Guarded(this, [this](bool) { DeleteSelectedRow(); }));
+    FDeleteAction = FMenu->addAction(QStringLiteral("删除字段表达式"), this,
+                                     Guarded(this, [this](bool) { DeleteSelectedRow(); }));
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         updateMenu();
         FMenu->popup(ui->lvwLogic->viewport()->mapToGlobal(at));
     });
 
-    connect(ui->btnAddLogic, &QPushButton::clicked, this, Guarded(this, [this](bool) { btnAddLogicClick(); }));
-    connect(ui->btnModifyOK, &QPushButton::clicked, this, Guarded(this, [this](bool) { btnModifyOKClick(); }));
+    connect(ui->btnAddLogic, &QPushButton::clicked, this,
+            Guarded(this, [this](bool) { btnAddLogicClick(); }));
+    connect(ui->btnModifyOK, &QPushButton::clicked, this,
+            Guarded(this, [this](bool) { btnModifyOKClick(); }));
     connect(ui->btnModifyCancel, &QPushButton::clicked, this,
             Guarded(this, [this](bool) { btnModifyCancelClick(); }));
-    connect(ui->btnClearLogic, &QPushButton::clicked, this, Guarded(this, [this](bool) { btnClearLogicClick(); }));
+    connect(ui->btnClearLogic, &QPushButton::clicked, this,
+            Guarded(this, [this](bool) { btnClearLogicClick(); }));
     connect(ui->btnOK, &QPushButton::clicked, this, Guarded(this, [this](bool) { btnOKClick(); }));
     connect(ui->btnHelp, &QPushButton::clicked, this, Guarded(this, [this](bool) { btnHelpClick(); }));
     connect(ui->btnExit, &QPushButton::clicked, this, Guarded(this, [this](bool) { btnExitClick(); }));
-    connect(ui->cbxField, &QComboBox::currentIndexChanged, this, Guarded(this, [this](int) { cbxFieldChange(); }));
+    connect(ui->cbxField, &QComboBox::currentIndexChanged, this,
+            Guarded(this, [this](int) { cbxFieldChange(); }));
     ui->editValue->installEventFilter(this);
 }
 
@@ -257,18 +265,21 @@ TFrmQuerySet::~TFrmQuerySet() {
 }
 
 std::unique_ptr<TFrmQuerySet> TFrmQuerySet::CreateQuery(const QString& caption, const QString& tablePrefixes,
-                                                        const QString& helpText, const TConditionRows& conditions,
+                                                        const QString& helpText,
+                                                        const TConditionRows& conditions,
                                                         const QString& fieldMap) {
-    std::unique_ptr<TFrmQuerySet> dialog(new TFrmQuerySet(false, caption, tablePrefixes, helpText, conditions));
+    std::unique_ptr<TFrmQuerySet> dialog(
+        new TFrmQuerySet(false, caption, tablePrefixes, helpText, conditions));
     dialog->FVisibleOnly = true;
     dialog->FFieldMap = fieldMap.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     return dialog;
 }
 
 std::unique_ptr<TFrmQuerySet> TFrmQuerySet::CreateFilter(const QString& caption, const QString& tablePrefixes,
-                                                         const QString& reserved, const TConditionRows& conditions,
-                                                         bool visibleOnly) {
-    std::unique_ptr<TFrmQuerySet> dialog(new TFrmQuerySet(true, caption, tablePrefixes, reserved, conditions));
+                                                         const QString& reserved,
+                                                         const TConditionRows& conditions, bool visibleOnly) {
+    std::unique_ptr<TFrmQuerySet> dialog(
+        new TFrmQuerySet(true, caption, tablePrefixes, reserved, conditions));
     dialog->FVisibleOnly = visibleOnly;
     return dialog;
 }
@@ -343,7 +354,8 @@ void TFrmQuerySet::btnAddLogicClick() {
         return;
     TConditionRows rows = Rows();
     if (!rows.isEmpty()) {
-        const QStringList items = FLastLogicOr ? QStringList{LogicOrWord, LogicAndWord} : QStringList{LogicAndWord, LogicOrWord};
+        const QStringList items =
+            FLastLogicOr ? QStringList{LogicOrWord, LogicAndWord} : QStringList{LogicAndWord, LogicOrWord};
         QString choice;
         FlatSelectQuery(LogicCaption, LogicPrompt, items, choice, 0);
         if (choice.isEmpty())
@@ -351,14 +363,15 @@ void TFrmQuerySet::btnAddLogicClick() {
         FLastLogicOr = choice == LogicOrWord;
         rows.append({QString(), QString(), QString(), choice});
     }
-    rows.append({ui->cbxField->currentText(), ui->cbxFactor->currentText(), ui->editValue->text(), QString()});
+    rows.append(
+        {ui->cbxField->currentText(), ui->cbxFactor->currentText(), ui->editValue->text(), QString()});
     SetConditionRows(ui->lvwLogic, rows);
 }
 
 bool TFrmQuerySet::IsNewCondition() {
     const TConditionRows rows = Rows();
-    const TConditionRow typed{ui->cbxField->currentText(), ui->cbxFactor->currentText(), ui->editValue->text(),
-                              QString()};
+    const TConditionRow typed{ui->cbxField->currentText(), ui->cbxFactor->currentText(),
+                              ui->editValue->text(), QString()};
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (rows[i].IsLogic() || rows[i].Field != typed.Field || rows[i].Word != typed.Word ||
             rows[i].Value != typed.Value)
@@ -380,8 +393,8 @@ void TFrmQuerySet::showModifyButtons(bool on) {
 
 void TFrmQuerySet::EditSelectedCondition() {
     QTreeWidgetItem* item = ui->lvwLogic->Selected();
-    if (!item || TConditionRow{TListView::Caption(item), TListView::SubItem(item, 0), TListView::SubItem(item, 1),
-                               QString()}
+    if (!item || TConditionRow{TListView::Caption(item), TListView::SubItem(item, 0),
+                               TListView::SubItem(item, 1), QString()}
                      .IsLogic()) {
         FlatMessageDlg(MsgSelectRow, mtInformation, {mbOK}, 0);
         ui->lvwLogic->setFocus();

@@ -21,14 +21,13 @@ class TFrmQuerySet;
 
 // The condition words in the order of the word box; their operators in QueryOperators.
 inline const QStringList ConditionWords = {
-    QStringLiteral("等于"),     QStringLiteral("大于"),     QStringLiteral("大于等于"),
-    QStringLiteral("小于"),     QStringLiteral("小于等于"), QStringLiteral("不等于"),
+    QStringLiteral("等于"),     QStringLiteral("大于"),       QStringLiteral("大于等于"),
+    QStringLiteral("小于"),     QStringLiteral("小于等于"),   QStringLiteral("不等于"),
     QStringLiteral("部分等于"), QStringLiteral("部分不等于"), QStringLiteral("左等于")};
-inline const QStringList QueryOperators = {QStringLiteral(" = "),    QStringLiteral(" > "),
-                                           QStringLiteral(" >= "),   QStringLiteral(" < "),
-                                           QStringLiteral(" <= "),   QStringLiteral(" <> "),
-                                           QStringLiteral(" LIKE "), QStringLiteral(" NOT LIKE "),
-                                           QStringLiteral(" LIKE ")};
+inline const QStringList QueryOperators = {
+    QStringLiteral(" = "),    QStringLiteral(" > "),        QStringLiteral(" >= "),
+    QStringLiteral(" < "),    QStringLiteral(" <= "),       QStringLiteral(" <> "),
+    QStringLiteral(" LIKE "), QStringLiteral(" NOT LIKE "), QStringLiteral(" LIKE ")};
 inline const QString LogicAndWord = QStringLiteral("并且");
 inline const QString LogicOrWord = QStringLiteral("或者");
 // The always-true stand-in of a "部分不等于" filter term until its exclusion list replaces it.
@@ -77,7 +76,8 @@ TConditionText BuildConditionText(const TConditionRows& rows, const QList<TCondi
                                   const QString& tablePrefixes, const QStringList& fieldMap, bool filterMode);
 
 // The readable text of the stored query and filter rows (see the grid's ConditionText).
-QString ConditionRowsText(const QString& heading, const TConditionRows& queryRows, const TConditionRows& filterRows);
+QString ConditionRowsText(const QString& heading, const TConditionRows& queryRows,
+                          const TConditionRows& filterRows);
 
 // The rows of a condition list view, and the list view filled with rows.
 TConditionRows ConditionRowsOf(const TListView* list);
@@ -92,11 +92,12 @@ public:
     ~TFrmQuerySet() override;
 
     static std::unique_ptr<TFrmQuerySet> CreateQuery(const QString& caption, const QString& tablePrefixes,
-                                                     const QString& helpText, const TConditionRows& conditions,
+                                                     const QString& helpText,
+                                                     const TConditionRows& conditions,
                                                      const QString& fieldMap);
     static std::unique_ptr<TFrmQuerySet> CreateFilter(const QString& caption, const QString& tablePrefixes,
-                                                      const QString& reserved, const TConditionRows& conditions,
-                                                      bool visibleOnly);
+                                                      const QString& reserved,
+                                                      const TConditionRows& conditions, bool visibleOnly);
 
     bool FLastLogicOr = false;
     QString FTablePrefixes;
@@ -137,8 +138,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    TFrmQuerySet(bool filterMode, const QString& caption, const QString& tablePrefixes, const QString& helpText,
-                 const TConditionRows& conditions);
+    TFrmQuerySet(bool filterMode, const QString& caption, const QString& tablePrefixes,
+                 const QString& helpText, const TConditionRows& conditions);
     QList<TConditionField> fields() const;
     const TConditionField* fieldOf(const QString& label) const;
     bool valueAccepted();
