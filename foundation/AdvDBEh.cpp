@@ -57,6 +57,8 @@ void TAdvCustomDBGridEh::SortByMarkers() {
             desc << column->FieldName();
         sort << column->FieldName() + (up ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
     }
+    // the grid hears of the new order once
+    const TControlsDisabled quiet(ds);
     if (auto* ado = dynamic_cast<TADODataSet*>(ds)) {
         ado->SetSort(QString());
         ado->SetSort(sort.join(QLatin1Char(',')));
@@ -165,11 +167,7 @@ bool TAdvCustomDBGridEh::ExecuteFilter(const QString& caption, const QString& re
     try {
         if (!ds)
             throw EDatabaseError(QStringLiteral("No data set"));
-        ds->DisableControls();
-        struct TEnable {
-            TClientDataSet* D;
-            ~TEnable() { D->EnableControls(); }
-        } enable{ds};
+        const TControlsDisabled quiet(ds);
         for (const TExcludeCondition& exclude : excludes) {
             ds->SetFiltered(false);
             ds->SetFilterText(exclude.Filter);

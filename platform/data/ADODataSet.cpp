@@ -94,10 +94,8 @@ void TADODataSet::SetRecordset(IRecordset* rs) {
     TRowStore store;
     store.Reset(int(defs.size()));
     const int expected = rs->RecordCount();
-    if (expected > 0) {
-        store.Cells.reserve(size_t(expected) * defs.size());
-        store.Nulls.reserve(size_t(expected) * defs.size());
-    }
+    if (expected > 0)
+        store.Reserve(expected);
     rs->MoveFirst();
     while (!rs->Eof()) {
         const int row = store.AddRow();

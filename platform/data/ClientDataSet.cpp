@@ -5,6 +5,7 @@
 #include "FilterExpression.h"
 #include "SysUtils.h"
 
+#include <QStringEncoder>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -307,16 +308,52 @@ QStringList splitNames(const QString& names) {
     return out;
 }
 
-// Sort key of a string: its code page 936 bytes, so Chinese sorts as the platform sorts it.
-QByteArray collationKey(QStringView s, bool caseInsensitive) {
-    bool ascii = true;
-    for (QChar c : s)
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
+// Sort weights of the characters: their code page 936 bytes read as one number, so comparing
+// weights character by character gives the order of the encoded bytes (no character's bytes begin
+// another's). Built once.
+const std::vector<quint32>& ansiWeights() {
+    static const std::vector<quint32> weights = [] {
+        std::vector<quint32> w(0x10000);
+        QStringEncoder encoder("GBK");
+        for (quint32 c = 0; c < 0x10000; ++c) {
+            if (c >= 0xD800 && c < 0xE000) {
+                w[c] = 0xFF000000u | c; // halves of characters beyond the first plane: last, in code order
+                continue;
+            }
+            const char16_t ch = char16_t(c);
+            const QByteArray bytes = encoder.encode(QStringView(&ch, 1));
+            quint32 weight = 0;
+            for (qsizetype i = 0; i < 4; ++i)
+                weight = (weight << 8) | (i < bytes.size() ? quint8(bytes[i]) : 0u);
+            w[c] = weight;
         }
-    const QString text = caseInsensitive ? s.toString().toUpper() : s.toString();
-    return ascii ? text.toLatin1() : ToAnsi(text);
+        return w;
+    }();
+    return weights;
+}
+
+char16_t upperUnit(char16_t c) {
+    if (c < 0x80)
+        return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+    return QChar(c).toUpper().unicode();
+}
+
+// Compares two texts in code page 936 byte order.
+int compareAnsi(QStringView a, QStringView b, bool caseInsensitive) {
+    const std::vector<quint32>& w = ansiWeights();
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x == y)
+            continue;
+        if (caseInsensitive) {
+            x = upperUnit(x);
+            y = upperUnit(y);
+        }
+        if (x != y && w[x] != w[y])
+            return w[x] < w[y] ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 int compareBytes(const QByteArray& a, const QByteArray& b) {
@@ -619,9 +656,8 @@ struct TClientDataSet::Impl {
         return Filter(*Q);
     }
 
-    // Compares two records by the index fields; keys, when given, hold the collation keys of the
-    // text fields by record.
-    int CompareRecords(int a, int b, const std::vector<std::vector<QByteArray>>* keys) const {
+    // Compares two records by the index fields; equal ones by their place.
+    int CompareRecords(int a, int b) const {
         const int rowA = Recs[size_t(a)], rowB = Recs[size_t(b)];
         for (size_t k = 0; k < SortKeys.size(); ++k) {
             const TSortKey& key = SortKeys[k];
@@ -631,11 +667,7 @@ struct TClientDataSet::Impl {
             if (nullA || nullB) {
                 c = compareValues(!nullA, !nullB);
             } else if (key.IsText) {
-                if (keys)
-                    c = compareBytes((*keys)[k][size_t(a)], (*keys)[k][size_t(b)]);
-                else
-                    c = compareBytes(collationKey(Store.Text(rowA, f), IndexCaseInsensitive),
-                                     collationKey(Store.Text(rowB, f), IndexCaseInsensitive));
+                c = compareAnsi(Store.Text(rowA, f), Store.Text(rowB, f), IndexCaseInsensitive);
             } else if (Defs[size_t(f)].DataType == ftFloat || Defs[size_t(f)].DataType == ftBCD) {
                 c = compareValues(Store.Float(rowA, f), Store.Float(rowB, f));
             } else if (Defs[size_t(f)].DataType == ftBlob) {
@@ -647,6 +679,58 @@ struct TClientDataSet::Impl {
                 return key.Desc ? -c : c;
         }
         return compareValues(a, b);
+    }
+
+    // Sorts records by one key of plain values: nulls first (last when descending), equal values
+    // in record order.
+    template <typename T, typename Less>
+    void SortByValues(std::vector<int>& view, const TSortKey& key, T (TRowStore::*read)(int, int) const,
+                      Less less) const {
+        std::vector<int> nulls;
+        std::vector<std::pair<T, int>> values;
+        values.reserve(view.size());
+        for (int r : view) {
+            const int row = Recs[size_t(r)];
+            if (Store.IsNull(row, key.Field))
+                nulls.push_back(r);
+            else
+                values.emplace_back((Store.*read)(row, key.Field), r);
+        }
+        if (key.Desc)
+            std::stable_sort(values.begin(), values.end(),
+                             [&](const auto& x, const auto& y) { return less(y.first, x.first); });
+        else
+            std::stable_sort(values.begin(), values.end(),
+                             [&](const auto& x, const auto& y) { return less(x.first, y.first); });
+        view.clear();
+        if (!key.Desc)
+            view = std::move(nulls);
+        for (const auto& v : values)
+            view.push_back(v.second);
+        if (key.Desc)
+            view.insert(view.end(), nulls.begin(), nulls.end());
+    }
+
+    void SortView(std::vector<int>& view) const {
+        if (SortKeys.size() == 1) {
+            const TSortKey& key = SortKeys.front();
+            const TFieldType type = Defs[size_t(key.Field)].DataType;
+            if (key.IsText) {
+                const bool ci = IndexCaseInsensitive;
+                SortByValues(view, key, &TRowStore::Text,
+                             [ci](QStringView x, QStringView y) { return compareAnsi(x, y, ci) < 0; });
+                return;
+            }
+            if (type == ftFloat || type == ftBCD) {
+                SortByValues(view, key, &TRowStore::Float, std::less<double>());
+                return;
+            }
+            if (type != ftBlob) {
+                SortByValues(view, key, &TRowStore::Int, std::less<qint64>());
+                return;
+            }
+        }
+        std::stable_sort(view.begin(), view.end(), [&](int a, int b) { return CompareRecords(a, b) < 0; });
     }
 
     void SetCursor(int v) {
@@ -669,20 +753,8 @@ struct TClientDataSet::Impl {
             for (int r = 0; r < int(Recs.size()); ++r)
                 if (Accepts(Recs[size_t(r)]))
                     view.push_back(r);
-            if (!SortKeys.empty()) {
-                std::vector<std::vector<QByteArray>> keys(SortKeys.size());
-                for (size_t k = 0; k < SortKeys.size(); ++k) {
-                    if (!SortKeys[k].IsText)
-                        continue;
-                    keys[k].resize(Recs.size());
-                    for (int r : view)
-                        if (!Store.IsNull(Recs[size_t(r)], SortKeys[k].Field))
-                            keys[k][size_t(r)] = collationKey(Store.Text(Recs[size_t(r)], SortKeys[k].Field),
-                                                              IndexCaseInsensitive);
-                }
-                std::sort(view.begin(), view.end(),
-                          [&](int a, int b) { return CompareRecords(a, b, &keys) < 0; });
-            }
+            if (!SortKeys.empty())
+                SortView(view);
         }
         View = std::move(view);
         ViewAll = all;
@@ -728,7 +800,7 @@ struct TClientDataSet::Impl {
             return;
         }
         const auto at = std::lower_bound(View.begin(), View.end(), rec,
-                                         [&](int a, int b) { return CompareRecords(a, b, nullptr) < 0; });
+                                         [&](int a, int b) { return CompareRecords(a, b) < 0; });
         const int v = int(at - View.begin());
         View.insert(at, rec);
         SetCursor(v);
@@ -1422,4 +1494,35 @@ QVariant TClientDataSet::RecordValue(int record, int field) const {
     if (d->State == dsEdit && record == d->Cur)
         return d->Buffer[size_t(field)];
     return CellValue(d->Store, d->Defs[size_t(field)], d->RowAt(record), field);
+}
+
+double TClientDataSet::FieldSum(int field) const {
+    if (!Active() || field < 0 || field >= int(d->Defs.size()))
+        return 0;
+    const TFieldType type = d->Defs[size_t(field)].DataType;
+    const bool isFloat = type == ftFloat || type == ftBCD;
+    if (!isFloat && type != ftSmallint && type != ftInteger && type != ftLargeint)
+        return 0;
+    if (d->Editing())
+        return [&] {
+            double sum = 0;
+            for (int r = 0; r < RecordCount(); ++r)
+                sum += RecordValue(r, field).toDouble();
+            return sum;
+        }();
+    double sum = 0;
+    const auto add = [&](int row) {
+        if (!d->Store.IsNull(row, field))
+            sum += isFloat ? d->Store.Float(row, field) : double(d->Store.Int(row, field));
+    };
+    // Order does not change a sum: without a filter the records are read in their stored order.
+    if (!(d->FilterOn && (d->Filter || d->RowFilter))) {
+        for (int row : d->Recs)
+            add(row);
+    } else {
+        const int n = d->ViewCount();
+        for (int v = 0; v < n; ++v)
+            add(d->RowAt(v));
+    }
+    return sum;
 }

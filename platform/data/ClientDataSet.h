@@ -226,6 +226,8 @@ public:
 
     // Raw access by record index (0-based, in view order) for grids and benchmarks.
     QVariant RecordValue(int record, int field) const;
+    // The sum of a number field over the records in view (nulls count 0; other fields give 0).
+    double FieldSum(int field) const;
 
     struct Impl;
 
@@ -238,4 +240,22 @@ protected:
 private:
     friend class TField;
     std::unique_ptr<Impl> d;
+};
+
+// Disables the data set's controls for as long as it lives (nullptr: none).
+class TControlsDisabled {
+public:
+    explicit TControlsDisabled(TClientDataSet* dataSet) : FDataSet(dataSet) {
+        if (FDataSet)
+            FDataSet->DisableControls();
+    }
+    ~TControlsDisabled() {
+        if (FDataSet)
+            FDataSet->EnableControls();
+    }
+    TControlsDisabled(const TControlsDisabled&) = delete;
+    TControlsDisabled& operator=(const TControlsDisabled&) = delete;
+
+private:
+    TClientDataSet* FDataSet;
 };

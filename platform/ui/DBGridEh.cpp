@@ -440,7 +440,6 @@ double TDBGridEh::FooterSum(int col) const {
         return 0;
     if (!FSumsValid) {
         FSums.assign(size_t(FColumns->Count()), 0.0);
-        const int records = FDataSet->RecordCount();
         for (int c = 0; c < FColumns->Count(); ++c) {
             const TColumnEh* column = FColumns->Items(c);
             if (column->Footer.ValueType != fvtSum)
@@ -449,10 +448,7 @@ double TDBGridEh::FooterSum(int col) const {
                 column->Footer.FieldName.isEmpty() ? column->FieldName() : column->Footer.FieldName);
             if (!f)
                 continue;
-            double sum = 0;
-            for (int r = 0; r < records; ++r)
-                sum += FDataSet->RecordValue(r, f->Index()).toDouble();
-            FSums[size_t(c)] = sum;
+            FSums[size_t(c)] = FDataSet->FieldSum(f->Index());
         }
         FSumsValid = true;
     }
