@@ -5,7 +5,9 @@
 #include "AdvDBEh.h"
 #include "HostAbi.h"
 
+#include "BenchMain.h"
 #include <QApplication>
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -247,11 +249,5 @@ BENCHMARK(BM_FilterBare)->Unit(benchmark::kMillisecond)->Iterations(10);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }
