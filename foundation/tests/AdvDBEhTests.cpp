@@ -5,6 +5,8 @@
 #include "IniFiles.h"
 #include "ListView.h"
 #include "ModalDriver.h"
+#include "TestArtifacts.h"
+#include "UnitColorScheme.h"
 #include "global.h"
 
 #include <QComboBox>
@@ -113,6 +115,7 @@ TEST(AdvDBEhQuery, AddingRowsWithTheirMessagesAndEnterTwiceConfirms) {
         enter(dialog, QStringLiteral("商品名称"), 0, QStringLiteral("苹果"));
         enter(dialog, QStringLiteral("购进数量"), 1, QStringLiteral("5"));
         EXPECT_EQ(conditionList(dialog)->ItemCount(), 3);
+        dialog->grab().save(TestArtifactPath(QStringLiteral("query-condition-dialog.png")));
         enter(dialog, QStringLiteral("商品名称"), 0, QStringLiteral("苹果"));
         EXPECT_EQ(conditionList(dialog)->ItemCount(), 3);
         enter(dialog, QStringLiteral("购进数量"), 1, QStringLiteral("5")); // the last row again: OK
@@ -476,4 +479,25 @@ TEST(AdvDBEhCount, CountFooterOnOpeningAndOverAFilter) {
     f.grid.UpdateSumCount();
     EXPECT_EQ(f.grid.FooterText(2), QStringLiteral("6.5"));
     EXPECT_EQ(f.grid.FooterText(3), QString());
+}
+
+TEST(AdvDBEhColours, TheSchemeColoursGridColumnsAndTitles) {
+    QTemporaryDir dir;
+    SetHostProgramFolderOverride(dir.path());
+    IniWriteString(IniFileName, QStringLiteral("ColorOption"), QStringLiteral("colorstyle"),
+                   QStringLiteral("1"));
+    IniWriteString(IniFileName, QStringLiteral("ColorOption"), QStringLiteral("backcolor"),
+                   QStringLiteral("255"));
+    IniWriteString(IniFileName, QStringLiteral("ColorOption"), QStringLiteral("linecolor"),
+                   QStringLiteral("65280"));
+    QWidget form;
+    auto* grid = new TAdvDBGridEh(&form);
+    grid->Columns().AddField(QStringLiteral("f_a"));
+    grid->Columns().AddField(QStringLiteral("f_b"));
+    ApplyColourScheme(&form);
+    SetHostProgramFolderOverride(QString());
+    EXPECT_EQ(grid->Color(), TColor(255));
+    EXPECT_EQ(grid->FixedColor(), TColor(65280));
+    EXPECT_EQ(grid->Columns()[1]->Color, TColor(255));
+    EXPECT_EQ(grid->Columns()[1]->Title.Color, TColor(65280));
 }
