@@ -70,7 +70,10 @@ void TADODataSet::SetRecordset(IRecordset* rs) {
     }
     TRecordsetRef hold(rs);
     const int columns = rs->FieldCount();
-    std::vector<TFieldDef> defs = PersistentDefs();
+    std::vector<TFieldDef> defs;
+    if (FieldsDeclared())
+        for (int i = 0; i < FieldDefs.Count(); ++i)
+            defs.push_back(FieldDefs[i]);
     std::vector<int> source; // recordset column of every field
     if (defs.empty()) {
         for (int c = 0; c < columns; ++c) {

@@ -8,10 +8,10 @@
 
 class TADODataSet : public TClientDataSet {
 public:
-    // Opens on the recordset's rows. With persistent fields (AddField) the data set has those, in their
-    // order, bound to the recordset's columns by name; a field the recordset lacks raises EDatabaseError
-    // and leaves the data set as it was. Without, it has every column of the recordset. A null
-    // recordset closes the data set.
+    // Opens on the recordset's rows. With declared fields (AddField, and definitions added to FieldDefs
+    // after it) the data set has those, in their order, bound to the recordset's columns by name; a field the
+    // recordset lacks raises EDatabaseError and leaves the data set as it was. Without, it has every column
+    // of the recordset. A null recordset closes the data set.
     void SetRecordset(IRecordset* recordset);
 
     // "f_a ASC,f_b DESC" (ASC when no direction is given); empty: the recordset's order. A text naming a

@@ -425,6 +425,7 @@ struct TClientDataSet::Impl {
     QList<TIndexDef> IndexDefList;
     QString CurrentIndexName;
 
+    bool Declared = false; // fields declared before opening (AddField): FieldDefs is the structure
     std::vector<TDataLink*> Links;
     int DisableCount = 0;
     int ChangeDepth = 0; // inside a change the links hear of at its end
@@ -527,29 +528,37 @@ struct TClientDataSet::Impl {
         for (auto& f : FieldPool)
             f->FIndex = -1;
         Fields.clear();
-        for (size_t i = 0; i < Defs.size(); ++i) {
+        // Closed, a data set with declared fields lists them, unbound.
+        const bool listDeclared = State == dsInactive && Declared;
+        const int count = listDeclared ? Q->FieldDefs.Count() : int(Defs.size());
+        std::vector<bool> taken(FieldPool.size(), false);
+        for (int i = 0; i < count; ++i) {
+            const TFieldDef& def = listDeclared ? Q->FieldDefs[i] : Defs[size_t(i)];
             TField* field = nullptr;
-            for (auto& f : FieldPool)
-                if (f->FIndex < 0 && f->FName.compare(Defs[i].Name, Qt::CaseInsensitive) == 0) {
-                    field = f.get();
-                    break;
+            for (size_t p = 0; p < FieldPool.size() && !field; ++p)
+                if (!taken[p] && FieldPool[p]->FName.compare(def.Name, Qt::CaseInsensitive) == 0) {
+                    field = FieldPool[p].get();
+                    taken[p] = true;
                 }
             if (!field) {
                 FieldPool.push_back(std::unique_ptr<TField>(new TField(Q, -1)));
+                taken.push_back(true);
                 field = FieldPool.back().get();
             }
-            field->FIndex = int(i);
+            field->FIndex = listDeclared ? -1 : i;
             if (field->DisplayLabel.isEmpty())
-                field->DisplayLabel = Defs[i].DisplayLabel;
-            field->FName = Defs[i].Name;
-            field->FType = Defs[i].DataType;
-            field->FSize = Defs[i].Size;
+                field->DisplayLabel = def.DisplayLabel;
+            field->FName = def.Name;
+            field->FType = def.DataType;
+            field->FSize = def.Size;
             Fields.push_back(field);
         }
-        if (State == dsInactive)
-            for (auto& f : FieldPool)
-                if (f->FPersistent)
-                    Fields.push_back(f.get());
+    }
+
+    // Declared fields may have been added to FieldDefs since the fields were listed.
+    void SyncClosedFields() {
+        if (State == dsInactive && Declared && int(Fields.size()) != Q->FieldDefs.Count())
+            BindFields();
     }
 
     int FindField(const QString& name) const {
@@ -1039,10 +1048,12 @@ void TClientDataSet::EmptyDataSet() {
 }
 
 int TClientDataSet::FieldCount() const {
+    d->SyncClosedFields();
     return int(d->Fields.size());
 }
 
 TField* TClientDataSet::Fields(int index) const {
+    d->SyncClosedFields();
     if (index < 0 || index >= FieldCount())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
     return d->Fields[size_t(index)];
@@ -1053,30 +1064,16 @@ TField* TClientDataSet::AddField(const QString& name, TFieldType type, int size)
         throw EDatabaseError(QStringLiteral("Cannot add the field '%1' to an open dataset").arg(name));
     if (name.trimmed().isEmpty() || type == ftUnknown)
         throw EDatabaseError(QStringLiteral("A field needs a name and a type"));
-    if (FindField(name))
+    if (FieldDefs.IndexOf(name) >= 0)
         throw EDatabaseError(QStringLiteral("Duplicate field name '%1'").arg(name));
     FieldDefs.Add(name, type, size);
-    d->FieldPool.push_back(std::unique_ptr<TField>(new TField(this, -1)));
-    TField* field = d->FieldPool.back().get();
-    field->FName = name;
-    field->FType = type;
-    field->FSize = size;
-    field->FPersistent = true;
-    d->Fields.push_back(field);
-    return field;
+    d->Declared = true;
+    d->BindFields();
+    return d->Fields.back();
 }
 
-std::vector<TFieldDef> TClientDataSet::PersistentDefs() const {
-    std::vector<TFieldDef> defs;
-    for (const auto& f : d->FieldPool)
-        if (f->FPersistent) {
-            TFieldDef def;
-            def.Name = f->FName;
-            def.DataType = f->FType;
-            def.Size = f->FSize;
-            defs.push_back(def);
-        }
-    return defs;
+bool TClientDataSet::FieldsDeclared() const {
+    return d->Declared;
 }
 
 void TClientDataSet::OpenRows(std::vector<TFieldDef> defs, TRowStore store) {
@@ -1085,6 +1082,7 @@ void TClientDataSet::OpenRows(std::vector<TFieldDef> defs, TRowStore store) {
 
 TField* TClientDataSet::FindField(const QString& name) const {
     if (!Active()) {
+        d->SyncClosedFields();
         for (TField* f : d->Fields)
             if (f->FName.compare(name, Qt::CaseInsensitive) == 0)
                 return f;

@@ -109,7 +109,6 @@ private:
     QString FName;
     TFieldType FType = ftUnknown;
     int FSize = 0;
-    bool FPersistent = false;
 };
 
 // The text a control shows for a value of the field: numbers through its DisplayFormat (FormatFloat;
@@ -154,11 +153,13 @@ public:
     bool Active() const;
     void EmptyDataSet(); // removes every record, keeps the fields
 
-    // A persistent field, defined while the data set is closed: it keeps its place and display
-    // properties, and is listed (unbound) while the data set is closed. Also adds the field definition.
+    // Declares a field while the data set is closed (a field definition and its field object). Once
+    // fields are declared, FieldDefs is the structure: closed, the data set lists a field (unbound)
+    // for every definition, those added to FieldDefs later too.
     TField* AddField(const QString& name, TFieldType type, int size = 0);
+    bool FieldsDeclared() const;
 
-    // Fields; while closed, the persistent fields.
+    // Fields; while closed, the declared fields.
     int FieldCount() const;
     TField* Fields(int index) const;
     TField* FindField(const QString& name) const;   // nullptr when missing
@@ -238,8 +239,6 @@ public:
 protected:
     // Opens on rows built elsewhere (the recordset data set).
     void OpenRows(std::vector<TFieldDef> defs, TRowStore store);
-    // The persistent fields' definitions, in their order.
-    std::vector<TFieldDef> PersistentDefs() const;
 
 private:
     friend class TField;

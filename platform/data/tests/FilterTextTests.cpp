@@ -215,8 +215,12 @@ TEST(ADODataSet, PersistentFieldsTakeTheRecordsetByName) {
     ds.AddField(QStringLiteral("f_gjsl"), ftFloat)->DisplayFormat = QStringLiteral("0.00");
     ds.AddField(QStringLiteral("f_zsl"), ftInteger);
     EXPECT_THROW(ds.AddField(QStringLiteral("F_SPBM"), ftString), EDatabaseError);
-    // Closed, the persistent fields are listed but hold nothing.
-    ASSERT_EQ(ds.FieldCount(), 4);
+    // A definition added to FieldDefs afterwards (as run-time columns are added) belongs to them.
+    ds.FieldDefs.Add(QStringLiteral("f_extra"), ftLargeint);
+    ds.FieldDefs[4].DisplayLabel = QStringLiteral("附加");
+    // Closed, the declared fields are listed but hold nothing.
+    ASSERT_EQ(ds.FieldCount(), 5);
+    EXPECT_EQ(ds.Fields(4)->DisplayLabel, QStringLiteral("附加"));
     EXPECT_EQ(ds.Fields(1)->FieldName(), QStringLiteral("f_spmc"));
     EXPECT_EQ(ds.FindField(QStringLiteral("F_GJSL"))->DisplayFormat, QStringLiteral("0.00"));
     EXPECT_THROW(ds.Fields(0)->AsString(), EDatabaseError);
@@ -224,7 +228,7 @@ TEST(ADODataSet, PersistentFieldsTakeTheRecordsetByName) {
     TRecordsetRef rs = goodsRecordset();
     ds.SetRecordset(rs.get());
     ASSERT_TRUE(ds.Active());
-    ASSERT_EQ(ds.FieldCount(), 4);
+    ASSERT_EQ(ds.FieldCount(), 5);
     EXPECT_EQ(ds.Fields(0), code) << "the same field object, bound";
     EXPECT_EQ(ds.Fields(0)->DisplayLabel, QStringLiteral("商品编码"));
     EXPECT_EQ(ds.Fields(0)->Tag, 2);
@@ -236,6 +240,10 @@ TEST(ADODataSet, PersistentFieldsTakeTheRecordsetByName) {
     EXPECT_EQ(ds.FieldByName(QStringLiteral("f_zsl"))->AsInteger(), 4);
     ds.SetRecNo(3);
     EXPECT_TRUE(ds.FieldByName(QStringLiteral("f_spmc"))->IsNull());
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("f_extra"))->AsInteger(), 3);
+    ds.Close();
+    ds.FieldDefs.Delete(4);
+    EXPECT_EQ(ds.FieldCount(), 4);
     EXPECT_EQ(ds.FindField(QStringLiteral("f_extra")), nullptr);
 
     // A field the recordset lacks refuses the recordset; the data set stays as it was.
