@@ -984,7 +984,11 @@ void TField::Clear() {
 
 TClientDataSet::TClientDataSet() : d(std::make_unique<Impl>(this)) {}
 
-TClientDataSet::~TClientDataSet() = default;
+TClientDataSet::~TClientDataSet() {
+    const std::vector<TDataLink*> links = std::exchange(d->Links, {});
+    for (TDataLink* link : links)
+        link->DataSetDestroyed();
+}
 
 void TClientDataSet::CreateDataSet() {
     if (FieldDefs.Count() == 0)

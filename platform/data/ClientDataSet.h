@@ -120,9 +120,10 @@ QString DisplayText(const TField& field, const QVariant& value);
 class TDataLink {
 public:
     virtual ~TDataLink() = default;
-    virtual void ActiveChanged() {}   // opened or closed
-    virtual void DataSetChanged() {}  // records, filter or order changed
-    virtual void DataSetScrolled() {} // the cursor moved to another record
+    virtual void ActiveChanged() {}    // opened or closed
+    virtual void DataSetChanged() {}   // records, filter or order changed
+    virtual void DataSetScrolled() {}  // the cursor moved to another record
+    virtual void DataSetDestroyed() {} // the data set is going; the link is dropped
 };
 
 struct TIndexDef {

@@ -91,6 +91,10 @@ public:
     void ActiveChanged() override { G->LinkActiveChanged(); }
     void DataSetChanged() override { G->dataChanged(); }
     void DataSetScrolled() override { G->cursorMoved(); }
+    void DataSetDestroyed() override {
+        G->FDataSet = nullptr;
+        G->LinkActiveChanged();
+    }
 
 private:
     TDBGridEh* G;

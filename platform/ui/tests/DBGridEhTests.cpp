@@ -176,3 +176,19 @@ TEST(DBGridEh, TitleClicksMarkColumnsInTheirOrder) {
     const QImage shot = f.grid.grab().toImage();
     EXPECT_TRUE(shot.save(TestArtifactPath(QStringLiteral("dbgrid-titles-footer.png"))));
 }
+
+TEST(DBGridEh, ADataSetThatGoesFirstLeavesTheGridEmpty) {
+    TDBGridEh grid;
+    grid.Columns().AddField(QStringLiteral("f_a"));
+    {
+        TClientDataSet ds;
+        ds.FieldDefs.Add(QStringLiteral("f_a"), ftString, 4);
+        ds.CreateDataSet();
+        ds.AppendRecord({"x"});
+        grid.SetDataSet(&ds);
+        EXPECT_EQ(grid.model()->rowCount(), 1);
+    }
+    EXPECT_EQ(grid.DataSet(), nullptr);
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+    EXPECT_EQ(grid.CellText(0, 0), QString());
+}
