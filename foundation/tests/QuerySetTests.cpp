@@ -47,7 +47,10 @@ TEST(BuildConditionText, QueryTermsOfEveryWordAndField) {
         {{cond("商品名称", 6, "AB")}, "( spda.f_spmc LIKE '%AB%' )"},
         {{cond("商品名称", 7, "AB")}, "( spda.f_spmc NOT LIKE '%AB%' )"},
         {{cond("商品名称", 8, "AB")}, "( spda.f_spmc LIKE 'AB%' )"},
+        {{cond("购进数量", 5, "0")}, "( cb.f_gjsl <> 0 )"},
         {{cond("购进数量", 6, "12")}, "( cb.f_gjsl LIKE '%12%' )"},
+        {{cond("购进数量", 7, "12")}, "( cb.f_gjsl NOT LIKE '%12%' )"},
+        {{cond("购进数量", 8, "1.5")}, "( cb.f_gjsl LIKE '1.5%' )"},
         // Apostrophes are doubled, in values and in patterns; typed SQL stays a value.
         {{cond("商品名称", 0, "O'Neil")}, "( spda.f_spmc = 'O''Neil' )"},
         {{cond("商品名称", 6, "O'N")}, "( spda.f_spmc LIKE '%O''N%' )"},

@@ -573,14 +573,13 @@ void TDBGridEh::scrollContentsBy(int dx, int dy) {
 }
 
 void TDBGridEh::updateGeometries() {
-    static thread_local bool inside = false;
     QTableView::updateGeometries();
-    if (!inside) {
+    if (!FInGeometry) {
         // Room under the rows for the footer.
-        inside = true;
+        FInGeometry = true;
         const QMargins m = viewportMargins();
         setViewportMargins(m.left(), m.top(), m.right(), FFooterRows * FRowHeight);
-        inside = false;
+        FInGeometry = false;
     }
     layoutFooter();
 }

@@ -211,6 +211,7 @@ private:
     int FFooterRows = 0;
     int FRowHeight = 19;
     bool FSyncing = false;
+    bool FInGeometry = false;
     mutable std::vector<double> FSums; // per column, while valid
     mutable bool FSumsValid = false;
 };
