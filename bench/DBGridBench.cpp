@@ -215,17 +215,16 @@ void BM_FilterTwoTerms(benchmark::State& state) {
 }
 BENCHMARK(BM_FilterTwoTerms)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The data set alone, without a grid: its share of the filter.
 void BM_FilterDataSetAlone(benchmark::State& state) {
     TTableRecordset rs;
     TADODataSet ds;
     ds.SetRecordset(&rs);
-    ds.SetFilterText(FilterText);
     for (auto _ : state) {
+        ds.SetFiltered(false);
+        ds.SetFilterText(FilterText);
         ds.SetFiltered(true);
         benchmark::DoNotOptimize(ds.RecordCount());
-        state.PauseTiming();
-        ds.SetFiltered(false);
-        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_FilterDataSetAlone)->Unit(benchmark::kMillisecond)->Iterations(10);

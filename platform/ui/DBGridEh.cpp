@@ -64,8 +64,7 @@ public:
             return G->CellText(index.row(), index.column());
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::Alignment(
-                (isNumeric(G->Columns()[index.column()]->Field()) ? Qt::AlignRight : Qt::AlignLeft) |
-                Qt::AlignVCenter));
+                (isNumeric(G->fieldOf(index.column())) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
         case Qt::BackgroundRole:
             return ColorToQColor(G->RowColor(index.row(), index.column()));
         default:
@@ -426,17 +425,22 @@ int TDBGridEh::TitleLevels() const {
     return 1;
 }
 
-int TDBGridEh::fieldIndex(const TColumnEh* column) const {
-    const TField* f = column->Field();
-    return f ? f->Index() : -1;
+TField* TDBGridEh::fieldOf(int col) const {
+    // looked up once per change of columns or data set, not for every cell painted
+    if (!FFieldsValid) {
+        FFields.clear();
+        for (int c = 0; c < FColumns->Count(); ++c)
+            FFields.push_back(FColumns->Items(c)->Field());
+        FFieldsValid = true;
+    }
+    return col >= 0 && col < int(FFields.size()) ? FFields[size_t(col)] : nullptr;
 }
 
 QString TDBGridEh::CellText(int record, int col) const {
-    if (!DataLinkActive() || col < 0 || col >= FColumns->Count())
+    if (!DataLinkActive())
         return QString();
-    const TColumnEh* column = FColumns->Items(col);
-    const int f = fieldIndex(column);
-    return f < 0 ? QString() : column->DisplayText(FDataSet->RecordValue(record, f));
+    const TField* f = fieldOf(col);
+    return f && f->Index() >= 0 ? ::DisplayText(*f, FDataSet->RecordValue(record, f->Index())) : QString();
 }
 
 double TDBGridEh::FooterSum(int col) const {
@@ -530,6 +534,7 @@ void TDBGridEh::SortMarkingChanged() {
 }
 
 void TDBGridEh::LinkActiveChanged() {
+    FFieldsValid = false;
     FModel->Reset();
     structureChanged();
     SumListRecalc();
@@ -613,6 +618,7 @@ void TDBGridEh::structureChanged() {
     }
     FSyncing = false;
     FSumsValid = false;
+    FFieldsValid = false;
     FHeader->updateGeometry();
     updateGeometries();
     FHeader->viewport()->update();

@@ -200,7 +200,7 @@ private:
     void cursorMoved();
     void currentRowChanged(int row);
     void layoutFooter();
-    int fieldIndex(const TColumnEh* column) const;
+    TField* fieldOf(int col) const;
 
     TClientDataSet* FDataSet = nullptr;
     std::unique_ptr<TDBGridColumnsEh> FColumns;
@@ -212,6 +212,8 @@ private:
     int FRowHeight = 19;
     bool FSyncing = false;
     bool FInGeometry = false;
+    mutable std::vector<TField*> FFields; // the bound field of every column, while valid
+    mutable bool FFieldsValid = false;
     mutable std::vector<double> FSums; // per column, while valid
     mutable bool FSumsValid = false;
 };
