@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -98,6 +99,24 @@ public:
 private:
     TDBGridEh* G;
     int FRows = 0;
+};
+
+// Cells drawn plainly: the background of the row (or the selection), the text in one line.
+class TDBGridEhDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const bool selected = option.state & QStyle::State_Selected;
+        const QVariant back = index.data(Qt::BackgroundRole);
+        if (selected)
+            p->fillRect(option.rect, option.palette.color(QPalette::Highlight));
+        else if (back.isValid())
+            p->fillRect(option.rect, back.value<QColor>());
+        p->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        const auto align = index.data(Qt::TextAlignmentRole).value<Qt::Alignment>();
+        p->drawText(option.rect.adjusted(2, 0, -2, 0), int(align) | Qt::TextSingleLine,
+                    index.data().toString());
+    }
 };
 
 // ---- titles --------------------------------------------------------------------------------------------
@@ -350,6 +369,7 @@ TDBGridEh::TDBGridEh(QWidget* parent) : QTableView(parent), FColumns(new TDBGrid
     FFooter = new TDBGridEhFooter(this);
     FFooter->hide();
     SetUpGridView(this, FHeader, FModel, FRowHeight);
+    setItemDelegate(new TDBGridEhDelegate(this));
     connect(FHeader, &QHeaderView::sectionResized, this, [this](int col, int, int size) {
         if (!FSyncing && col >= 0 && col < FColumns->Count() && size > 0)
             FColumns->Items(col)->FWidth = size;
