@@ -10,6 +10,7 @@
 #include "global.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -233,6 +234,42 @@ TEST(AdvDBEhQuery, ChangingAndDeletingRows) {
                    QStringLiteral("删除该逻辑关系，将同时删除与之关联的逻辑表达式。\r\n您确认继续吗？"),
                    QStringLiteral("请选择一个逻辑表达式。"), QStringLiteral("您确认删除该逻辑表达式吗？")}));
     EXPECT_EQ(ConditionRowsOf(f.grid.FQueryConditions).size(), 3) << "cancelled: the stored rows stay";
+    EXPECT_EQ(f.driver.Unexpected(), 0);
+}
+
+TEST(AdvDBEhQuery, HelpAndTheTestBoxShowWhatTheDialogBuilds) {
+    GridFixture f;
+    QString tested;
+    f.driver.Then([&](QWidget* dialog) {
+        EXPECT_EQ(part<QGroupBox>(dialog, "gbxGoodsInfo")->title(), QStringLiteral("代配单查询条件设置："));
+        EXPECT_EQ(part<QPushButton>(dialog, "btnOK")->text(), QStringLiteral("查  询(&O)"));
+        part<QPushButton>(dialog, "btnHelp")->click();
+        enter(dialog, QStringLiteral("单据号"), 0, QStringLiteral("B'1"));
+        QTest::keyClick(dialog, Qt::Key_F2, Qt::AltModifier);
+        part<QPushButton>(dialog, "btnExit")->click();
+    });
+    f.driver.Then(TModalDriver::Accept());
+    f.driver.Then([&](QWidget* box) {
+        tested = box->findChild<QLineEdit*>()->text();
+        TModalDriver::Reject()(box);
+    });
+    QString condition;
+    EXPECT_FALSE(f.grid.ExecuteQuery(condition, QStringLiteral("代配单查询条件设置："), Prefixes,
+                                     QStringLiteral("批号核算: 1 是;0 否"), QString()));
+    ASSERT_EQ(f.driver.Count(), 3);
+    EXPECT_EQ(f.driver.Records()[1].Text, QStringLiteral("字段名称值的要求:\r\n批号核算: 1 是;0 否"));
+    EXPECT_EQ(f.driver.Records()[2].Caption, QStringLiteral("测试信息"));
+    EXPECT_EQ(f.driver.Records()[2].Text, QStringLiteral("查询语句"));
+    EXPECT_EQ(tested, QStringLiteral("( zb.f_djh = 'B''1' )"));
+
+    // Filter mode: the heading alone.
+    f.driver.Then([&](QWidget* dialog) {
+        part<QPushButton>(dialog, "btnHelp")->click();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    f.driver.Then(TModalDriver::Accept());
+    EXPECT_FALSE(f.grid.ExecuteFilter(QString(), QStringLiteral("ignored"), false));
+    EXPECT_EQ(f.driver.Last().Text, QStringLiteral("字段名称值的要求:"));
     EXPECT_EQ(f.driver.Unexpected(), 0);
 }
 
