@@ -130,7 +130,7 @@ public:
         setDefaultSectionSize(64);
         setStretchLastSection(false);
         connect(this, &QHeaderView::sectionClicked, this,
-                [this](int col) { G->TitleClick(col, FModifiers); });
+                [this](int col) { GuardEvent(G, [&] { G->TitleClick(col, FModifiers); }); });
     }
     QSize sizeHint() const override {
         QSize size = QHeaderView::sizeHint();
@@ -584,7 +584,7 @@ void TDBGridEh::TitleClick(int col, Qt::KeyboardModifiers modifiers) {
 void TDBGridEh::mouseDoubleClickEvent(QMouseEvent* e) {
     QTableView::mouseDoubleClickEvent(e);
     if (indexAt(e->position().toPoint()).isValid() && OnDblClick)
-        OnDblClick(this);
+        GuardEvent(this, [this] { OnDblClick(this); });
 }
 
 void TDBGridEh::resizeEvent(QResizeEvent* e) {
