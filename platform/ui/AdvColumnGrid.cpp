@@ -679,10 +679,6 @@ void TAdvColumnGrid::CalcAllFooters() {
 
 void TAdvColumnGrid::keyPressEvent(QKeyEvent* e) {
     e->accept();
-    if (e == FKeyLeftToEditor) {
-        FKeyLeftToEditor = nullptr;
-        return;
-    }
     GuardEvent(this, [&] { processKey(e->key(), e->modifiers(), e->text(), false); });
 }
 
@@ -695,8 +691,11 @@ bool TAdvColumnGrid::eventFilter(QObject* watched, QEvent* e) {
         GuardEvent(this, [&] { toEditor = processKey(k->key(), k->modifiers(), k->text(), true); });
         if (!toEditor)
             return true;
-        FKeyLeftToEditor = k; // a key the editor ignores travels on to the grid: handled already
-        return false;
+        // The editor takes the key here and now. One it ignores ends here too: the grid has handled it
+        // already, and no mark of the event outlives its delivery.
+        static_cast<QObject*>(FEditor)->event(k);
+        k->accept();
+        return true;
     }
     return QTableView::eventFilter(watched, e);
 }

@@ -286,7 +286,6 @@ private:
     int FEditorCol = -1;
     int FEditorRow = -1;
     bool FEditorWriting = false;
-    const QKeyEvent* FKeyLeftToEditor = nullptr;
     bool FSyncing = false;
     bool FHasFocus = false;
     quint64 FMoveSerial = 0;
