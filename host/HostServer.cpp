@@ -71,20 +71,21 @@ THostServer::Impl::Impl(const QString& path, const QString& kind)
         throw EHostError(HostMsg::NotAHostDatabase.arg(path, e.Message()));
     }
     if (!missing.isEmpty())
-        throw EHostError(HostMsg::NotAHostDatabase.arg(path, HostMsg::MissingTables.arg(missing.join(", "))));
+        throw EHostError(HostMsg::NotAHostDatabase.arg(
+            path, HostMsg::MissingTables.arg(missing.join(QStringLiteral(", ")))));
     SyncPeriod();
 }
 
 QString THostServer::Impl::HostParam(const QString& key) {
     return Db.Query(QStringLiteral("select f_csz from tbHostParam where f_csmc=?"), {key})
-        .Value(0, "f_csz")
+        .Value(0, QStringLiteral("f_csz"))
         .toString()
         .trimmed();
 }
 
 QString THostServer::Impl::SysParam(const QString& key) {
     return Db.Query(QStringLiteral("select f_csz from tbSysMsg where f_csmc=?"), {key})
-        .Value(0, "f_csz")
+        .Value(0, QStringLiteral("f_csz"))
         .toString();
 }
 

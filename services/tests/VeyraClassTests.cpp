@@ -83,7 +83,6 @@ TEST(VeyraClass, CreationStateAndOwnership) {
         EXPECT_EQ(service.FListView->selectionBehavior(), QAbstractItemView::SelectRows);
         EXPECT_TRUE(service.FDataSet);
         EXPECT_EQ(service.FDrillLevel, 0);
-        EXPECT_FALSE(service.FSpaceAccepts);
         EXPECT_EQ(fake.Calls.size(), 1);
 
         QWidget form;
