@@ -26,10 +26,8 @@ TVeyraClass::TVeyraClass(const ICoorDisp& server, HWND ownerHandle) {
     // A pick list parents the view to a form's panel; should that form go first, the view goes with it
     // and must not be freed a second time.
     QObject::connect(FListView.get(), &QObject::destroyed, [this] { (void)FListView.release(); });
-    FDrillLevel = 0;
     FLevel1CodeLen = 0;
     FServer = server;
-    FClosePending = false;
     FDataSet = std::make_unique<TClientDataSet>();
     // The whole handle is kept: a truncated one would name no window on this platform.
     FOwnerHandle = ownerHandle != 0 ? ownerHandle : Application.Handle;
@@ -57,6 +55,28 @@ void TVeyraClass::SetDialectFromKind(const QString& kind) {
         SetSqlDialect(dkOracle);
 }
 
+QString ListKindWord(TListKind kind) {
+    switch (kind) {
+    case TListKind::None:
+        break;
+    case TListKind::Manufacturer:
+        return QStringLiteral("manufacturer");
+    case TListKind::Department:
+        return QStringLiteral("department");
+    case TListKind::Goods:
+        return QStringLiteral("goods");
+    case TListKind::MorePack:
+        return QStringLiteral("morepack");
+    case TListKind::Reason:
+        return QStringLiteral("reason");
+    case TListKind::Spph:
+        return QStringLiteral("spph");
+    case TListKind::Zm:
+        return QStringLiteral("zm");
+    }
+    return QString();
+}
+
 bool TVeyraClass::RunServiceQuery(const QString& sql, bool showErrors) {
     FSQL = sql;
     FData = QVariant();
@@ -68,4 +88,13 @@ bool TVeyraClass::RunServiceQuery(const QString& sql, bool showErrors) {
     }
     FDataSet->SetData(FData.toByteArray());
     return true;
+}
+
+void TVeyraClass::QueryOrRaise(const QString& sql) {
+    if (!RunServiceQuery(sql, false))
+        throw Exception(ShowErrorList(0, FData));
+}
+
+void TVeyraClass::ErrorBox(const QString& text) const {
+    MessageBoxA(FOwnerHandle, text, QStringLiteral("错误"), MB_OK | MB_ICONERROR);
 }

@@ -327,7 +327,7 @@ TEST_F(ServiceTest, BusinessQueryOfEveryUnitTypeAndModeInBothDialects) {
     for (const QString kind : {"SQLSERVER", "DB2"}) {
         for (const QString unitType : {"02", "11", "10", "00", ""}) {
             Open(kind);
-            svc->FUnitType = unitType;
+            svc->SetUnitType(unitType);
             const QString level1 =
                 kind == "DB2" ? "select len(f_bmbm) f_len from tbbmda where f_jb=1 fetch first 1 row only"
                               : "select top 1 len(f_bmbm) f_len from tbbmda where f_jb=1";
@@ -346,7 +346,7 @@ TEST_F(ServiceTest, BusinessQueryOfEveryUnitTypeAndModeInBothDialects) {
             // The level-1 length is asked once per service; an empty unit type becomes "00" for good.
             ASSERT_EQ(Sql().size(), 4);
             EXPECT_EQ(Sql().first(), level1);
-            EXPECT_EQ(svc->FUnitType, unitType.isEmpty() ? "00" : unitType);
+            EXPECT_EQ(svc->UnitType(), unitType.isEmpty() ? "00" : unitType);
         }
     }
 }
@@ -436,8 +436,8 @@ TEST_F(ServiceTest, BusinessCheckAnswers) {
     };
     for (const Case& c : cases) {
         Open();
-        svc->FUnitType = c.unitType;
-        svc->FLevel1CodeLen = 4;
+        svc->SetUnitType(c.unitType);
+        svc->SetLevel1CodeLen(4);
         fake.OnSql("from tblsdkz kz,tbspjyztda jyzt where kz.f_jyztbm=jyzt.f_jyztbm and kz.",
                    Rows(FlagColumns, c.rows));
         Answer(probe, Rows({"f_spbm"}, c.controlRows ? QList<QVariantList>{{"G9"}} : QList<QVariantList>{}));
@@ -454,7 +454,7 @@ TEST_F(ServiceTest, BusinessCheckFailuresAreNotRefusals) {
     const QString probe = "select f_spbm from tblsdkz kz,tbspjyztda jyzt where kz.f_jyztbm=jyzt.f_jyztbm "
                           "fetch first 1 row only";
     Open("DB2");
-    svc->FLevel1CodeLen = 4;
+    svc->SetLevel1CodeLen(4);
     QString error;
     EXPECT_EQ(svc->CheckGoodsBusiness("G1", "0102", {bkSubdistAccept}, 0, "", "", error),
               TBusinessAnswer::NotChecked);
@@ -463,7 +463,7 @@ TEST_F(ServiceTest, BusinessCheckFailuresAreNotRefusals) {
 
     // Only the query: its rows stay and nothing is tested.
     Open();
-    svc->FLevel1CodeLen = 4;
+    svc->SetLevel1CodeLen(4);
     error = "none";
     EXPECT_EQ(svc->CheckGoodsBusiness("G1", "0102", {bkSubdistAccept}, 0, "", "", error, true),
               TBusinessAnswer::Allowed);
@@ -472,18 +472,18 @@ TEST_F(ServiceTest, BusinessCheckFailuresAreNotRefusals) {
 
     for (const bool level1Known : {false, true}) {
         Open();
-        svc->FLevel1CodeLen = level1Known ? 4 : 0;
+        svc->SetLevel1CodeLen(level1Known ? 4 : 0);
         fake.On(CoorDisp::RunQuery, TFakeAnswer::Failed({"连接中断", "请重试"}));
         EXPECT_EQ(svc->CheckGoodsBusiness("G1", "0102", {bkSubdistAccept}, 0, "", "", error),
                   TBusinessAnswer::NotChecked);
         EXPECT_EQ(error, "连接中断\r\n请重试");
-        EXPECT_EQ(svc->FLevel1CodeLen, level1Known ? 4 : 0);
+        EXPECT_EQ(svc->Level1CodeLen(), level1Known ? 4 : 0);
     }
     // A level-1 department length the host cannot tell is taken as 20.
     Open();
-    svc->FUnitType = "02";
+    svc->SetUnitType("02");
     svc->CheckGoodsBusiness("G1", "0102030405060708091011", {bkSubdistAccept}, 0, "", "", error);
-    EXPECT_EQ(svc->FLevel1CodeLen, 20);
+    EXPECT_EQ(svc->Level1CodeLen(), 20);
     EXPECT_TRUE(Sql()[1].contains("kz.f_bmbm='01020304050607080910' and")) << qPrintable(Sql()[1]);
     EXPECT_TRUE(Boxes().isEmpty());
 }

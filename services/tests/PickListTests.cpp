@@ -74,7 +74,7 @@ protected:
             sql << c.Command;
         return sql;
     }
-    TListView* List() const { return svc->FListView.get(); }
+    TListView* List() const { return svc->ListView(); }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(List(), key, modifiers);
     }
@@ -126,19 +126,19 @@ TEST_F(PickLists, CodeSearchListsTheLowestLevelDrillsDownAndTakesALeaf) {
     EXPECT_EQ(List()->Selected(), List()->Item(0));
     EXPECT_EQ(List()->currentItem(), List()->Item(0));
     EXPECT_TRUE(List()->hasFocus());
-    EXPECT_EQ(svc->FDrillLevel, 2);
+    EXPECT_EQ(svc->DrillLevel(), 2);
 
     Key(Qt::Key_Return);
     ASSERT_TRUE(List()->isVisible()) << "a row with children opens the next level";
     EXPECT_EQ(Captions(), QStringList({"010101", "010102"}));
-    EXPECT_EQ(svc->FDrillLevel, 3);
+    EXPECT_EQ(svc->DrillLevel(), 3);
     EXPECT_TRUE(out.FCsbm.isEmpty());
 
     Key(Qt::Key_Down);
     Key(Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_FALSE(List()->isVisible());
     EXPECT_TRUE(next->hasFocus());
-    EXPECT_EQ(svc->FDrillLevel, 0);
+    EXPECT_EQ(svc->DrillLevel(), 0);
     EXPECT_EQ(out.FCsbm, "010102");
     EXPECT_EQ(out.FCsmc, "名010102") << "the name as the list shows it";
     EXPECT_EQ(out.FZjf, "zjf2");
@@ -197,7 +197,7 @@ TEST_F(PickLists, EscClickElsewhereAndSpaceChooseNothingAMessageBoxKeepsTheList)
     TManufacturerInfo out;
     Supplier(3, out, "01");
     Key(Qt::Key_Return); // down to level 3
-    ASSERT_EQ(svc->FDrillLevel, 3);
+    ASSERT_EQ(svc->DrillLevel(), 3);
 
     boxes.Then(TModalDriver::Accept());
     MessageBoxA(WindowHandle(&window), "x", "提示", MB_OK);
@@ -226,7 +226,7 @@ TEST_F(PickLists, EscClickElsewhereAndSpaceChooseNothingAMessageBoxKeepsTheList)
     EXPECT_FALSE(spy.Entered);
     EXPECT_FALSE(List()->isVisible());
     EXPECT_TRUE(edit->hasFocus());
-    EXPECT_EQ(svc->FDrillLevel, 0);
+    EXPECT_EQ(svc->DrillLevel(), 0);
     EXPECT_TRUE(out.FCsbm.isEmpty());
 
     fake.Calls.clear();
@@ -237,7 +237,7 @@ TEST_F(PickLists, EscClickElsewhereAndSpaceChooseNothingAMessageBoxKeepsTheList)
 
     QTest::mouseClick(next, Qt::LeftButton);
     EXPECT_FALSE(List()->isVisible());
-    EXPECT_EQ(svc->FDrillLevel, 0);
+    EXPECT_EQ(svc->DrillLevel(), 0);
     EXPECT_TRUE(out.FCsbm.isEmpty());
 }
 
@@ -325,7 +325,7 @@ TEST_F(PickLists, MessagesAndFailuresEndTheListWithNothingChosen) {
         EXPECT_EQ(boxes.Last().Text, c.Text);
         EXPECT_TRUE(out.FCsbm.isEmpty()) << "an earlier choice is never taken again";
         EXPECT_FALSE(List()->isVisible());
-        EXPECT_EQ(svc->FDrillLevel, 0);
+        EXPECT_EQ(svc->DrillLevel(), 0);
         Answer(kPeriodSql, {"f_Csz"}, {{"202401"}});
         Answer("Select min(f_jb)", {"m_jb"}, {{2}});
     }
@@ -363,7 +363,7 @@ TEST_F(PickLists, DepartmentListTakesALevelZeroRowAndKeepsItsClausesOnADrillDown
     EXPECT_EQ(out.FBmbm, "00");
     EXPECT_EQ(out.FBmlx, "00");
     EXPECT_EQ(out.FPszq, 7);
-    EXPECT_EQ(svc->FLevel1CodeLen, 4);
+    EXPECT_EQ(svc->Level1CodeLen(), 4);
 
     Answer("f_jb=2 and", fields, {{"0101", "一店", "01", 2, 0, 0}, {"0102", "二店", "01", 2, 1, 3}});
     Answer("where f_bmbm='0101'", fields, {{"0101", "一店", "01", 2, 0, 0}});

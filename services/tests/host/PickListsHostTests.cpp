@@ -36,7 +36,7 @@ protected:
     }
     void TearDown() override { EXPECT_EQ(boxes.Unexpected(), 0); }
 
-    TListView* List() const { return svc->FListView.get(); }
+    TListView* List() const { return svc->ListView(); }
     void Key(Qt::Key key) { QTest::keyClick(List(), key); }
     // Moves to the row with this caption and takes it.
     void Take(const QString& caption) {
@@ -88,7 +88,7 @@ TEST_P(PickListsOnHost, SuppliersAndDepartmentsLevelByLevel) {
 
     TDepartmentInfo d;
     svc->ShowDepartmentList(0, panel, 0, 0, 0, 0, Qt::white, d, "01", edit, next, "", "", "0", "");
-    EXPECT_EQ(svc->FLevel1CodeLen, 2);
+    EXPECT_EQ(svc->Level1CodeLen(), 2);
     EXPECT_EQ(Captions(), QStringList({"01"}));
     Key(Qt::Key_Return);
     EXPECT_EQ(Captions(), QStringList({"0101", "0102", "0103"})) << "a controlled department is not offered";
