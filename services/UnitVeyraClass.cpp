@@ -39,6 +39,9 @@ TVeyraClass::TVeyraClass(const ICoorDisp& server, HWND ownerHandle) {
                     MB_OK | MB_ICONWARNING);
         FDatabaseKind = QStringLiteral("SQLSERVER");
     }
+    FDialect = TDbDialect::OfKind(FDatabaseKind == QLatin1String("SQLSERVER") ? dkSqlServer
+                                  : FDatabaseKind == QLatin1String("ORACLE")  ? dkOracle
+                                                                              : dkDb2);
 }
 
 TVeyraClass::~TVeyraClass() {

@@ -9,6 +9,7 @@
 #include "QuorinMIS_TLB.h"
 #include "SysmsgInfo.h"
 #include "VeyraRecords.h"
+#include "global.h"
 
 #include <QColor>
 #include <QPointer>
@@ -139,7 +140,7 @@ public:
     HWND OwnerHandle() const { return FOwnerHandle; }
     // "SQLSERVER", "DB2" or "ORACLE" as the host reported it.
     const QString& DatabaseKind() const { return FDatabaseKind; }
-    bool IsSqlServer() const { return FDatabaseKind == QLatin1String("SQLSERVER"); }
+    bool IsSqlServer() const { return FDialect.IsSqlServer(); }
     // The one list view of every pick list; nullptr once a form that went first took it with it.
     TListView* ListView() const { return FListView.get(); }
     TListKind ListKind() const { return FList.Kind; }
@@ -233,6 +234,8 @@ private:
     ICoorDisp FServer;
     bool FSpaceAccepts = false;
     QString FDatabaseKind;
+    // The dialect of every query the service builds: SQL Server's for "SQLSERVER", else the other one.
+    TDbDialect FDialect;
     QString FUnitType;
     int FLevel1CodeLen = 0;
     TOpenList FList;

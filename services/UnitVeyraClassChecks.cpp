@@ -12,7 +12,6 @@
 
 namespace {
 
-const QString NoPeriodText = QStringLiteral("没有可利用的系统当前年月！");
 const QString DeptGoodsErrorText = QStringLiteral("取部门商品对照时出错！");
 const QString SupplierGoodsErrorText = QStringLiteral("取供应商品对照时出错！");
 const QString BundleErrorText = QStringLiteral("取商品捆绑表时出错！");
@@ -21,15 +20,6 @@ const QString NotInCatalogueText = QStringLiteral("该商品不在目录！");
 const QString ControlTableEmptyText = QStringLiteral("数据库系统忙,请稍后...");
 const QString CentralControlText = QStringLiteral("该商品中央控制！");
 const QString NoStatusCode = QStringLiteral("0000");
-
-const QString PeriodSql = QStringLiteral("Select f_Csz from tbSysMsg Where f_Csmc='dqny'");
-
-// A query of the first row in the service's dialect: `verb` opens it, `rest` follows the row limit.
-QString FirstRow(const TVeyraClass& svc, const QString& verb, const QString& rest) {
-    if (svc.IsSqlServer())
-        return verb + QStringLiteral(" top 1 ") + rest;
-    return verb + QLatin1Char(' ') + rest + QStringLiteral(" fetch first 1 row only");
-}
 
 // ---- pieces of the business query; values go between them through QuotedStr --------------------------
 
@@ -152,9 +142,9 @@ QString BusinessQuery(const QString& unitType, quint8 mode, const QString& dept,
 
 quint8 TVeyraClass::CheckDeptGoods(const QString& goods, const QString& department, const QString& prefix) {
     try {
-        QueryOrRaise(PeriodSql);
+        QueryOrRaise(CurrentPeriodSql);
         if (FDataSet->RecordCount() != 1) {
-            ErrorBox(NoPeriodText);
+            ErrorBox(NoCurrentPeriodText);
             return CheckFailed;
         }
         int n = 0;
@@ -164,8 +154,8 @@ quint8 TVeyraClass::CheckDeptGoods(const QString& goods, const QString& departme
                 throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(last));
             n = last.unicode() - '0';
         } else {
-            QueryOrRaise(
-                FirstRow(*this, QStringLiteral("select"), QStringLiteral("f_spbm from tbspda where f_jb=1")));
+            QueryOrRaise(FDialect.FirstRow(QStringLiteral("select"),
+                                           QStringLiteral("f_spbm from tbspda where f_jb=1")));
             if (FDataSet->RecordCount() != 1)
                 return 0;
             n = int(FDataSet->FieldByName(QStringLiteral("f_spbm"))->AsString().size());
@@ -182,9 +172,9 @@ quint8 TVeyraClass::CheckDeptGoods(const QString& goods, const QString& departme
 quint8 TVeyraClass::GetSupplierGoodsMode(const QString& goods, const QString& supplier, QString& mode) {
     static const QString undetermined = QStringLiteral("末定");
     try {
-        QueryOrRaise(PeriodSql);
+        QueryOrRaise(CurrentPeriodSql);
         if (FDataSet->RecordCount() != 1) {
-            ErrorBox(NoPeriodText);
+            ErrorBox(NoCurrentPeriodText);
             return CheckFailed;
         }
         QueryOrRaise(QStringLiteral("Select f_spbm,f_jyfs from tbgysdz Where f_gysbm=") +
@@ -251,8 +241,8 @@ TBusinessAnswer TVeyraClass::CheckGoodsBusiness(const QString& goods, const QStr
         if (FUnitType.isEmpty())
             FUnitType = QStringLiteral("00");
         if (FLevel1CodeLen == 0) {
-            QueryOrRaise(FirstRow(*this, QStringLiteral("select"),
-                                  QStringLiteral("len(f_bmbm) f_len from tbbmda where f_jb=1")));
+            QueryOrRaise(FDialect.FirstRow(QStringLiteral("select"),
+                                           QStringLiteral("len(f_bmbm) f_len from tbbmda where f_jb=1")));
             if (FDataSet->RecordCount() > 0)
                 FLevel1CodeLen = FDataSet->FieldByName(QStringLiteral("f_len"))->AsInteger();
             if (FLevel1CodeLen == 0)
@@ -265,11 +255,11 @@ TBusinessAnswer TVeyraClass::CheckGoodsBusiness(const QString& goods, const QStr
 
         if (FDataSet->RecordCount() == 0) {
             // Whether the control table holds any row at all: an empty one means the check cannot be made.
-            QueryOrRaise(IsSqlServer()
-                             ? QStringLiteral("select top 1 f_spbm from tblsdkz kz,tbspjyztda jyzt "
-                                              "where kz.f_jyztbm=jyzt.f_jyztbm ")
-                             : QStringLiteral("select f_spbm from tblsdkz kz,tbspjyztda jyzt "
-                                              "where kz.f_jyztbm=jyzt.f_jyztbm fetch first 1 row only"));
+            // The SQL Server form keeps its trailing blank.
+            QueryOrRaise(FDialect.FirstRow(QStringLiteral("select"),
+                                           QStringLiteral("f_spbm from tblsdkz kz,tbspjyztda jyzt "
+                                                          "where kz.f_jyztbm=jyzt.f_jyztbm") +
+                                               (IsSqlServer() ? QStringLiteral(" ") : QString())));
             if (FDataSet->RecordCount() == 0) {
                 errorText = ControlTableEmptyText;
                 return TBusinessAnswer::NotChecked;
@@ -340,9 +330,9 @@ void TVeyraClass::GetSubCodeBarcode(const QString& goods, const QString& subCode
 
 double TVeyraClass::GetSupplierPurchasePrice(const QString& goods, const QString& supplier, int whichPrice) {
     try {
-        QueryOrRaise(PeriodSql);
+        QueryOrRaise(CurrentPeriodSql);
         if (FDataSet->RecordCount() != 1) {
-            ErrorBox(NoPeriodText);
+            ErrorBox(NoCurrentPeriodText);
             return -1.0;
         }
         const QString column = whichPrice == 0 ? QStringLiteral("f_zhjj") : QStringLiteral("f_zghdjj");
@@ -388,7 +378,7 @@ bool TVeyraClass::GetBaseUnitInfo(const QString& period, TMorePackInfo& info) {
                 "f_jldw_,isnull(tm.f_dwbl,1) f_dwbl,da.f_xsdj f_xsdj_,da.f_bzq,da.f_spbz from tbspda da "
                 "left join tbsptm tm on da.f_spbm=tm.f_spbm and f_dwbl=1 where da.f_spbm=") +
             QuotedStr(info.FSpbm);
-        QueryOrRaise(FirstRow(*this, QStringLiteral("Select"), rest));
+        QueryOrRaise(FDialect.FirstRow(QStringLiteral("Select"), rest));
         if (FDataSet->RecordCount() == 1) {
             info.FSptm = FDataSet->FieldByName(QStringLiteral("f_Sptm"))->AsString();
             info.FBzq = FDataSet->FieldByName(QStringLiteral("f_bzq"))->AsInteger();
@@ -411,7 +401,7 @@ bool TVeyraClass::GetLargestPack(const QString& period, TMorePackInfo& info) {
             QStringLiteral("f_spbm,f_sptm,f_xh,f_jldw f_jldw_,f_dwbl from tbsptm where "
                            "f_dwbl=(select max(f_dwbl) from tbsptm where f_dwbl>1 and f_spbm=") +
             goods + QStringLiteral(") and f_spbm=") + goods;
-        QueryOrRaise(FirstRow(*this, QStringLiteral("Select"), rest));
+        QueryOrRaise(FDialect.FirstRow(QStringLiteral("Select"), rest));
         if (FDataSet->RecordCount() != 1)
             return false;
         TMorePackInfo pack = info;

@@ -41,10 +41,10 @@ void TVeyraClass::ShowMorePackList(int packagesOnly, const QString& goodsCode, Q
     if (packagesOnly == 0) {
         // The base unit as sequence 0, carrying the barcode of a package where the goods has one.
         const QString packageBarcode =
-            IsSqlServer()
-                ? QStringLiteral("(Select top 1 f_sptm from tbsptm where f_dwbl>1 and f_spbm=da.f_spbm)")
-                : QStringLiteral("(Select f_sptm from tbsptm where f_dwbl>1 and f_spbm=da.f_spbm fetch first "
-                                 "1 row only)");
+            QLatin1Char('(') +
+            FDialect.FirstRow(QStringLiteral("Select"),
+                              QStringLiteral("f_sptm from tbsptm where f_dwbl>1 and f_spbm=da.f_spbm")) +
+            QLatin1Char(')');
         sql +=
             QStringLiteral(" union all Select da.f_spbm,isnull(") + packageBarcode +
             QStringLiteral(",'') f_sptm,0 f_xh,da.f_jldw f_jldw_,1 f_dwbl from tbspda da where da.f_spbm=") +
@@ -85,11 +85,9 @@ void TVeyraClass::AcceptMorePackRow(TListView* sender) {
         p.FDwbl = Float(ds, QStringLiteral("f_dwbl"));
         return;
     }
-    const QString sql =
-        IsSqlServer()
-            ? QStringLiteral("Select Top 1 f_spbm,f_sptm from tbsptm where f_dwbl>1 and f_spbm=") + goods
-            : QStringLiteral("Select f_spbm,f_sptm from tbsptm where f_dwbl>1 and f_spbm=") + goods +
-                  QStringLiteral(" fetch first 1 row only");
+    const QString sql = QStringLiteral("Select ") + FDialect.Top(1, QStringLiteral("Top")) +
+                        QStringLiteral("f_spbm,f_sptm from tbsptm where f_dwbl>1 and f_spbm=") + goods +
+                        FDialect.FetchFirst(1);
     if (!RunServiceQuery(sql))
         return;
     p.FSpbm = FList.ContextCode;
@@ -251,10 +249,8 @@ void TVeyraClass::ShowBatchList(quint8 mode, QWidget* parent, int left, int top,
         Prefix(searchText) + dept + goods + mapping;
     if (!splitWarehouse.isEmpty()) {
         const QString split = QuotedStr(splitWarehouse);
-        if (!RunListQuery(IsSqlServer()
-                              ? QStringLiteral("select top 1 f_zybm from tbzyfgck where f_zybm=") + split
-                              : QStringLiteral("select f_zybm from tbzyfgck where f_zybm=") + split +
-                                    QStringLiteral(" fetch first 1 row only")))
+        if (!RunListQuery(FDialect.FirstRow(QStringLiteral("select"),
+                                            QStringLiteral("f_zybm from tbzyfgck where f_zybm=") + split)))
             return;
         if (!FDataSet->IsEmpty())
             sql += QStringLiteral(" and f_spph in (select f_spph from tb") + p +

@@ -121,7 +121,7 @@ bool TVeyraClass::OpenGoodsList(QWidget* parent, const QColor& color, const QStr
         return false;
     const QString key = QStringLiteral("f_Csmc");
     if (!FDataSet->Locate(key, {QStringLiteral("dqny")}, true)) {
-        ShowListError(NoPeriodText);
+        ShowListError(NoCurrentPeriodText);
         return false;
     }
     FCurrentPeriod = Text(*FDataSet, QStringLiteral("f_csz"));
@@ -207,13 +207,12 @@ bool TVeyraClass::RunGoodsQuery(bool baseUnitOnly) {
                       Anywhere(text) + QStringLiteral(" order by f_spmc fetch first 1000 row only");
     } else if (FList.Mode == 2) {
         const QString head =
-            (sqlServer ? QStringLiteral("Select distinct top 1000 ") : QStringLiteral("Select distinct ")) +
+            QStringLiteral("Select distinct ") + FDialect.Top(1000) +
             QStringLiteral(
                 "f_spbm,f_sphh,f_spmc,isnull(cs.f_csmc,'') f_csmc,f_phhs,f_zmqy,f_ggxh,f_spcd,da.f_mj,"
                 "f_xsdj,' ' f_sptm,' ' f_zmbm,' ' f_zmmc,' ' f_zmgg from tbspda da left join tbcsda cs on "
                 "da.f_sccsbm=cs.f_csbm where da.f_mj=1 and f_sphh ");
-        const QString order = sqlServer ? QStringLiteral(" order by f_sphh")
-                                        : QStringLiteral(" order by f_sphh fetch first 1000 row only");
+        const QString order = QStringLiteral(" order by f_sphh") + FDialect.FetchFirst(1000);
         if (!RunListQuery(head + QStringLiteral("= ") + QuotedStr(text) + order))
             return false;
         if (FDataSet->RecordCount() != 1)
@@ -229,8 +228,7 @@ bool TVeyraClass::RunGoodsQuery(bool baseUnitOnly) {
                   "tbzmda zm on tm.f_spbm=zm.f_spbm and tm.f_zmbm=zm.f_zmbm,tbspda da where "
                   "tm.f_spbm=da.f_spbm ") +
               base + QStringLiteral(" and tm.f_sptm Like ") + Prefix(text) +
-              (sqlServer ? QStringLiteral(" order by tm.f_sptm")
-                         : QStringLiteral(" order by tm.f_sptm fetch first 1000 row only"));
+              QStringLiteral(" order by tm.f_sptm") + FDialect.FetchFirst(1000);
     }
     return sql.isEmpty() || RunListQuery(sql);
 }
@@ -367,12 +365,12 @@ void TVeyraClass::AcceptGoodsRow(TListView* sender) {
                   "tm where da.f_spbm=tm.f_spbm and tm.f_sptm=") +
               QuotedStr(TListView::SubItem(item, 0)) + QStringLiteral(" and tm.f_spbm =") + QuotedStr(code);
     } else {
-        sql = (IsSqlServer() ? QStringLiteral("Select top 1 ") : QStringLiteral("Select ")) + kGoodsColumns +
+        sql = QStringLiteral("Select ") + FDialect.Top(1) + kGoodsColumns +
               QStringLiteral(
                   ",isnull(tm.f_sptm,'') f_sptm,isnull(tm.f_xh,0) f_xh,isnull(tm.f_jldw,'') "
                   "f_jldw_,isnull(tm.f_dwbl,1) f_dwbl,isnull(da.f_xsdj,0) f_xsdj_ from tbspda da left join "
                   "tbsptm tm on (da.f_spbm=tm.f_spbm and tm.f_dwbl=1 and tm.f_sptm<>'')  where da.f_spbm =") +
-              QuotedStr(code) + (IsSqlServer() ? QString() : QStringLiteral(" fetch first 1 row only"));
+              QuotedStr(code) + FDialect.FetchFirst(1);
     }
     if (!RunServiceQuery(sql) || FDataSet->IsEmpty())
         return;

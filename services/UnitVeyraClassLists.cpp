@@ -49,10 +49,10 @@ bool TVeyraClass::RunListQuery(const QString& sql) {
 }
 
 bool TVeyraClass::ReadCurrentPeriod() {
-    if (!RunListQuery(QStringLiteral("Select f_Csz from tbSysMsg Where f_Csmc='dqny'")))
+    if (!RunListQuery(CurrentPeriodSql))
         return false;
     if (FDataSet->IsEmpty()) {
-        ShowListError(NoPeriodText);
+        ShowListError(NoCurrentPeriodText);
         return false;
     }
     FCurrentPeriod = Text(*FDataSet, QStringLiteral("f_csz"));

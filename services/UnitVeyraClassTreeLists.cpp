@@ -129,11 +129,8 @@ void TVeyraClass::ShowDepartmentList(quint8 mode, QWidget* parent, int left, int
         if (!ReadCurrentPeriod())
             return;
         FList.UnitFilter = unit;
-        if (!RunListQuery(
-                IsSqlServer()
-                    ? QStringLiteral("select top 1 len(f_bmbm) f_len from tbbmda where f_jb=1")
-                    : QStringLiteral(
-                          "select len(f_bmbm) f_len from tbbmda where f_jb=1 fetch first 1 row only")))
+        if (!RunListQuery(FDialect.FirstRow(QStringLiteral("select"),
+                                            QStringLiteral("len(f_bmbm) f_len from tbbmda where f_jb=1"))))
             return;
         if (!FDataSet->IsEmpty())
             FLevel1CodeLen = Int(*FDataSet, QStringLiteral("f_len"));

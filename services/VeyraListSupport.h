@@ -8,7 +8,6 @@
 
 namespace VeyraList {
 
-inline const QString NoPeriodText = QStringLiteral("没有可利用的系统当前年月！");
 inline const QString LevelZeroText = QStringLiteral("按编码联想时，取最小级别是为0！");
 inline const QString NoPartyTypeText = QStringLiteral("没有可利用的厂商类型！");
 
