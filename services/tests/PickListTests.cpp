@@ -1,5 +1,7 @@
 #include "UnitVeyraClass.h"
 
+#include "PickListHarness.h"
+
 #include "Dialogs.h"
 #include "FakeServer.h"
 #include "FlatControls.h"
@@ -34,19 +36,10 @@ const QString kGoodsPeriodSql = "Select f_csmc,f_Csz from tbSysMsg Where f_Csmc=
 
 } // namespace
 
-class PickLists : public ::testing::Test {
+class PickLists : public ::testing::Test, protected TPickListHarness {
 protected:
     void SetUp() override {
-        window.resize(900, 600);
-        panel = new QWidget(&window);
-        panel->setGeometry(0, 0, 900, 600);
-        edit = new QLineEdit(panel);
-        edit->setGeometry(10, 10, 100, 20);
-        next = new QLineEdit(panel);
-        next->setGeometry(10, 40, 100, 20);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ShowWindow();
         edit->setFocus();
         // Queries without a rule of their own find no rows.
         fake.On(CoorDisp::RunQuery, TFakeAnswer::Ok(MakePacket({"x"})));
@@ -74,16 +67,6 @@ protected:
             sql << c.Command;
         return sql;
     }
-    TListView* List() const { return svc->ListView(); }
-    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(List(), key, modifiers);
-    }
-    QStringList Captions() const {
-        QStringList c;
-        for (int i = 0; i < List()->ItemCount(); ++i)
-            c << TListView::Caption(List()->Item(i));
-        return c;
-    }
     void Supplier(quint8 mode, TManufacturerInfo& out, const QString& text) {
         svc->ShowSupplierList(mode, panel, 10, 30, 0, 0, Qt::white, out, text, edit, next);
     }
@@ -92,12 +75,10 @@ protected:
                            origin);
     }
 
+    TVeyraClass* Service() const override { return svc.get(); }
+
     TFakeServer fake;
     TModalDriver boxes;
-    QWidget window;
-    QWidget* panel = nullptr;
-    QLineEdit* edit = nullptr;
-    QLineEdit* next = nullptr;
     std::unique_ptr<TVeyraClass> svc;
     // Out-records for tests that open many lists.
     TManufacturerInfo m;

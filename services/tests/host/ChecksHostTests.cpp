@@ -1,11 +1,9 @@
 // The goods checks and the price, packaging and waybill queries on the reference host's sample
 // database, in both dialects.
 
-#include "HostServer.h"
+#include "HostFixture.h"
 #include "ModalDriver.h"
 #include "UnitVeyraClass.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -20,15 +18,14 @@ protected:
     void Open(const QDate& day) {
         svc.reset();
         server.reset();
-        const QString path = dir.filePath(day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".db"));
-        CreateSampleDatabase(path, day);
-        server = THostServer::Open(path, QString::fromLatin1(GetParam()));
+        sample = std::make_unique<TSampleHost>(day);
+        server = sample->Open(QString::fromLatin1(GetParam()));
         svc = std::make_unique<TVeyraClass>(ICoorDisp(server.get()), 0);
         svc->SetUnitType(QStringLiteral("02"));
     }
     void TearDown() override { EXPECT_EQ(boxes.Count(), 0) << "no check shows a box on the sample data"; }
 
-    QTemporaryDir dir;
+    std::unique_ptr<TSampleHost> sample;
     TModalDriver boxes;
     TComPtr<THostServer> server;
     std::unique_ptr<TVeyraClass> svc;

@@ -2,65 +2,31 @@
 // dialects.
 #include "UnitVeyraClass.h"
 
-#include "HostServer.h"
+#include "HostFixture.h"
 #include "ListView.h"
 #include "ModalDriver.h"
+#include "PickListHarness.h"
 
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-namespace {
-const QDate kDay(2024, 3, 15);
-}
-
-class PickListsOnHost : public ::testing::TestWithParam<const char*> {
+class PickListsOnHost : public ::testing::TestWithParam<const char*>, protected TPickListHarness {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        const QString path = dir.filePath("sample.db");
-        CreateSampleDatabase(path, kDay);
-        server = THostServer::Open(path, GetParam());
-        server->SetClock(QDateTime(kDay, QTime(10, 0)));
-        window.resize(900, 600);
-        panel = new QWidget(&window);
-        panel->setGeometry(0, 0, 900, 600);
-        edit = new QLineEdit(panel);
-        next = new QLineEdit(panel);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        server = sample.Open(QString::fromLatin1(GetParam()));
+        server->SetClock(QDateTime(SampleDay, QTime(10, 0)));
+        ShowWindow();
         svc = std::make_unique<TVeyraClass>(ICoorDisp(server.get()), WindowHandle(&window));
     }
     void TearDown() override { EXPECT_EQ(boxes.Unexpected(), 0); }
 
-    TListView* List() const { return svc->ListView(); }
-    void Key(Qt::Key key) { QTest::keyClick(List(), key); }
-    // Moves to the row with this caption and takes it.
-    void Take(const QString& caption) {
-        for (int i = 0; i < List()->ItemCount(); ++i)
-            if (TListView::Caption(List()->Item(i)) == caption)
-                List()->SelectItem(i);
-        ASSERT_EQ(TListView::Caption(List()->Selected()), caption);
-        Key(Qt::Key_Return);
-    }
-    QStringList Captions() const {
-        QStringList c;
-        for (int i = 0; List()->isVisible() && i < List()->ItemCount(); ++i)
-            c << TListView::Caption(List()->Item(i));
-        return c;
-    }
-    QString Sub(int row, int n) const { return TListView::SubItem(List()->Item(row), n); }
+    TVeyraClass* Service() const override { return svc.get(); }
 
-    QTemporaryDir dir;
+    TSampleHost sample;
     TComPtr<THostServer> server;
     TModalDriver boxes;
-    QWidget window;
-    QWidget* panel = nullptr;
-    QLineEdit* edit = nullptr;
-    QLineEdit* next = nullptr;
     std::unique_ptr<TVeyraClass> svc;
 };
 
