@@ -58,26 +58,88 @@ void TVeyraClass::SetDialectFromKind(const QString& kind) {
         SetSqlDialect(dkOracle);
 }
 
+namespace {
+
+const struct {
+    TListKind Kind;
+    const char* Word;
+} ListKindWords[] = {
+    {TListKind::Manufacturer, "manufacturer"},
+    {TListKind::Department, "department"},
+    {TListKind::Goods, "goods"},
+    {TListKind::MorePack, "morepack"},
+    {TListKind::Reason, "reason"},
+    {TListKind::Spph, "spph"},
+    {TListKind::Zm, "zm"},
+    {TListKind::GoodsClass, "spfzfl"},
+    {TListKind::GoodsClassById, "spfzflex"},
+    {TListKind::Storage, "storage"},
+    {TListKind::Exhibit, "exhibit"},
+    {TListKind::DeptClass, "departmentclass"},
+    {TListKind::District, "sqda"},
+    {TListKind::DjDeptClass, "djdepartmentclass"},
+    {TListKind::Client, "Khjyzedszkh2"},
+    {TListKind::ClientClass, "fxclientclass"},
+    {TListKind::ChannelFee, "tdclxm"},
+    {TListKind::CheckArea, "checkarea"},
+    {TListKind::MultiGoods, "Multgoods"},
+    {TListKind::Hsda, "hsda"},
+    {TListKind::Hsmxda, "hsmxda"},
+    {TListKind::Employee, "employee"},
+    {TListKind::PdDjh, "PdDjh"},
+    {TListKind::Km, "Km"},
+    {TListKind::Zy, "Zy"},
+    {TListKind::Jsfs, "Jsfs"},
+    {TListKind::Sfwl, "Sfwl"},
+    {TListKind::Dyccy, "Dyccy"},
+    {TListKind::Ypjx, "Ypjx"},
+    {TListKind::Dycl, "Dycl"},
+    {TListKind::Emulant, "Emulant"},
+    {TListKind::Mdkh, "Mdkh"},
+    {TListKind::Jkfs, "Jkfs"},
+    {TListKind::Zjrzxm, "Zjrzxm"},
+    {TListKind::OperationGroup, "operationGroup"},
+    {TListKind::Diversity, "diversity"},
+    {TListKind::Cwid, "cwid"},
+    {TListKind::Spsx, "spsx"},
+    {TListKind::Hsdwda, "Hsdwda"},
+    {TListKind::Spstorage, "Spstorage"},
+    {TListKind::Gysdz, "gysdz"},
+    {TListKind::Paymode, "paymode"},
+    {TListKind::ClientClassPlain, "clientclass"},
+    {TListKind::JobStorage, "jobstorage"},
+    {TListKind::Payinout, "payinout"},
+    {TListKind::Jsfksp, "jsfksp"},
+    {TListKind::TDspdh, "TDspdh"},
+    {TListKind::WhShdh, "WhShdh"},
+    {TListKind::Tdda, "tdda"},
+    {TListKind::PPda, "PPda"},
+    {TListKind::Period, "Period"},
+    {TListKind::Khjyzedszkh1, "Khjyzedszkh1"},
+    {TListKind::Khjyzedszzq, "Khjyzedszzq"},
+    {TListKind::Area, "Area"},
+    {TListKind::Flag, "flag"},
+    {TListKind::Yhdqm, "yhdqm"},
+    {TListKind::GoodsCw, "goodscw"},
+    {TListKind::Cwda, "cwda"},
+    {TListKind::SpGys, "SpGys"},
+    {TListKind::Zqfa, "Zqfa"},
+};
+
+} // namespace
+
 QString ListKindWord(TListKind kind) {
-    switch (kind) {
-    case TListKind::None:
-        break;
-    case TListKind::Manufacturer:
-        return QStringLiteral("manufacturer");
-    case TListKind::Department:
-        return QStringLiteral("department");
-    case TListKind::Goods:
-        return QStringLiteral("goods");
-    case TListKind::MorePack:
-        return QStringLiteral("morepack");
-    case TListKind::Reason:
-        return QStringLiteral("reason");
-    case TListKind::Spph:
-        return QStringLiteral("spph");
-    case TListKind::Zm:
-        return QStringLiteral("zm");
-    }
+    for (const auto& entry : ListKindWords)
+        if (entry.Kind == kind)
+            return QLatin1String(entry.Word);
     return QString();
+}
+
+TListKind ListKindOfWord(const QString& word) {
+    for (const auto& entry : ListKindWords)
+        if (word == QLatin1String(entry.Word))
+            return entry.Kind;
+    return TListKind::None;
 }
 
 bool TVeyraClass::RunServiceQuery(const QString& sql, bool showErrors) {

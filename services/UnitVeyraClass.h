@@ -25,10 +25,80 @@
 class QWidget;
 class TListView;
 struct TFlatList;
+struct TPlainTreeList;
+class QTreeWidgetItem;
 
-// The pick lists of the service, each known to the accept routine by its word (ListKindWord).
-enum class TListKind { None, Manufacturer, Department, Goods, MorePack, Reason, Spph, Zm };
+// The pick lists of the service, each known to the accept routine by its word (ListKindWord). Beside
+// the lists the service opens, the accept knows the kinds of lists a caller may add.
+enum class TListKind {
+    None,
+    // the lists of the bill forms
+    Manufacturer,
+    Department,
+    Goods,
+    MorePack,
+    Reason,
+    Spph,
+    Zm,
+    // the further lists of the service
+    GoodsClass,
+    GoodsClassById,
+    Storage,
+    Exhibit,
+    DeptClass,
+    District,
+    DjDeptClass,
+    Client,
+    ClientClass,
+    ChannelFee,
+    CheckArea,
+    MultiGoods,
+    // kinds no list of the service opens
+    Hsda,
+    Hsmxda,
+    Employee,
+    PdDjh,
+    Km,
+    Zy,
+    Jsfs,
+    Sfwl,
+    Dyccy,
+    Ypjx,
+    Dycl,
+    Emulant,
+    Mdkh,
+    Jkfs,
+    Zjrzxm,
+    OperationGroup,
+    Diversity,
+    Cwid,
+    Spsx,
+    Hsdwda,
+    Spstorage,
+    Gysdz,
+    Paymode,
+    ClientClassPlain,
+    JobStorage,
+    Payinout,
+    Jsfksp,
+    TDspdh,
+    WhShdh,
+    Tdda,
+    PPda,
+    Period,
+    Khjyzedszkh1,
+    Khjyzedszzq,
+    Area,
+    Flag,
+    Yhdqm,
+    GoodsCw,
+    Cwda,
+    SpGys,
+    Zqfa,
+};
 QString ListKindWord(TListKind kind);
+// The kind of a word, compared exactly (letter case included); None for a word no kind has.
+TListKind ListKindOfWord(const QString& word);
 
 class TVeyraClass {
 public:
@@ -92,8 +162,67 @@ public:
                        const QString& storeCode, const QString& stockWarehouse,
                        const QString& splitWarehouse);
 
+    // ---- the further lists (UnitVeyraClassFurtherLists.cpp, UnitVeyraClassGoodsList.cpp) ------------
+    // Goods classes of the class table `classId`; level -1 lists leaves of any level.
+    void ShowGoodsClassList(quint8 mode, QWidget* parent, qint32 classId, qint32 level, int left, int top,
+                            int height, int width, const QColor& color, TGoodsClassInfo& out,
+                            const QString& searchText, QWidget* editCtrl, QWidget* focusCtrl);
+    // Goods classes of the class table `classId` by code; a left or top of 0 keeps the list's place.
+    void ShowGoodsClassListById(quint8 mode, QWidget* parent, qint32 classId, int left, int top, int height,
+                                int width, const QColor& color, TGoodsClassInfo& out,
+                                const QString& searchText, QWidget* editCtrl, QWidget* focusCtrl);
+    // Warehouses; with a goods code, its stock of the current month per warehouse.
+    void ShowWarehouseList(const QString& goodsCode, quint8 mode, QWidget* parent, int left, int top,
+                           int height, int width, const QColor& color, TWarehouseInfo& out,
+                           const QString& searchText, QWidget* editCtrl, QWidget* focusCtrl);
+    // Display items of the channel with their last booked end date; billNo is left out of the bookings,
+    // date (YYYYMMDD) tells free from booked, unit and deptUnit narrow the items.
+    void ShowExhibitItemList(const QString& channel, quint8 mode, QWidget* parent, int left, int top,
+                             int height, int width, const QColor& color, TExhibitInfo& out,
+                             const QString& searchText, const QString& billNo, const QString& date,
+                             const QString& unit, const QString& deptUnit, QWidget* editCtrl,
+                             QWidget* focusCtrl);
+    // Department classes and districts; a level other than 0 lists that level under the code prefix.
+    void ShowDeptClassList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
+                           const QColor& color, TCodeNameInfo& out, const QString& searchText,
+                           QWidget* editCtrl, QWidget* focusCtrl, qint32 level, const QString& prefix);
+    void ShowDistrictList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
+                          const QColor& color, TCodeNameInfo& out, const QString& searchText,
+                          QWidget* editCtrl, QWidget* focusCtrl, qint32 level, const QString& prefix);
+    void ShowDjDeptClassList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
+                             const QColor& color, TCodeNameInfo& out, const QString& searchText,
+                             QWidget* editCtrl, QWidget* focusCtrl);
+    void ShowClientList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
+                        const QColor& color, TCodeNameInfo& out, const QString& searchText, QWidget* editCtrl,
+                        QWidget* focusCtrl);
+    void ShowClientClassList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
+                             const QColor& color, TCodeNameInfo& out, const QString& searchText,
+                             QWidget* editCtrl, QWidget* focusCtrl);
+    void ShowChannelFeeList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
+                            const QColor& color, TChannelFeeInfo& out, const QString& searchText,
+                            QWidget* editCtrl, QWidget* focusCtrl);
+    // Stock-taking areas.
+    void ShowAreaList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
+                      const QColor& color, TCodeNameInfo& out, const QString& searchText, QWidget* editCtrl,
+                      QWidget* focusCtrl);
+    // The goods list with several rows taken at once, each appended to `chosen` (a goods once).
+    void ShowMultiGoodsList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
+                            const QColor& color, TGoodsInfo& out, const QString& searchText,
+                            QWidget* editCtrl, QWidget* focusCtrl, QList<TGoodsInfo>& chosen,
+                            const QString& stockDept);
+    // The split-warehouse level ('fgckjb') and the code length of its warehouses; false with errorText.
+    bool SplitWarehouseLevel(qint32& codeLength, qint32& level, const QString& period, QString& errorText);
+    // The warehouse list's switch for levels up to the split-warehouse level only; off after creation.
+    void SetStorageLevelOnly(bool on) { FStorageLevelOnly = on; }
+    bool StorageLevelOnly() const { return FStorageLevelOnly; }
+    qint32 StorageLevel() const { return FStorageLevel; }
+
     // Writes the selected row into the open list's out-record, or opens the next level.
     void AcceptListRow(TListView* sender);
+    // Writes the selected row as it stands, never opening the next level (Space, when switched on).
+    void AcceptListRowAsIs(TListView* sender);
+    // Space in a list takes its row as it stands; off after creation.
+    void SetSpaceAccepts(bool on) { FSpaceAccepts = on; }
     // The list view's events.
     void OnListKeyDown(TListView* sender, int& key, Qt::KeyboardModifiers shift);
     void OnListDblClick(TListView* sender);
@@ -155,8 +284,10 @@ public:
 
 private:
     // The out-record of the open list; the list's kind says which one is set.
-    using TListOut = std::variant<std::monostate, TManufacturerInfo*, TDepartmentInfo*, TGoodsInfo*,
-                                  TMorePackInfo*, TReasonInfo*, TSpphInfo*, TZmInfo*>;
+    using TListOut =
+        std::variant<std::monostate, TManufacturerInfo*, TDepartmentInfo*, TGoodsInfo*, TMorePackInfo*,
+                     TReasonInfo*, TSpphInfo*, TZmInfo*, TGoodsClassInfo*, TWarehouseInfo*, TExhibitInfo*,
+                     TChannelFeeInfo*, TCodeNameInfo*, TListRecord*>;
 
     // The state of the one open list: a fresh call of a list starts it anew, a drill-down keeps it.
     struct TOpenList {
@@ -175,6 +306,11 @@ private:
         bool GoodsOption = false; // goods: the origin column
         QString ShowStock;        // goods: the stock column's parameter, "1" shows it
         QString ContextCode;      // the goods a list is about
+        qint32 ClassId = 0;       // goods classes: the class table
+        qint32 ClassLevel = 0;    // goods classes: the level listed, -1 leaves
+        QPointer<QWidget> Parent; // goods classes by id: the list's parent
+        QStringList ExhibitArgs;  // display items: channel, excluded bill, date, unit, department unit
+        QList<TGoodsInfo>* Chosen = nullptr; // multi-goods: the caller's collection
     };
 
     // Runs one SELECT of the service: FSQL, then FData, loaded into FDataSet. A failed call shows the
@@ -213,13 +349,29 @@ private:
     // The steps of the tree and goods lists (UnitVeyraClassTreeLists.cpp, UnitVeyraClassGoodsList.cpp)
     void AcceptSupplierRow(const QString& caption, const QString& name);
     void AcceptDepartmentRow(const QString& caption, const QString& name);
-    bool OpenGoodsList(QWidget* parent, const QColor& color, const QString& stockDept, bool showOrigin);
+    bool OpenGoodsList(QWidget* parent, const QColor& color, const QString& stockDept, bool showOrigin,
+                       bool multi = false);
+    QString MultiGoodsSql();
+    bool AddChosenGoods(const TClientDataSet& ds);
     bool RunGoodsQuery(bool baseUnitOnly);
     bool TakeSingleGoods(bool baseUnitOnly);
-    void ListGoodsRows();
+    void ListGoodsRows(bool multi);
     double GetGoodsStock(const QString& period, const QString& deptPrefix, const QString& goodsCode);
-    void AcceptGoodsRow(TListView* sender);
+    void AcceptGoodsRow(TListView* sender, bool asIs = false);
     void AcceptMorePackRow(TListView* sender);
+    // The further lists' steps.
+    void ShowPlainTreeList(const TPlainTreeList& list, quint8 mode, QWidget* parent, int left, int top,
+                           int height, int width, const QColor& color, TCodeNameInfo& out,
+                           const QString& searchText, QWidget* editCtrl, QWidget* focusCtrl, qint32 level,
+                           const QString& prefix);
+    void AcceptPlainTreeRow(const TPlainTreeList& list, const QString& caption, const QString& name,
+                            bool asIs);
+    void AcceptFurtherRow(TListView* sender, bool asIs);
+    void AcceptRuleRow(TListView* sender, bool asIs);
+    static void FillSupplierRow(TManufacturerInfo& m, const TClientDataSet& ds);
+    // The goods row of the list's current item looked up as the goods list does; false when none.
+    bool LookUpGoodsRow(QTreeWidgetItem* item, bool barcodeMode);
+    void AcceptMultiGoods(TListView* sender);
     // A flat list of three texts (UnitVeyraClassFlatLists.cpp): `fields` are the out-record's, cleared
     // first and filled from a single row.
     void ShowFlatList(const TFlatList& list, quint8 mode, QWidget* parent, int left, int top, int height,
@@ -233,6 +385,8 @@ private:
     QVariant FData;
     ICoorDisp FServer;
     bool FSpaceAccepts = false;
+    bool FStorageLevelOnly = false;
+    qint32 FStorageLevel = 0;
     QString FDatabaseKind;
     // The dialect of every query the service builds: SQL Server's for "SQLSERVER", else the other one.
     TDbDialect FDialect;

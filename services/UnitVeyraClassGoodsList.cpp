@@ -104,13 +104,13 @@ void TVeyraClass::ShowGoodsList(quint8 mode, QWidget* parent, int left, int top,
         EndListWithoutChoice();
         return;
     }
-    ListGoodsRows();
+    ListGoodsRows(false);
 }
 
 // A fresh call: the record cleared (but its class), the period and the stock switch read, the
 // columns built. False when the list has ended.
 bool TVeyraClass::OpenGoodsList(QWidget* parent, const QColor& color, const QString& stockDept,
-                                bool showOrigin) {
+                                bool showOrigin, bool multi) {
     const quint8 mode = FList.Mode;
     TGoodsInfo& out = Out<TGoodsInfo>();
     const QString spfl = out.FSpfl;
@@ -141,9 +141,14 @@ bool TVeyraClass::OpenGoodsList(QWidget* parent, const QColor& color, const QStr
         return false;
     }
     QList<std::pair<QString, int>> columns = {{QStringLiteral("商品编码"), 15}};
+    if (multi) {
+        FListView->ClearItems();
+        FListView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        columns << std::pair(QStringLiteral("商品条码"), 15);
+    }
     if (mode == 2)
         columns << std::pair(QStringLiteral("商品货号"), 15);
-    if (mode == 3)
+    if (mode == 3 && !multi)
         columns << std::pair(QStringLiteral("商品条码"), 15);
     columns << std::pair(QStringLiteral("商品名称"), 25);
     if (mode == 3)
@@ -157,6 +162,12 @@ bool TVeyraClass::OpenGoodsList(QWidget* parent, const QColor& color, const QStr
         columns << std::pair(QStringLiteral("商品产地"), 10);
     for (const auto& [caption, widthInA] : columns)
         AddListColumn(caption, widthInA);
+    if (multi) {
+        // With stock / without.
+        static const int multiWidths[4][2] = {{119, 109}, {119, 109}, {134, 124}, {115, 105}};
+        SetListWidth(multiWidths[mode][stock ? 0 : 1]);
+        return true;
+    }
     // With stock and origin / with neither / otherwise.
     static const int listWidths[4][3] = {{114, 94, 104}, {114, 94, 104}, {128, 109, 119}, {125, 105, 115}};
     SetListWidth(listWidths[mode][stock && showOrigin                                    ? 0
@@ -303,7 +314,7 @@ bool TVeyraClass::TakeSingleGoods(bool baseUnitOnly) {
 }
 
 // One item per row, leaf goods with the stock shown in descending order of stock.
-void TVeyraClass::ListGoodsRows() {
+void TVeyraClass::ListGoodsRows(bool multi) {
     TClientDataSet& ds = *FDataSet;
     const bool stock = FList.ShowStock == QLatin1String("1");
     const QString zero = QStringLiteral("0.00");
@@ -314,9 +325,11 @@ void TVeyraClass::ListGoodsRows() {
         const bool leaf = Int(ds, QStringLiteral("f_mj")) == 1;
         const QString code = Text(ds, QStringLiteral("f_spbm"));
         QStringList subs;
+        if (multi)
+            subs << (leaf ? Text(ds, QStringLiteral("f_sptm")) : QString());
         if (FList.Mode == 2)
             subs << Text(ds, QStringLiteral("f_sphh"));
-        if (FList.Mode == 3)
+        if (FList.Mode == 3 && !multi)
             subs << Text(ds, QStringLiteral("f_sptm"));
         subs << Text(ds, QStringLiteral("f_spmc"));
         if (FList.Mode == 3)
@@ -354,37 +367,170 @@ void TVeyraClass::ListGoodsRows() {
     ShowListRows();
 }
 
-void TVeyraClass::AcceptGoodsRow(TListView* sender) {
-    QTreeWidgetItem* item = sender->Selected();
+bool TVeyraClass::LookUpGoodsRow(QTreeWidgetItem* item, bool barcodeMode) {
     const QString code = TListView::Caption(item);
     QString sql;
-    if (FList.Mode == 3) {
+    if (barcodeMode) {
         sql = QStringLiteral("Select distinct ") + kGoodsColumns +
               QStringLiteral(
                   ",tm.f_sptm,tm.f_xh,tm.f_jldw f_jldw_,tm.f_dwbl,da.f_xsdj f_xsdj_ from tbspda da ,tbsptm "
                   "tm where da.f_spbm=tm.f_spbm and tm.f_sptm=") +
               QuotedStr(TListView::SubItem(item, 0)) + QStringLiteral(" and tm.f_spbm =") + QuotedStr(code);
     } else {
-        sql = QStringLiteral("Select ") + FDialect.Top(1) + kGoodsColumns +
-              QStringLiteral(
-                  ",isnull(tm.f_sptm,'') f_sptm,isnull(tm.f_xh,0) f_xh,isnull(tm.f_jldw,'') "
-                  "f_jldw_,isnull(tm.f_dwbl,1) f_dwbl,isnull(da.f_xsdj,0) f_xsdj_ from tbspda da left join "
-                  "tbsptm tm on (da.f_spbm=tm.f_spbm and tm.f_dwbl=1 and tm.f_sptm<>'')  where da.f_spbm =") +
-              QuotedStr(code) + FDialect.FetchFirst(1);
+        // The goods' barcode: of its base unit; the kind "goodscw" takes that of its main unit.
+        const QString barcodeJoin =
+            FList.Kind == TListKind::GoodsCw
+                ? QStringLiteral(
+                      "left join (select * from tbsptm  where f_zjdw=1 union select * from tbsptm  where "
+                      "f_zjdw=0 and f_dwbl=1 and f_spbm not in(select f_spbm from tbsptm  where f_zjdw=1 "
+                      ")) tm on (da.f_spbm=tm.f_spbm") +
+                      (IsSqlServer() ? QStringLiteral("   ") : QStringLiteral("  ")) +
+                      QStringLiteral("and tm.f_sptm<>'')  where da.f_spbm =")
+                : QStringLiteral(
+                      "left join tbsptm tm on (da.f_spbm=tm.f_spbm and tm.f_dwbl=1 and tm.f_sptm<>'')  "
+                      "where da.f_spbm =");
+        sql =
+            QStringLiteral("Select ") + FDialect.Top(1) + kGoodsColumns +
+            QStringLiteral(",isnull(tm.f_sptm,'') f_sptm,isnull(tm.f_xh,0) f_xh,isnull(tm.f_jldw,'') "
+                           "f_jldw_,isnull(tm.f_dwbl,1) f_dwbl,isnull(da.f_xsdj,0) f_xsdj_ from tbspda da ") +
+            barcodeJoin + QuotedStr(code) + FDialect.FetchFirst(1);
     }
-    if (!RunServiceQuery(sql) || FDataSet->IsEmpty())
+    return RunServiceQuery(sql) && !FDataSet->IsEmpty();
+}
+
+void TVeyraClass::AcceptGoodsRow(TListView* sender, bool asIs) {
+    QTreeWidgetItem* item = sender->Selected();
+    const bool barcodeMode = FList.Mode == 3 && FList.Kind == TListKind::Goods;
+    if (!LookUpGoodsRow(item, barcodeMode))
         return;
     const TClientDataSet& ds = *FDataSet;
-    if (Int(ds, QStringLiteral("f_mj")) != 0 || Int(ds, QStringLiteral("f_jb")) == 0) {
-        TGoodsInfo& g = Out<TGoodsInfo>();
-        FillGoods(g, ds);
-        if (FList.Mode == 3) {
-            // The barcode row names its sub-code, as a single barcode match does.
-            g.FZmbm = TListView::SubItem(item, 2);
-            g.FZmmc = TListView::SubItem(item, 3);
-            g.FZmgg = item->data(0, kSubCodeSpecRole).toString();
-        }
-    } else {
-        DrillDown(code, Int(ds, QStringLiteral("f_jb")));
+    if (!asIs && Int(ds, QStringLiteral("f_mj")) == 0 && Int(ds, QStringLiteral("f_jb")) != 0) {
+        DrillDown(TListView::Caption(item), Int(ds, QStringLiteral("f_jb")));
+        return;
     }
+    TGoodsInfo& g = Out<TGoodsInfo>();
+    FillGoods(g, ds);
+    if (barcodeMode) {
+        // The barcode row names its sub-code, as a single barcode match does.
+        g.FZmbm = TListView::SubItem(item, 2);
+        g.FZmmc = TListView::SubItem(item, 3);
+        g.FZmgg = item->data(0, kSubCodeSpecRole).toString();
+    }
+}
+
+// ---- the multi-select goods list --------------------------------------------------------------------
+
+void TVeyraClass::ShowMultiGoodsList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
+                                     const QColor& color, TGoodsInfo& out, const QString& searchText,
+                                     QWidget* editCtrl, QWidget* focusCtrl, QList<TGoodsInfo>& chosen,
+                                     const QString& stockDept) {
+    if (FList.DrillLevel == 0) {
+        StartList(TListKind::MultiGoods, editCtrl, focusCtrl, searchText, mode, &out);
+        FList.Chosen = &chosen;
+        if (!OpenGoodsList(parent, color, stockDept, false, true))
+            return;
+        PlaceListView(left, top, height, width);
+    }
+    FListView->ClearItems();
+    const QString sql = MultiGoodsSql();
+    if (sql.isEmpty() || !RunListQuery(sql))
+        return;
+    TClientDataSet& ds = *FDataSet;
+    if (ds.IsEmpty()) {
+        EndListWithoutChoice();
+        return;
+    }
+    if (ds.RecordCount() == 1 && Int(ds, QStringLiteral("f_mj")) == 1) {
+        std::unique_ptr<QTreeWidgetItem> row(
+            TListView::MakeItem(Text(ds, QStringLiteral("f_spbm")), {Text(ds, QStringLiteral("f_sptm"))}));
+        if (LookUpGoodsRow(row.get(), FList.Mode == 3))
+            AddChosenGoods(*FDataSet);
+        TakeListRowAtOnce();
+        return;
+    }
+    ListGoodsRows(true);
+}
+
+// Every row carries one barcode of its goods: on SQL Server the non-empty one of the smallest ratio, on
+// DB2 the one of the largest. Empty when a code search ended the list.
+QString TVeyraClass::MultiGoodsSql() {
+    const QString& text = FList.SearchText;
+    const QString columns = QStringLiteral(
+        "da.f_spbm,da.f_spmc,da.f_sphh,isnull(cs.f_csmc,'') "
+        "f_csmc,da.f_phhs,da.f_zmqy,da.f_ggxh,da.f_spcd,da.f_mj,"
+        "da.f_xsdj,isnull(tm.f_sptm,'') f_sptm,isnull(tm.f_zmbm,'') f_zmbm,isnull(zm.f_zmmc,'') f_zmmc,"
+        "isnull(zm.f_ggxh,'') f_zmgg");
+    const QString barcode =
+        IsSqlServer()
+            ? QStringLiteral(
+                  " left join tbsptm tm on tm.f_spbm=da.f_spbm and tm.f_xh=(Select top 1 f_Xh from "
+                  "tbSptm where f_Spbm=da.f_Spbm and f_sptm<>'' order by f_Dwbl)")
+            : QStringLiteral(" left join (Select * from tbsptm a where f_xh = (select f_Xh from tbsptm where "
+                             "f_Spbm = A.f_spbm order by f_Dwbl desc fetch first 1 rows only)) tm on "
+                             "da.f_spbm=tm.f_spbm");
+    const QString from =
+        QStringLiteral(" from tbspda da left join tbcsda cs on da.f_sccsbm=cs.f_csbm") + barcode +
+        QStringLiteral(" left join tbzmda zm on tm.f_spbm=zm.f_spbm and tm.f_zmbm=zm.f_zmbm");
+    const QString select = QStringLiteral("Select distinct ");
+    if (FList.DrillLevel > 0 || FList.Mode == 0) {
+        if (FList.DrillLevel == 0 &&
+            LowestListLevel(QStringLiteral("Select min(f_jb) as m_jb from tbspda where f_spbm Like ") +
+                            Prefix(text)) <= 0)
+            return QString();
+        return select + columns + from + QStringLiteral(" where da.f_jb=") + Level(FList.DrillLevel) +
+               QStringLiteral(" and da.f_spbm Like ") + Prefix(text) + QStringLiteral(" order by da.f_spbm");
+    }
+    if (FList.Mode == 1)
+        return select + FDialect.Top(1000) + columns + from + QStringLiteral(" where da.f_spmc Like ") +
+               Anywhere(text) + QStringLiteral(" order by da.f_spbm") + FDialect.FetchFirst(1000);
+    if (FList.Mode == 2)
+        return select + FDialect.Top(1000) + columns + from +
+               QStringLiteral(" where da.f_mj=1 and da.f_sphh Like ") + Prefix(text) +
+               QStringLiteral(" order by da.f_spbm") + FDialect.FetchFirst(1000);
+    return select + FDialect.Top(1000) +
+           QStringLiteral(
+               "tm.f_spbm,da.f_spmc,da.f_sphh,'' f_csmc,da.f_phhs,da.f_zmqy,da.f_ggxh,da.f_spcd,da.f_mj,"
+               "da.f_xsdj,tm.f_sptm,tm.f_zmbm,isnull(zm.f_zmmc,'') f_zmmc,isnull(zm.f_ggxh,'') f_zmgg from "
+               "tbsptm tm left join tbzmda zm on tm.f_spbm=zm.f_spbm and tm.f_zmbm=zm.f_zmbm,tbspda da "
+               "where tm.f_spbm=da.f_spbm and tm.f_sptm Like ") +
+           Prefix(text) + QStringLiteral(" order by tm.f_spbm") + FDialect.FetchFirst(1000);
+}
+
+// Appends the goods of the row unless the collection holds it already.
+bool TVeyraClass::AddChosenGoods(const TClientDataSet& ds) {
+    QList<TGoodsInfo>& chosen = *FList.Chosen;
+    const QString code = Text(ds, QStringLiteral("f_Spbm"));
+    for (const TGoodsInfo& g : chosen)
+        if (g.FSpbm == code)
+            return false;
+    TGoodsInfo g;
+    FillGoods(g, ds);
+    chosen << g;
+    return true;
+}
+
+void TVeyraClass::AcceptMultiGoods(TListView* sender) {
+    QTreeWidgetItem* current = sender->Selected();
+    const bool barcodeMode = FList.Mode == 3;
+    const auto branch = [this] {
+        return Int(*FDataSet, QStringLiteral("f_mj")) == 0 && Int(*FDataSet, QStringLiteral("f_jb")) != 0;
+    };
+    // A goods chosen twice is taken once, and the rows after it are taken too.
+    for (int i = 0; i < sender->ItemCount(); ++i) {
+        QTreeWidgetItem* item = sender->Item(i);
+        if (item == current || !item->isSelected() || !LookUpGoodsRow(item, barcodeMode))
+            continue;
+        if (branch()) {
+            item->setSelected(false);
+            continue;
+        }
+        AddChosenGoods(*FDataSet);
+    }
+    if (!current || !LookUpGoodsRow(current, barcodeMode))
+        return;
+    if (branch()) {
+        DrillDown(TListView::Caption(current), Int(*FDataSet, QStringLiteral("f_jb")));
+        return;
+    }
+    AddChosenGoods(*FDataSet);
 }

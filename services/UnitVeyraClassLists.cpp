@@ -4,6 +4,7 @@
 
 #include "Dialogs.h"
 #include "Forms.h"
+#include "ListRowRules.h"
 #include "ListView.h"
 #include "SysUtils.h"
 #include "VeyraListSupport.h"
@@ -61,6 +62,7 @@ bool TVeyraClass::ReadCurrentPeriod() {
 
 void TVeyraClass::PrepareListView(QWidget* parent, const QColor& color) {
     FListView->SetParentControl(parent);
+    FListView->setSelectionMode(QAbstractItemView::SingleSelection);
     FListView->ClearColumns();
     FListView->SetColor(color);
 }
@@ -179,6 +181,17 @@ void TVeyraClass::OnListKeyDown(TListView* sender, int& key, Qt::KeyboardModifie
         return;
     if (key == TListView::VK_RETURN) {
         ChooseListRow(sender);
+    } else if (key == TListView::VK_SPACE && FSpaceAccepts) {
+        if (sender->Selected()) {
+            AcceptListRowAsIs(sender);
+            if (!alive)
+                return;
+        }
+        if (FList.ClosePending) {
+            if (FList.TargetGrid)
+                FList.TargetGrid->setFocus();
+            CloseList();
+        }
     } else if (key == TListView::VK_ESCAPE) {
         // Focus first: a hidden focus widget hands the focus to the next control of the tab order.
         if (FList.TargetEdit)
@@ -224,8 +237,60 @@ void TVeyraClass::DrillDown(const QString& code, int level) {
                            nullptr, nullptr, QString(), QString(), QStringLiteral("0"), QString());
         break;
     case TListKind::Goods:
+    case TListKind::GoodsCw:
         ShowGoodsList(FList.Mode, nullptr, 0, 0, 0, 0, white, Out<TGoodsInfo>(), FList.SearchText, nullptr,
                       nullptr, FList.GoodsDepartment, false, FList.GoodsOption);
+        break;
+    case TListKind::MultiGoods:
+        ShowMultiGoodsList(FList.Mode, nullptr, 0, 0, 0, 0, white, Out<TGoodsInfo>(), FList.SearchText,
+                           nullptr, nullptr, *FList.Chosen, FList.GoodsDepartment);
+        break;
+    case TListKind::GoodsClass:
+        ShowGoodsClassList(FList.Mode, nullptr, FList.ClassId, FList.ClassLevel, 0, 0, 0, 0, white,
+                           Out<TGoodsClassInfo>(), FList.SearchText, nullptr, nullptr);
+        break;
+    case TListKind::GoodsClassById:
+        ShowGoodsClassListById(FList.Mode, FList.Parent, FList.ClassId, 0, 0, 0, 0, white,
+                               Out<TGoodsClassInfo>(), FList.SearchText, FList.TargetEdit, FList.TargetGrid);
+        break;
+    case TListKind::Storage:
+        ShowWarehouseList(FList.ContextCode, FList.Mode, nullptr, 0, 0, 0, 0, white, Out<TWarehouseInfo>(),
+                          FList.SearchText, nullptr, nullptr);
+        break;
+    case TListKind::Exhibit: {
+        const QStringList a = FList.ExhibitArgs;
+        ShowExhibitItemList(a.value(0), FList.Mode, nullptr, 0, 0, 0, 0, white, Out<TExhibitInfo>(),
+                            FList.SearchText, a.value(1), a.value(2), a.value(3), a.value(4), nullptr,
+                            nullptr);
+        break;
+    }
+    case TListKind::DeptClass:
+        ShowDeptClassList(FList.Mode, nullptr, 0, 0, 0, 0, white, Out<TCodeNameInfo>(), FList.SearchText,
+                          nullptr, nullptr, 0, QString());
+        break;
+    case TListKind::District:
+        ShowDistrictList(FList.Mode, nullptr, 0, 0, 0, 0, white, Out<TCodeNameInfo>(), FList.SearchText,
+                         nullptr, nullptr, 0, QString());
+        break;
+    case TListKind::DjDeptClass:
+        ShowDjDeptClassList(FList.Mode, nullptr, 0, 0, 0, 0, white, Out<TCodeNameInfo>(), FList.SearchText,
+                            nullptr, nullptr);
+        break;
+    case TListKind::Client:
+        ShowClientList(FList.Mode, nullptr, 0, 0, 0, 0, white, Out<TCodeNameInfo>(), FList.SearchText,
+                       nullptr, nullptr);
+        break;
+    case TListKind::ClientClass:
+        ShowClientClassList(FList.Mode, nullptr, 0, 0, 0, 0, white, Out<TCodeNameInfo>(), FList.SearchText,
+                            nullptr, nullptr);
+        break;
+    case TListKind::ChannelFee:
+        ShowChannelFeeList(FList.Mode, nullptr, 0, 0, 0, 0, white, Out<TChannelFeeInfo>(), FList.SearchText,
+                           nullptr, nullptr);
+        break;
+    case TListKind::CheckArea:
+        ShowAreaList(FList.Mode, nullptr, 0, 0, 0, 0, white, Out<TCodeNameInfo>(), FList.SearchText, nullptr,
+                     nullptr);
         break;
     default:
         break;
@@ -269,7 +334,107 @@ void TVeyraClass::AcceptListRow(TListView* sender) {
         z.FGgxh = sub(1);
         break;
     }
+    case TListKind::MultiGoods:
+        AcceptMultiGoods(sender);
+        break;
+    case TListKind::GoodsCw:
+        AcceptGoodsRow(sender);
+        break;
     case TListKind::None:
         break;
+    default:
+        if (std::holds_alternative<TListRecord*>(FList.Out))
+            AcceptRuleRow(sender, false);
+        else
+            AcceptFurtherRow(sender, false);
+        break;
+    }
+}
+
+void TVeyraClass::AcceptListRowAsIs(TListView* sender) {
+    QTreeWidgetItem* item = sender->Selected();
+    const QString caption = TListView::Caption(item);
+    const auto sub = [item](int n) { return TListView::SubItem(item, n); };
+    // What the list does not show comes from the row's own record of the list's query.
+    const auto locate = [this](const QString& field, const QString& value) {
+        return FDataSet->Active() && FDataSet->FindField(field) && FDataSet->Locate(field, {value});
+    };
+    switch (FList.Kind) {
+    case TListKind::Manufacturer: {
+        TManufacturerInfo& m = Out<TManufacturerInfo>();
+        if (locate(QStringLiteral("f_csbm"), caption))
+            FillSupplierRow(m, *FDataSet);
+        m.FCsbm = caption;
+        m.FCsmc = sub(0);
+        break;
+    }
+    case TListKind::Department: {
+        TDepartmentInfo& d = Out<TDepartmentInfo>();
+        d.FBmbm = caption;
+        d.FBmmc = sub(0);
+        if (locate(QStringLiteral("f_bmbm"), caption)) {
+            d.FPszq = Int(*FDataSet, QStringLiteral("f_pszq"));
+            d.FBmlx = Text(*FDataSet, QStringLiteral("f_bmlx"));
+        }
+        break;
+    }
+    case TListKind::Goods:
+        AcceptGoodsRow(sender, true);
+        break;
+    case TListKind::MultiGoods:
+        AcceptMultiGoods(sender);
+        break;
+    case TListKind::GoodsClass:
+    case TListKind::GoodsClassById: {
+        TGoodsClassInfo& o = Out<TGoodsClassInfo>();
+        o.FFlbm = caption;
+        o.FFlmc = sub(0);
+        if (locate(QStringLiteral("f_flbm"), caption))
+            o.FJb = Int(*FDataSet, QStringLiteral("f_jb"));
+        break;
+    }
+    case TListKind::CheckArea:
+    case TListKind::Reason:
+    case TListKind::Spph:
+    case TListKind::Zm:
+    case TListKind::MorePack:
+    case TListKind::GoodsCw:
+    case TListKind::None:
+        break;
+    default:
+        if (std::holds_alternative<TListRecord*>(FList.Out))
+            AcceptRuleRow(sender, true);
+        else
+            AcceptFurtherRow(sender, true);
+        break;
+    }
+}
+
+void TVeyraClass::AcceptRuleRow(TListView* sender, bool asIs) {
+    QTreeWidgetItem* item = sender->Selected();
+    const QString caption = TListView::Caption(item);
+    QStringList subs;
+    for (int n = 0; n + 1 < sender->columnCount(); ++n)
+        subs << TListView::SubItem(item, n);
+    TListRecord& out = Out<TListRecord>();
+    if (!asIs && FList.Kind == TListKind::Dycl)
+        RunServiceQuery(QStringLiteral("select f_cxbm from tbdyclda where f_clbm=") + QuotedStr(caption));
+    if (!asIs && FList.Kind == TListKind::Spstorage)
+        RunServiceQuery(QStringLiteral("select f_ckbm,f_ckmc,f_jb,f_mj from tbckda where f_ckbm=") +
+                        QuotedStr(caption));
+    if (!WriteListRowByRule(FList.Kind, caption, subs, sender->columnCount(), FList.ContextCode, asIs, out))
+        return;
+    TClientDataSet& ds = *FDataSet;
+    if (FList.Kind == TListKind::Dycl && ds.Active() && !ds.IsEmpty() &&
+        ds.FindField(QStringLiteral("f_cxbm")))
+        out[5] = Text(ds, QStringLiteral("f_cxbm"));
+    if (FList.Kind == TListKind::Cwda && ds.Active() && ds.FindField(QStringLiteral("f_cwbm")) &&
+        ds.Locate(QStringLiteral("f_cwbm"), {out[1]})) {
+        const char* const fields[] = {"f_cwbm", "f_cwlx", "f_dy", "f_zt", "f_hjlx", "f_ccqybm", "f_ccqymc"};
+        for (int i = 0; i < 7; ++i)
+            out[i + 1] = Text(ds, QLatin1String(fields[i]));
+        out[8] = Int(ds, QStringLiteral("f_x"));
+        out[9] = Int(ds, QStringLiteral("f_y"));
+        out[10] = Int(ds, QStringLiteral("f_z"));
     }
 }

@@ -8,18 +8,6 @@ using namespace VeyraList;
 
 namespace {
 
-// The supplier's fields of a row of tbcsda, but the fax, which only the list's own query reads.
-void FillSupplier(TManufacturerInfo& m, const TClientDataSet& ds) {
-    m.FCsbm = Text(ds, QStringLiteral("f_csbm"));
-    m.FCsmc = Text(ds, QStringLiteral("f_csmc"));
-    m.FZjf = Text(ds, QStringLiteral("f_zjf"));
-    m.FKzbz = Int(ds, QStringLiteral("f_kzbz"));
-    m.FLxr = Text(ds, QStringLiteral("f_lxr"));
-    m.FDh = Text(ds, QStringLiteral("f_dh"));
-    m.FDz = Text(ds, QStringLiteral("f_dz"));
-    m.FSh = Text(ds, QStringLiteral("f_sh"));
-}
-
 void FillDepartment(TDepartmentInfo& d, const TClientDataSet& ds, const QString& code, const QString& name) {
     d.FBmbm = code;
     d.FBmmc = name;
@@ -102,7 +90,7 @@ void TVeyraClass::ShowSupplierList(quint8 mode, QWidget* parent, int left, int t
             if (Int(ds, QStringLiteral("f_mj")) != 1)
                 return false;
             TManufacturerInfo& m = Out<TManufacturerInfo>();
-            FillSupplier(m, ds);
+            FillSupplierRow(m, ds);
             m.FCz = Text(ds, QStringLiteral("f_Cz"));
             return true;
         },
@@ -211,6 +199,18 @@ void TVeyraClass::ShowDepartmentList(quint8 mode, QWidget* parent, int left, int
         });
 }
 
+// The supplier's fields of a row of tbcsda, but the fax, which only the list's own query reads.
+void TVeyraClass::FillSupplierRow(TManufacturerInfo& m, const TClientDataSet& ds) {
+    m.FCsbm = Text(ds, QStringLiteral("f_csbm"));
+    m.FCsmc = Text(ds, QStringLiteral("f_csmc"));
+    m.FZjf = Text(ds, QStringLiteral("f_zjf"));
+    m.FKzbz = Int(ds, QStringLiteral("f_kzbz"));
+    m.FLxr = Text(ds, QStringLiteral("f_lxr"));
+    m.FDh = Text(ds, QStringLiteral("f_dh"));
+    m.FDz = Text(ds, QStringLiteral("f_dz"));
+    m.FSh = Text(ds, QStringLiteral("f_sh"));
+}
+
 // ---- accepting a row ------------------------------------------------------------------------------
 
 void TVeyraClass::AcceptSupplierRow(const QString& caption, const QString& name) {
@@ -227,7 +227,7 @@ void TVeyraClass::AcceptSupplierRow(const QString& caption, const QString& name)
         return;
     }
     TManufacturerInfo& m = Out<TManufacturerInfo>();
-    FillSupplier(m, ds);
+    FillSupplierRow(m, ds);
     m.FCsbm = caption;
     m.FCsmc = name;
 }
