@@ -106,7 +106,7 @@ QString waybillQuery(const QString& period, const QString& previous, const QStri
 QList<TSqlCase> cases() {
     const QString wholeGoodsTail = QStringLiteral(
         ",isnull(tm.f_sptm,'') f_sptm,isnull(tm.f_zmbm,'') f_zmbm,isnull(tm.f_zmmc,'') f_zmmc,"
-        "isnull(tm.f_ggxh,'') f_zmgg,isnull(tm.f_sptm,'') f_sptm,isnull(tm.f_xh,0) f_xh,"
+        "isnull(tm.f_zmgg,'') f_zmgg,isnull(tm.f_sptm,'') f_sptm,isnull(tm.f_xh,0) f_xh,"
         "isnull(tm.f_jldw,'') f_jldw_,isnull(tm.f_dwbl,1) f_dwbl,isnull(da.f_xsdj,0) f_xsdj_ from tbspda da "
         "left join tbcsda cs on da.f_sccsbm=cs.f_csbm left join (Select %1a.*,zm.f_zmmc,zm.f_ggxh f_zmgg "
         "from tbsptm a left join tbzmda zm  on a.f_zmbm=zm.f_zmbm and a.f_spbm=zm.f_spbm where "
@@ -439,8 +439,8 @@ QList<TSqlCase> acceptCases() {
              " and tm.f_sptm<>'')  where da.f_spbm ='020002' fetch first 1 row only",
          1,
          {{"f_sptm", "6901234500097"}}},
-        {"goods class accept",
-         "select f_flbm,f_flmc,f_jb,f_mj from tbspfzfl where f_flbm='01'",
+        {"goods class accept, in the class table of its list",
+         "select f_flbm,f_flmc,f_jb,f_mj from tbspfzfl where f_flbm='01' and f_id=1",
          "",
          1,
          {{"f_mj", "0"}}},
