@@ -219,12 +219,15 @@ void TVeyraClass::ShowPlainTreeList(const TPlainTreeList& list, quint8 mode, QWi
 
 void TVeyraClass::AcceptPlainTreeRow(const TPlainTreeList& list, const QString& caption, const QString& name,
                                      bool asIs) {
-    if (!RunServiceQuery(S(list.Lookup) + QuotedStr(caption)) || FDataSet->IsEmpty())
-        return;
-    const int level = Int(*FDataSet, QStringLiteral("f_jb"));
-    if (!asIs && Int(*FDataSet, QStringLiteral("f_mj")) == 0 && (!list.LeafAtLevel0 || level != 0)) {
-        DrillDown(caption, level);
-        return;
+    // Space takes the row as shown, without a lookup.
+    if (!asIs) {
+        if (!RunServiceQuery(S(list.Lookup) + QuotedStr(caption)) || FDataSet->IsEmpty())
+            return;
+        const int level = Int(*FDataSet, QStringLiteral("f_jb"));
+        if (Int(*FDataSet, QStringLiteral("f_mj")) == 0 && (!list.LeafAtLevel0 || level != 0)) {
+            DrillDown(caption, level);
+            return;
+        }
     }
     TCodeNameInfo& o = Out<TCodeNameInfo>();
     o.FCode = caption;
@@ -313,15 +316,13 @@ void TVeyraClass::ShowGoodsClassList(quint8 mode, QWidget* parent, qint32 classI
     }
     FListView->ClearItems();
 
-    // As the system writes it: no blank between the id and "and" in the name search.
-    const QString id = QString::number(FList.ClassId);
     const QString levelCondition = FList.ClassLevel == -1
-                                       ? QStringLiteral("and f_mj=1")
-                                       : QStringLiteral("and f_jb=") + Level(FList.ClassLevel);
+                                       ? QStringLiteral(" and f_mj=1")
+                                       : QStringLiteral(" and f_jb=") + Level(FList.ClassLevel);
     const QString sql =
-        QStringLiteral("Select f_id,f_flbm,f_flmc,f_jb from tbspfzfl where f_id=") + id +
-        (FList.Mode != 0 ? levelCondition + QStringLiteral(" and f_flmc Like ")
-                         : QLatin1Char(' ') + levelCondition + QStringLiteral(" and f_flbm Like ")) +
+        QStringLiteral("Select f_id,f_flbm,f_flmc,f_jb from tbspfzfl where f_id=") +
+        QString::number(FList.ClassId) + levelCondition +
+        (FList.Mode != 0 ? QStringLiteral(" and f_flmc Like ") : QStringLiteral(" and f_flbm Like ")) +
         Prefix(FList.SearchText);
     ListQueryRows(
         sql, [this](const TClientDataSet& ds) { return TakeGoodsClass(Out<TGoodsClassInfo>(), ds); },

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 class TPickListHarness {
-protected:
+public:
     virtual ~TPickListHarness() = default;
     // The service whose list is open; the test owns it.
     virtual TVeyraClass* Service() const = 0;

@@ -1,6 +1,6 @@
 #include "UnitVeyraClass.h"
 
-#include "PickListHarness.h"
+#include "FakeServiceHarness.h"
 
 #include "Dialogs.h"
 #include "FakeServer.h"
@@ -31,42 +31,21 @@ QVariantList Party(const QString& code, int leaf) {
 const QStringList kPartyLookupFields = {"f_csbm", "f_csmc", "f_zjf", "f_jb", "f_kzbz",
                                         "f_lxr",  "f_dh",   "f_dz",  "f_sh", "f_mj"};
 
-const QString kPeriodSql = "Select f_Csz from tbSysMsg Where f_Csmc='dqny'";
 const QString kGoodsPeriodSql = "Select f_csmc,f_Csz from tbSysMsg Where f_Csmc='dqny' or f_Csmc='lxckkc' ";
 
 } // namespace
 
-class PickLists : public ::testing::Test, protected TPickListHarness {
+class PickLists : public ::testing::Test, public TFakeServiceHarness {
 protected:
     void SetUp() override {
-        ShowWindow();
-        edit->setFocus();
-        // Queries without a rule of their own find no rows.
-        fake.On(CoorDisp::RunQuery, TFakeAnswer::Ok(MakePacket({"x"})));
-        Answer("Select min(f_jb)", {"m_jb"}, {{2}});
-        Answer(kPeriodSql, {"f_Csz"}, {{"202401"}});
+        SetUpService();
         Settings({{"dqny", "202401"}});
         Open("SQLSERVER");
     }
     void TearDown() override { EXPECT_EQ(boxes.Unexpected(), 0); }
 
-    void Open(const QString& dbKind) {
-        svc.reset();
-        fake.On(CoorDisp::GetDatabaseType, TFakeAnswer::Ok(dbKind));
-        svc = std::make_unique<TVeyraClass>(ICoorDisp(&fake), WindowHandle(&window));
-        fake.Calls.clear();
-    }
-    void Answer(const QString& sqlFragment, const QStringList& fields, const QList<QVariantList>& rows) {
-        fake.OnSql(sqlFragment, TFakeAnswer::Ok(MakePacket(fields, rows)));
-    }
     // The rows of tbSysMsg that the goods list reads.
     void Settings(const QList<QVariantList>& rows) { Answer(kGoodsPeriodSql, {"f_csmc", "f_csz"}, rows); }
-    QStringList Sql() const {
-        QStringList sql;
-        for (const TFakeCall& c : fake.CallsTo(CoorDisp::RunQuery))
-            sql << c.Command;
-        return sql;
-    }
     void Supplier(quint8 mode, TManufacturerInfo& out, const QString& text) {
         svc->ShowSupplierList(mode, panel, 10, 30, 0, 0, Qt::white, out, text, edit, next);
     }
@@ -75,11 +54,6 @@ protected:
                            origin);
     }
 
-    TVeyraClass* Service() const override { return svc.get(); }
-
-    TFakeServer fake;
-    TModalDriver boxes;
-    std::unique_ptr<TVeyraClass> svc;
     // Out-records for tests that open many lists.
     TManufacturerInfo m;
     TDepartmentInfo d;
