@@ -366,6 +366,8 @@ private:
                            const QString& prefix);
     void AcceptPlainTreeRow(const TPlainTreeList& list, const QString& caption, const QString& name,
                             bool asIs);
+    // The accept of a plain tree list's row; false for a kind that is none.
+    bool AcceptPlainTreeKind(TListKind kind, const QString& caption, const QString& name, bool asIs);
     void AcceptFurtherRow(TListView* sender, bool asIs);
     void AcceptRuleRow(TListView* sender, bool asIs);
     static void FillSupplierRow(TManufacturerInfo& m, const TClientDataSet& ds);

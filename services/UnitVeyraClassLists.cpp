@@ -425,8 +425,10 @@ void TVeyraClass::AcceptRuleRow(TListView* sender, bool asIs) {
     if (!WriteListRowByRule(FList.Kind, caption, subs, sender->columnCount(), FList.ContextCode, asIs, out))
         return;
     TClientDataSet& ds = *FDataSet;
+    // The vehicle type: from the lookup, or on Space from the row's own record of the list.
     if (FList.Kind == TListKind::Dycl && ds.Active() && !ds.IsEmpty() &&
-        ds.FindField(QStringLiteral("f_cxbm")))
+        ds.FindField(QStringLiteral("f_cxbm")) &&
+        (!asIs || (ds.FindField(QStringLiteral("f_clbm")) && ds.Locate(QStringLiteral("f_clbm"), {caption}))))
         out[5] = Text(ds, QStringLiteral("f_cxbm"));
     if (FList.Kind == TListKind::Cwda && ds.Active() && ds.FindField(QStringLiteral("f_cwbm")) &&
         ds.Locate(QStringLiteral("f_cwbm"), {out[1]})) {
