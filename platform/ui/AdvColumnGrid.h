@@ -24,6 +24,12 @@ class TGridFooter;
 // The plain text of a header that carries display tags ("<b>Qty</b>" gives "Qty").
 QString StripHeaderTags(QString header);
 
+class QHeaderView;
+class QAbstractItemModel;
+// The settings the grids share: their header and model, fixed rows of the height, no row header, one
+// cell selected, no editing by the view, no word wrap.
+void SetUpGridView(QTableView* view, QHeaderView* header, QAbstractItemModel* model, int rowHeight);
+
 // ---- Columns ----------------------------------------------------------------------------------------
 enum TColumnCalc { acNone, acSum };
 
