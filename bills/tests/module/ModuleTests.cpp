@@ -1,7 +1,9 @@
 // The module as the host sees it: a shared library with four exports and nothing else of ours.
 #include "FakeServer.h"
 #include "HostAbi.h"
+#include "InputStartAnswers.h"
 #include "MessageSink.h"
+#include "ModalDriver.h"
 
 #include <QCoreApplication>
 #include <QLibrary>
@@ -37,7 +39,8 @@ TEST(Module, EachExportEmbedsItsFormInTheContainer) {
     ASSERT_TRUE(module.load()) << module.errorString().toStdString();
     // Outlives the module, which releases its reference when it is unloaded at exit.
     TFakeServer& fake = *new TFakeServer;
-    fake.On(CoorDisp::GetDatabaseType, TFakeAnswer::Ok(QStringLiteral("SQLSERVER")));
+    AnswerInputStart(fake);
+    TModalDriver boxes;
 
     TMessageSink sink;
     QWidget container;
