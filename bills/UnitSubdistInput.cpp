@@ -7,6 +7,7 @@
 #include "UnitBillpub.h"
 #include "UnitChooseFields.h"
 #include "UnitColorScheme.h"
+#include "UnitFzhsClass.h"
 #include "UnitVeyraClass.h"
 #include "ui_UnitSubdistInput.h"
 

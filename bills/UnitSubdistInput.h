@@ -18,6 +18,7 @@
 namespace Ui {
 class TFrmSubdist2Input;
 }
+class TFZHSClass;
 class TVeyraClass;
 
 class TFrmSubdist2Input : public TFrmBase {
@@ -70,6 +71,7 @@ public:
 
     // ---- state ---------------------------------------------------------------------------------------
     std::unique_ptr<TVeyraClass> FVeyra;
+    std::unique_ptr<TFZHSClass> FFzhs;
     TInCounterRecords FLines;
     bool CreateFailed = false;
     bool CostVisible = false;

@@ -6,6 +6,7 @@
 #include "StorePricedGoods.h"
 #include "UnitBillpub.h"
 #include "UnitColorScheme.h"
+#include "UnitFzhsClass.h"
 #include "UnitSubdistInput.h"
 #include "UnitVeyraClass.h"
 #include "global.h"
@@ -88,8 +89,23 @@ void TFrmSubdist2Input::FormCreate() {
             FDepartment.FBmmc = ui->edtbmmc->text();
         }
 
-        // The auxiliary-accounting service's columns go in before the layout is loaded.
-        LoadColumnLayout(*ui->sgdInput, IniFileName, SettingsSection);
+        TFzhsFormBinding binding;
+        binding.OwnerHandle = WindowHandle(this);
+        binding.Server = HostServer;
+        binding.ExpiryEdit = ui->edtdqrq_;
+        binding.MainPanel = PanelMain();
+        binding.InfoPanel = ui->pnlInfo;
+        binding.OkButton = ui->btnOk;
+        binding.InfoMemo = ui->listInfo;
+        binding.Gauge = ui->Pbarrecord;
+        binding.SampleButton = ui->btnCj;
+        binding.ShelfLifePanel = ui->pnlBzqInput;
+        binding.CostVisible = CostVisible;
+        binding.PlainDataSets = {&cdsindent, &cdsPass};
+        binding.PrintDataSets = {&cdsPrint};
+        binding.LayoutSection = SettingsSection;
+        FFzhs = SetUpFzhs(FSysInfo, &FLines, ui->sgdInput, binding);
+        ui->sgdInput->setColumnsColor(BillGridColour); // the inserted columns too
 
         const bool batches = FSysInfo.FYpphqy == QLatin1String("1");
         ui->Panel5->setVisible(batches);
@@ -188,6 +204,7 @@ void TFrmSubdist2Input::WriteSettings() {
 void TFrmSubdist2Input::FormClose(TCloseAction& action) {
     FStorePricedGoods.reset();
     FVeyra.reset();
+    FreeFzhs(FFzhs);
     // A refused start leaves the user's settings as they were: the form never showed them.
     if (!CreateFailed)
         WriteSettings();

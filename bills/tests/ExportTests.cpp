@@ -92,7 +92,7 @@ TEST_F(Exports, TwoFormsShareTheLatestHostValuesAndEachNotifiesTheLatestWindowOn
     open(GetVeyraFormInput, shortString("002"), &second);
     EXPECT_NE(first.data(), FrmSubdist2Input.data());
     EXPECT_EQ(OperatorCode, QStringLiteral("002"));
-    EXPECT_EQ(fake.RefCount(), 3) << "the module holds one reference, each open form's service one more";
+    EXPECT_EQ(fake.RefCount(), 5) << "the module holds one reference, each open form's two services one each";
 
     first->Close();
     EXPECT_EQ(sink.Count(WM_FORMCLOSED), 0);
