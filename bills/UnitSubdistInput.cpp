@@ -1,6 +1,7 @@
 #include "UnitSubdistInput.h"
 
 #include "AdvColumnGrid.h"
+#include "BillLineEntry.h"
 #include "Forms.h"
 #include "ListView.h"
 #include "StorePricedGoods.h"
@@ -42,14 +43,13 @@ constexpr int ColAmount = 15;
 constexpr int ColTaxAmount = 17;
 constexpr int ColInputTax = 18;
 
-const QString MaskedPrice = QStringLiteral("*.****");
-
 } // namespace
 
 TFrmSubdist2Input::TFrmSubdist2Input(QWidget* owner) : TFrmBase(owner), ui(new Ui::TFrmSubdist2Input) {
     ui->setupUi(PanelMain());
     setWindowTitle(QStringLiteral("代配单录入"));
     SetUpGrid();
+    SetUpLineEntry();
     ConnectHandlers();
 }
 
@@ -219,9 +219,9 @@ void TFrmSubdist2Input::ShowLineDetails(int row) {
     grid->SetCells(3, row, line.FSpmc);
     ui->edtshow1_->setText(line.FSphh);
     ui->edtshow2_->setText(line.FSptm);
-    ui->edtwszhjj_->setText(FormatFloat(QStringLiteral("0.0000"), line.FZhjj));
-    ui->edthszhjj_->setText(FormatFloat(QStringLiteral("0.0000"), line.FZhjj * (1 + line.FSl)));
-    ui->edtlsj_->setText(FormatFloat(QStringLiteral("0.00"), line.FLsdj));
+    ui->edtwszhjj_->setText(FormatFloat(PriceFormat, line.FZhjj));
+    ui->edthszhjj_->setText(FormatFloat(PriceFormat, line.FZhjj * (1 + line.FSl)));
+    ui->edtlsj_->setText(FormatFloat(AmountFormat, line.FLsdj));
     ui->edtdqrq_->setText(line.FDqrq);
     ui->edtscrq_->setText(line.FScrq);
     ui->edtspcd_->setText(line.FSpcd);

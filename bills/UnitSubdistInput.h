@@ -18,6 +18,8 @@
 namespace Ui {
 class TFrmSubdist2Input;
 }
+class TBillLineEntry;
+class TBillLinePolicy;
 class TFZHSClass;
 class TVeyraClass;
 
@@ -56,9 +58,10 @@ public:
 
     // ---- tool bar ------------------------------------------------------------------------------------
     void btnYyClick();
-    // Wired by line entry, saving, printing, order call-up and the shelf-life features.
-    void btnInsertClick() {}
-    void btnDeleteClick() {}
+    void btnInsertClick();
+    void btnDeleteClick();
+    void sgdInputEnter();
+    // Wired by saving, printing, order call-up and the shelf-life features.
     void btnSaveBillClick() {}
     void btnCjClick() {}
     void btndddClick() {}
@@ -79,6 +82,9 @@ public:
     QString InternalSupplierCode;
     QString InternalSupplierName;
     TLineEntryState LineState;
+    // The line machinery the editing form shares (BillLineEntry.h); this form lends it its switches.
+    std::unique_ptr<TBillLinePolicy> FLinePolicy;
+    std::unique_ptr<TBillLineEntry> FLineEntry;
 
     TsysmsgInfo FSysInfo;
     TDepartmentInfo FDepartment;
@@ -98,6 +104,7 @@ protected:
 
 private:
     void SetUpGrid();
+    void SetUpLineEntry();
     void ConnectHandlers();
     bool IsHeaderBox(const QObject* o) const;
     bool HeaderKeyEvent(QWidget* box, QKeyEvent* e);

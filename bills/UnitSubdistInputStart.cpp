@@ -1,5 +1,6 @@
 // The entry form's start-up, settings, closing and layout.
 #include "AdvColumnGrid.h"
+#include "BillLineEntry.h"
 #include "ColumnLayout.h"
 #include "Dialogs.h"
 #include "Forms.h"
@@ -38,6 +39,7 @@ void TFrmSubdist2Input::FormCreate() {
             RowColour = colours[1];
 
         FVeyra = std::make_unique<TVeyraClass>(HostServer, WindowHandle(this));
+        FLineEntry->Veyra = FVeyra.get();
         FLines.Clear();
 
         FSysInfo.FZybm = OperatorCode;
@@ -106,6 +108,7 @@ void TFrmSubdist2Input::FormCreate() {
         binding.LayoutSection = SettingsSection;
         FFzhs = SetUpFzhs(FSysInfo, &FLines, ui->sgdInput, binding);
         ui->sgdInput->setColumnsColor(BillGridColour); // the inserted columns too
+        FLineEntry->Fzhs = FFzhs.get();
 
         const bool batches = FSysInfo.FYpphqy == QLatin1String("1");
         ui->Panel5->setVisible(batches);
@@ -202,6 +205,8 @@ void TFrmSubdist2Input::WriteSettings() {
 }
 
 void TFrmSubdist2Input::FormClose(TCloseAction& action) {
+    FLineEntry->Veyra = nullptr;
+    FLineEntry->Fzhs = nullptr;
     FStorePricedGoods.reset();
     FVeyra.reset();
     FreeFzhs(FFzhs);

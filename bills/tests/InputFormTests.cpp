@@ -91,6 +91,12 @@ protected:
         fake.OnSql("Select min(f_jb)", TFakeAnswer::Ok(MakePacket({"m_jb"}, {{1}})));
         fake.OnSql("len(f_bmbm)", TFakeAnswer::Ok(MakePacket({"f_len"}, {{2}})));
     }
+    // A header the grid accepts: entering it asks for a department and a supplier.
+    void FillHeader(bool supplier = true) {
+        form->FDepartment = {QStringLiteral("0102"), QStringLiteral("二号店"), QStringLiteral("02"), 0};
+        if (supplier)
+            form->FSupplier.FCsbm = QStringLiteral("0301");
+    }
     // Types into a box and presses Enter there.
     void TypeAndEnter(QWidget* box, const QString& text) {
         box->setFocus();
@@ -283,6 +289,7 @@ TEST_F(InputForm, TheGridKeepsToWholeRowsWhenTheHostResizesTheForm) {
 
 TEST_F(InputForm, EnterInTheSupplierBoxesOpensTheListUnderTheBoxAndWritesTheRowBack) {
     ASSERT_TRUE(Open());
+    FillHeader(false);
     AnswerListBasics();
     fake.OnSql(
         "f_jb=1 and  f_csbm Like",
@@ -321,6 +328,7 @@ TEST_F(InputForm, EnterInTheSupplierBoxesOpensTheListUnderTheBoxAndWritesTheRowB
 
 TEST_F(InputForm, AClearedSupplierIsRefusedAndEverySupplierBoxEmptied) {
     ASSERT_TRUE(Open());
+    FillHeader(false);
     AnswerListBasics();
     fake.OnSql("f_zjf Like", TFakeAnswer::Ok(MakePacket(
                                  PartyFields, {{"0309", "清场供应商", "QCGYS", 1, 1, "", "", "", "", ""}})));
@@ -396,6 +404,7 @@ TEST_F(InputForm, WaybillNumberAlreadyUsedIsReportedAndKept) {
 
 TEST_F(InputForm, EscInAHeaderBoxAsksTheExitQuestionFirst) {
     ASSERT_TRUE(Open());
+    FillHeader();
     W("edtGysbm")->setFocus();
     boxes.Then(TModalDriver::Click(QStringLiteral("否(N)")));
     QTest::keyClick(W("edtGysbm"), Qt::Key_Escape);
@@ -413,6 +422,7 @@ TEST_F(InputForm, EscInAHeaderBoxAsksTheExitQuestionFirst) {
 
 TEST_F(InputForm, ShortcutsActOnlyOnEnabledButtonsAndWaitWhileAListOrThePanelIsOpen) {
     ASSERT_TRUE(Open());
+    FillHeader();
     W<QPushButton>("btnExit")->setEnabled(false);
     QTest::keyClick(W("edtYhdh"), Qt::Key_Escape);
     EXPECT_EQ(boxes.Count(), 0) << "Esc with the exit button disabled";
