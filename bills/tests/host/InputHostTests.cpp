@@ -1,11 +1,16 @@
 // The entry form on the reference host's sample database, in both SQL dialects.
+#include "AdvColumnGrid.h"
+#include "BillLineEntry.h"
 #include "Forms.h"
+#include "HostDatabase.h"
 #include "HostServer.h"
 #include "MessageSink.h"
 #include "ModalDriver.h"
 #include "Subdist2Exports.h"
 #include "UnitSubdistInput.h"
 #include "global.h"
+#include <QApplication>
+#include <QCheckBox>
 
 #include <QFile>
 #include <QLineEdit>
@@ -25,6 +30,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("sample.db"));
         CreateSampleDatabase(path, SampleDay);
+        dbPath = path;
         server = THostServer::Open(path, QLatin1String(GetParam()));
         server->SetClock(QDateTime(SampleDay, QTime(10, 30)));
         server->SetOperator(QStringLiteral("0001"));
@@ -55,7 +61,30 @@ protected:
         QTest::keyClick(box, Qt::Key_Return);
     }
 
+    // Changes the sample data before the form opens.
+    void Sql(const QString& statement) {
+        TSqliteDb db(dbPath, false);
+        db.Exec(statement);
+    }
+    TAdvColumnGrid* Grid() const { return form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput")); }
+    // Department 0101 and supplier 101 through their lists, then the focus in the grid.
+    void EnterHeader(const QString& supplier = QStringLiteral("101")) {
+        TypeAndEnter(Box("edtbmbm"), QStringLiteral("0101"));
+        TypeAndEnter(Box("edtGysbm"), supplier);
+        ASSERT_EQ(form->FSupplier.FCsbm, supplier);
+        ASSERT_EQ(QApplication::focusWidget(), Grid());
+    }
+    // Types into the current cell of the grid, then presses a key there.
+    void TypeInGrid(const QString& text, Qt::Key key = Qt::Key_Return) {
+        if (!text.isEmpty())
+            QTest::keyClicks(Grid(), text);
+        QWidget* target = Grid()->EditorOpen() ? static_cast<QWidget*>(Grid()->InplaceEditor()) : Grid();
+        QTest::keyClick(target, key);
+    }
+    QString Cell(int col, int row = 1) const { return Grid()->Cells(col, row); }
+
     QTemporaryDir dir;
+    QString dbPath;
     TComPtr<THostServer> server;
     TModalDriver boxes;
     TMessageSink sink;
@@ -95,3 +124,111 @@ TEST_P(InputOnHost, StartsOnTheSampleDatabaseAndTakesTheHeader) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, InputOnHost, ::testing::Values("SQLSERVER", "DB2"));
+
+TEST_P(InputOnHost, TypesAWholeLineByCodeAndItsFiguresAgree) {
+    Open();
+    EnterHeader();
+    TypeInGrid(QStringLiteral("010001"));
+    ASSERT_EQ(form->FLines.Count(), 1);
+    const TInCounterRecord& line = *form->FLines.Items(0);
+    EXPECT_EQ(Cell(BillCol::Name), QStringLiteral("红烧牛肉面"));
+    EXPECT_EQ(Cell(BillCol::PackUnit), QStringLiteral("箱")) << "the largest package with multi-pack on";
+    EXPECT_EQ(Cell(BillCol::BaseUnit), QStringLiteral("袋"));
+    EXPECT_EQ(line.FDwbl, 24);
+    EXPECT_TRUE(line.FSpecialPriceOn) << "the supplier's special price 2.5 against the last price 2.6";
+    EXPECT_EQ(Cell(BillCol::Price), QStringLiteral("2.5000"));
+    EXPECT_EQ(Cell(BillCol::TaxPrice), QStringLiteral("2.8250"));
+    EXPECT_EQ(Grid()->Col(), BillCol::LooseQty);
+
+    TypeInGrid(QStringLiteral("30"));
+    EXPECT_EQ(line.FGjsl, 30);
+    EXPECT_EQ(Grid()->Col(), BillCol::Price);
+    EXPECT_EQ(Cell(BillCol::WholeQty), QStringLiteral("1.00")) << "30 loose units are one case of 24 and 6";
+    EXPECT_EQ(Cell(BillCol::LooseQty), QStringLiteral("6.00"));
+    EXPECT_EQ(Cell(BillCol::Amount), QStringLiteral("75.00"));
+    EXPECT_EQ(Cell(BillCol::TaxAmount), QStringLiteral("84.75"));
+    EXPECT_EQ(Cell(BillCol::InputTax), QStringLiteral("9.75"));
+    EXPECT_EQ(Cell(BillCol::RetailAmount), QStringLiteral("105.00"));
+    EXPECT_EQ(Cell(BillCol::Margin), QStringLiteral("30.00"));
+
+    // The down arrow validates the line and opens the next row.
+    TypeInGrid(QString(), Qt::Key_Down);
+    EXPECT_EQ(boxes.Count(), 0) << boxes.Last().Text.toStdString();
+    EXPECT_EQ(Grid()->Row(), 2);
+    EXPECT_EQ(line.FGjje, 75);
+    EXPECT_EQ(line.FGjsj, 9.75);
+    EXPECT_EQ(line.FLsje, 105);
+    EXPECT_EQ(Grid()->Cells(BillCol::Amount, Grid()->RowCount() - 1), QStringLiteral("75.00"));
+
+    // A goods of another supplier is taken after a warning.
+    Grid()->MoveTo(BillCol::Goods, 2);
+    boxes.Then(TModalDriver::Accept());
+    TypeInGrid(QStringLiteral("020001"));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().Text, QStringLiteral("该商品没有供应商对照!"));
+    EXPECT_EQ(form->FLines.Count(), 2);
+    EXPECT_EQ(Cell(BillCol::Name, 2), QStringLiteral("洗衣粉"));
+}
+
+TEST_P(InputOnHost, GoodsByArticleNumberBarcodeAndSubCodeBarcode) {
+    Open();
+    EnterHeader(QStringLiteral("102"));
+    const struct {
+        int col;
+        const char* text;
+        bool multiPack;
+        const char* name;
+        const char* unit;
+        double ratio;
+        const char* subCode;
+    } cases[] = {
+        {BillCol::ArticleNo, "XYF1000", true, "洗衣粉", "箱", 10, ""},
+        {BillCol::Barcode, "6901234500080", true, "洗衣粉", "箱", 10, ""},
+        {BillCol::Barcode, "6901234500080", false, "洗衣粉", "袋", 1, ""},
+        {BillCol::Barcode, "6901234500103", true, "纯棉运动袜", "打", 12, "02"},
+        {BillCol::Barcode, "6901234500110", false, "纯棉运动袜", "双", 1, "03"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.multiPack ? " multi-pack" : " single"));
+        form->findChild<QCheckBox*>(QStringLiteral("Cbpack"))->setChecked(c.multiPack);
+        const int row = form->FLines.Count() + 1;
+        Grid()->MoveTo(c.col, row);
+        TypeInGrid(QLatin1String(c.text));
+        ASSERT_EQ(form->FLines.Count(), row);
+        const TInCounterRecord& line = *form->FLines.Items(row - 1);
+        EXPECT_EQ(line.FSpmc, QString::fromUtf8(c.name));
+        EXPECT_EQ(line.FJldw, QString::fromUtf8(c.unit));
+        EXPECT_EQ(line.FDwbl, c.ratio);
+        EXPECT_EQ(line.FZmbm, QLatin1String(c.subCode));
+        if (c.subCode[0])
+            EXPECT_EQ(Cell(BillCol::SubCode, row), QLatin1String(c.subCode));
+        // Leave the line complete so that the next row may be entered.
+        Grid()->MoveTo(BillCol::LooseQty, row);
+        TypeInGrid(QStringLiteral("1"));
+    }
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_P(InputOnHost, RefusedGoodsLeaveTheRowAsItWas) {
+    Open();
+    EnterHeader();
+    const struct {
+        const char* code;
+        const char* text;
+    } cases[] = {
+        {"010003", "该商品为以销计进或生鲜商品，不允许代配!"},
+        {"010004", "该商品为捆绑商品，不允许操作!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        boxes.ClearRecords();
+        Grid()->MoveTo(BillCol::Goods, 1);
+        boxes.Then(TModalDriver::Accept());
+        TypeInGrid(QLatin1String(c.code));
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_EQ(boxes.Last().Text, QString::fromUtf8(c.text));
+        EXPECT_EQ(boxes.Last().Caption, QStringLiteral("警告"));
+        EXPECT_EQ(form->FLines.Count(), 0);
+        EXPECT_EQ(Cell(BillCol::Goods), QString());
+    }
+}
