@@ -232,3 +232,72 @@ TEST_P(InputOnHost, RefusedGoodsLeaveTheRowAsItWas) {
         EXPECT_EQ(Cell(BillCol::Goods), QString());
     }
 }
+
+TEST_P(InputOnHost, ValidationRefusesEachFaultAtItsCellAndKeepsTheLine) {
+    Sql(QStringLiteral("update tbSysMsg set f_csz='0' where f_csmc='jjkz'")); // prices may be typed
+    Open();
+    EnterHeader();
+    TypeInGrid(QStringLiteral("010001"));
+    TypeInGrid(QStringLiteral("30"));
+    ASSERT_EQ(form->FLines.Count(), 1);
+    TInCounterRecord& line = *form->FLines.Items(0);
+    TBillLineEntry& entry = *form->FLineEntry;
+    // Puts figures into the line's cells as typed, the price marked as the changed figure.
+    const auto figures = [&](const QString& price, const QString& loose) {
+        form->LineState.ProbingCells = true;
+        Grid()->MoveTo(BillCol::LooseQty, 1);
+        form->LineState.ProbingCells = false;
+        Grid()->SetCells(BillCol::WholeQty, 1, QString());
+        Grid()->SetCells(BillCol::LooseQty, 1, loose);
+        Grid()->SetCells(BillCol::Price, 1, price);
+        form->LineState.ChangedColumn = BillCol::Price;
+        boxes.ClearRecords();
+    };
+    const struct {
+        const char* name;
+        QString price;
+        QString loose;
+        std::function<void()> setUp;
+        QString text; // empty: the line passes
+        int col;
+    } cases[] = {
+        {"0.01 over the highest approved price", "2.8053", "30", {}, "进价不能大于供应商的最高核定进价", BillCol::Price},
+        {"at the highest approved price", "2.8000", "30", {}, "", 0},
+        {"a gift line has no price ceiling", "2.8053", "30",
+         [&] {
+             line.FZpbz = true;
+             line.FGjdj = 2.8053;
+         },
+         "", 0},
+        {"over the purchase limit", "2.5", "100001", [&] { line.FZpbz = false; }, "进货数量不能大于100000!",
+         BillCol::WholeQty},
+        {"a fraction of a whole-quantity goods", "2.5", "1.5", [&] { line.FXskz = 1; },
+         "合计数量不能为小数，请重新输入", BillCol::WholeQty},
+        {"an absurd amount", "100.0000001", "100000",
+         [&] {
+             line.FXskz = 0;
+             line.FZghdjj = 0;
+         },
+         "购进金额异常请删除并重录该商品!", BillCol::Goods},
+        {"the largest sane amount", "100", "100000", {}, "", 0},
+        {"a supplier stopped", "2.5", "30", [&] { form->FSupplier.FKzbz = 2; },
+         "供应商已经暂停进货或清场，不能录入!", BillCol::Goods},
+        {"a return from a stopped supplier", "2.5", "-3", {}, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.setUp)
+            c.setUp();
+        figures(c.price, c.loose);
+        if (!c.text.isEmpty())
+            boxes.Then(TModalDriver::Accept());
+        const bool valid = entry.ValidateLine(1);
+        EXPECT_EQ(valid, c.text.isEmpty()) << (boxes.Count() ? boxes.Last().Text.toStdString() : "");
+        if (!c.text.isEmpty()) {
+            ASSERT_EQ(boxes.Count(), 1);
+            EXPECT_EQ(boxes.Last().Text, c.text);
+            EXPECT_EQ(Grid()->Col(), c.col);
+        }
+        EXPECT_EQ(form->FLines.Count(), 1) << "the line stays";
+    }
+}
