@@ -79,12 +79,16 @@ void TFrmSubdist2Input::HeadKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModif
         if (ToolBarBlocked())
             return;
         if (Shift & Qt::ControlModifier) {
-            if (Key == Qt::Key_D)
-                ClickIfEnabled(ui->btnDelete);
-            else if (Key == Qt::Key_I)
-                ClickIfEnabled(ui->btnInsert);
-            else if (Key == Qt::Key_S)
-                ClickIfEnabled(ui->btnSaveBill);
+            QAbstractButton* command = Key == Qt::Key_D   ? ui->btnDelete
+                                       : Key == Qt::Key_I ? ui->btnInsert
+                                       : Key == Qt::Key_S ? static_cast<QAbstractButton*>(ui->btnSaveBill)
+                                                          : nullptr;
+            if (command) {
+                // The command's letter is no text for the cell or box.
+                Key = 0;
+                ClickIfEnabled(command);
+                return;
+            }
         }
         if (Key == Qt::Key_Escape)
             ClickIfEnabled(ui->btnExit);

@@ -261,7 +261,12 @@ TEST_P(InputOnHost, ValidationRefusesEachFaultAtItsCellAndKeepsTheLine) {
         QString text; // empty: the line passes
         int col;
     } cases[] = {
-        {"0.01 over the highest approved price", "2.8053", "30", {}, "进价不能大于供应商的最高核定进价", BillCol::Price},
+        {"0.01 over the highest approved price",
+         "2.8053",
+         "30",
+         {},
+         "进价不能大于供应商的最高核定进价",
+         BillCol::Price},
         {"at the highest approved price", "2.8000", "30", {}, "", 0},
         {"a gift line has no price ceiling", "2.8053", "30",
          [&] {
@@ -300,4 +305,60 @@ TEST_P(InputOnHost, ValidationRefusesEachFaultAtItsCellAndKeepsTheLine) {
         }
         EXPECT_EQ(form->FLines.Count(), 1) << "the line stays";
     }
+}
+
+TEST_P(InputOnHost, GridKeysWalkAppendInsertAndTakeQuantities) {
+    Open();
+    EnterHeader();
+    TypeInGrid(QStringLiteral("010001"));
+    TypeInGrid(QStringLiteral("5"));
+    ASSERT_EQ(form->FLines.Count(), 1);
+
+    // A quantity turning negative is noted once.
+    bool turned = false;
+    Grid()->SetCells(BillCol::LooseQty, 1, QStringLiteral("-5"));
+    EXPECT_TRUE(form->FLineEntry->TakeLineQuantity(1, turned, true));
+    EXPECT_TRUE(turned);
+    EXPECT_TRUE(form->FLineEntry->TakeLineQuantity(1, turned, true));
+    EXPECT_FALSE(turned) << "-5 again is no turn";
+    Grid()->SetCells(BillCol::LooseQty, 1, QStringLiteral("5"));
+    EXPECT_TRUE(form->FLineEntry->TakeLineQuantity(1, turned, true));
+
+    // Enter on unchanged goods opens no list and moves on; after an arrow walk the first Enter only
+    // ends the walk.
+    Grid()->MoveTo(BillCol::Goods, 1);
+    TypeInGrid(QString());
+    EXPECT_EQ(Grid()->Col(), BillCol::ArticleNo);
+    QTest::keyClick(Grid(), Qt::Key_Left);
+    ASSERT_EQ(Grid()->Col(), BillCol::Goods);
+    TypeInGrid(QString());
+    EXPECT_EQ(Grid()->Col(), BillCol::ArticleNo) << "the grid moves on; no list opens";
+
+    // Enter in the reason mnemonic with nothing found jumps to the remark.
+    Grid()->MoveTo(BillCol::ReasonMnemonic, 1);
+    TypeInGrid(QStringLiteral("NOSUCH"));
+    EXPECT_EQ(Grid()->Col(), BillCol::Remark);
+
+    // The down arrow on the line above the footer appends a row and stays; the next one moves down.
+    Grid()->SetRowCount(3);
+    Grid()->MoveTo(BillCol::LooseQty, 1);
+    TypeInGrid(QString(), Qt::Key_Down);
+    EXPECT_EQ(Grid()->RowCount(), 4);
+    EXPECT_EQ(Grid()->Row(), 1);
+    TypeInGrid(QString(), Qt::Key_Down);
+    EXPECT_EQ(Grid()->Row(), 2);
+
+    // Insert before a valid line: a pending empty row whose goods fills the inserted line.
+    Grid()->MoveTo(BillCol::Goods, 1);
+    QTest::keyClick(Grid(), Qt::Key_I, Qt::ControlModifier);
+    EXPECT_TRUE(form->LineState.InsertPending);
+    ASSERT_EQ(form->FLines.Count(), 2);
+    EXPECT_EQ(form->FLines.Items(0)->FSpbm, QString());
+    Grid()->MoveTo(BillCol::Goods, 1);
+    TypeInGrid(QStringLiteral("010002"));
+    EXPECT_FALSE(form->LineState.InsertPending);
+    EXPECT_EQ(form->FLines.Items(0)->FSpbm, QStringLiteral("010002"));
+    EXPECT_EQ(form->FLines.Items(1)->FSpbm, QStringLiteral("010001"));
+    EXPECT_EQ(Cell(BillCol::Goods, 2), QStringLiteral("010001"));
+    EXPECT_EQ(boxes.Count(), 0) << (boxes.Count() ? boxes.Last().Text.toStdString() : "");
 }
