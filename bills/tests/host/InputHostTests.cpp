@@ -7,6 +7,7 @@
 #include "MessageSink.h"
 #include "ModalDriver.h"
 #include "Subdist2Exports.h"
+#include "TestArtifacts.h"
 #include "UnitSubdistInput.h"
 #include "global.h"
 #include <QApplication>
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,8 +51,8 @@ protected:
         QFile::remove(IniFilePath(IniFileName, QString()));
         EXPECT_EQ(boxes.Unexpected(), 0);
     }
-    void Open() {
-        const unsigned char user[] = {4, '0', '0', '0', '1'};
+    void Open(char operatorDigit = '1') {
+        const unsigned char user[] = {4, '0', '0', '0', (unsigned char)operatorDigit};
         GetVeyraFormInput(HWND(1), WindowHandle(&sink), user, WindowHandle(&container), server.get());
         QCoreApplication::processEvents();
         form = FrmSubdist2Input;
@@ -361,4 +364,40 @@ TEST_P(InputOnHost, GridKeysWalkAppendInsertAndTakeQuantities) {
     EXPECT_EQ(form->FLines.Items(1)->FSpbm, QStringLiteral("010001"));
     EXPECT_EQ(Cell(BillCol::Goods, 2), QStringLiteral("010001"));
     EXPECT_EQ(boxes.Count(), 0) << (boxes.Count() ? boxes.Last().Text.toStdString() : "");
+}
+
+// Three lines typed by an operator who may not see costs, the second a gift, left as a picture.
+TEST_P(InputOnHost, ThreeLinesOneAGiftMaskedForAnOperatorWithoutCostRight) {
+    server->SetOperator(QStringLiteral("0002"));
+    Open('2');
+    ASSERT_FALSE(form->CostVisible);
+    EnterHeader();
+    const auto line = [&](const QString& code, const QString& qty, bool gift) {
+        // The cell selection sets the gift button by the row, so it is pressed once there.
+        Grid()->MoveTo(BillCol::Goods, form->FLines.Count() + 1);
+        form->findChild<QPushButton*>(QStringLiteral("btnpresent"))->setChecked(gift);
+        TypeInGrid(code);
+        TypeInGrid(qty);
+        TypeInGrid(QString(), Qt::Key_Down);
+    };
+    line(QStringLiteral("010001"), QStringLiteral("30"), false);
+    line(QStringLiteral("010001"), QStringLiteral("6"), true);
+    boxes.Then(TModalDriver::Accept()); // another supplier's goods is taken after a warning
+    line(QStringLiteral("020001"), QStringLiteral("4"), false);
+    ASSERT_EQ(form->FLines.Count(), 3);
+    EXPECT_EQ(boxes.Count(), 1);
+
+    EXPECT_EQ(Cell(BillCol::Price, 1), QStringLiteral("*.****"));
+    EXPECT_EQ(Cell(BillCol::Amount, 1), QStringLiteral("*.**"));
+    EXPECT_EQ(Cell(BillCol::RetailAmount, 1), QStringLiteral("105.00"));
+    EXPECT_TRUE(form->FLines.Items(1)->FZpbz);
+    EXPECT_EQ(Cell(BillCol::Price, 2), QStringLiteral("0.0000")) << "a gift costs nothing";
+    EXPECT_EQ(Cell(BillCol::Amount, 2), QStringLiteral("0.00"));
+    EXPECT_EQ(form->FLines.Items(0)->FGjje, 75) << "the masked line still has its amount";
+    EXPECT_FALSE(form->findChild<QPushButton*>(QStringLiteral("btnpresent"))->isChecked());
+
+    if (QLatin1String(GetParam()) == QLatin1String("SQLSERVER")) {
+        Grid()->horizontalScrollBar()->setValue(0); // the goods columns in view
+        form->grab().save(TestArtifactPath(QStringLiteral("entry-three-lines.png")));
+    }
 }
