@@ -2,6 +2,7 @@
 // painted frame, against the host calls the start-up makes (replayed bare on the same server object)
 // plus the show of an empty embedded form.
 #include "HostServer.h"
+#include "RecordingServer.h"
 #include "Subdist2Exports.h"
 #include "UnitBaseForm.h"
 #include "UnitSubdistInput.h"
@@ -12,35 +13,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
 
 const QDate Day(2024, 3, 15);
-
-struct TRecordedCall {
-    DISPID DispId;
-    TDispArgs Args;
-};
-
-// Passes every call to the host's server object and keeps a copy of it.
-class TRecordingServer : public IDispatch {
-public:
-    explicit TRecordingServer(IDispatch* target) : FTarget(target) {}
-    quint32 AddRef() override { return ++FRefs; }
-    quint32 Release() override { return --FRefs; }
-    HRESULT Invoke(DISPID dispId, TDispArgs& args, QVariant* result, TExcepInfo* excepInfo) override {
-        if (Recording)
-            Calls.push_back({dispId, args});
-        return FTarget->Invoke(dispId, args, result, excepInfo);
-    }
-    bool Recording = true;
-    std::vector<TRecordedCall> Calls;
-
-private:
-    IDispatch* FTarget;
-    quint32 FRefs = 1;
-};
 
 struct Fixture {
     QTemporaryDir Dir;
@@ -102,12 +81,7 @@ void BM_OpenEntryForm(benchmark::State& state) {
         CloseForm(FrmSubdist2Input);
 
         clock.start();
-        for (const TRecordedCall& call : f.Recorder->Calls) {
-            TDispArgs args = call.Args;
-            QVariant result;
-            TExcepInfo info;
-            f.Server->Invoke(call.DispId, args, &result, &info);
-        }
+        ReplayCalls(f.Server.get(), f.Recorder->Calls);
         hostNs += clock.nsecsElapsed();
 
         clock.start();
@@ -134,11 +108,5 @@ void BM_OpenEntryForm(benchmark::State& state) {
 BENCHMARK(BM_OpenEntryForm)->Unit(benchmark::kMillisecond)->MinTime(5);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }
