@@ -132,4 +132,6 @@ private:
     void ReasonLookup(int col);
     bool CheckBusiness(TInCounterRecord& line, double direction);
     bool IsChainUnitType() const;
+    int LastVisibleCol() const;
+    void AdvancePastLastLine(int row);
 };

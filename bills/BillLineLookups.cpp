@@ -101,8 +101,30 @@ void TBillLineEntry::KeyDown(int& key, Qt::KeyboardModifiers) {
         ReasonLookup(col);
         break;
     default:
+        if (row > 0 && row == Lines.Count() && col >= LastVisibleCol()) {
+            key = 0;
+            AdvancePastLastLine(row);
+        }
         break;
     }
+}
+
+int TBillLineEntry::LastVisibleCol() const {
+    for (int c = Grid->ColCount() - 1; c >= 0; --c)
+        if (Grid->Columns()[c]->Visible())
+            return c;
+    return -1;
+}
+
+// Enter past the end of the last line starts the next one, with a new input row above the footer
+// when none is left; leaving the line validates it, and a refused line keeps the cursor.
+void TBillLineEntry::AdvancePastLastLine(int row) {
+    if (row == Grid->RowCount() - 2) {
+        Grid->AppendInputRow();
+        Policy.SetFooterSums();
+    }
+    if (Grid->MoveTo(BillCol::Goods, row + 1))
+        Grid->GotoEditableCol(BillCol::Goods);
 }
 
 // ---- goods --------------------------------------------------------------------------------------------

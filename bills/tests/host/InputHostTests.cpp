@@ -213,6 +213,9 @@ TEST_P(InputOnHost, GoodsByArticleNumberBarcodeAndSubCodeBarcode) {
 }
 
 TEST_P(InputOnHost, RefusedGoodsLeaveTheRowAsItWas) {
+    Sql(QStringLiteral("update tbSysMsg set f_csz='1' where f_csmc='cskz'"));
+    Sql(QStringLiteral("delete from tbBmspdz where f_bmbm='0101' and f_spbm='02'"));
+    Sql(QStringLiteral("delete from tbgysdz where f_gysbm='101' and f_spbm='010002'"));
     Open();
     EnterHeader();
     const struct {
@@ -220,6 +223,8 @@ TEST_P(InputOnHost, RefusedGoodsLeaveTheRowAsItWas) {
         const char* text;
     } cases[] = {
         {"010003", "该商品为以销计进或生鲜商品，不允许代配!"},
+        {"020001", "该商品没有部门对照，不允许代配!"},
+        {"010002", "该商品没有供应商对照且是厂商控制，不允许代配!"},
         {"010004", "该商品为捆绑商品，不允许操作!"},
     };
     for (const auto& c : cases) {
@@ -234,6 +239,35 @@ TEST_P(InputOnHost, RefusedGoodsLeaveTheRowAsItWas) {
         EXPECT_EQ(form->FLines.Count(), 0);
         EXPECT_EQ(Cell(BillCol::Goods), QString());
     }
+}
+
+TEST_P(InputOnHost, SpecialPriceThresholdAndRetailPriceAsPurchasePrice) {
+    // A special price within 0.005 of the last price (rounded to cents) is no special price.
+    Sql(QStringLiteral("update tbgysdz set f_tgj=2.604 where f_gysbm='101' and f_spbm='010001'"));
+    // Without any purchase price the retail price counts as the price with tax.
+    Sql(QStringLiteral("update tbgysdz set f_zhjj=0 where f_gysbm='101' and f_spbm='010002'"));
+    Sql(QStringLiteral("update tbspda set f_zhjj=0 where f_spbm='010002'"));
+    Open();
+    EnterHeader();
+    TypeInGrid(QStringLiteral("010001"));
+    ASSERT_EQ(form->FLines.Count(), 1);
+    EXPECT_FALSE(form->FLines.Items(0)->FSpecialPriceOn);
+    EXPECT_EQ(Cell(BillCol::Price), QStringLiteral("2.6040"));
+    TypeInGrid(QStringLiteral("1"));
+    TypeInGrid(QString(), Qt::Key_Down);
+
+    // The goods by name.
+    Grid()->MoveTo(BillCol::Name, 2);
+    Grid()->SetCells(BillCol::Name, 2, QStringLiteral("纯牛奶")); // no key events carry these characters
+    TypeInGrid(QString());
+    ASSERT_EQ(form->FLines.Count(), 2);
+    const TInCounterRecord& milk = *form->FLines.Items(1);
+    EXPECT_EQ(milk.FSpbm, QStringLiteral("010002"));
+    EXPECT_EQ(milk.FHsdj, 2.8);
+    EXPECT_EQ(Cell(BillCol::TaxPrice, 2), QStringLiteral("2.8000"));
+    EXPECT_EQ(Cell(BillCol::Price, 2), QStringLiteral("2.4779"));
+    EXPECT_EQ(Grid()->Col(), BillCol::Batch) << "a batch-tracked goods asks for its batch first";
+    EXPECT_EQ(boxes.Count(), 0);
 }
 
 TEST_P(InputOnHost, ValidationRefusesEachFaultAtItsCellAndKeepsTheLine) {
@@ -341,6 +375,12 @@ TEST_P(InputOnHost, GridKeysWalkAppendInsertAndTakeQuantities) {
     Grid()->MoveTo(BillCol::ReasonMnemonic, 1);
     TypeInGrid(QStringLiteral("NOSUCH"));
     EXPECT_EQ(Grid()->Col(), BillCol::Remark);
+
+    // Enter past the last cell of the last line starts the next line.
+    Grid()->MoveTo(BillCol::Remark, 1);
+    TypeInGrid(QString());
+    EXPECT_EQ(Grid()->Row(), 2);
+    EXPECT_EQ(Grid()->Col(), BillCol::Goods);
 
     // The down arrow on the line above the footer appends a row and stays; the next one moves down.
     Grid()->SetRowCount(3);
