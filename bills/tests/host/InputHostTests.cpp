@@ -27,6 +27,29 @@ namespace {
 
 const QDate SampleDay(2024, 3, 15);
 
+// The host's server object, except that the queries holding a fragment fail as the host fails them.
+class TFailingServer : public IDispatch {
+public:
+    TFailingServer(IDispatch* target, QString fragment) : FTarget(target), Fragment(std::move(fragment)) {}
+    quint32 AddRef() override { return ++FRefs; }
+    quint32 Release() override { return --FRefs; }
+    HRESULT Invoke(DISPID dispId, TDispArgs& args, QVariant* result, TExcepInfo* excepInfo) override {
+        if (Failing && dispId == CoorDisp::RunQuery && args.value(0).Value.toString().contains(Fragment)) {
+            args[ResultArgument(dispId)].Value = QStringList{QStringLiteral("查询失败")};
+            if (result)
+                *result = false;
+            return S_OK;
+        }
+        return FTarget->Invoke(dispId, args, result, excepInfo);
+    }
+    bool Failing = false;
+
+private:
+    IDispatch* FTarget;
+    QString Fragment;
+    quint32 FRefs = 1;
+};
+
 class InputOnHost : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
@@ -51,9 +74,10 @@ protected:
         QFile::remove(IniFilePath(IniFileName, QString()));
         EXPECT_EQ(boxes.Unexpected(), 0);
     }
-    void Open(char operatorDigit = '1') {
+    void Open(char operatorDigit = '1', IDispatch* through = nullptr) {
         const unsigned char user[] = {4, '0', '0', '0', (unsigned char)operatorDigit};
-        GetVeyraFormInput(HWND(1), WindowHandle(&sink), user, WindowHandle(&container), server.get());
+        GetVeyraFormInput(HWND(1), WindowHandle(&sink), user, WindowHandle(&container),
+                          through ? through : server.get());
         QCoreApplication::processEvents();
         form = FrmSubdist2Input;
     }
@@ -440,4 +464,35 @@ TEST_P(InputOnHost, ThreeLinesOneAGiftMaskedForAnOperatorWithoutCostRight) {
         Grid()->horizontalScrollBar()->setValue(0); // the goods columns in view
         form->grab().save(TestArtifactPath(QStringLiteral("entry-three-lines.png")));
     }
+}
+
+TEST_P(InputOnHost, AFailedPriceQueryLeavesTheRowAsItWas) {
+    TFailingServer failing(server.get(), QStringLiteral("Select f_zghdjj from tbgysdz"));
+    Open('1', &failing);
+    EnterHeader();
+    TypeInGrid(QStringLiteral("010001"));
+    TypeInGrid(QStringLiteral("5"));
+    ASSERT_EQ(form->FLines.Count(), 1);
+    const double price = form->FLines.Items(0)->FGjdj;
+
+    failing.Failing = true;
+    for (int row : {1, 2}) {
+        SCOPED_TRACE(row == 1 ? "a line whose goods is replaced" : "a new line");
+        boxes.ClearRecords();
+        Grid()->MoveTo(BillCol::Goods, row);
+        Grid()->SetCells(BillCol::Goods, row, QString());
+        boxes.Then(TModalDriver::Accept());
+        TypeInGrid(QStringLiteral("010002"));
+        EXPECT_EQ(boxes.Count(), 1) << "the service's error box";
+        ASSERT_EQ(form->FLines.Count(), 1);
+        const TInCounterRecord& line = *form->FLines.Items(0);
+        EXPECT_EQ(line.FSpbm, QStringLiteral("010001"));
+        EXPECT_EQ(line.FGjdj, price);
+        EXPECT_EQ(line.FGjsl, 5);
+        EXPECT_EQ(Cell(BillCol::Goods, row), row == 1 ? QStringLiteral("010001") : QString());
+    }
+    // Everything that holds the stand-in server lets go of it before it goes.
+    form->Close();
+    FinalizeBaseFormUnit();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
