@@ -337,3 +337,36 @@ TEST_F(InputForm, LineMappingsRefuseMissingMappingsAndChecksThatCouldNotBeMade) 
     EXPECT_EQ(boxes.Last().Text, QStringLiteral("商品 000001 没有部门对照，不允许代配!"));
     EXPECT_EQ(boxes.Last().Caption, QStringLiteral("警告"));
 }
+
+TEST_F(InputForm, EnteringTheGridAsksForTheDepartmentAndTheSupplierFirst) {
+    ASSERT_TRUE(Open());
+    const struct {
+        const char* name;
+        std::function<void()> header;
+        QString text;
+        const char* box;
+    } cases[] = {
+        {"no department", [] {}, QStringLiteral("部门编码不能为空!"), "edtbmbm"},
+        {"no supplier", [this] { FillHeader(false); }, QStringLiteral("供应商编码不能为空!"), "edtGysbm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.header();
+        boxes.ClearRecords();
+        container.activateWindow(); // the last message box took the active window
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&container));
+        W("edtYhdh")->setFocus();
+        boxes.Then(TModalDriver::Accept());
+        Grid()->setFocus();
+        ExpectOneBox(c.text, QStringLiteral("警告"));
+        EXPECT_EQ(Focused(), W(c.box));
+    }
+    FillHeader();
+    boxes.ClearRecords();
+    container.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&container));
+    W("edtYhdh")->setFocus();
+    Grid()->setFocus();
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(Focused(), Grid());
+}

@@ -4,11 +4,13 @@
 #include "Forms.h"
 #include "HostDatabase.h"
 #include "HostServer.h"
+#include "ListView.h"
 #include "MessageSink.h"
 #include "ModalDriver.h"
 #include "Subdist2Exports.h"
 #include "TestArtifacts.h"
 #include "UnitSubdistInput.h"
+#include "UnitVeyraClass.h"
 #include "global.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +22,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -495,4 +498,32 @@ TEST_P(InputOnHost, AFailedPriceQueryLeavesTheRowAsItWas) {
     form->Close();
     FinalizeBaseFormUnit();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_P(InputOnHost, AnotherPackagingUnitSplitsTheQuantityOnScreen) {
+    Open();
+    EnterHeader();
+    TypeInGrid(QStringLiteral("010001"));
+    TypeInGrid(QStringLiteral("30")); // one case of 24 and 6 on screen
+    ASSERT_EQ(Cell(BillCol::WholeQty), QStringLiteral("1.00"));
+    Grid()->MoveTo(BillCol::PackUnit, 1);
+    QTimer::singleShot(0, [this] {
+        TListView* list = form->FVeyra->FListView.get();
+        ASSERT_TRUE(list && list->isVisible());
+        // The packages in the order the list shows them; 提 holds 6.
+        for (int i = 0; i < list->ItemCount(); ++i)
+            if (TListView::Caption(list->Item(i)).contains(QStringLiteral("提")) ||
+                list->Item(i)->text(1).contains(QStringLiteral("提")))
+                list->setCurrentItem(list->Item(i));
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    TypeInGrid(QString());
+    const TInCounterRecord& line = *form->FLines.Items(0);
+    EXPECT_EQ(line.FJldw, QStringLiteral("提"));
+    EXPECT_EQ(line.FDwbl, 6);
+    EXPECT_EQ(line.FGjsl, 30) << "the 30 units typed, not a stored figure";
+    EXPECT_EQ(Cell(BillCol::WholeQty), QStringLiteral("5.00"));
+    EXPECT_EQ(Cell(BillCol::LooseQty), QStringLiteral("0.00"));
+    EXPECT_EQ(Cell(BillCol::PackUnit), QStringLiteral("提"));
+    EXPECT_EQ(Cell(BillCol::Barcode), QStringLiteral("6901234500035"));
 }
