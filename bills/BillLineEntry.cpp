@@ -139,7 +139,7 @@ void TBillLineEntry::RecomputeLine() {
             rec.AmountsOnly = false;
             rec.Qty = qty;
             rec.ChangedField = State.ChangedColumn - 13;
-            const bool priceFree = !Info.FJjkz || storePriced;
+            const bool priceFree = !PriceControl() || storePriced;
             if (qty > 0) {
                 if (!(rec.ChangedField == 1 && priceFree))
                     rec.Price = line.FGjdj;
@@ -208,6 +208,10 @@ void TBillLineEntry::RecomputeLine() {
         MessageBoxA(WindowHandle(Owner), BadNumberText, QStringLiteral("错误"), MB_ICONERROR);
         Abort();
     }
+}
+
+bool TBillLineEntry::PriceControl() const {
+    return Policy.PriceControl(Info.FJjkz);
 }
 
 bool TBillLineEntry::TakeLineQuantity(int row, bool& turnedNegative, bool checkWhole) {
@@ -289,7 +293,7 @@ bool TBillLineEntry::ValidateLine(int row) {
 
         const double qty = CellsQuantity(row, line.FDwbl);
         const bool storePriced = Policy.StorePriced(line.FSpbm);
-        if (!line.FZpbz && qty >= 0 && (!Info.FJjkz || storePriced) && line.FZghdjj > 0 &&
+        if (!line.FZpbz && qty >= 0 && (!PriceControl() || storePriced) && line.FZghdjj > 0 &&
             R2(line.FGjdj * (1 + line.FSl)) - R2(line.FZghdjj * (1 + line.FSl)) > 0.005)
             return RefuseLine(QStringLiteral("进价不能大于供应商的最高核定进价"), BillCol::Price);
         if (qty > Info.FJhxzsl)
@@ -367,13 +371,13 @@ void TBillLineEntry::CanEditCell(int row, int col, bool& canEdit) {
             canEdit = true;
     } else {
         if (moneyCol)
-            canEdit = !Info.FJjkz || storePriced;
+            canEdit = !PriceControl() || storePriced;
         if (col == BillCol::RetailAmount)
             canEdit = false;
     }
     if (Fzhs && col >= BillCol::Batch && col <= BillCol::SubName)
         Fzhs->CanEditAuxCell(Grid, row, col, canEdit);
-    if (moneyCol && Info.FJjkz && !storePriced && Info.FThjjclfs == QLatin1String("2")) {
+    if (moneyCol && PriceControl() && !storePriced && Info.FThjjclfs == QLatin1String("2")) {
         double qty = 0;
         try {
             qty = CellsQuantity(row, 1);

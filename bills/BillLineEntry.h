@@ -54,6 +54,8 @@ public:
 
     // Where the editing form differs.
     virtual bool LinesLocked() const { return false; }
+    // Whether purchase-price control (the system parameter jjkz) rules the prices of the lines.
+    virtual bool PriceControl(bool jjkz) const { return jjkz; }
     // A whole-quantity goods accepts a total this close to a whole number.
     virtual double WholeQtyTolerance() const { return 0; }
 };
@@ -105,6 +107,7 @@ public:
     bool HasLine(int row) const { return row >= 1 && row <= Lines.Count(); }
     TInCounterRecord* LineOf(int row) const { return Lines.Items(row - 1); }
     int QtyDecimals() const;
+    bool PriceControl() const;
     // The quantity the row's whole and loose cells give with the ratio; raises on a cell that is no
     // number.
     double CellsQuantity(int row, double ratio) const;
