@@ -124,5 +124,5 @@ void BM_GoodsListByName(benchmark::State& state) {
 BENCHMARK(BM_GoodsListByName)->Unit(benchmark::kMillisecond)->MinTime(10);
 
 int main(int argc, char** argv) {
-    return RunQtBenchmarks(argc, argv, [] { TheFixture.reset(); });
+    return RunWidgetBenchmarks(argc, argv, [] { TheFixture.reset(); });
 }

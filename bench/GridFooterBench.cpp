@@ -37,5 +37,5 @@ BENCHMARK(BM_FooterSums1000Lines)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    return RunQtBenchmarks(argc, argv);
+    return RunWidgetBenchmarks(argc, argv);
 }

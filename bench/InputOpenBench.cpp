@@ -108,5 +108,5 @@ void BM_OpenEntryForm(benchmark::State& state) {
 BENCHMARK(BM_OpenEntryForm)->Unit(benchmark::kMillisecond)->MinTime(5);
 
 int main(int argc, char** argv) {
-    return RunQtBenchmarks(argc, argv);
+    return RunWidgetBenchmarks(argc, argv);
 }

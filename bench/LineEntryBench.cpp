@@ -115,5 +115,5 @@ void BM_GoodsCodeToFilledLine(benchmark::State& state) {
 BENCHMARK(BM_GoodsCodeToFilledLine)->Unit(benchmark::kMillisecond)->MinTime(5);
 
 int main(int argc, char** argv) {
-    return RunQtBenchmarks(argc, argv);
+    return RunWidgetBenchmarks(argc, argv);
 }
