@@ -527,3 +527,24 @@ TEST_P(InputOnHost, AnotherPackagingUnitSplitsTheQuantityOnScreen) {
     EXPECT_EQ(Cell(BillCol::PackUnit), QStringLiteral("提"));
     EXPECT_EQ(Cell(BillCol::Barcode), QStringLiteral("6901234500035"));
 }
+
+TEST_P(InputOnHost, ReasonAndSubCodeLookupsFillTheirCells) {
+    Open();
+    EnterHeader(QStringLiteral("102"));
+    TypeInGrid(QStringLiteral("020002")); // socks, tracked by sub-code
+    ASSERT_EQ(form->FLines.Count(), 1);
+    EXPECT_EQ(Grid()->Col(), BillCol::SubCode);
+    TypeInGrid(QStringLiteral("03"));
+    const TInCounterRecord& line = *form->FLines.Items(0);
+    EXPECT_EQ(line.FZmbm, QStringLiteral("03"));
+    EXPECT_EQ(Cell(BillCol::SubName), QStringLiteral("灰色"));
+    EXPECT_EQ(line.FSptm, QStringLiteral("6901234500110")) << "the sub-code's barcode";
+
+    Grid()->MoveTo(BillCol::ReasonCode, 1);
+    TypeInGrid(QStringLiteral("0002"));
+    EXPECT_EQ(Cell(BillCol::ReasonCode), QStringLiteral("0002"));
+    EXPECT_EQ(Cell(BillCol::ReasonMnemonic), QStringLiteral("BZPS"));
+    EXPECT_EQ(Cell(BillCol::ReasonText), QStringLiteral("包装破损"));
+    EXPECT_EQ(Grid()->Col(), BillCol::Remark);
+    EXPECT_EQ(boxes.Count(), 0);
+}
