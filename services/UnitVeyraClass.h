@@ -267,6 +267,8 @@ public:
 
     // ---- what the service shows of itself ------------------------------------------------------------
     HWND OwnerHandle() const { return FOwnerHandle; }
+    // The server object the service was made on, for the forms' own queries.
+    const ICoorDisp& Server() const { return FServer; }
     // "SQLSERVER", "DB2" or "ORACLE" as the host reported it.
     const QString& DatabaseKind() const { return FDatabaseKind; }
     bool IsSqlServer() const { return FDialect.IsSqlServer(); }
