@@ -1,0 +1,350 @@
+#include "BillBrowse.h"
+
+#include "AdvColumnGrid.h"
+#include "ClientDataSet.h"
+#include "Dialogs.h"
+#include "FlatDialog.h"
+#include "Forms.h"
+#include "SysUtils.h"
+#include "UnitBillpub.h"
+#include "UnitVeyraClass.h"
+#include "global.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+// ---- loading ------------------------------------------------------------------------------------
+
+namespace {
+
+QString str(const TClientDataSet& ds, const char* name) {
+    const TField* f = ds.FindField(QLatin1String(name));
+    return f ? f->AsString() : QString();
+}
+
+double num(const TClientDataSet& ds, const char* name) {
+    const TField* f = ds.FindField(QLatin1String(name));
+    return f ? f->AsFloat() : 0.0;
+}
+
+int whole(const TClientDataSet& ds, const char* name) {
+    const TField* f = ds.FindField(QLatin1String(name));
+    return f && !f->IsNull() ? int(f->AsFloat()) : 0;
+}
+
+void readLine(const TClientDataSet& ds, TInCounterRecord& r) {
+    r.FSpbm = str(ds, "f_Spbm");
+    r.FSphh = str(ds, "f_Sphh");
+    r.FSpmc = str(ds, "f_Spmc");
+    r.FSptm = str(ds, "f_sptm");
+    r.FSpcd = str(ds, "f_Spcd");
+    r.FGgxh = str(ds, "f_ggxh");
+    r.FBzjldw = str(ds, "f_bzjldw");
+    r.FZhjj = num(ds, "f_Zhjj");
+    r.FGjlx = str(ds, "f_Gjlx");
+    r.FDjh = str(ds, "f_Djh");
+    r.FDnxh = whole(ds, "f_Dnxh");
+    r.FZdrq = str(ds, "f_Zdrq");
+    r.FRzrq = str(ds, "f_Rzrq");
+    r.FZdrbm = str(ds, "f_Zdrbm");
+    r.FZdrmc = str(ds, "f_Zdrmc");
+    r.FFhrbm = str(ds, "f_Fhrbm");
+    r.FFhrmc = str(ds, "f_Fhrmc");
+    r.FBmbm = str(ds, "f_Bmbm");
+    r.FBmmc = str(ds, "f_Bmmc");
+    r.FYhdh = str(ds, "f_Yhdh");
+    r.FGysbm = str(ds, "f_Gysbm");
+    r.FGyszjf = str(ds, "f_Gyszjf");
+    r.FGysmc = str(ds, "f_Gysmc");
+    r.FJldwlx = whole(ds, "f_Jldwlx");
+    r.FJldw = str(ds, "f_Jldw");
+    r.FDwbl = num(ds, "f_Dwbl");
+    r.FGjsl = num(ds, "f_Gjsl");
+    r.FGjdj = num(ds, "f_Gjdj");
+    r.FGjje = num(ds, "f_Gjje");
+    r.FGjsj = num(ds, "f_Gjsj");
+    // Stored in per cent.
+    r.FSl = num(ds, "f_sl") / 100;
+    r.FLsdj = num(ds, "f_Lsdj");
+    r.FLsje = num(ds, "f_Lsje");
+    r.FThyybm = str(ds, "f_Thyybm");
+    r.FYyzjf = str(ds, "f_yyzjf");
+    r.FYynl = str(ds, "f_yynl");
+    r.FYsbz = str(ds, "f_Ysbz");
+    r.FXskz = whole(ds, "f_xskz");
+    r.FDqrq = str(ds, "f_Dqrq");
+    r.FScrq = str(ds, "f_Scrq");
+    r.FBzq = whole(ds, "f_Bzq");
+    r.FZghdjj = num(ds, "f_zghdjj");
+    r.FHsdj = (r.FSl + 1) * r.FGjdj;
+    r.FHsje = r.FGjje + r.FGjsj;
+}
+
+} // namespace
+
+TFetchResult FetchBill(const ICoorDisp& server, const QString& period, const QString& department,
+                       const QString& billNo, TClientDataSet& pass, const TBillLoadPolicy& policy,
+                       TVeyraClass* service, TFZHSClass* aux, TLoadedBill& bill, QString& command) {
+    (void)aux;
+    pass.Close();
+    pass.CreateDataSet();
+    QVariant result = pass.Data();
+    command = MakeCommand({period, department, billNo, QString()});
+    if (!server.QueryBill(bqkBillLines, result, command))
+        return TFetchResult::Refused;
+    pass.SetData(result.toByteArray());
+    bill.Lines.Clear();
+    for (pass.First(); !pass.Eof(); pass.Next()) {
+        TInCounterRecord& line = *bill.Lines.Add();
+        readLine(pass, line);
+        if (policy.GiftFromPrices)
+            line.FZpbz = line.FGjdj == 0 && line.FGjsj == 0 && line.FGjje == 0;
+        else
+            line.FZpbz = str(pass, "f_zpbz") == QLatin1String("1");
+        if (bill.Lines.Count() == 1) {
+            bill.InternalSupplierCode = str(pass, "f_nbgysbm");
+            bill.InternalSupplierName = str(pass, "f_nbgysmc");
+        }
+        if (policy.OnLineRead)
+            policy.OnLineRead(line);
+        if (service)
+            service->GetSubCodeBarcode(line.FSpbm, line.FZmbm, line.FSptm);
+    }
+    pass.MergeChangeLog();
+    return bill.Lines.Count() == 0 ? TFetchResult::NoLines : TFetchResult::Loaded;
+}
+
+void SetRowColour(TAdvColumnGrid& grid, int row, TColor colour) {
+    for (int c = 0; c < grid.ColCount(); ++c)
+        grid.SetCellColor(c, row, colour);
+}
+
+void ShowBillRow(TAdvColumnGrid& grid, int index, const TInCounterRecord& line, const TBillLoadPolicy& policy,
+                 const TBillRowStyle& style, TFZHSClass* aux) {
+    (void)aux;
+    using namespace BillCol;
+    const int row = index + 1;
+    if (index + 1 >= grid.RowCount() - policy.SpareRows)
+        grid.AppendInputRow();
+    const auto money = [](double v) { return FormatFloat(QStringLiteral("0.00"), v); };
+    const auto price = [](double v) { return FormatFloat(QStringLiteral("0.0000"), v); };
+    grid.SetCells(Spbm, row, line.FSpbm);
+    if (policy.OnRowShown)
+        policy.OnRowShown(line);
+    grid.SetCells(Sphh, row, line.FSphh);
+    grid.SetCells(Sptm, row, line.FSptm);
+    grid.SetCells(Spmc, row, line.FSpmc);
+    grid.SetCells(Jldw, row, line.FJldw);
+    grid.SetCells(Bzjldw, row, line.FBzjldw);
+    if (line.FDwbl > 1) {
+        double packages = 0;
+        double loose = line.FGjsl;
+        const bool split = SplitPackages(packages, loose, line.FDwbl);
+        grid.SetCells(Whole, row, split ? FormatFloat(style.QtyFormat, packages) : QString());
+        grid.SetCells(Loose, row, split ? FormatFloat(style.QtyFormat, loose) : QString());
+    } else {
+        grid.SetCells(Whole, row, FormatFloat(style.QtyFormat, 0));
+        grid.SetCells(Loose, row, FormatFloat(style.QtyFormat, line.FGjsl));
+    }
+    const bool priced = line.FGjdj != 0 && line.FHsdj != 0 && line.FLsdj != 0;
+    grid.SetCells(Price, row, price(priced ? line.FGjdj : 0));
+    grid.SetCells(TaxPrice, row, price(priced ? line.FHsdj : 0));
+    grid.SetCells(Amount, row, money(line.FGjje));
+    grid.SetCells(TaxAmount, row, money(line.FGjje + line.FGjsj));
+    grid.SetCells(Tax, row, money(line.FGjsj));
+    grid.SetCells(Retail, row, money(line.FLsje));
+    grid.SetCells(Margin, row, money(line.FLsje - line.FGjje));
+    grid.SetCells(Reason, row, line.FThyybm);
+    grid.SetCells(ReasonMnemonic, row, line.FYyzjf);
+    grid.SetCells(ReasonText, row, line.FYynl);
+    grid.SetCells(Remark, row, line.FYsbz);
+    if (policy.MaskAmounts && !style.CostVisible && line.FLsdj != 0) {
+        grid.SetCells(Amount, row, QStringLiteral("*.**"));
+        grid.SetCells(TaxAmount, row, QStringLiteral("*.**"));
+    }
+    if (line.FZpbz) {
+        SetRowColour(grid, row, style.GiftRowColour);
+        grid.SetCells(Price, row, price(0));
+        grid.SetCells(TaxPrice, row, price(0));
+        for (int c : {Amount, TaxAmount, Tax})
+            grid.SetCells(c, row, money(0));
+    } else {
+        SetRowColour(grid, row, style.RowColour);
+    }
+}
+
+// ---- browsing -----------------------------------------------------------------------------------
+
+QString ParsePostingDate(const QString& text) {
+    static const QRegularExpression dashed(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+    static const QRegularExpression plain(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
+    const QString t = text.trimmed();
+    QRegularExpressionMatch m = dashed.match(t);
+    if (!m.hasMatch())
+        m = plain.match(t);
+    if (!m.hasMatch())
+        return QString();
+    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString();
+}
+
+QString ParseBillNo(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,18}$"));
+    const QString t = text.trimmed();
+    if (!digits.match(t).hasMatch())
+        return QString();
+    return ZeroPad(10, true, t.toLongLong());
+}
+
+void TBillNavigator::info(const QString& text) {
+    MessageBoxA(WindowHandle(FForm.BrowseWindow()), text, BrowseText::Info, MB_OK | MB_ICONINFORMATION);
+}
+
+void TBillNavigator::error(const QString& text) {
+    MessageBoxA(WindowHandle(FForm.BrowseWindow()), text, BrowseText::Error, MB_OK | MB_ICONERROR);
+}
+
+QString TBillNavigator::Ask(int kind, const QString& command) {
+    FCommand = command;
+    QVariant answer;
+    if (!FServerRef.QueryBill(kind, answer, FCommand)) {
+        ShowErrorList(WindowHandle(FForm.BrowseWindow()), answer);
+        return QString();
+    }
+    const QString text = answer.toString().trimmed();
+    qint64 number = 0;
+    if (!TryStrToInt64(text, number))
+        throw Exception(BrowseText::BadBillNo);
+    return number == 0 ? QStringLiteral("0") : text;
+}
+
+bool TBillNavigator::showAnswer(const QString& answer, const QString& noBillText) {
+    if (answer.isEmpty())
+        return false;
+    if (answer == QLatin1String("0")) {
+        info(noBillText);
+        return false;
+    }
+    if (!FForm.LoadBill(answer, FDepartment.FBmbm))
+        return false;
+    FBillNo = answer;
+    return true;
+}
+
+void TBillNavigator::askAndShow(int kind, const QString& billField, const QString& noBillText) {
+    showAnswer(Ask(kind, MakeCommand({BrowsePeriod, FDepartment.FBmbm, billField, QString()})), noBillText);
+}
+
+void TBillNavigator::First() {
+    askAndShow(bqkFirstBill, QString(), BrowseText::AtFirst);
+}
+
+void TBillNavigator::Prior() {
+    askAndShow(bqkPriorBill, FBillNo, BrowseText::AtFirst);
+}
+
+void TBillNavigator::Next() {
+    askAndShow(bqkNextBill, FBillNo, BrowseText::AtLast);
+}
+
+void TBillNavigator::Last() {
+    askAndShow(bqkLastBill, QString(), BrowseText::AtLast);
+}
+
+void TBillNavigator::ByNumber() {
+    QString text;
+    FlatInputQuery(BrowseText::Input, BrowseText::AskBillNo, FBillNo, text);
+    if (text.trimmed().isEmpty() || text == FBillNo)
+        return;
+    const QString number = ParseBillNo(text);
+    if (number.isEmpty()) {
+        error(BrowseText::BadBillNo);
+        return;
+    }
+    if (number != FBillNo && FForm.LoadBill(number, FDepartment.FBmbm))
+        FBillNo = number;
+}
+
+void TBillNavigator::ByDate() {
+    const QString shown = FForm.PostingDateText();
+    QString text;
+    FlatInputQuery(BrowseText::Input, BrowseText::AskDate, shown, text);
+    if (text == shown)
+        return;
+    const QString date = ParsePostingDate(text);
+    if (date.isEmpty()) {
+        error(BrowseText::BadDate);
+        return;
+    }
+    if (Policy.DateRefusal) {
+        const QString refusal = Policy.DateRefusal(date);
+        if (!refusal.isEmpty()) {
+            info(refusal);
+            return;
+        }
+    }
+    QString answer;
+    try {
+        answer = Ask(bqkFirstBillOfDate, MakeCommand({BrowsePeriod, FDepartment.FBmbm, QString(), date}));
+    } catch (const Exception&) {
+        error(BrowseText::BadDate);
+        return;
+    }
+    showAnswer(answer, BrowseText::NoBillOfDate);
+}
+
+void TBillNavigator::ByMonth(const QString& startMonth, const QString& endMonth, bool pickDepartment) {
+    QStringList months;
+    BuildMonthList(startMonth, endMonth, months);
+    QStringList items;
+    for (auto it = months.crbegin(); it != months.crend(); ++it)
+        items << it->left(4) + QStringLiteral("年") + it->mid(4, 2) + QStringLiteral("月");
+    QString answer;
+    FlatSelectQuery(BrowseText::Choose, BrowseText::AskMonth, items, answer, 0);
+    if (answer.isEmpty())
+        return;
+    const QString month = answer.left(4) + answer.mid(5, 2);
+    if (!IsMonthCode(month)) {
+        error(BrowseText::BadMonth);
+        return;
+    }
+    if (pickDepartment)
+        ByDepartment(month);
+    else
+        showLastOfMonth(month, FDepartment.FBmbm, false);
+}
+
+void TBillNavigator::ByDepartment(const QString& period) {
+    QString department = FForm.DepartmentBoxText();
+    if (!FForm.PickDepartment(department, period) || department.isEmpty())
+        return;
+    showLastOfMonth(period, department, true);
+}
+
+void TBillNavigator::showLastOfMonth(const QString& period, const QString& department, bool padded) {
+    QString answer = Ask(bqkLastBillOfMonth, MakeCommand({period, department, QString(), QString()}));
+    if (answer.isEmpty())
+        return;
+    if (padded)
+        answer = ZeroPad(10, true, answer.toLongLong());
+    if (IsNoBill(answer)) {
+        info(BrowseText::NoBillOfMonth);
+        // The month and department change with the screen cleared, never under the old bill.
+        FForm.ClearBill();
+        FBillNo.clear();
+        BrowsePeriod = period;
+        FDepartment.FBmbm = department;
+        FForm.ShowBrowsePeriod(period);
+        FForm.ShowDepartmentCode(department);
+        return;
+    }
+    const QString oldPeriod = BrowsePeriod;
+    BrowsePeriod = period;
+    if (FForm.LoadBill(answer, department)) {
+        FBillNo = answer;
+        FDepartment.FBmbm = department;
+        FForm.ShowBrowsePeriod(period);
+    } else {
+        BrowsePeriod = oldPeriod;
+    }
+}
