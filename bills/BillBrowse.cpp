@@ -7,6 +7,7 @@
 #include "Forms.h"
 #include "SysUtils.h"
 #include "UnitBillpub.h"
+#include "UnitFzhsClass.h"
 #include "UnitVeyraClass.h"
 #include "global.h"
 
@@ -85,7 +86,6 @@ void readLine(const TClientDataSet& ds, TInCounterRecord& r) {
 TFetchResult FetchBill(const ICoorDisp& server, const QString& period, const QString& department,
                        const QString& billNo, TClientDataSet& pass, const TBillLoadPolicy& policy,
                        TVeyraClass* service, TFZHSClass* aux, TLoadedBill& bill, QString& command) {
-    (void)aux;
     pass.Close();
     pass.CreateDataSet();
     QVariant result = pass.Data();
@@ -107,6 +107,8 @@ TFetchResult FetchBill(const ICoorDisp& server, const QString& period, const QSt
         }
         if (policy.OnLineRead)
             policy.OnLineRead(line);
+        if (aux)
+            aux->CopyFromPacket(&line, &pass);
         if (service)
             service->GetSubCodeBarcode(line.FSpbm, line.FZmbm, line.FSptm);
     }
@@ -114,14 +116,8 @@ TFetchResult FetchBill(const ICoorDisp& server, const QString& period, const QSt
     return bill.Lines.Count() == 0 ? TFetchResult::NoLines : TFetchResult::Loaded;
 }
 
-void SetRowColour(TAdvColumnGrid& grid, int row, TColor colour) {
-    for (int c = 0; c < grid.ColCount(); ++c)
-        grid.SetCellColor(c, row, colour);
-}
-
 void ShowBillRow(TAdvColumnGrid& grid, int index, const TInCounterRecord& line, const TBillLoadPolicy& policy,
-                 const TBillRowStyle& style, TFZHSClass* aux) {
-    (void)aux;
+                 const TBillRowStyle& style, TFZHSClass& aux) {
     using namespace BillCol;
     const int row = index + 1;
     if (index + 1 >= grid.RowCount() - policy.SpareRows)
@@ -163,14 +159,15 @@ void ShowBillRow(TAdvColumnGrid& grid, int index, const TInCounterRecord& line, 
         grid.SetCells(TaxAmount, row, QStringLiteral("*.**"));
     }
     if (line.FZpbz) {
-        SetRowColour(grid, row, style.GiftRowColour);
+        aux.SetRowColour(row, style.GiftRowColour);
         grid.SetCells(Price, row, price(0));
         grid.SetCells(TaxPrice, row, price(0));
         for (int c : {Amount, TaxAmount, Tax})
             grid.SetCells(c, row, money(0));
     } else {
-        SetRowColour(grid, row, style.RowColour);
+        aux.SetRowColour(row, style.RowColour);
     }
+    aux.PaintAuxCells(&line);
 }
 
 // ---- browsing -----------------------------------------------------------------------------------

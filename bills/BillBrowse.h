@@ -102,11 +102,10 @@ struct TBillRowStyle {
     bool CostVisible = true;
 };
 
-// Every cell of one row in one colour.
-void SetRowColour(TAdvColumnGrid& grid, int row, TColor colour);
-// Writes line `index` into grid row index + 1, appending a row first when the lines reach the footer.
+// Writes line `index` of the form's lines (those `aux` is bound to) into grid row index + 1, appending a
+// row first when the lines reach the footer.
 void ShowBillRow(TAdvColumnGrid& grid, int index, const TInCounterRecord& line, const TBillLoadPolicy& policy,
-                 const TBillRowStyle& style, TFZHSClass* aux);
+                 const TBillRowStyle& style, TFZHSClass& aux);
 
 // ---- browsing -----------------------------------------------------------------------------------
 

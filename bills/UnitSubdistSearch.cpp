@@ -59,21 +59,8 @@ TFrmSubdist2Search::TFrmSubdist2Search(QWidget* owner)
     : TFrmBase(owner), ui(new Ui::TFrmSubdist2Search), FNav(*this) {
     ui->setupUi(PanelMain());
     setWindowTitle(ViewerCaption);
-    // The tool bar lays out what it holds.
-    for (QWidget* w : {static_cast<QWidget*>(ui->btndep), static_cast<QWidget*>(ui->btnYM),
-                       static_cast<QWidget*>(ui->btnFirst), static_cast<QWidget*>(ui->btnPrev),
-                       static_cast<QWidget*>(ui->btnNext), static_cast<QWidget*>(ui->btnLast),
-                       static_cast<QWidget*>(ui->btnBillNo), static_cast<QWidget*>(ui->btnDate),
-                       static_cast<QWidget*>(ui->btnYy), static_cast<QWidget*>(ui->pnlTemplate),
-                       static_cast<QWidget*>(ui->btnPreview), static_cast<QWidget*>(ui->btnPrint),
-                       static_cast<QWidget*>(ui->btnhand), static_cast<QWidget*>(ui->btnExit)})
-        ui->Toolbar->addWidget(w);
     ui->pnlTemplate->setMinimumSize(150, 36);
-    ui->btndep->setVisible(false);
-    // A hidden tool-bar widget is hidden through its action.
-    for (QAction* a : ui->Toolbar->actions())
-        if (ui->Toolbar->widgetForAction(a) == ui->btndep)
-            a->setVisible(false);
+    SetToolVisible(ui->btndep, false);
 
     TAdvColumnGrid* g = ui->sgdInput;
     g->SetColCount(0);
@@ -131,6 +118,13 @@ void TFrmSubdist2Search::connectHandlers() {
                          nullptr});
 }
 
+// A widget of the tool bar shows and hides through its action.
+void TFrmSubdist2Search::SetToolVisible(QWidget* tool, bool visible) {
+    for (QAction* a : ui->Toolbar->actions())
+        if (ui->Toolbar->widgetForAction(a) == tool)
+            a->setVisible(visible);
+}
+
 // ---- start-up ---------------------------------------------------------------------------------------
 
 TFrmSubdist2Search* TFrmSubdist2Search::CreateEmbedded(QWidget* owner) {
@@ -146,10 +140,7 @@ TFrmSubdist2Search* TFrmSubdist2Search::CreateEmbedded(QWidget* owner) {
             form->ui->edtbmbm->setText(sys.FDybm);
             form->FNav.FDepartment.FBmbm = sys.FDybm;
         } else if (sys.FDwlx == QLatin1String("00")) {
-            form->ui->btndep->setVisible(true);
-            for (QAction* a : form->ui->Toolbar->actions())
-                if (form->ui->Toolbar->widgetForAction(a) == form->ui->btndep)
-                    a->setVisible(true);
+            form->SetToolVisible(form->ui->btndep, true);
             QString department;
             if (!form->PickDepartment(department, sys.FDqny)) {
                 form->CreateFailed = true;
@@ -228,8 +219,17 @@ bool TFrmSubdist2Search::StartCommon() {
     CostVisible = FSysInfo.FJjkz ? FNav.FServerRef.CheckUserRight(OperatorCode, CostRight) : true;
     ui->edtzdr->setText(FSysInfo.FZymc);
 
-    LoadColumnLayout(*ui->sgdInput, IniFileName, SearchIniSection);
     CreatePassFields();
+    TFzhsFormBinding binding;
+    binding.OwnerHandle = WindowHandle(this);
+    binding.Server = FNav.FServerRef;
+    binding.ExpiryEdit = ui->edtdqrq_;
+    binding.MainPanel = PanelMain();
+    binding.CostVisible = CostVisible;
+    binding.PlainDataSets = {&cdsPass};
+    binding.PrintDataSets = {&cdsPrint};
+    binding.LayoutSection = SearchIniSection;
+    FAux = SetUpFzhs(FSysInfo, &BillLines, ui->sgdInput, binding);
 
     for (int c : SumColumns)
         ui->sgdInput->FloatingFooter().SetColumnCalc(c, acSum);
@@ -329,6 +329,7 @@ int TFrmSubdist2Search::ShowModal() {
 
 void TFrmSubdist2Search::FormClose(TCloseAction& action) {
     Service.reset();
+    FreeFzhs(FAux);
     SaveColumnLayout(*ui->sgdInput, IniFileName, SearchIniSection);
     IniWriteString(IniFileName, SearchIniSection, PrintTemplateKey, QString::number(ui->ChkTemplate->currentIndex()));
     if (Modal) {

@@ -5,6 +5,7 @@
 #include "BillBrowse.h"
 #include "ClientDataSet.h"
 #include "SysmsgInfo.h"
+#include "UnitFzhsClass.h"
 #include "UnitBaseForm.h"
 #include "UnitSet.h"
 #include "VeyraRecords.h"
@@ -13,7 +14,6 @@
 #include <memory>
 
 class TVeyraClass;
-class TFZHSClass;
 class TRopWin;
 
 namespace Ui {
@@ -77,6 +77,7 @@ public:
     TManufacturerInfo FSupplier;
     TsysmsgInfo FSysInfo;
     std::unique_ptr<TVeyraClass> Service;
+    std::unique_ptr<TFZHSClass> FAux;
     TInCounterRecords BillLines;
     QString InternalSupplierCode;
     QString InternalSupplierName;
@@ -94,6 +95,7 @@ protected:
 private:
     explicit TFrmSubdist2Search(QWidget* owner);
     void connectHandlers();
+    void SetToolVisible(QWidget* tool, bool visible);
     // Start-up steps the two variants share (colours to cost columns); false when start-up failed.
     bool StartCommon();
     bool ReadTemplates();

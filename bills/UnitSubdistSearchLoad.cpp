@@ -32,7 +32,7 @@ bool TFrmSubdist2Search::LoadBill(const QString& billNo, const QString& departme
         {
             TPleaseWait wait(this);
             fetched = FetchBill(FNav.FServerRef, FNav.BrowsePeriod, department, billNo, cdsPass, TBillLoadPolicy(),
-                                Service.get(), nullptr, bill, FNav.FCommand);
+                                Service.get(), FAux.get(), bill, FNav.FCommand);
         }
         if (fetched == TFetchResult::NoLines)
             MessageBoxA(WindowHandle(this), BrowseText::NoSuchBill, BrowseText::Info, MB_OK | MB_ICONINFORMATION);
@@ -44,7 +44,7 @@ bool TFrmSubdist2Search::LoadBill(const QString& billNo, const QString& departme
             ShowHeader(*BillLines.Items(0), billNo);
             const TBillRowStyle style = RowStyle();
             for (int i = 0; i < BillLines.Count(); ++i)
-                ShowBillRow(*ui->sgdInput, i, *BillLines.Items(i), TBillLoadPolicy(), style, nullptr);
+                ShowBillRow(*ui->sgdInput, i, *BillLines.Items(i), TBillLoadPolicy(), style, *FAux);
             loaded = true;
         }
     } catch (const std::exception& e) {
