@@ -70,8 +70,8 @@ TModalDriver::Action TypeAndAccept(const QString& text) {
     };
 }
 
-class Viewer : public ::testing::Test {
-protected:
+template <class Base> class ViewerT : public Base {
+public:
     void SetUp() override {
         SetHostProgramFolderOverride(iniDir.path());
         container.resize(900, 600);
@@ -139,6 +139,21 @@ protected:
     QList<QPair<QString, QString>> params;
 };
 
+using Viewer = ViewerT<testing::Test>;
+
+struct TRefusal {
+    const char* Name;
+    std::function<void(ViewerT<testing::TestWithParam<TRefusal>>&)> Arrange;
+    QString Caption;
+    QString Text;
+};
+
+void PrintTo(const TRefusal& r, std::ostream* os) {
+    *os << r.Name;
+}
+
+class StartRefusal : public ViewerT<testing::TestWithParam<TRefusal>> {};
+
 } // namespace
 
 TEST_F(Viewer, OpensOnTheLastBillOfThePeriod) {
@@ -160,3 +175,57 @@ TEST_F(Viewer, OpensOnTheLastBillOfThePeriod) {
     EXPECT_TRUE(v->ui->btnFirst->isVisible());
     EXPECT_FALSE(v->ui->btndep->isVisible());
 }
+
+using TRefusalFixture = ViewerT<testing::TestWithParam<TRefusal>>;
+
+TEST_P(StartRefusal, ClosesTheViewerWhenShown) {
+    const TRefusal& c = GetParam();
+    c.Arrange(*this);
+    open();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(FrmSubdist2Search.isNull()) << "closed itself when shown";
+    EXPECT_EQ(sink.Count(WM_FORMCLOSED), 1);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().Caption, c.Caption);
+    EXPECT_EQ(boxes.Last().Text, c.Text);
+    EXPECT_TRUE(queries(bqkLastBill).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Viewer, StartRefusal,
+    testing::Values(
+        TRefusal{"Parameters",
+                 [](TRefusalFixture& t) {
+                     t.params.removeIf([](auto& p) { return p.first == "sgddyhs"; });
+                     t.boxes.Then(TModalDriver::Accept());
+                 },
+                 "错误", "没有可利用的上柜（直配）单打印行数！"},
+        TRefusal{"NotCarriedOver",
+                 [](TRefusalFixture& t) {
+                     t.fake.On(CoorDisp::GetCurrentDate, TFakeAnswer::Ok(QStringLiteral("20250105")));
+                     t.boxes.Then(TModalDriver::Accept());
+                 },
+                 "提示", "系统尚未结转,请进行结转处理"},
+        TRefusal{"Templates",
+                 [](TRefusalFixture& t) {
+                     t.fake.On(CoorDisp::GetReportTemplates, TFakeAnswer::Failed({QStringLiteral("模板表不存在")}));
+                     t.boxes.Then(TModalDriver::Accept());
+                 },
+                 "错误", "模板表不存在"},
+        TRefusal{"NoDepartmentChosen",
+                 [](TRefusalFixture& t) {
+                     t.setParam("dwlx", "00");
+                     t.fake.On(CoorDisp::QueryBill, bqkUserDepartments, QString(),
+                               TFakeAnswer::Ok(MakePacket({"f_bmbm", "f_bmmc"},
+                                                          {{"0101", "中山路店"}, {"0102", "解放路店"}})));
+                     t.boxes.Then(TModalDriver::Reject());
+                 },
+                 "选择部门", ""},
+        TRefusal{"Exception",
+                 [](TRefusalFixture& t) {
+                     t.fake.On(CoorDisp::GetReportTemplates, TFakeAnswer::Throws("断开"));
+                     t.boxes.Then(TModalDriver::Accept());
+                 },
+                 "错误", "代配单查询初始化失败！"}),
+    [](const testing::TestParamInfo<TRefusal>& info) { return std::string(info.param.Name); });
