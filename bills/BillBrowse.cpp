@@ -293,9 +293,9 @@ void TBillNavigator::ByDate() {
 void TBillNavigator::ByMonth(const QString& startMonth, const QString& endMonth, bool pickDepartment) {
     QStringList months;
     BuildMonthList(startMonth, endMonth, months);
-    QStringList items;
-    for (auto it = months.crbegin(); it != months.crend(); ++it)
-        items << it->left(4) + QStringLiteral("年") + it->mid(4, 2) + QStringLiteral("月");
+    QStringList items; // newest first, as the list is built
+    for (const QString& m : months)
+        items << m.left(4) + QStringLiteral("年") + m.mid(4, 2) + QStringLiteral("月");
     QString answer;
     FlatSelectQuery(BrowseText::Choose, BrowseText::AskMonth, items, answer, 0);
     if (answer.isEmpty())
@@ -318,7 +318,7 @@ void TBillNavigator::ByDepartment(const QString& period) {
     showLastOfMonth(period, department, true);
 }
 
-void TBillNavigator::showLastOfMonth(const QString& period, const QString& department, bool padded) {
+void TBillNavigator::showLastOfMonth(const QString& period, const QString department, bool padded) {
     QString answer = Ask(bqkLastBillOfMonth, MakeCommand({period, department, QString(), QString()}));
     if (answer.isEmpty())
         return;

@@ -164,7 +164,8 @@ private:
     // Shows the answered bill; false when it is no bill or did not load.
     bool showAnswer(const QString& answer, const QString& noBillText);
     // The last bill of a month and department; both change only with a bill shown or a cleared screen.
-    void showLastOfMonth(const QString& period, const QString& department, bool padded);
+    // The department by value: clearing the screen clears the one the navigator holds.
+    void showLastOfMonth(const QString& period, QString department, bool padded);
     void info(const QString& text);
     void error(const QString& text);
     IBillBrowseForm& FForm;

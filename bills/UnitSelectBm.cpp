@@ -15,7 +15,8 @@ const QString SearchPrompt = QStringLiteral("请输入部门编码或名称(Ctrl
 const QString NotFound = QStringLiteral("找不到该部门！");
 } // namespace
 
-TFrmSelectBm::TFrmSelectBm(QWidget* owner) : QDialog(owner), ui(new Ui::TFrmSelectBm), RopHelp(new TRopWin(this)) {
+TFrmSelectBm::TFrmSelectBm(QWidget* owner)
+    : QDialog(owner), ui(new Ui::TFrmSelectBm), RopHelp(new TRopWin(this)) {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(226, 272);
@@ -26,7 +27,8 @@ TFrmSelectBm::TFrmSelectBm(QWidget* owner) : QDialog(owner), ui(new Ui::TFrmSele
     ui->LvBm->AddColumn(QStringLiteral("部门编码"), 80);
     ui->LvBm->AddColumn(QStringLiteral("部门名称"), 130);
     QFont font;
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei")});
+    font.setFamilies(
+        {QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei")});
     RopHelp->Font = font;
     RopHelp->Lines = {QStringLiteral("快捷键："), QStringLiteral("    查  找: F3"),
                       QStringLiteral("    继续查找:Ctrl+F3"), QStringLiteral("    退  出: ESC")};
@@ -96,7 +98,8 @@ void TFrmSelectBm::FindDepartment(bool fromStart) {
     }
     for (int i = from; i < list->ItemCount(); ++i) {
         const QTreeWidgetItem* item = list->Item(i);
-        if (TListView::Caption(item).contains(FSearchText) || TListView::SubItem(item, 0).contains(FSearchText)) {
+        if (TListView::Caption(item).contains(FSearchText) ||
+            TListView::SubItem(item, 0).contains(FSearchText)) {
             list->SelectItem(i);
             list->setFocus();
             return;
@@ -148,7 +151,8 @@ bool PickDepartment(QWidget* owner, const ICoorDisp& server, TClientDataSet& lis
     }
     TFrmSelectBm dialog(owner);
     for (; !list.Eof(); list.Next())
-        dialog.AddDepartment(list.Fields(0)->AsString(), list.FieldCount() > 1 ? list.Fields(1)->AsString() : QString());
+        dialog.AddDepartment(list.Fields(0)->AsString(),
+                             list.FieldCount() > 1 ? list.Fields(1)->AsString() : QString());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     department = dialog.FChosenCode;

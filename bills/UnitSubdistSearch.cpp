@@ -30,17 +30,19 @@ const QString PrintTemplateKey = QStringLiteral("PrintTemplate");
 
 // The design columns; the auxiliary-accounting columns go in at 4.
 const QStringList DesignColumns = {
-    QStringLiteral("商品编码"), QStringLiteral("商品货号"), QStringLiteral("商品条码"), QStringLiteral("商品名称"),
-    QStringLiteral("整件单位"), QStringLiteral("整件数量"), QStringLiteral("零头单位"), QStringLiteral("零头数量"),
-    QStringLiteral("无税进价"), QStringLiteral("无税金额"), QStringLiteral("含税进价"), QStringLiteral("含税金额"),
-    QStringLiteral("进项税金"), QStringLiteral("售价金额"), QStringLiteral("进销差价"), QStringLiteral("原因编码"),
-    QStringLiteral("原因助记符"), QStringLiteral("原因内容"), QStringLiteral("验收备注")};
+    QStringLiteral("商品编码"), QStringLiteral("商品货号"),   QStringLiteral("商品条码"),
+    QStringLiteral("商品名称"), QStringLiteral("整件单位"),   QStringLiteral("整件数量"),
+    QStringLiteral("零头单位"), QStringLiteral("零头数量"),   QStringLiteral("无税进价"),
+    QStringLiteral("无税金额"), QStringLiteral("含税进价"),   QStringLiteral("含税金额"),
+    QStringLiteral("进项税金"), QStringLiteral("售价金额"),   QStringLiteral("进销差价"),
+    QStringLiteral("原因编码"), QStringLiteral("原因助记符"), QStringLiteral("原因内容"),
+    QStringLiteral("验收备注")};
 const int DesignWidths[] = {70, 70, 100, 140, 60, 60, 60, 60, 70, 70, 70, 70, 70, 70, 70, 60, 70, 100, 100};
 
 // Hidden, and kept out of the column chooser, without the right to see costs. The input tax gives the
 // cost away as well as the prices do.
-const int CostColumns[] = {BillCol::Price, BillCol::Amount, BillCol::TaxPrice, BillCol::TaxAmount, BillCol::Tax,
-                           BillCol::Margin};
+const int CostColumns[] = {BillCol::Price,     BillCol::Amount, BillCol::TaxPrice,
+                           BillCol::TaxAmount, BillCol::Tax,    BillCol::Margin};
 const int SumColumns[] = {BillCol::Whole, BillCol::Loose, BillCol::Amount, BillCol::TaxAmount, BillCol::Tax};
 
 constexpr int GridRows = 32;
@@ -48,9 +50,9 @@ constexpr int ModalWidth = 744;
 constexpr int ModalHeight = 470;
 
 const QStringList HelpKeys = {QStringLiteral("快捷键："),           QStringLiteral("    选  项: F3"),
-                              QStringLiteral("    首  张: F9"),       QStringLiteral("    前一张: F10"),
-                              QStringLiteral("    下一张: F11"),      QStringLiteral("    末  张: F12"),
-                              QStringLiteral("    预  览: Ctrl+V"),   QStringLiteral("    打  印: Ctrl+P"),
+                              QStringLiteral("    首  张: F9"),     QStringLiteral("    前一张: F10"),
+                              QStringLiteral("    下一张: F11"),    QStringLiteral("    末  张: F12"),
+                              QStringLiteral("    预  览: Ctrl+V"), QStringLiteral("    打  印: Ctrl+P"),
                               QStringLiteral("    退  出: ESC")};
 
 } // namespace
@@ -87,7 +89,8 @@ TFrmSubdist2Search::~TFrmSubdist2Search() {
 
 void TFrmSubdist2Search::connectHandlers() {
     const auto bind = [this](QAbstractButton* b, void (TFrmSubdist2Search::*handler)()) {
-        connect(b, &QAbstractButton::clicked, this, Guarded(this, [this, handler](bool) { (this->*handler)(); }));
+        connect(b, &QAbstractButton::clicked, this,
+                Guarded(this, [this, handler](bool) { (this->*handler)(); }));
     };
     bind(ui->btnFirst, &TFrmSubdist2Search::btnFirstClick);
     bind(ui->btnPrev, &TFrmSubdist2Search::btnPrevClick);
@@ -267,21 +270,21 @@ void TFrmSubdist2Search::CreatePassFields() {
         int size;
     };
     static const F fields[] = {
-        {"f_spbm", ftString, 20},   {"f_sphh", ftString, 20},    {"f_spmc", ftString, 60},
-        {"f_sptm", ftString, 20},   {"f_spcd", ftString, 12},    {"f_ggxh", ftString, 20},
-        {"f_bzjldw", ftString, 20}, {"f_bzq", ftInteger, 0},     {"f_zhjj", ftFloat, 0},
-        {"f_gjlx", ftString, 1},    {"f_djh", ftString, 10},     {"f_Dnxh", ftInteger, 0},
-        {"f_zdrq", ftString, 8},    {"f_rzrq", ftString, 8},     {"f_zdrbm", ftString, 8},
-        {"f_zdrmc", ftString, 8},   {"f_fhrbm", ftString, 8},    {"f_fhrmc", ftString, 8},
-        {"f_bmbm", ftString, 20},   {"f_bmmc", ftString, 20},    {"f_yhdh", ftString, 12},
-        {"f_gysbm", ftString, 12},  {"f_gyszjf", ftString, 20},  {"f_gysmc", ftString, 60},
-        {"f_jldwlx", ftInteger, 0}, {"f_jldw", ftString, 20},    {"f_dwbl", ftFloat, 0},
-        {"f_gjsl", ftFloat, 0},     {"f_gjdj", ftFloat, 0},      {"f_gjje", ftFloat, 0},
-        {"f_gjsj", ftFloat, 0},     {"f_sl", ftFloat, 0},        {"f_lsdj", ftFloat, 0},
-        {"f_lsje", ftFloat, 0},     {"f_dqrq", ftString, 8},     {"f_thyybm", ftString, 4},
-        {"f_yyzjf", ftString, 20},  {"f_yynl", ftString, 30},    {"f_ysbz", ftString, 60},
-        {"f_scrq", ftString, 10},   {"f_xskz", ftInteger, 0},    {"f_zghdjj", ftFloat, 0},
-        {"f_jxcj", ftFloat, 0},     {"f_zpbz", ftString, 1},     {"f_nbgysbm", ftString, 50},
+        {"f_spbm", ftString, 20},   {"f_sphh", ftString, 20},   {"f_spmc", ftString, 60},
+        {"f_sptm", ftString, 20},   {"f_spcd", ftString, 12},   {"f_ggxh", ftString, 20},
+        {"f_bzjldw", ftString, 20}, {"f_bzq", ftInteger, 0},    {"f_zhjj", ftFloat, 0},
+        {"f_gjlx", ftString, 1},    {"f_djh", ftString, 10},    {"f_Dnxh", ftInteger, 0},
+        {"f_zdrq", ftString, 8},    {"f_rzrq", ftString, 8},    {"f_zdrbm", ftString, 8},
+        {"f_zdrmc", ftString, 8},   {"f_fhrbm", ftString, 8},   {"f_fhrmc", ftString, 8},
+        {"f_bmbm", ftString, 20},   {"f_bmmc", ftString, 20},   {"f_yhdh", ftString, 12},
+        {"f_gysbm", ftString, 12},  {"f_gyszjf", ftString, 20}, {"f_gysmc", ftString, 60},
+        {"f_jldwlx", ftInteger, 0}, {"f_jldw", ftString, 20},   {"f_dwbl", ftFloat, 0},
+        {"f_gjsl", ftFloat, 0},     {"f_gjdj", ftFloat, 0},     {"f_gjje", ftFloat, 0},
+        {"f_gjsj", ftFloat, 0},     {"f_sl", ftFloat, 0},       {"f_lsdj", ftFloat, 0},
+        {"f_lsje", ftFloat, 0},     {"f_dqrq", ftString, 8},    {"f_thyybm", ftString, 4},
+        {"f_yyzjf", ftString, 20},  {"f_yynl", ftString, 30},   {"f_ysbz", ftString, 60},
+        {"f_scrq", ftString, 10},   {"f_xskz", ftInteger, 0},   {"f_zghdjj", ftFloat, 0},
+        {"f_jxcj", ftFloat, 0},     {"f_zpbz", ftString, 1},    {"f_nbgysbm", ftString, 50},
         {"f_nbgysmc", ftString, 50}};
     cdsPass.Close();
     cdsPass.FieldDefs.Clear();
@@ -331,7 +334,8 @@ void TFrmSubdist2Search::FormClose(TCloseAction& action) {
     Service.reset();
     FreeFzhs(FAux);
     SaveColumnLayout(*ui->sgdInput, IniFileName, SearchIniSection);
-    IniWriteString(IniFileName, SearchIniSection, PrintTemplateKey, QString::number(ui->ChkTemplate->currentIndex()));
+    IniWriteString(IniFileName, SearchIniSection, PrintTemplateKey,
+                   QString::number(ui->ChkTemplate->currentIndex()));
     if (Modal) {
         // The caller frees the modal viewer; the host never heard of it.
         action = caHide;
@@ -400,15 +404,15 @@ void TFrmSubdist2Search::PanelMainResize() {
     ui->lblTitle->adjustSize();
     ui->lblTitle->move((main->width() - ui->lblTitle->width()) / 2, toolbarHeight + 3);
     QWidget* input = ui->PnlInput;
-    input->setGeometry(0, main->height() - (main->height() - toolbarHeight - ui->lblTitle->height()), main->width(),
-                       main->height() - toolbarHeight - ui->lblTitle->height());
+    input->setGeometry(0, main->height() - (main->height() - toolbarHeight - ui->lblTitle->height()),
+                       main->width(), main->height() - toolbarHeight - ui->lblTitle->height());
     ui->pnlLeft->move(5, 5);
     ui->pnlRight->move(input->width() - ui->pnlRight->width() - 5, 5);
     ui->PanelB->setGeometry(0, input->height() - ui->PanelB->height(), input->width(), ui->PanelB->height());
     const int h = input->height() - ui->PanelB->height() - ui->pnlLeft->height();
     const int gridHeight = qMax(0, h - h % 19);
-    ui->sgdInput->setGeometry(5, input->height() - ui->PanelB->height() - gridHeight, qMax(0, input->width() - 10),
-                              gridHeight);
+    ui->sgdInput->setGeometry(5, input->height() - ui->PanelB->height() - gridHeight,
+                              qMax(0, input->width() - 10), gridHeight);
 }
 
 void TFrmSubdist2Search::sgdInputSelectCell(int, int row, bool&) {

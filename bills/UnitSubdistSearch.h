@@ -5,8 +5,8 @@
 #include "BillBrowse.h"
 #include "ClientDataSet.h"
 #include "SysmsgInfo.h"
-#include "UnitFzhsClass.h"
 #include "UnitBaseForm.h"
+#include "UnitFzhsClass.h"
 #include "UnitSet.h"
 #include "VeyraRecords.h"
 
@@ -29,9 +29,9 @@ public:
     // The embedded viewer with its start-up.
     static TFrmSubdist2Search* CreateEmbedded(QWidget* owner);
     // The viewer of one bill for the detail query: the caller shows it with ShowModal and frees it.
-    static TFrmSubdist2Search* CreateModal(QWidget* owner, const ICoorDisp& serverRef, const QString& operatorCode,
-                                           const QString& department, const QString& billNo,
-                                           const QString& period);
+    static TFrmSubdist2Search* CreateModal(QWidget* owner, const ICoorDisp& serverRef,
+                                           const QString& operatorCode, const QString& department,
+                                           const QString& billNo, const QString& period);
     ~TFrmSubdist2Search() override;
 
     // Shows the modal viewer and returns when it has closed.

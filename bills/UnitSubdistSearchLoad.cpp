@@ -31,11 +31,12 @@ bool TFrmSubdist2Search::LoadBill(const QString& billNo, const QString& departme
         TFetchResult fetched;
         {
             TPleaseWait wait(this);
-            fetched = FetchBill(FNav.FServerRef, FNav.BrowsePeriod, department, billNo, cdsPass, TBillLoadPolicy(),
-                                Service.get(), FAux.get(), bill, FNav.FCommand);
+            fetched = FetchBill(FNav.FServerRef, FNav.BrowsePeriod, department, billNo, cdsPass,
+                                TBillLoadPolicy(), Service.get(), FAux.get(), bill, FNav.FCommand);
         }
         if (fetched == TFetchResult::NoLines)
-            MessageBoxA(WindowHandle(this), BrowseText::NoSuchBill, BrowseText::Info, MB_OK | MB_ICONINFORMATION);
+            MessageBoxA(WindowHandle(this), BrowseText::NoSuchBill, BrowseText::Info,
+                        MB_OK | MB_ICONINFORMATION);
         if (fetched == TFetchResult::Loaded) {
             ClearBill();
             BillLines = std::move(bill.Lines);
@@ -49,8 +50,8 @@ bool TFrmSubdist2Search::LoadBill(const QString& billNo, const QString& departme
         }
     } catch (const std::exception& e) {
         const auto* ex = dynamic_cast<const Exception*>(&e);
-        MessageBoxA(WindowHandle(this), ex ? ex->Message() : QString::fromLocal8Bit(e.what()), BrowseText::Error,
-                    MB_OK | MB_ICONERROR);
+        MessageBoxA(WindowHandle(this), ex ? ex->Message() : QString::fromLocal8Bit(e.what()),
+                    BrowseText::Error, MB_OK | MB_ICONERROR);
     }
     SetFooterSums();
     ui->sgdInput->CalcAllFooters();
@@ -96,9 +97,10 @@ void TFrmSubdist2Search::ClearBill() {
     SetFooterSums();
     g->SetRow(1);
     g->GotoEditableCol(0);
-    for (QLineEdit* box : {ui->edtshow1_, ui->edtshow2_, ui->edtspcd_, ui->edtggxh_, ui->edtsl_, ui->edtwszhjj_,
-                           ui->edtlsj_, ui->edtdqrq_, ui->edtyy_, ui->edtzjbzl_, ui->edthjsl_, ui->edthszhjj_,
-                           ui->edtbz_, ui->edtscrq_, ui->edtspph_, ui->Edtspcmbm_, ui->Edtspcmmc_})
+    for (QLineEdit* box :
+         {ui->edtshow1_, ui->edtshow2_, ui->edtspcd_, ui->edtggxh_, ui->edtsl_, ui->edtwszhjj_, ui->edtlsj_,
+          ui->edtdqrq_, ui->edtyy_, ui->edtzjbzl_, ui->edthjsl_, ui->edthszhjj_, ui->edtbz_, ui->edtscrq_,
+          ui->edtspph_, ui->Edtspcmbm_, ui->Edtspcmmc_})
         box->clear();
     if (FSysInfo.FDwlx != QLatin1String("02")) {
         ui->edtbmbm->clear();
@@ -123,9 +125,10 @@ void TFrmSubdist2Search::SetFooterSums() {
 }
 
 void TFrmSubdist2Search::ShowLineDetails(int row) {
-    QLineEdit* boxes[] = {ui->edtshow1_, ui->edtshow2_, ui->edtspcd_, ui->edtggxh_, ui->edtsl_, ui->edtwszhjj_,
-                          ui->edtlsj_, ui->edtdqrq_, ui->edtyy_, ui->edtzjbzl_, ui->edthjsl_, ui->edthszhjj_,
-                          ui->edtbz_, ui->edtscrq_, ui->edtspph_, ui->Edtspcmbm_, ui->Edtspcmmc_};
+    QLineEdit* boxes[] = {ui->edtshow1_,  ui->edtshow2_,  ui->edtspcd_, ui->edtggxh_, ui->edtsl_,
+                          ui->edtwszhjj_, ui->edtlsj_,    ui->edtdqrq_, ui->edtyy_,   ui->edtzjbzl_,
+                          ui->edthjsl_,   ui->edthszhjj_, ui->edtbz_,   ui->edtscrq_, ui->edtspph_,
+                          ui->Edtspcmbm_, ui->Edtspcmmc_};
     if (row < 1 || row > BillLines.Count()) {
         for (QLineEdit* box : boxes)
             box->clear();
@@ -141,7 +144,8 @@ void TFrmSubdist2Search::ShowLineDetails(int row) {
     ui->edtshow2_->setText(line.FSptm);
     if (CostVisible) {
         ui->edtwszhjj_->setText(FormatFloat(QStringLiteral("0.0000"), line.FZhjj));
-        ui->edthszhjj_->setText(FormatFloat(QStringLiteral("0.0000"), ConvertTaxPrice(false, line.FZhjj, line.FSl)));
+        ui->edthszhjj_->setText(
+            FormatFloat(QStringLiteral("0.0000"), ConvertTaxPrice(false, line.FZhjj, line.FSl)));
     } else {
         ui->edtwszhjj_->setText(QStringLiteral("*.****"));
         ui->edthszhjj_->setText(QStringLiteral("*.****"));
@@ -166,8 +170,7 @@ bool TFrmSubdist2Search::FillPrintData() {
     return BillLines.Count() > 0;
 }
 
-void TFrmSubdist2Search::PrintBill(bool) {
-}
+void TFrmSubdist2Search::PrintBill(bool) {}
 
 void TFrmSubdist2Search::btnPreviewClick() {
     PrintBill(false);

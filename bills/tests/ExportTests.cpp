@@ -3,6 +3,7 @@
 #include "FakeServer.h"
 #include "Forms.h"
 #include "MessageSink.h"
+#include "ModalDriver.h"
 #include "UnitSubdistBillSearch.h"
 #include "UnitSubdistInput.h"
 #include "UnitSubdistModify.h"
@@ -36,6 +37,8 @@ protected:
     TFakeServer fake;
     TMessageSink sink;
     QWidget container;
+    // Forms that refuse to start on the bare fake show a box; it is dismissed.
+    TModalDriver boxes;
 };
 
 } // namespace
