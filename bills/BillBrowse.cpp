@@ -13,73 +13,84 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <vector>
 
 // ---- loading ------------------------------------------------------------------------------------
 
 namespace {
 
-QString str(const TClientDataSet& ds, const char* name) {
-    const TField* f = ds.FindField(QLatin1String(name));
-    return f ? f->AsString() : QString();
-}
+struct TTextField {
+    const char* Name;
+    QString TInCounterRecord::*Member;
+};
+struct TNumberField {
+    const char* Name;
+    double TInCounterRecord::*Member;
+};
+struct TWholeField {
+    const char* Name;
+    int TInCounterRecord::*Member;
+};
 
-double num(const TClientDataSet& ds, const char* name) {
-    const TField* f = ds.FindField(QLatin1String(name));
-    return f ? f->AsFloat() : 0.0;
-}
+const TTextField TextFields[] = {
+    {"f_Spbm", &TInCounterRecord::FSpbm},     {"f_Sphh", &TInCounterRecord::FSphh},
+    {"f_Spmc", &TInCounterRecord::FSpmc},     {"f_sptm", &TInCounterRecord::FSptm},
+    {"f_Spcd", &TInCounterRecord::FSpcd},     {"f_ggxh", &TInCounterRecord::FGgxh},
+    {"f_bzjldw", &TInCounterRecord::FBzjldw}, {"f_Gjlx", &TInCounterRecord::FGjlx},
+    {"f_Djh", &TInCounterRecord::FDjh},       {"f_Zdrq", &TInCounterRecord::FZdrq},
+    {"f_Rzrq", &TInCounterRecord::FRzrq},     {"f_Zdrbm", &TInCounterRecord::FZdrbm},
+    {"f_Zdrmc", &TInCounterRecord::FZdrmc},   {"f_Fhrbm", &TInCounterRecord::FFhrbm},
+    {"f_Fhrmc", &TInCounterRecord::FFhrmc},   {"f_Bmbm", &TInCounterRecord::FBmbm},
+    {"f_Bmmc", &TInCounterRecord::FBmmc},     {"f_Yhdh", &TInCounterRecord::FYhdh},
+    {"f_Gysbm", &TInCounterRecord::FGysbm},   {"f_Gyszjf", &TInCounterRecord::FGyszjf},
+    {"f_Gysmc", &TInCounterRecord::FGysmc},   {"f_Jldw", &TInCounterRecord::FJldw},
+    {"f_Thyybm", &TInCounterRecord::FThyybm}, {"f_yyzjf", &TInCounterRecord::FYyzjf},
+    {"f_yynl", &TInCounterRecord::FYynl},     {"f_Ysbz", &TInCounterRecord::FYsbz},
+    {"f_Dqrq", &TInCounterRecord::FDqrq},     {"f_Scrq", &TInCounterRecord::FScrq}};
+const TNumberField NumberFields[] = {
+    {"f_Zhjj", &TInCounterRecord::FZhjj}, {"f_Dwbl", &TInCounterRecord::FDwbl},
+    {"f_Gjsl", &TInCounterRecord::FGjsl}, {"f_Gjdj", &TInCounterRecord::FGjdj},
+    {"f_Gjje", &TInCounterRecord::FGjje}, {"f_Gjsj", &TInCounterRecord::FGjsj},
+    {"f_sl", &TInCounterRecord::FSl},     {"f_Lsdj", &TInCounterRecord::FLsdj},
+    {"f_Lsje", &TInCounterRecord::FLsje}, {"f_zghdjj", &TInCounterRecord::FZghdjj}};
+const TWholeField WholeFields[] = {{"f_Dnxh", &TInCounterRecord::FDnxh},
+                                   {"f_Jldwlx", &TInCounterRecord::FJldwlx},
+                                   {"f_xskz", &TInCounterRecord::FXskz},
+                                   {"f_Bzq", &TInCounterRecord::FBzq}};
 
-int whole(const TClientDataSet& ds, const char* name) {
-    const TField* f = ds.FindField(QLatin1String(name));
-    return f && !f->IsNull() ? int(f->AsFloat()) : 0;
-}
+// Reads the current record into a line; the packet's fields are looked up once per bill. A field the
+// packet lacks reads as empty or 0.
+class TLineReader {
+public:
+    explicit TLineReader(const TClientDataSet& ds) : FDs(ds) {
+        for (const TTextField& f : TextFields)
+            FText.push_back(ds.FindField(QLatin1String(f.Name)));
+        for (const TNumberField& f : NumberFields)
+            FNumber.push_back(ds.FindField(QLatin1String(f.Name)));
+        for (const TWholeField& f : WholeFields)
+            FWhole.push_back(ds.FindField(QLatin1String(f.Name)));
+    }
+    void Read(TInCounterRecord& r) const {
+        for (size_t i = 0; i < FText.size(); ++i)
+            r.*TextFields[i].Member = FText[i] ? FText[i]->AsString() : QString();
+        for (size_t i = 0; i < FNumber.size(); ++i)
+            r.*NumberFields[i].Member = FNumber[i] ? FNumber[i]->AsFloat() : 0.0;
+        for (size_t i = 0; i < FWhole.size(); ++i)
+            r.*WholeFields[i].Member = FWhole[i] && !FWhole[i]->IsNull() ? int(FWhole[i]->AsFloat()) : 0;
+        // Stored in per cent.
+        r.FSl /= 100;
+        r.FHsdj = (r.FSl + 1) * r.FGjdj;
+        r.FHsje = r.FGjje + r.FGjsj;
+    }
+    QString Text(const char* name) const {
+        const TField* f = FDs.FindField(QLatin1String(name));
+        return f ? f->AsString() : QString();
+    }
 
-void readLine(const TClientDataSet& ds, TInCounterRecord& r) {
-    r.FSpbm = str(ds, "f_Spbm");
-    r.FSphh = str(ds, "f_Sphh");
-    r.FSpmc = str(ds, "f_Spmc");
-    r.FSptm = str(ds, "f_sptm");
-    r.FSpcd = str(ds, "f_Spcd");
-    r.FGgxh = str(ds, "f_ggxh");
-    r.FBzjldw = str(ds, "f_bzjldw");
-    r.FZhjj = num(ds, "f_Zhjj");
-    r.FGjlx = str(ds, "f_Gjlx");
-    r.FDjh = str(ds, "f_Djh");
-    r.FDnxh = whole(ds, "f_Dnxh");
-    r.FZdrq = str(ds, "f_Zdrq");
-    r.FRzrq = str(ds, "f_Rzrq");
-    r.FZdrbm = str(ds, "f_Zdrbm");
-    r.FZdrmc = str(ds, "f_Zdrmc");
-    r.FFhrbm = str(ds, "f_Fhrbm");
-    r.FFhrmc = str(ds, "f_Fhrmc");
-    r.FBmbm = str(ds, "f_Bmbm");
-    r.FBmmc = str(ds, "f_Bmmc");
-    r.FYhdh = str(ds, "f_Yhdh");
-    r.FGysbm = str(ds, "f_Gysbm");
-    r.FGyszjf = str(ds, "f_Gyszjf");
-    r.FGysmc = str(ds, "f_Gysmc");
-    r.FJldwlx = whole(ds, "f_Jldwlx");
-    r.FJldw = str(ds, "f_Jldw");
-    r.FDwbl = num(ds, "f_Dwbl");
-    r.FGjsl = num(ds, "f_Gjsl");
-    r.FGjdj = num(ds, "f_Gjdj");
-    r.FGjje = num(ds, "f_Gjje");
-    r.FGjsj = num(ds, "f_Gjsj");
-    // Stored in per cent.
-    r.FSl = num(ds, "f_sl") / 100;
-    r.FLsdj = num(ds, "f_Lsdj");
-    r.FLsje = num(ds, "f_Lsje");
-    r.FThyybm = str(ds, "f_Thyybm");
-    r.FYyzjf = str(ds, "f_yyzjf");
-    r.FYynl = str(ds, "f_yynl");
-    r.FYsbz = str(ds, "f_Ysbz");
-    r.FXskz = whole(ds, "f_xskz");
-    r.FDqrq = str(ds, "f_Dqrq");
-    r.FScrq = str(ds, "f_Scrq");
-    r.FBzq = whole(ds, "f_Bzq");
-    r.FZghdjj = num(ds, "f_zghdjj");
-    r.FHsdj = (r.FSl + 1) * r.FGjdj;
-    r.FHsje = r.FGjje + r.FGjsj;
-}
+private:
+    const TClientDataSet& FDs;
+    std::vector<const TField*> FText, FNumber, FWhole;
+};
 
 } // namespace
 
@@ -94,16 +105,18 @@ TFetchResult FetchBill(const ICoorDisp& server, const QString& period, const QSt
         return TFetchResult::Refused;
     pass.SetData(result.toByteArray());
     bill.Lines.Clear();
+    const TLineReader reader(pass);
+    const TField* gift = pass.FindField(QStringLiteral("f_zpbz"));
     for (pass.First(); !pass.Eof(); pass.Next()) {
         TInCounterRecord& line = *bill.Lines.Add();
-        readLine(pass, line);
+        reader.Read(line);
         if (policy.GiftFromPrices)
             line.FZpbz = line.FGjdj == 0 && line.FGjsj == 0 && line.FGjje == 0;
         else
-            line.FZpbz = str(pass, "f_zpbz") == QLatin1String("1");
+            line.FZpbz = gift && gift->AsString() == QLatin1String("1");
         if (bill.Lines.Count() == 1) {
-            bill.InternalSupplierCode = str(pass, "f_nbgysbm");
-            bill.InternalSupplierName = str(pass, "f_nbgysmc");
+            bill.InternalSupplierCode = reader.Text("f_nbgysbm");
+            bill.InternalSupplierName = reader.Text("f_nbgysmc");
         }
         if (policy.OnLineRead)
             policy.OnLineRead(line);
@@ -114,6 +127,14 @@ TFetchResult FetchBill(const ICoorDisp& server, const QString& period, const QSt
     }
     pass.MergeChangeLog();
     return bill.Lines.Count() == 0 ? TFetchResult::NoLines : TFetchResult::Loaded;
+}
+
+void ReserveBillRows(TAdvColumnGrid& grid, int lineCount, const TBillLoadPolicy& policy) {
+    // The rows ShowBillRow would append one by one, in one step.
+    const int needed = lineCount + policy.SpareRows + 1;
+    if (needed > grid.RowCount())
+        grid.InsertRows(grid.FloatingFooter().Visible() ? grid.RowCount() - 1 : grid.RowCount(),
+                        needed - grid.RowCount());
 }
 
 void ShowBillRow(TAdvColumnGrid& grid, int index, const TInCounterRecord& line, const TBillLoadPolicy& policy,

@@ -102,6 +102,8 @@ struct TBillRowStyle {
     bool CostVisible = true;
 };
 
+// Gives the grid at once the rows that showing this many lines appends.
+void ReserveBillRows(TAdvColumnGrid& grid, int lineCount, const TBillLoadPolicy& policy);
 // Writes line `index` of the form's lines (those `aux` is bound to) into grid row index + 1, appending a
 // row first when the lines reach the footer.
 void ShowBillRow(TAdvColumnGrid& grid, int index, const TInCounterRecord& line, const TBillLoadPolicy& policy,

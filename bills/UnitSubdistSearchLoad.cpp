@@ -44,6 +44,7 @@ bool TFrmSubdist2Search::LoadBill(const QString& billNo, const QString& departme
             InternalSupplierName = bill.InternalSupplierName;
             ShowHeader(*BillLines.Items(0), billNo);
             const TBillRowStyle style = RowStyle();
+            ReserveBillRows(*ui->sgdInput, BillLines.Count(), TBillLoadPolicy());
             for (int i = 0; i < BillLines.Count(); ++i)
                 ShowBillRow(*ui->sgdInput, i, *BillLines.Items(i), TBillLoadPolicy(), style, *FAux);
             loaded = true;
