@@ -11,6 +11,7 @@
 #include "UnitBaseForm.h"
 #include "UnitSelectBm.h"
 #include "UnitSubdistSearch.h"
+#include "global.h"
 #include "ui_UnitSubdistSearch.h"
 
 #include <QApplication>
@@ -563,4 +564,33 @@ TEST_F(Viewer, OnlyTheEmbeddedViewerNotifiesTheHostAndEachKeepsItsOwnState) {
     EXPECT_NE(embedded->Service, nullptr);
     embedded->Close();
     EXPECT_EQ(sink.Count(WM_FORMCLOSED), 1);
+}
+
+TEST_F(Viewer, StoredTemplateIndexIsCheckedAndWrittenBackOnClose) {
+    const struct {
+        QString stored;
+        int index;
+    } cases[] = {{"1", 1}, {"-3", 0}, {"ab", 0}, {"5", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        IniWriteString(IniFileName, SearchIniSection, "PrintTemplate", c.stored);
+        TFrmSubdist2Search* v = open();
+        EXPECT_EQ(v->ui->ChkTemplate->currentIndex(), c.index);
+        v->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(IniReadString(IniFileName, SearchIniSection, "PrintTemplate", "x"),
+                  QString::number(c.index));
+    }
+}
+
+TEST_F(Viewer, ChainStoreUnitKeepsItsDepartmentWhenTheScreenIsCleared) {
+    setParam("dwlx", "02");
+    setParam("dybm", "0101");
+    fake.On(CoorDisp::QueryBill, bqkLastBill, QString(), TFakeAnswer::Ok(QStringLiteral("0")));
+    boxes.Then(TModalDriver::Accept());
+    TFrmSubdist2Search* v = open();
+    EXPECT_EQ(lastCommand(bqkLastBill), "202412\t0101\t\t");
+    v->ClearBill();
+    EXPECT_EQ(v->ui->edtbmbm->text(), "0101");
+    EXPECT_EQ(v->FNav.FDepartment.FBmbm, "0101");
 }
