@@ -170,6 +170,7 @@ TFrmSubdist2Search* TFrmSubdist2Search::CreateModal(QWidget* owner, const ICoorD
                                                     const QString& operatorCode, const QString& department,
                                                     const QString& billNo, const QString& period) {
     auto* form = new TFrmSubdist2Search(owner);
+    form->FormCreate();
     form->Modal = true;
     form->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     form->resize(ModalWidth, ModalHeight);
@@ -386,6 +387,9 @@ void TFrmSubdist2Search::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
 bool TFrmSubdist2Search::eventFilter(QObject* watched, QEvent* e) {
     if (watched == PanelMain() && e->type() == QEvent::Resize)
         GuardEvent(this, [this] { PanelMainResize(); });
+    // The modal viewer is a dialog of its own size, not a form filling its owner.
+    if (Modal && watched == parentWidget() && e->type() == QEvent::Resize)
+        return false;
     return TFrmBase::eventFilter(watched, e);
 }
 
