@@ -11,7 +11,9 @@
 #include "UnitSubdistSearch.h"
 #include "ui_UnitSubdistSearch.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -92,6 +94,38 @@ TEST_P(ViewerOnHost, FirstPriorNextAndLastWalkTheBillsOfTheMonthAndStopAtTheEnds
     EXPECT_EQ(v->BillLines.Count(), 1);
     v->ui->sgdInput->SetRow(1);
     EXPECT_EQ(v->ui->sgdInput->Cells(BillCol::Spbm, 1), "010001");
+}
+
+TEST_P(ViewerOnHost, PostingDateAndMonthFindTheirBills) {
+    TFrmSubdist2Search* v = open();
+    ASSERT_NE(v, nullptr);
+    QTest::keyClick(v->ui->sgdInput, Qt::Key_F9);
+    const QString firstDate = v->ui->edtRzrq->text();
+    QTest::keyClick(v->ui->sgdInput, Qt::Key_F12);
+    ASSERT_EQ(v->FNav.FBillNo, "0000000003");
+
+    boxes.Then([&](QWidget* dialog) {
+        dialog->findChild<QLineEdit*>()->setText(firstDate);
+        TModalDriver::Accept()(dialog);
+    });
+    v->ui->btnDate->click();
+    EXPECT_EQ(v->FNav.FBillNo, "0000000001");
+
+    // The month before: its last bill of the department.
+    boxes.Then([](QWidget* dialog) {
+        auto* combo = dialog->findChild<QComboBox*>();
+        combo->setCurrentIndex(combo->findText(QStringLiteral("2024年02月")));
+        TModalDriver::Accept()(dialog);
+    });
+    v->ui->btnYM->click();
+    EXPECT_EQ(v->FNav.BrowsePeriod, "202402");
+    EXPECT_EQ(v->ui->edtMonth->text(), "202402-");
+    EXPECT_EQ(v->FNav.FBillNo, "0000000001");
+    EXPECT_EQ(v->ui->edtbmmc->text(), "中山路店");
+    boxes.Then(TModalDriver::Accept());
+    QTest::keyClick(v->ui->sgdInput, Qt::Key_F11);
+    EXPECT_EQ(boxes.Last().Text, "已是末张代配单!");
+    EXPECT_EQ(boxes.Count(), 3);
 }
 
 TEST_P(ViewerOnHost, SavedBillShowsTheFiguresItWasTypedWith) {
