@@ -40,6 +40,8 @@ protected:
     TModalDriver boxes;
     TMessageSink sink;
     QWidget container;
+    // Forms that refuse to start on the bare fake show a box; it is dismissed.
+    TModalDriver boxes;
 };
 
 } // namespace
