@@ -1,0 +1,102 @@
+#include "UnitBillPrint.h"
+
+#include "ClientDataSet.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Lines of goods classes "1", "0", "2", "0", each with its own bill header values.
+void fillLines(TInCounterRecords& lines) {
+    const char* classes[] = {"1", "0", "2", "0"};
+    for (int i = 0; i < 4; ++i) {
+        TInCounterRecord* l = lines.Add();
+        l->FSpbm = QStringLiteral("01000%1").arg(i);
+        l->FSpfl = QLatin1String(classes[i]);
+        l->FDjh = QStringLiteral("000000001%1").arg(i);
+        l->FZdrq = QStringLiteral("2026121%1").arg(i);
+        l->FRzrq = QStringLiteral("20261212");
+        l->FBmbm = QStringLiteral("0101");
+        l->FGysmc = QStringLiteral("华联");
+        l->FYsbz = QStringLiteral("备注%1").arg(i);
+        l->FGjdj = 1.23456;
+        l->FGjsl = 3;
+        l->FGjje = 3.7;
+        l->FGjsj = 0.63;
+        l->FSl = 0.17;
+        l->FLsdj = 2;
+        l->FLsje = 6;
+        l->FDqrq = i == 1 ? QString() : QStringLiteral("20270101");
+        l->FScrq = QStringLiteral("20261101");
+    }
+}
+
+QVariant at(const TClientDataSet& ds, int record, const char* field) {
+    return ds.RecordValue(record, ds.FieldByName(QLatin1String(field))->Index());
+}
+
+} // namespace
+
+TEST(BillPrint, PassesSelectLinesByGoodsClassAndFormatTheFields) {
+    TInCounterRecords lines;
+    fillLines(lines);
+    TBillPrintSettings settings;
+    settings.SplitByClass = true;
+    settings.QtyFormat = QStringLiteral("0.00");
+    settings.InternalSupplierCode = QStringLiteral("199");
+    settings.InternalSupplierName = QStringLiteral("内部供应商");
+    ASSERT_EQ(PrintPasses(settings), (QList<int>{0, 1}));
+
+    TClientDataSet cdsPrint;
+    DefinePrintFields(cdsPrint, true);
+    ASSERT_TRUE(FillPrintData(cdsPrint, lines, 0, settings.QtyFormat, nullptr));
+    ASSERT_EQ(cdsPrint.RecordCount(), 2); // lines 1 and 3; class "2" prints in neither pass
+    EXPECT_EQ(at(cdsPrint, 0, "f_spbm").toString(), QStringLiteral("010001"));
+    EXPECT_EQ(at(cdsPrint, 1, "f_spbm").toString(), QStringLiteral("010003"));
+    EXPECT_EQ(at(cdsPrint, 0, "f_dqrq").toString(), QStringLiteral("--"));
+    EXPECT_EQ(at(cdsPrint, 1, "f_dqrq").toString(), QStringLiteral("2027-01-01"));
+    EXPECT_EQ(at(cdsPrint, 0, "f_zdrq").toString(), QStringLiteral("2026-12-11"));
+    EXPECT_EQ(at(cdsPrint, 0, "f_scrq").toString(), QStringLiteral("2026-11-01"));
+    EXPECT_EQ(at(cdsPrint, 0, "f_gjdj").toDouble(), 1.2346);
+    EXPECT_EQ(at(cdsPrint, 0, "f_hsdj").toDouble(), 1.44); // 1.17 x 1.23456
+    EXPECT_EQ(at(cdsPrint, 0, "f_hsje").toDouble(), 4.33);
+    EXPECT_EQ(at(cdsPrint, 0, "f_sl").toDouble(), 17);
+    EXPECT_EQ(at(cdsPrint, 0, "f_jxcj").toDouble(), 2.3);
+    EXPECT_EQ(at(cdsPrint, 0, "f_gjsl").toDouble(), 3);
+    EXPECT_EQ(cdsPrint.FieldByName(QStringLiteral("f_gjsl"))->DisplayFormat, QStringLiteral("0.00"));
+    EXPECT_TRUE(at(cdsPrint, 0, "f_spfl").isNull());
+
+    // the variables come from the first record of the pass
+    const QList<QPair<QString, QString>> vars0 = PrintVariables(cdsPrint, settings);
+    const QList<QPair<QString, QString>> expected0 = {
+        {"zdrq", "2026-12-11"}, {"rzrq", "2026-12-12"}, {"bmbm", "0101"},      {"bmmc", ""},
+        {"gysbm", ""},          {"gysmc", "华联"},      {"djh", "0000000011"}, {"yhdh", ""},
+        {"zdrbm", ""},          {"zdrmc", ""},          {"nbgysbm", "199"},    {"nbgysmc", "内部供应商"},
+        {"numformat", "0.00"},  {"ysbz", "备注1"},
+    };
+    EXPECT_EQ(vars0, expected0);
+
+    ASSERT_TRUE(FillPrintData(cdsPrint, lines, 1, settings.QtyFormat, nullptr));
+    ASSERT_EQ(cdsPrint.RecordCount(), 1);
+    const QList<QPair<QString, QString>> vars1 = PrintVariables(cdsPrint, settings);
+    EXPECT_EQ(vars1[0], (QPair<QString, QString>("zdrq", "2026-12-10")));
+    EXPECT_EQ(vars1[6], (QPair<QString, QString>("djh", "0000000010")));
+}
+
+TEST(BillPrint, OnePassTakesEveryLineAndAPassWithoutLinesPrintsNothing) {
+    TInCounterRecords lines;
+    fillLines(lines);
+    TClientDataSet cdsPrint;
+    DefinePrintFields(cdsPrint, false);
+    EXPECT_FALSE(cdsPrint.FieldDefs.IndexOf(QStringLiteral("f_spfl")) >= 0);
+    EXPECT_EQ(PrintPasses(TBillPrintSettings{}), QList<int>{-1});
+    ASSERT_TRUE(FillPrintData(cdsPrint, lines, -1, QStringLiteral("0."), nullptr));
+    EXPECT_EQ(cdsPrint.RecordCount(), 4);
+
+    lines.Items(1)->FSpfl = QStringLiteral("1");
+    lines.Items(3)->FSpfl = QStringLiteral("1");
+    EXPECT_FALSE(FillPrintData(cdsPrint, lines, 0, QStringLiteral("0."), nullptr));
+    EXPECT_EQ(cdsPrint.RecordCount(), 0);
+    TInCounterRecords none;
+    EXPECT_FALSE(FillPrintData(cdsPrint, none, -1, QStringLiteral("0."), nullptr));
+}
