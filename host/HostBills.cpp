@@ -134,6 +134,25 @@ void applyOrderReceipts(TSqliteDb& db, const QList<QVariantMap>& lines, double s
     }
 }
 
+// A new bill's packet lacks the goods' whole-quantity control and the supplier's highest approved
+// price; the line stores them as the master data holds them now, so that loading the bill and saving
+// it back unchanged keeps the stored row.
+void completeFromMasterData(TSqliteDb& db, QVariantMap& line, const QString& supplier) {
+    const QString goods = text(line, QStringLiteral("f_spbm"));
+    const auto missing = [&](const char* field) { return line.value(QLatin1String(field)).isNull(); };
+    if (missing("f_xskz")) {
+        const TSqlResult r = db.Query(QStringLiteral("select f_xskz from tbspda where f_spbm=?"), {goods});
+        if (!r.Rows.isEmpty())
+            line.insert(QStringLiteral("f_xskz"), r.Rows[0].value(0));
+    }
+    if (missing("f_zghdjj")) {
+        const TSqlResult r = db.Query(
+            QStringLiteral("select f_zghdjj from tbgysdz where f_gysbm=? and f_spbm=?"), {supplier, goods});
+        if (!r.Rows.isEmpty())
+            line.insert(QStringLiteral("f_zghdjj"), r.Rows[0].value(0));
+    }
+}
+
 // Stores one bill under its number: the header from its first line, the lines numbered from 0.
 void storeBill(TSqliteDb& db, const QString& period, const QString& number, const QList<QVariantMap>& lines,
                const QString& internalSupplier) {
@@ -151,6 +170,7 @@ void storeBill(TSqliteDb& db, const QString& period, const QString& number, cons
         line.insert(QStringLiteral("f_gjlx"), BillType);
         line.insert(QStringLiteral("f_dnxh"), i);
         line.insert(QStringLiteral("f_bmbm"), header.value(QStringLiteral("f_bmbm")));
+        completeFromMasterData(db, line, text(header, QStringLiteral("f_gysbm")));
         insertRow(db, MonthTable(period, LineSuffix), line);
     }
 }

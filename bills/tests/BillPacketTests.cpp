@@ -1,5 +1,7 @@
 #include "UnitBillPacket.h"
 
+#include "BillTestData.h"
+
 #include "ClientDataSet.h"
 #include "FakeServer.h"
 #include "SysUtils.h"
@@ -9,17 +11,7 @@
 namespace {
 
 TBillHeader sampleHeader() {
-    TBillHeader h;
-    h.BillNo = QStringLiteral(" 123 ");
-    h.BillDate = QStringLiteral("20261212");
-    h.PostingDate = QStringLiteral("20261212");
-    h.MakerCode = QStringLiteral("0001");
-    h.MakerName = QStringLiteral("张三");
-    h.DeptCode = QStringLiteral("0101");
-    h.DeptName = QStringLiteral("中山路店");
-    h.SupplierCode = QStringLiteral("101");
-    h.SupplierMnemonic = QStringLiteral("HLSP");
-    h.SupplierName = QStringLiteral("华联食品有限公司");
+    TBillHeader h = SampleBillHeader(QStringLiteral(" 123 "), QStringLiteral("20261212"));
     h.Waybill = QStringLiteral(" YH01 ");
     return h;
 }
@@ -304,18 +296,8 @@ TEST(BillPacket, LoadedBillSavedUnchangedSendsTheSameValues) {
     EXPECT_DOUBLE_EQ(lines.Items(0)->FSl, 0.07);
     EXPECT_TRUE(lines.Items(1)->FZpbz);
 
-    TBillHeader h;
-    h.BillNo = QStringLiteral("1");
-    h.BillDate = QStringLiteral("20261201");
-    h.PostingDate = QStringLiteral("20261201");
-    h.MakerCode = QStringLiteral("0001");
-    h.MakerName = QStringLiteral("张三");
-    h.DeptCode = QStringLiteral("0101");
-    h.DeptName = QStringLiteral("中山路店");
-    h.SupplierCode = QStringLiteral("101");
-    h.SupplierMnemonic = QStringLiteral("HLSP");
+    TBillHeader h = SampleBillHeader(QStringLiteral("1"), QStringLiteral("20261201"));
     h.SupplierName = QStringLiteral("华联");
-    h.Waybill = QStringLiteral("YH01");
     CompleteBillLines(lines, h, TBillLayout::ChangedBill);
     TClientDataSet cdsPass;
     DefineBillPacketFields(cdsPass, TBillLayout::ChangedBill);
