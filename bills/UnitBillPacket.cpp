@@ -1,10 +1,10 @@
 #include "UnitBillPacket.h"
 
-#include "BillAux.h"
 #include "ClientDataSet.h"
 #include "SysUtils.h"
 #include "UnitBillpub.h"
 #include "UnitColorScheme.h"
+#include "UnitFzhsClass.h"
 #include "global.h"
 
 #include <cmath>
@@ -234,7 +234,8 @@ QByteArray BuildBillPacket(TClientDataSet& cdsPass, const TInCounterRecords& lin
         cdsPass.Append();
         for (const auto& [field, value] : targets)
             field->SetValue((*value)(line, internalSupplierCode));
-        AuxCopyToPacket(aux, line, cdsPass);
+        if (aux)
+            aux->CopyToPacket(&line, &cdsPass);
         cdsPass.Post();
     }
     cdsPass.MergeChangeLog();

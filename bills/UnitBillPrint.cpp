@@ -1,9 +1,9 @@
 #include "UnitBillPrint.h"
 
-#include "BillAux.h"
 #include "ClientDataSet.h"
 #include "SysUtils.h"
 #include "UnitBillpub.h"
+#include "UnitFzhsClass.h"
 
 namespace {
 
@@ -102,7 +102,8 @@ bool FillPrintData(TClientDataSet& cdsPrint, const TInCounterRecords& lines, int
         set("f_gjdj", FormatFloat(QStringLiteral("0.0000"), l.FGjdj));
         set("f_hsdj", money((l.FSl + 1) * l.FGjdj));
         set("f_hsje", money(l.FGjje + l.FGjsj));
-        AuxCopyToPrint(aux, i, cdsPrint);
+        if (aux)
+            aux->CopyToPrint(i, &cdsPrint);
         cdsPrint.Post();
     }
     cdsPrint.MergeChangeLog();

@@ -5,6 +5,7 @@
 #include "ClientDataSet.h"
 #include "FakeServer.h"
 #include "SysUtils.h"
+#include "UnitFzhsClass.h"
 
 #include <gtest/gtest.h>
 
@@ -67,9 +68,13 @@ TEST(BillPacket, NewBillGoesToTheHostFieldByField) {
     TInCounterRecords lines;
     fillThreeLines(lines);
     CompleteBillLines(lines, sampleHeader(), TBillLayout::NewBill);
+    lines.Items(2)->FPhhs = 1;
+    lines.Items(2)->FSpph = QStringLiteral("B001");
+    TFZHSClass aux(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), &lines, nullptr);
     TClientDataSet cdsPass;
     DefineBillPacketFields(cdsPass, TBillLayout::NewBill);
-    const QByteArray packet = BuildBillPacket(cdsPass, lines, QStringLiteral("199"), nullptr);
+    aux.AddAuxFields(&cdsPass, false);
+    const QByteArray packet = BuildBillPacket(cdsPass, lines, QStringLiteral("199"), &aux);
 
     TFakeServer fake;
     fake.On(CoorDisp::SaveBill, TFakeAnswer::Ok(QStringLiteral("0000000123")));
@@ -82,7 +87,8 @@ TEST(BillPacket, NewBillGoesToTheHostFieldByField) {
 
     SentPacket sent(fake.Calls[0].Packet);
     ASSERT_EQ(sent.Ds.RecordCount(), 3);
-    ASSERT_EQ(sent.Ds.FieldCount(), 54);
+    ASSERT_EQ(sent.Ds.FieldCount(), 59);
+    EXPECT_EQ(sent.Ds.Fields(54)->FieldName().toLower(), QStringLiteral("f_phhs"));
     EXPECT_EQ(sent.Ds.Fields(11)->FieldName(), QStringLiteral("f_Dnxh"));
     EXPECT_EQ(sent.Ds.Fields(50)->FieldName(), QStringLiteral("f_gjdj"));
     for (int r = 0; r < 3; ++r) {
@@ -124,6 +130,10 @@ TEST(BillPacket, NewBillGoesToTheHostFieldByField) {
     EXPECT_EQ(sent.At(2, "f_hth").toString(), QStringLiteral("0000000031"));
     EXPECT_EQ(sent.At(2, "f_htdnxh").toInt(), 2);
     EXPECT_EQ(sent.At(2, "f_gjsj").toDouble(), 3.25);
+    // the auxiliary service's values
+    EXPECT_EQ(sent.At(2, "f_phhs").toInt(), 1);
+    EXPECT_EQ(sent.At(2, "f_spph").toString(), QStringLiteral("B001"));
+    EXPECT_EQ(sent.At(0, "f_phhs").toInt(), 0);
 }
 
 TEST(BillPacket, CompletionRefusesABillNumberThatIsNoNumber) {

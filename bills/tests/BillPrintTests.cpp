@@ -1,6 +1,7 @@
 #include "UnitBillPrint.h"
 
 #include "ClientDataSet.h"
+#include "UnitFzhsClass.h"
 
 #include <gtest/gtest.h>
 
@@ -47,9 +48,13 @@ TEST(BillPrint, PassesSelectLinesByGoodsClassAndFormatTheFields) {
     settings.InternalSupplierName = QStringLiteral("内部供应商");
     ASSERT_EQ(PrintPasses(settings), (QList<int>{0, 1}));
 
+    lines.Items(3)->FPhhs = 1;
+    lines.Items(3)->FSpph = QStringLiteral("B002");
+    TFZHSClass aux(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), &lines, nullptr);
     TClientDataSet cdsPrint;
     DefinePrintFields(cdsPrint, true);
-    ASSERT_TRUE(FillPrintData(cdsPrint, lines, 0, settings.QtyFormat, nullptr));
+    aux.AddAuxFields(&cdsPrint, true);
+    ASSERT_TRUE(FillPrintData(cdsPrint, lines, 0, settings.QtyFormat, &aux));
     ASSERT_EQ(cdsPrint.RecordCount(), 2); // lines 1 and 3; class "2" prints in neither pass
     EXPECT_EQ(at(cdsPrint, 0, "f_spbm").toString(), QStringLiteral("010001"));
     EXPECT_EQ(at(cdsPrint, 1, "f_spbm").toString(), QStringLiteral("010003"));
@@ -65,6 +70,10 @@ TEST(BillPrint, PassesSelectLinesByGoodsClassAndFormatTheFields) {
     EXPECT_EQ(at(cdsPrint, 0, "f_gjsl").toDouble(), 3);
     EXPECT_EQ(cdsPrint.FieldByName(QStringLiteral("f_gjsl"))->DisplayFormat, QStringLiteral("0.00"));
     EXPECT_TRUE(at(cdsPrint, 0, "f_spfl").isNull());
+    // the auxiliary print fields belong to the line each record shows
+    EXPECT_EQ(at(cdsPrint, 0, "f_phhs").toString(), QStringLiteral("否"));
+    EXPECT_EQ(at(cdsPrint, 1, "f_phhs").toString(), QStringLiteral("是"));
+    EXPECT_EQ(at(cdsPrint, 1, "f_spph").toString(), QStringLiteral("B002"));
 
     // the variables come from the first record of the pass
     const QList<QPair<QString, QString>> vars0 = PrintVariables(cdsPrint, settings);
@@ -76,7 +85,7 @@ TEST(BillPrint, PassesSelectLinesByGoodsClassAndFormatTheFields) {
     };
     EXPECT_EQ(vars0, expected0);
 
-    ASSERT_TRUE(FillPrintData(cdsPrint, lines, 1, settings.QtyFormat, nullptr));
+    ASSERT_TRUE(FillPrintData(cdsPrint, lines, 1, settings.QtyFormat, &aux));
     ASSERT_EQ(cdsPrint.RecordCount(), 1);
     const QList<QPair<QString, QString>> vars1 = PrintVariables(cdsPrint, settings);
     EXPECT_EQ(vars1[0], (QPair<QString, QString>("zdrq", "2026-12-10")));

@@ -6,6 +6,7 @@
 #include "HostFixture.h"
 #include "SysUtils.h"
 #include "UnitBillpub.h"
+#include "UnitFzhsClass.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ protected:
     // Loads the bill in the editing form's layout, as kind 5 answers it.
     void LoadBill(const QString& number, TClientDataSet& cdsPass, TInCounterRecords& lines) {
         DefineBillPacketFields(cdsPass, TBillLayout::ChangedBill);
+        Aux.AddAuxFields(&cdsPass, false);
         cdsPass.CreateDataSet();
         QVariant packet = cdsPass.Data();
         ASSERT_TRUE(
@@ -42,8 +44,11 @@ protected:
             << packet.toStringList().join(QLatin1Char('\n')).toStdString();
         cdsPass.SetData(packet.toByteArray());
         lines.Clear();
-        for (cdsPass.First(); !cdsPass.Eof(); cdsPass.Next())
-            ReadBillLine(cdsPass, *lines.Add());
+        for (cdsPass.First(); !cdsPass.Eof(); cdsPass.Next()) {
+            TInCounterRecord* line = lines.Add();
+            ReadBillLine(cdsPass, *line);
+            Aux.CopyFromPacket(line, &cdsPass);
+        }
     }
 
     // Saves the loaded lines back unchanged, with the header they were loaded with.
@@ -65,12 +70,14 @@ protected:
         CompleteBillLines(lines, h, TBillLayout::ChangedBill);
         QVariant answer;
         ASSERT_TRUE(SendBill(Server, TBillLayout::ChangedBill, SamplePeriod,
-                             BuildBillPacket(cdsPass, lines, internalSupplier, nullptr), answer))
+                             BuildBillPacket(cdsPass, lines, internalSupplier, &Aux), answer))
             << answer.toStringList().join(QLatin1Char('\n')).toStdString();
     }
 
     TComPtr<THostServer> FServer;
     ICoorDisp Server;
+    TInCounterRecords Lines; // the lines of the bill loaded
+    TFZHSClass Aux{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), &Lines, nullptr};
 };
 
 } // namespace
@@ -97,13 +104,18 @@ TEST_F(BillHostRoad, NewBillIsStoredAndSavedBackUnchangedKeepsEveryStoredValue) 
     add("010001", 7, 2.5, 3.5, 2.5, false);
     add("010002", 3, 2.15, 2.8, 0, false);
     add("010001", 2, 2.6, 3.5, 0, true);
+    lines.Items(1)->FPhhs = 1; // a batch line
+    lines.Items(1)->FSpph = QStringLiteral("B001");
+    lines.Items(1)->FScrq = QStringLiteral("20240301");
     TBillHeader h = SampleBillHeader(QStringLiteral("4"), QStringLiteral("20240315"));
     CompleteBillLines(lines, h, TBillLayout::NewBill);
+    TFZHSClass entryAux(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), &lines, nullptr);
     TClientDataSet cdsNew;
     DefineBillPacketFields(cdsNew, TBillLayout::NewBill);
+    entryAux.AddAuxFields(&cdsNew, false);
     QVariant answer;
     ASSERT_TRUE(SendBill(Server, TBillLayout::NewBill, SamplePeriod,
-                         BuildBillPacket(cdsNew, lines, QStringLiteral("199"), nullptr), answer))
+                         BuildBillPacket(cdsNew, lines, QStringLiteral("199"), &entryAux), answer))
         << answer.toStringList().join(QLatin1Char('\n')).toStdString();
     const QString number = answer.toString();
     EXPECT_EQ(number, QStringLiteral("0000000004"));
@@ -120,31 +132,23 @@ TEST_F(BillHostRoad, NewBillIsStoredAndSavedBackUnchangedKeepsEveryStoredValue) 
               1);
 
     TClientDataSet cdsPass;
-    TInCounterRecords loaded;
-    LoadBill(number, cdsPass, loaded);
-    ASSERT_EQ(loaded.Count(), 3);
-    EXPECT_EQ(loaded.Items(0)->FSpecialPrice, 2.5);
-    EXPECT_TRUE(loaded.Items(2)->FZpbz);
-    SaveBack(cdsPass, loaded);
+    LoadBill(number, cdsPass, Lines);
+    ASSERT_EQ(Lines.Count(), 3);
+    EXPECT_EQ(Lines.Items(0)->FSpecialPrice, 2.5);
+    EXPECT_TRUE(Lines.Items(2)->FZpbz);
+    SaveBack(cdsPass, Lines);
     EXPECT_EQ(StoredRows(number), stored);
 }
 
-TEST_F(BillHostRoad, SampleBillSavedBackUnchangedKeepsItsLineValues) {
-    const QList<QVariantList> stored = StoredRows(QStringLiteral("0000000001"));
-    ASSERT_EQ(stored.size(), 4);
-    TClientDataSet cdsPass;
-    TInCounterRecords lines;
-    LoadBill(QStringLiteral("0000000001"), cdsPass, lines);
-    SaveBack(cdsPass, lines);
-    const QList<QVariantList> after = StoredRows(QStringLiteral("0000000001"));
-    ASSERT_EQ(after.size(), stored.size());
-    const TSqlResult columns = Db().Query(QStringLiteral("select * from tb202403_spgjcb limit 0"));
-    const QStringList aux{"f_phhs", "f_zmqy", "f_spph", "f_zmbm", "f_zmmc"};
-    EXPECT_EQ(after[0], stored[0]);
-    for (int r = 1; r < stored.size(); ++r)
-        for (int c = 0; c < columns.Columns.size(); ++c)
-            if (!aux.contains(columns.Columns[c].Name)) { // the auxiliary service's to carry
-                EXPECT_EQ(after[r].value(c), stored[r].value(c))
-                    << r << " " << columns.Columns[c].Name.toStdString();
-            }
+// The sample bills hold a batch line, a sub-coded line, a gift line and a return line.
+TEST_F(BillHostRoad, SampleBillsSavedBackUnchangedKeepEveryStoredValue) {
+    for (const QString number : {QStringLiteral("0000000001"), QStringLiteral("0000000002")}) {
+        SCOPED_TRACE(number.toStdString());
+        const QList<QVariantList> stored = StoredRows(number);
+        ASSERT_EQ(stored.size(), 4);
+        TClientDataSet cdsPass;
+        LoadBill(number, cdsPass, Lines);
+        SaveBack(cdsPass, Lines);
+        EXPECT_EQ(StoredRows(number), stored);
+    }
 }
