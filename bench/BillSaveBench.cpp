@@ -3,6 +3,7 @@
 // the entry form.
 #include "HostServer.h"
 #include "UnitBillPacket.h"
+#include "UnitFzhsClass.h"
 
 #include "../bills/tests/BillTestData.h"
 #include "ClientDataSet.h"
@@ -38,11 +39,22 @@ void fillLines(TInCounterRecords& lines) {
     }
 }
 
-QByteArray encode(TInCounterRecords& lines, TClientDataSet& cdsPass) {
-    CompleteBillLines(lines, SampleBillHeader(QStringLiteral("4"), QStringLiteral("20240315")),
-                      TBillLayout::NewBill);
-    return BuildBillPacket(cdsPass, lines, QStringLiteral("199"), nullptr);
-}
+// The entry form's transfer data set with the auxiliary fields, bound to the lines.
+struct TPacketSet {
+    TInCounterRecords Lines;
+    TFZHSClass Aux{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), &Lines, nullptr};
+    TClientDataSet Pass;
+    TPacketSet() {
+        fillLines(Lines);
+        DefineBillPacketFields(Pass, TBillLayout::NewBill);
+        Aux.AddAuxFields(&Pass, false);
+    }
+    QByteArray Encode() {
+        CompleteBillLines(Lines, SampleBillHeader(QStringLiteral("4"), QStringLiteral("20240315")),
+                          TBillLayout::NewBill);
+        return BuildBillPacket(Pass, Lines, QStringLiteral("199"), &Aux);
+    }
+};
 
 struct THost {
     QTemporaryDir Dir;
@@ -62,22 +74,16 @@ struct THost {
 };
 
 void BM_EncodePacket(benchmark::State& state) {
-    TInCounterRecords lines;
-    fillLines(lines);
-    TClientDataSet cdsPass;
-    DefineBillPacketFields(cdsPass, TBillLayout::NewBill);
+    TPacketSet set;
     for (auto _ : state)
-        benchmark::DoNotOptimize(encode(lines, cdsPass));
+        benchmark::DoNotOptimize(set.Encode());
 }
 BENCHMARK(BM_EncodePacket)->Unit(benchmark::kMillisecond);
 
 void BM_HostInsert(benchmark::State& state) {
     THost host;
-    TInCounterRecords lines;
-    fillLines(lines);
-    TClientDataSet cdsPass;
-    DefineBillPacketFields(cdsPass, TBillLayout::NewBill);
-    const QByteArray packet = encode(lines, cdsPass);
+    TPacketSet set;
+    const QByteArray packet = set.Encode();
     for (auto _ : state)
         host.Save(packet);
 }
@@ -85,12 +91,9 @@ BENCHMARK(BM_HostInsert)->Unit(benchmark::kMillisecond);
 
 void BM_EncodeAndInsert(benchmark::State& state) {
     THost host;
-    TInCounterRecords lines;
-    fillLines(lines);
-    TClientDataSet cdsPass;
-    DefineBillPacketFields(cdsPass, TBillLayout::NewBill);
+    TPacketSet set;
     for (auto _ : state)
-        host.Save(encode(lines, cdsPass));
+        host.Save(set.Encode());
 }
 BENCHMARK(BM_EncodeAndInsert)->Unit(benchmark::kMillisecond);
 
