@@ -12,6 +12,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "BenchMain.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -174,12 +176,5 @@ void BM_GoodsListByName(benchmark::State& state) {
 BENCHMARK(BM_GoodsListByName)->Unit(benchmark::kMillisecond)->MinTime(10);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    TheFixture.reset();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv, [] { TheFixture.reset(); });
 }

@@ -217,6 +217,21 @@ private:
     TAdvColumnGrid* G;
 };
 
+void SetUpGridView(QTableView* view, QHeaderView* header, QAbstractItemModel* model, int rowHeight) {
+    view->setHorizontalHeader(header);
+    view->setModel(model);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setMinimumSectionSize(1);
+    view->verticalHeader()->setDefaultSectionSize(rowHeight);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectItems);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setTabKeyNavigation(false);
+    view->setWordWrap(false);
+    view->setCornerButtonEnabled(false);
+}
+
 // ---- Columns ----------------------------------------------------------------------------------------
 
 void TGridColumnItem::SetHeader(const QString& header) {
@@ -323,19 +338,8 @@ TAdvColumnGrid::TAdvColumnGrid(QWidget* parent)
     FEditor->hide();
     FModel = new TAdvColumnGridModel(this);
     FHeaderView = new TGridHeader(this);
-    setHorizontalHeader(FHeaderView);
-    setModel(FModel);
-    verticalHeader()->hide();
-    verticalHeader()->setMinimumSectionSize(1);
-    verticalHeader()->setDefaultSectionSize(FRowHeight);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setTabKeyNavigation(false);
+    SetUpGridView(this, FHeaderView, FModel, FRowHeight);
     setAutoScroll(false);
-    setWordWrap(false);
-    setCornerButtonEnabled(false);
     setTextElideMode(Qt::ElideNone);
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);

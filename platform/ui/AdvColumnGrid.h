@@ -23,6 +23,12 @@ class TGridFooter;
 // The plain text of a header that carries display tags ("<b>Qty</b>" gives "Qty").
 QString StripHeaderTags(QString header);
 
+class QHeaderView;
+class QAbstractItemModel;
+// The settings the grids share: their header and model, fixed rows of the height, no row header, one
+// cell selected, no editing by the view, no word wrap.
+void SetUpGridView(QTableView* view, QHeaderView* header, QAbstractItemModel* model, int rowHeight);
+
 // ---- Key preview ------------------------------------------------------------------------------------
 // A form with key preview on sees the keys of its controls before they do; a handler that sets Key to 0
 // (or aborts) swallows the key. Key is a Qt::Key value; Sender is the form.
