@@ -1,7 +1,10 @@
 #include "UnitBillPrint.h"
 
 #include "ClientDataSet.h"
+#include "Dialogs.h"
+#include "RMReport.h"
 #include "SysUtils.h"
+#include "UnitBillPacket.h"
 #include "UnitBillpub.h"
 #include "UnitFzhsClass.h"
 
@@ -129,4 +132,60 @@ QList<QPair<QString, QString>> PrintVariables(const TClientDataSet& cdsPrint,
     // the acceptance remark of the bill's first line, as the help popup describes it
     vars.append({QStringLiteral("ysbz"), first("f_ysbz")});
     return vars;
+}
+
+namespace {
+
+// The stored text of the template of that name (case-insensitive); false when none was fetched.
+bool findTemplate(const TClientDataSet& templates, const QString& name, QString& info) {
+    const TField* nameField = templates.FindField(QStringLiteral("f_reportname"));
+    const TField* infoField = templates.FindField(QStringLiteral("f_reportinfo"));
+    if (!nameField || !infoField)
+        return false;
+    for (int r = 0; r < templates.RecordCount(); ++r)
+        if (templates.RecordValue(r, nameField->Index()).toString().compare(name, Qt::CaseInsensitive) == 0) {
+            info = templates.RecordValue(r, infoField->Index()).toString();
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+bool PrintBill(const TBillPrintJob& job, bool direct) {
+    const QString name = Trim(job.TemplateName);
+    bool printed = false;
+    for (int pass : PrintPasses(job.Settings)) {
+        if (!FillPrintData(*job.PrintData, *job.Lines, pass, job.Settings.QtyFormat, job.Aux))
+            continue; // a pass without lines prints nothing
+        if (name.isEmpty()) {
+            MessageBoxA(job.Owner, BillText::NoTemplate, BillText::CaptionError, MB_ICONERROR);
+            return printed;
+        }
+        QString info;
+        if (!job.Templates || !findTemplate(*job.Templates, name, info)) {
+            MessageBoxA(job.Owner, name + BillText::TemplateMissing, BillText::CaptionError, MB_ICONERROR);
+            return printed;
+        }
+        TRMReport& report = *job.Report;
+        report.LoadFromHexText(info);
+        for (const auto& [variable, value] : PrintVariables(*job.PrintData, job.Settings))
+            report.SetVariable(variable, value);
+        if (std::optional<TRMBandObject> band = report.FindObject(QStringLiteral("MasterData")))
+            band->SetLineCount(quint16(job.Settings.LineCount));
+        if (direct)
+            report.PrintReport();
+        else
+            report.ShowReport();
+        printed = true;
+    }
+    return printed;
+}
+
+void PrintBillAfterSave(const TBillPrintJob& job) {
+    try {
+        PrintBill(job, true);
+    } catch (const Exception& e) {
+        MessageBoxA(job.Owner, e.Message(), BillText::CaptionError, MB_ICONERROR);
+    }
 }

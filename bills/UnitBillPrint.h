@@ -2,6 +2,7 @@
 // Printing a bill through a report template: the print data set cdsPrint filled from the bill's
 // lines, one pass or two by goods class, and the report variables. No widgets: the forms drive it.
 
+#include "HostAbi.h"
 #include "UnitSet.h"
 
 #include <QList>
@@ -10,6 +11,7 @@
 
 class TClientDataSet;
 class TFZHSClass;
+class TRMReport;
 
 // What a print needs beside the lines.
 struct TBillPrintSettings {
@@ -38,3 +40,23 @@ QList<QPair<QString, QString>> PrintVariables(const TClientDataSet& cdsPrint,
 
 // YYYYMMDD as YYYY-MM-DD; an empty date gives "--".
 QString PrintDate(const QString& date);
+
+// The form's part in a print.
+struct TBillPrintJob {
+    TRMReport* Report = nullptr;              // Rrt, its data set linked to PrintData
+    TClientDataSet* PrintData = nullptr;      // cdsPrint, with the auxiliary print fields
+    const TInCounterRecords* Lines = nullptr; // the bill's lines, those Aux is bound to
+    TFZHSClass* Aux = nullptr;
+    const TClientDataSet* Templates = nullptr; // CdsTemplate: f_reportname, f_reportinfo
+    QString TemplateName;                      // the text of ChkTemplate
+    TBillPrintSettings Settings;
+    HWND Owner = 0; // owner of the message boxes
+};
+
+// Prints (direct: without dialog) or previews the bill, one report per pass that selects lines. A
+// blank template name or one not fetched is shown in an error box and ends the print. Errors of the
+// report engine are raised. True when a pass printed.
+bool PrintBill(const TBillPrintJob& job, bool direct);
+// The print after a save: as PrintBill direct, with an error of the report engine shown in an error
+// box, since the bill is saved whatever the print does.
+void PrintBillAfterSave(const TBillPrintJob& job);

@@ -1,6 +1,9 @@
 #include "UnitBillPrint.h"
 
 #include "ClientDataSet.h"
+#include "ModalDriver.h"
+#include "RMBackend.h"
+#include "RMReport.h"
 #include "UnitFzhsClass.h"
 
 #include <gtest/gtest.h>
@@ -108,4 +111,122 @@ TEST(BillPrint, OnePassTakesEveryLineAndAPassWithoutLinesPrintsNothing) {
     EXPECT_EQ(cdsPrint.RecordCount(), 0);
     TInCounterRecords none;
     EXPECT_FALSE(FillPrintData(cdsPrint, none, -1, QStringLiteral("0."), nullptr));
+}
+
+namespace {
+
+// A bill layout with a header variable and a line band over the print data set.
+QString billTemplateHex() {
+    TRMReport r;
+    r.LoadFromText(QStringLiteral("RMREPORT 1\n"
+                                  "Title text=\"代配单\"\n"
+                                  "Page width=200 height=100 left=5 top=5 right=5 bottom=5\n"
+                                  "Band PageHeader height=6\n"
+                                  "  Text x=0 y=0 w=90 h=6 text=\"单号[djh] 制单[zdrq] 备注[ysbz]\"\n"
+                                  "Band MasterData name=MasterData height=6 dataset=Cdsprint\n"
+                                  "  Text x=0 y=0 w=30 h=6 text=\"[Cdsprint.\\\"f_spbm\\\"]\"\n"
+                                  "  Text x=30 y=0 w=30 h=6 text=\"[Cdsprint.\\\"f_dqrq\\\"]\"\n"
+                                  "  Text x=60 y=0 w=30 h=6 text=\"[Cdsprint.\\\"f_gjdj\\\"]\"\n"));
+    return r.SaveToHexText();
+}
+
+// The host's templates: one row of name and stored text.
+void setTemplates(TClientDataSet& ds, const QString& name, const QString& info) {
+    ds.Close();
+    ds.FieldDefs.Clear();
+    ds.FieldDefs.Add(QStringLiteral("f_reportname"), ftString, 60);
+    ds.FieldDefs.Add(QStringLiteral("f_reportinfo"), ftString, 0);
+    ds.CreateDataSet();
+    ds.AppendRecord({name, info});
+    ds.MergeChangeLog();
+}
+
+// The form's side of a print: its report linked to its print data set, its templates, its lines.
+struct PrintForm {
+    TInCounterRecords Lines;
+    TFZHSClass Aux{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), &Lines, nullptr};
+    TClientDataSet CdsPrint;
+    TClientDataSet CdsTemplate;
+    TRMReport Rrt;
+    TRMDBDataSet RrtDataSet{&CdsPrint, QStringLiteral("Cdsprint")};
+    TBillPrintJob Job;
+
+    PrintForm() {
+        fillLines(Lines);
+        DefinePrintFields(CdsPrint, true);
+        Aux.AddAuxFields(&CdsPrint, true);
+        setTemplates(CdsTemplate, QStringLiteral("代配单"), billTemplateHex());
+        Rrt.DataSet = &RrtDataSet;
+        Job.Report = &Rrt;
+        Job.PrintData = &CdsPrint;
+        Job.Lines = &Lines;
+        Job.Aux = &Aux;
+        Job.Templates = &CdsTemplate;
+        Job.TemplateName = QStringLiteral(" 代配单 ");
+        Job.Settings.SplitByClass = true;
+        Job.Settings.QtyFormat = QStringLiteral("0.00");
+        Job.Settings.LineCount = 12;
+    }
+};
+
+} // namespace
+
+TEST(BillPrint, EachPassPrintsItsOwnLinesAndVariables) {
+    PrintForm form;
+    TRMRecordingBackend recorder;
+    EXPECT_TRUE(PrintBill(form.Job, true));
+    ASSERT_EQ(recorder.Jobs.size(), 2);
+    EXPECT_EQ(recorder.Jobs[0].Kind, TRMRecordingBackend::jkPrint);
+    const QStringList first = recorder.PageTexts(0, 0);
+    EXPECT_TRUE(first.contains(QStringLiteral("单号0000000011 制单2026-12-11 备注备注1")))
+        << first.join('|').toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("010003")));
+    EXPECT_TRUE(first.contains(QStringLiteral("--")));
+    EXPECT_TRUE(first.contains(QStringLiteral("1.2346")));
+    EXPECT_FALSE(first.contains(QStringLiteral("010000"))) << "class 1 is the second pass";
+    EXPECT_FALSE(first.contains(QStringLiteral("010002"))) << "class 2 prints in neither pass";
+    const QStringList second = recorder.PageTexts(1, 0);
+    EXPECT_TRUE(second.contains(QStringLiteral("单号0000000010 制单2026-12-10 备注备注0")));
+    EXPECT_TRUE(second.contains(QStringLiteral("010000")));
+    EXPECT_EQ(form.Rrt.FindObject(QStringLiteral("MasterData"))->LineCount(), 12);
+
+    // without class "1" lines the second pass prints nothing; a preview previews
+    recorder.Clear();
+    form.Lines.Items(0)->FSpfl = QStringLiteral("0");
+    form.Job.Settings.SplitByClass = false;
+    EXPECT_TRUE(PrintBill(form.Job, false));
+    ASSERT_EQ(recorder.Jobs.size(), 1);
+    EXPECT_EQ(recorder.Jobs[0].Kind, TRMRecordingBackend::jkPreview);
+    EXPECT_TRUE(recorder.PageTexts(0, 0).contains(QStringLiteral("010002")));
+}
+
+TEST(BillPrint, TemplateRefusalsAndReportErrorsAfterASave) {
+    PrintForm form;
+    TRMRecordingBackend recorder;
+    TModalDriver boxes;
+    struct Case {
+        QString Name;
+        QString Message;
+    };
+    for (const Case& c : {Case{QStringLiteral("  "), QStringLiteral("未选择报表模板！")},
+                          Case{QStringLiteral("入库单"), QStringLiteral("入库单报表模板不存在！")}}) {
+        boxes.Then(TModalDriver::Accept());
+        form.Job.TemplateName = c.Name;
+        EXPECT_FALSE(PrintBill(form.Job, true));
+        EXPECT_EQ(boxes.Last().Text, c.Message);
+        EXPECT_EQ(boxes.Last().Caption, QStringLiteral("错误"));
+        EXPECT_EQ(boxes.Last().Icon, QStringLiteral("error"));
+    }
+    EXPECT_TRUE(recorder.Jobs.isEmpty());
+
+    // a template the engine refuses: shown after a save, never thrown at it
+    setTemplates(form.CdsTemplate, QStringLiteral("代配单"), QStringLiteral("5A5A#"));
+    form.Job.TemplateName = QStringLiteral("代配单");
+    EXPECT_THROW(PrintBill(form.Job, true), Exception);
+    boxes.Then(TModalDriver::Accept());
+    PrintBillAfterSave(form.Job);
+    EXPECT_EQ(boxes.Count(), 3);
+    EXPECT_EQ(boxes.Last().Caption, QStringLiteral("错误"));
+    EXPECT_FALSE(boxes.Last().Text.isEmpty());
+    EXPECT_EQ(boxes.Unexpected(), 0);
 }

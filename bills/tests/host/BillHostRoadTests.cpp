@@ -1,10 +1,14 @@
 #include "UnitBillPacket.h"
+#include "UnitBillPrint.h"
 
 #include "BillTestData.h"
 
 #include "ClientDataSet.h"
 #include "HostFixture.h"
+#include "RMBackend.h"
+#include "RMReport.h"
 #include "SysUtils.h"
+#include "TestArtifacts.h"
 #include "UnitBillpub.h"
 #include "UnitFzhsClass.h"
 
@@ -151,4 +155,43 @@ TEST_F(BillHostRoad, SampleBillsSavedBackUnchangedKeepEveryStoredValue) {
         SaveBack(cdsPass, Lines);
         EXPECT_EQ(StoredRows(number), stored);
     }
+}
+
+// The sample bill printed through the host's own template, as the editing form prints it: one pass,
+// the page rendered for a person to look at.
+TEST_F(BillHostRoad, SampleBillPrintsThroughTheHostTemplate) {
+    TClientDataSet cdsPass;
+    LoadBill(QStringLiteral("0000000002"), cdsPass, Lines);
+    QVariant templates;
+    ASSERT_TRUE(Server.GetReportTemplates(QStringLiteral("代配单"), templates));
+    TClientDataSet cdsTemplate;
+    cdsTemplate.SetData(templates.toByteArray());
+    TClientDataSet cdsPrint;
+    DefinePrintFields(cdsPrint, false);
+    Aux.AddAuxFields(&cdsPrint, true);
+    TRMReport rrt;
+    TRMDBDataSet rrtDataSet(&cdsPrint, QStringLiteral("Cdsprint"));
+    rrt.DataSet = &rrtDataSet;
+    TBillPrintJob job;
+    job.Report = &rrt;
+    job.PrintData = &cdsPrint;
+    job.Lines = &Lines;
+    job.Aux = &Aux;
+    job.Templates = &cdsTemplate;
+    job.TemplateName = QStringLiteral("代配单");
+    job.Settings.QtyFormat = QStringLiteral("0.00");
+    job.Settings.LineCount = 8;
+    job.Settings.InternalSupplierCode = cdsPass.FieldByName(QStringLiteral("f_nbgysbm"))->AsString();
+    job.Settings.InternalSupplierName = cdsPass.FieldByName(QStringLiteral("f_nbgysmc"))->AsString();
+
+    TRMRecordingBackend recorder;
+    ASSERT_TRUE(PrintBill(job, true));
+    ASSERT_EQ(recorder.Jobs.size(), 1);
+    const QStringList texts = recorder.PageTexts(0, 0);
+    for (const char* expected : {"单据号：0000000002", "洗衣粉", "纯棉运动袜", "-2.00", "11.0000", "--"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected)) ||
+                    texts.filter(QString::fromUtf8(expected)).size() > 0)
+            << expected;
+    RMPainter::RenderPage(recorder.Jobs[0].Report.Pages.first(), 100)
+        .save(TestArtifactPath(QStringLiteral("bill-print-sample.png")));
 }
