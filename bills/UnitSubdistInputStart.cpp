@@ -1,5 +1,6 @@
 // The entry form's start-up, settings, closing and layout.
 #include "AdvColumnGrid.h"
+#include "BillFormParts.h"
 #include "BillLineEntry.h"
 #include "ColumnLayout.h"
 #include "Dialogs.h"
@@ -224,21 +225,5 @@ void TFrmSubdist2Input::btnExitClick() {
 }
 
 void TFrmSubdist2Input::PanelMainResize() {
-    QWidget* main = PanelMain();
-    QWidget* toolbar = ui->Toolbar;
-    QWidget* title = ui->lblTitle;
-    title->move((main->width() - title->width()) / 2, toolbar->height() + 3);
-    QWidget* input = ui->PnlInput;
-    input->setGeometry(0, main->height() - std::max(0, main->height() - toolbar->height() - title->height()),
-                       main->width(), std::max(0, main->height() - toolbar->height() - title->height()));
-    toolbar->resize(main->width(), toolbar->height());
-    ui->pnlLeft->move(5, 5);
-    ui->pnlRight->move(input->contentsRect().width() - ui->pnlRight->width() - 5, 5);
-    const int clientHeight = input->contentsRect().height();
-    const int free = clientHeight - ui->PanelB->height() - ui->pnlLeft->height();
-    const int height = std::max(0, free - free % 19);
-    ui->PanelB->setGeometry(0, clientHeight - ui->PanelB->height(), input->contentsRect().width(),
-                            ui->PanelB->height());
-    ui->sgdInput->setGeometry(5, clientHeight - ui->PanelB->height() - height,
-                              std::max(0, input->contentsRect().width() - 10), height);
+    ResizeBillForm(PanelMain(), ui);
 }

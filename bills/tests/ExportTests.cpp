@@ -37,7 +37,6 @@ protected:
              reinterpret_cast<const unsigned char*>(user.constData()), WindowHandle(&container), &fake);
     }
     TFakeServer fake;
-    TModalDriver boxes;
     TMessageSink sink;
     QWidget container;
     // Forms that refuse to start on the bare fake show a box; it is dismissed.

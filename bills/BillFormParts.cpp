@@ -1,0 +1,59 @@
+#include "BillFormParts.h"
+
+namespace {
+
+// The grid as designed; the auxiliary-accounting service inserts its columns at start-up.
+struct TDesignColumn {
+    const char16_t* Header;
+    int Width;
+    bool ReadOnly;
+    bool Number;
+};
+const TDesignColumn DesignColumns[] = {
+    {u"商品编码", 80, false, false},  {u"商品货号", 80, false, false},   {u"商品条码", 100, false, false},
+    {u"商品名称", 150, false, false}, {u"整件单位", 60, true, false},    {u"整件数量", 64, false, true},
+    {u"零头单位", 60, true, false},   {u"零头数量", 64, false, true},    {u"无税进价", 72, false, true},
+    {u"无税金额", 80, false, true},   {u"含税进价", 72, false, true},    {u"含税金额", 80, false, true},
+    {u"进项税金", 72, true, true},    {u"售价金额", 80, true, true},     {u"进销差价", 72, true, true},
+    {u"原因编码", 64, false, false},  {u"原因助记符", 72, false, false}, {u"原因内容", 120, false, false},
+    {u"验收备注", 120, false, false},
+};
+
+} // namespace
+
+void SetUpBillGrid(TAdvColumnGrid* grid) {
+    grid->SetColCount(int(std::size(DesignColumns)));
+    for (int c = 0; c < grid->ColCount(); ++c) {
+        const TDesignColumn& d = DesignColumns[c];
+        TGridColumnItem* column = grid->Columns()[c];
+        column->SetHeader(QString::fromUtf16(d.Header));
+        column->SetWidth(d.Width);
+        column->SetReadOnly(d.ReadOnly);
+        column->SetAlignment((d.Number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
+    grid->SetFixedRows(1);
+    grid->SetRowCount(32);
+    grid->SetDefaultRowHeight(19);
+    grid->FloatingFooter().SetVisible(true);
+    grid->setColumnsColor(BillGridColour);
+    grid->setGridLineColor(clGreen);
+    grid->SetEditing(true);
+}
+
+void SetBillFooterSums(TAdvColumnGrid* grid) {
+    for (int col : {BillCol::WholeQty, BillCol::LooseQty, BillCol::Amount, BillCol::TaxAmount, BillCol::InputTax})
+        if (col < grid->ColCount())
+            grid->FloatingFooter().SetColumnCalc(col, acSum);
+}
+
+void SetGridRowColour(TAdvColumnGrid* grid, int row, TColor colour) {
+    for (int c = 0; c < grid->ColCount(); ++c)
+        grid->SetCellColor(c, row, colour);
+}
+
+void FilterHeaderChar(bool digitsOnly, QChar& key) {
+    if (key == QLatin1Char('\r'))
+        key = QChar();
+    else if (digitsOnly && !(key >= QLatin1Char('0') && key <= QLatin1Char('9')) && key != QChar(8))
+        key = QChar();
+}
