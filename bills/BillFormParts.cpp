@@ -41,7 +41,8 @@ void SetUpBillGrid(TAdvColumnGrid* grid) {
 }
 
 void SetBillFooterSums(TAdvColumnGrid* grid) {
-    for (int col : {BillCol::WholeQty, BillCol::LooseQty, BillCol::Amount, BillCol::TaxAmount, BillCol::InputTax})
+    for (int col :
+         {BillCol::WholeQty, BillCol::LooseQty, BillCol::Amount, BillCol::TaxAmount, BillCol::InputTax})
         if (col < grid->ColCount())
             grid->FloatingFooter().SetColumnCalc(col, acSum);
 }

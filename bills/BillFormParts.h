@@ -8,10 +8,10 @@
 #include "BillLineEntry.h"
 #include "BillLineState.h"
 #include "Colors.h"
-#include "UnitBillpub.h"
-#include "UnitSet.h"
 #include "SysUtils.h"
+#include "UnitBillpub.h"
 #include "UnitColorScheme.h"
+#include "UnitSet.h"
 #include "global.h"
 
 #include <QLineEdit>
@@ -30,7 +30,8 @@ void FilterHeaderChar(bool digitsOnly, QChar& key);
 // Fills the bottom line panel from `line`, or empties it when there is none. maskPrices shows the
 // latest-price boxes as "*.****".
 template <class U>
-void ShowBillLineDetails(U* ui, int row, const TInCounterRecord* line, const QString& qtyFormat, bool maskPrices) {
+void ShowBillLineDetails(U* ui, int row, const TInCounterRecord* line, const QString& qtyFormat,
+                         bool maskPrices) {
     const QList<QLineEdit*> boxes = {
         ui->edtshow1_, ui->edtshow2_, ui->edtspcd_, ui->edtggxh_,   ui->edtsl_,    ui->edtwszhjj_,
         ui->edtlsj_,   ui->edtdqrq_,  ui->edtyy_,   ui->edtzjbzl_,  ui->edthjsl_,  ui->edthszhjj_,
@@ -105,8 +106,7 @@ bool ShowBillShelfLifePanel(U* ui, const TInCounterRecord* line, const QString& 
 
 // Tool bar on top, the title under it, the input panel below with the grid sized to whole rows above
 // the bottom panel.
-template <class U>
-void ResizeBillForm(QWidget* main, U* ui) {
+template <class U> void ResizeBillForm(QWidget* main, U* ui) {
     QWidget* toolbar = ui->Toolbar;
     QWidget* title = ui->lblTitle;
     title->move((main->width() - title->width()) / 2, toolbar->height() + 3);
@@ -126,8 +126,7 @@ void ResizeBillForm(QWidget* main, U* ui) {
 }
 
 // Up and down in the header boxes (box: the sender's object name in lower case); Esc goes to the grid.
-template <class U>
-void MoveInHeader(U* ui, const QString& box, int key) {
+template <class U> void MoveInHeader(U* ui, const QString& box, int key) {
     switch (key) {
     case Qt::Key_Escape:
         ui->sgdInput->setFocus();

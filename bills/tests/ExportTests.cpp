@@ -5,6 +5,7 @@
 #include "InputStartAnswers.h"
 #include "MessageSink.h"
 #include "ModalDriver.h"
+#include "ModifyStartAnswers.h"
 #include "UnitSubdistBillSearch.h"
 #include "UnitSubdistInput.h"
 #include "UnitSubdistModify.h"
@@ -24,7 +25,8 @@ protected:
     void SetUp() override {
         container.resize(700, 420);
         container.show();
-        AnswerInputStart(fake);
+        // Every form starts: the editing form finds its last bill.
+        AnswerModifyStart(fake);
     }
     void TearDown() override {
         EXPECT_EQ(boxes.Unexpected(), 0);
