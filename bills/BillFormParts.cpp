@@ -1,5 +1,7 @@
 #include "BillFormParts.h"
 
+#include "Forms.h"
+
 namespace {
 
 // The grid as designed; the auxiliary-accounting service inserts its columns at start-up.
@@ -57,4 +59,59 @@ void FilterHeaderChar(bool digitsOnly, QChar& key) {
         key = QChar();
     else if (digitsOnly && !(key >= QLatin1Char('0') && key <= QLatin1Char('9')) && key != QChar(8))
         key = QChar();
+}
+
+bool RouteBillFormKey(TFrmBase* form, QWidget* box, QKeyEvent* e, const TBillFormKeys& keys) {
+    int key = e->key();
+    bool swallow = false;
+    GuardEvent(form, [&] {
+        try {
+            keys.KeyDown(form, key, e->modifiers());
+            if (form->Closing())
+                key = 0;
+            if (key != 0 && box)
+                keys.KeyDown(box, key, e->modifiers());
+        } catch (const EAbort&) {
+            key = 0;
+        }
+        swallow = key == 0;
+    });
+    if (swallow || !box || e->text().isEmpty())
+        return swallow;
+    QChar ch = e->text().at(0);
+    GuardEvent(form, [&] { keys.KeyPress(box, ch); });
+    return ch.isNull();
+}
+
+bool FilterBillFormEvent(TFrmBase* form, QObject* watched, QEvent* e, const TBillFormEvents& events) {
+    if (watched == events.MainPanel && e->type() == QEvent::Resize)
+        GuardEvent(form, events.Resize);
+    else if (events.IsHeaderBox(watched) && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut))
+        GuardEvent(form, events.HeadRefresh);
+    else if (e->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        return RouteBillFormKey(form, events.IsHeaderBox(watched) ? widget : nullptr,
+                                static_cast<QKeyEvent*>(e), events.Keys);
+    }
+    return false;
+}
+
+void WireBillGrid(QWidget* form, TAdvColumnGrid* grid, TBillLineEntry& entry, std::function<bool()> ready,
+                  std::function<void()> onEnter) {
+    grid->Navigation.AdvanceOnEnter = true;
+    grid->OnKeyDown = [&entry, ready](QWidget*, int& key, Qt::KeyboardModifiers shift) {
+        if (ready())
+            entry.KeyDown(key, shift);
+    };
+    grid->OnKeyPress = [&entry, grid](QWidget*, QChar& key) {
+        if (!entry.AcceptsChar(grid->Col(), key))
+            key = QChar();
+    };
+    grid->OnCanEditCell = [&entry](TAdvColumnGrid*, int row, int col, bool& canEdit) {
+        entry.CanEditCell(row, col, canEdit);
+    };
+    grid->OnSelectCell = [&entry](TAdvColumnGrid*, int col, int row, bool& canSelect) {
+        entry.SelectCell(col, row, canSelect);
+    };
+    grid->OnEnter = [form, onEnter](QWidget*) { GuardEvent(form, onEnter); };
 }

@@ -9,15 +9,20 @@
 #include "BillLineState.h"
 #include "Colors.h"
 #include "SysUtils.h"
+#include "UnitBaseForm.h"
 #include "UnitBillpub.h"
 #include "UnitColorScheme.h"
+#include "UnitFzhsClass.h"
 #include "UnitSet.h"
 #include "global.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QList>
+#include <QPlainTextEdit>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 // Sets the 19 design columns, 32 rows with one fixed row and the footer.
 void SetUpBillGrid(TAdvColumnGrid* grid);
@@ -156,3 +161,114 @@ template <class U> void MoveInHeader(U* ui, const QString& box, int key) {
         break;
     }
 }
+
+// The header boxes show the bill's department (chain units, whose department is not fixed) and
+// supplier as held in the records.
+template <class U>
+void ShowHeaderParties(U* ui, const QString& unitType, const TDepartmentInfo& department,
+                       const TManufacturerInfo& supplier) {
+    if (unitType == QLatin1String("10") || unitType == QLatin1String("11")) {
+        ui->edtbmbm->setText(department.FBmbm);
+        ui->edtbmmc->setText(department.FBmmc);
+    }
+    ui->edtGysbm->setText(supplier.FCsbm);
+    ui->edtGyszjf->setText(supplier.FZjf);
+    if (ui->meoGysmc->toPlainText() != supplier.FCsmc)
+        ui->meoGysmc->setPlainText(supplier.FCsmc);
+}
+
+// What a bill form lends the auxiliary-accounting service: its panels, boxes and data sets.
+template <class U> TFzhsFormBinding BillFormBinding(U* ui, HWND owner, QWidget* mainPanel, bool costVisible) {
+    TFzhsFormBinding binding;
+    binding.OwnerHandle = owner;
+    binding.Server = HostServer;
+    binding.ExpiryEdit = ui->edtdqrq_;
+    binding.MainPanel = mainPanel;
+    binding.InfoPanel = ui->pnlInfo;
+    binding.OkButton = ui->btnOk;
+    binding.InfoMemo = ui->listInfo;
+    binding.Gauge = ui->Pbarrecord;
+    binding.SampleButton = ui->btnCj;
+    binding.ShelfLifePanel = ui->pnlBzqInput;
+    binding.CostVisible = costVisible;
+    return binding;
+}
+
+// The date-control box shows only with batch accounting; the cost columns (purchase price, tax price,
+// margin) are hidden and left out of the column chooser without the right to see costs.
+template <class U> void ApplyBillFormSwitches(U* ui, const TsysmsgInfo& info, bool costVisible) {
+    const bool batches = info.FYpphqy == QLatin1String("1");
+    ui->Panel5->setVisible(batches);
+    if (!batches) {
+        ui->Label45->setFixedWidth(0);
+        ui->cmbRqkz->setFixedWidth(0);
+        ui->Panel5->setFixedWidth(0);
+    }
+    const bool hideCosts = info.FJjkz && !costVisible;
+    for (int col : {BillCol::Price, BillCol::TaxPrice, BillCol::Margin}) {
+        if (col >= ui->sgdInput->ColCount())
+            continue;
+        TGridColumnItem* column = ui->sgdInput->Columns()[col];
+        column->SetTag(hideCosts ? 1 : 0);
+        if (hideCosts)
+            column->SetVisible(false);
+    }
+}
+
+// A key pressed in a bill form outside its grid: the form's key handler first (the form as sender),
+// then the header box's, then the box's character filter. True swallows the key.
+struct TBillFormKeys {
+    std::function<void(QWidget* sender, int& key, Qt::KeyboardModifiers shift)> KeyDown;
+    std::function<void(QWidget* box, QChar& key)> KeyPress;
+};
+bool RouteBillFormKey(TFrmBase* form, QWidget* box, QKeyEvent* e, const TBillFormKeys& keys);
+
+// The header boxes whose focus changes refresh the header and whose keys the header handles.
+template <class U> bool IsBillHeaderBox(U* ui, const QObject* o) {
+    return o == ui->edtbmbm || o == ui->edtbmmc || o == ui->edtdjh || o == ui->edtYhdh || o == ui->edtGysbm ||
+           o == ui->edtGyszjf || o == ui->meoGysmc || o == ui->edtnbgysbm || o == ui->edtnbgysmc;
+}
+
+// A bill form's event filter on its controls: the main panel's resize, a header box's focus change,
+// and keys (RouteBillFormKey). True swallows the event.
+struct TBillFormEvents {
+    QWidget* MainPanel = nullptr;
+    std::function<bool(const QObject*)> IsHeaderBox;
+    std::function<void()> Resize;
+    std::function<void()> HeadRefresh;
+    TBillFormKeys Keys;
+};
+bool FilterBillFormEvent(TFrmBase* form, QObject* watched, QEvent* e, const TBillFormEvents& events);
+
+// Hands the bill grid's events to the line machinery; keys only once the form has its service.
+void WireBillGrid(QWidget* form, TAdvColumnGrid* grid, TBillLineEntry& entry, std::function<bool()> ready,
+                  std::function<void()> onEnter);
+
+// The lending of a bill form to the line machinery, alike in both forms; each form's policy adds
+// what it does differently.
+template <class Form, class U> class TBillFormLinePolicy : public TBillLinePolicy {
+public:
+    TBillFormLinePolicy(Form* form, U* ui) : F(form), UI(ui) {}
+    bool CostVisible() const override { return F->CostVisible; }
+    bool MultiPack() const override { return UI->Cbpack->isChecked(); }
+    bool Sampling() const override { return UI->btnCj->isChecked(); }
+    bool GiftDown() const override { return UI->btnpresent->isChecked(); }
+    void SetGiftDown(bool down) override { UI->btnpresent->setChecked(down); }
+    int ShelfLifeMode() const override { return UI->FCzbqkz->currentIndex(); }
+    bool Showing() const override { return F->isVisible(); }
+    void HideShelfLifePanel() override { UI->pnlBzqInput->hide(); }
+    void ShowLineDetails(int row) override { F->ShowLineDetails(row); }
+    void ShowTotalQuantity(const QString& text) override { UI->edthjsl_->setText(text); }
+    void SetFooterSums() override { F->SetFooterSums(); }
+    void MarkLineColour(int row, bool gift) override {
+        F->SetRowColour(row, gift ? FzhsGiftRowColour : F->RowColour);
+    }
+    // The shelf-life panel and the return-price history open with the shelf-life feature; until
+    // then neither opens.
+    bool PromptShelfLife(int) override { return true; }
+    bool ShowReturnPriceHistory(int) override { return false; }
+
+protected:
+    Form* F;
+    U* UI;
+};

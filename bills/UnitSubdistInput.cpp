@@ -68,47 +68,19 @@ void TFrmSubdist2Input::ConnectHandlers() {
     }
 }
 
-bool TFrmSubdist2Input::IsHeaderBox(const QObject* o) const {
-    return o == ui->edtbmbm || o == ui->edtbmmc || o == ui->edtdjh || o == ui->edtYhdh || o == ui->edtGysbm ||
-           o == ui->edtGyszjf || o == ui->meoGysmc || o == ui->edtnbgysbm || o == ui->edtnbgysmc;
-}
-
 bool TFrmSubdist2Input::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == PanelMain() && e->type() == QEvent::Resize)
-        GuardEvent(this, [this] { PanelMainResize(); });
-    else if (IsHeaderBox(watched) && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut))
-        GuardEvent(this, [this] { HeadRefresh(); });
-    else if (e->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        auto* widget = static_cast<QWidget*>(watched);
-        if (HeaderKeyEvent(IsHeaderBox(watched) ? widget : nullptr, static_cast<QKeyEvent*>(e)))
-            return true;
-    }
-    return TFrmBase::eventFilter(watched, e);
+    TBillFormEvents events;
+    events.MainPanel = PanelMain();
+    events.IsHeaderBox = [this](const QObject* o) { return IsBillHeaderBox(ui, o); };
+    events.Resize = [this] { PanelMainResize(); };
+    events.HeadRefresh = [this] { HeadRefresh(); };
+    events.Keys = {
+        [this](QWidget* sender, int& key, Qt::KeyboardModifiers shift) { HeadKeyDown(sender, key, shift); },
+        [this](QWidget* sender, QChar& key) { HeadKeyPress(sender, key); }};
+    return FilterBillFormEvent(this, watched, e, events) || TFrmBase::eventFilter(watched, e);
 }
 
 // The form's key handler, then the box's, then the box's character filter; true swallows the key.
-bool TFrmSubdist2Input::HeaderKeyEvent(QWidget* box, QKeyEvent* e) {
-    int key = e->key();
-    bool swallow = false;
-    GuardEvent(this, [&] {
-        try {
-            HeadKeyDown(this, key, e->modifiers());
-            if (Closing())
-                key = 0;
-            if (key != 0 && box)
-                HeadKeyDown(box, key, e->modifiers());
-        } catch (const EAbort&) {
-            key = 0;
-        }
-        swallow = key == 0;
-    });
-    if (swallow || !box || e->text().isEmpty())
-        return swallow;
-    QChar ch = e->text().at(0);
-    GuardEvent(this, [&] { HeadKeyPress(box, ch); });
-    return ch.isNull();
-}
-
 void TFrmSubdist2Input::showEvent(QShowEvent* e) {
     TFrmBase::showEvent(e);
     if (!FShown) {

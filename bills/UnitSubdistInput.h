@@ -106,8 +106,6 @@ private:
     void SetUpGrid();
     void SetUpLineEntry();
     void ConnectHandlers();
-    bool IsHeaderBox(const QObject* o) const;
-    bool HeaderKeyEvent(QWidget* box, QKeyEvent* e);
     void ReadSettings();
     void WriteSettings();
     void OpenSupplierList(QWidget* box, quint8 mode, QWidget* panel);

@@ -32,14 +32,7 @@ const QColor ListColour(Qt::white);
 void TFrmSubdist2Input::HeadRefresh() {
     if (!Trim(ui->edtdjh->text()).isEmpty())
         ui->edtdjh->setText(ZeroPad(10, true, StrToInt64Def(Trim(ui->edtdjh->text()), 0)));
-    if (FSysInfo.FDwlx == QLatin1String("10") || FSysInfo.FDwlx == QLatin1String("11")) {
-        ui->edtbmbm->setText(FDepartment.FBmbm);
-        ui->edtbmmc->setText(FDepartment.FBmmc);
-    }
-    ui->edtGysbm->setText(FSupplier.FCsbm);
-    ui->edtGyszjf->setText(FSupplier.FZjf);
-    if (ui->meoGysmc->toPlainText() != FSupplier.FCsmc)
-        ui->meoGysmc->setPlainText(FSupplier.FCsmc);
+    ShowHeaderParties(ui, FSysInfo.FDwlx, FDepartment, FSupplier);
 }
 
 void TFrmSubdist2Input::OpenSupplierList(QWidget* box, quint8 mode, QWidget* panel) {

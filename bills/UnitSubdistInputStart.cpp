@@ -20,8 +20,6 @@ namespace {
 
 const QString SettingsSection = QStringLiteral("Subdist2Input");
 const QString TitleOfBill = QStringLiteral("代配单");
-// Cost columns of the running grid: hidden for good without the right to see costs.
-constexpr int CostColumns[] = {14, 16, 20};
 
 } // namespace
 
@@ -92,18 +90,7 @@ void TFrmSubdist2Input::FormCreate() {
             FDepartment.FBmmc = ui->edtbmmc->text();
         }
 
-        TFzhsFormBinding binding;
-        binding.OwnerHandle = WindowHandle(this);
-        binding.Server = HostServer;
-        binding.ExpiryEdit = ui->edtdqrq_;
-        binding.MainPanel = PanelMain();
-        binding.InfoPanel = ui->pnlInfo;
-        binding.OkButton = ui->btnOk;
-        binding.InfoMemo = ui->listInfo;
-        binding.Gauge = ui->Pbarrecord;
-        binding.SampleButton = ui->btnCj;
-        binding.ShelfLifePanel = ui->pnlBzqInput;
-        binding.CostVisible = CostVisible;
+        TFzhsFormBinding binding = BillFormBinding(ui, WindowHandle(this), PanelMain(), CostVisible);
         binding.PlainDataSets = {&cdsindent, &cdsPass};
         binding.PrintDataSets = {&cdsPrint};
         binding.LayoutSection = SettingsSection;
@@ -111,23 +98,7 @@ void TFrmSubdist2Input::FormCreate() {
         ui->sgdInput->setColumnsColor(BillGridColour); // the inserted columns too
         FLineEntry->Fzhs = FFzhs.get();
 
-        const bool batches = FSysInfo.FYpphqy == QLatin1String("1");
-        ui->Panel5->setVisible(batches);
-        if (!batches) {
-            ui->Label45->setFixedWidth(0);
-            ui->cmbRqkz->setFixedWidth(0);
-            ui->Panel5->setFixedWidth(0);
-        }
-
-        const bool hideCosts = FSysInfo.FJjkz && !CostVisible;
-        for (int col : CostColumns) {
-            if (col >= ui->sgdInput->ColCount())
-                continue;
-            TGridColumnItem* column = ui->sgdInput->Columns()[col];
-            column->SetTag(hideCosts ? 1 : 0);
-            if (hideCosts)
-                column->SetVisible(false);
-        }
+        ApplyBillFormSwitches(ui, FSysInfo, CostVisible);
 
         QVariant templates;
         if (HostServer.GetReportTemplates(TitleOfBill, templates)) {

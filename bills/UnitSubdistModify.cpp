@@ -32,8 +32,6 @@ const QString SettingsSection = QStringLiteral("Subdist2Modify");
 const QString InputSection = QStringLiteral("Subdist2Input");
 const QString TitleOfBill = QStringLiteral("代配单");
 const QString FormCaption = QStringLiteral("代配单修改");
-// Cost columns: hidden without the right to see costs.
-constexpr int CostColumns[] = {14, 16, 20};
 
 } // namespace
 
@@ -150,18 +148,7 @@ bool TFrmSubdist2Modify::Start() {
         FDepartment.FBmmc = ui->edtbmmc->text();
     }
 
-    TFzhsFormBinding binding;
-    binding.OwnerHandle = WindowHandle(this);
-    binding.Server = HostServer;
-    binding.ExpiryEdit = ui->edtdqrq_;
-    binding.MainPanel = PanelMain();
-    binding.InfoPanel = ui->pnlInfo;
-    binding.OkButton = ui->btnOk;
-    binding.InfoMemo = ui->listInfo;
-    binding.Gauge = ui->Pbarrecord;
-    binding.SampleButton = ui->btnCj;
-    binding.ShelfLifePanel = ui->pnlBzqInput;
-    binding.CostVisible = CostVisible;
+    TFzhsFormBinding binding = BillFormBinding(ui, WindowHandle(this), PanelMain(), CostVisible);
     binding.PlainDataSets = {&cdsPass};
     binding.PrintDataSets = {&cdsPrint};
     binding.LayoutSection = SettingsSection;
@@ -171,24 +158,9 @@ bool TFrmSubdist2Modify::Start() {
     ui->sgdInput->setColumnsColor(BillGridColour);
     FLineEntry->Fzhs = FAux.get();
 
-    const bool batches = FSysInfo.FYpphqy == QLatin1String("1");
-    ui->Panel5->setVisible(batches);
-    if (!batches) {
-        ui->Label45->setFixedWidth(0);
-        ui->cmbRqkz->setFixedWidth(0);
-        ui->Panel5->setFixedWidth(0);
-    }
     SetFooterSums();
 
-    const bool hideCosts = FSysInfo.FJjkz && !CostVisible;
-    for (int col : CostColumns) {
-        if (col >= ui->sgdInput->ColCount())
-            continue;
-        TGridColumnItem* column = ui->sgdInput->Columns()[col];
-        column->SetTag(hideCosts ? 1 : 0);
-        if (hideCosts)
-            column->SetVisible(false);
-    }
+    ApplyBillFormSwitches(ui, FSysInfo, CostVisible);
     SetBrowsePeriod(FSysInfo.FDqny);
 
     QVariant templates;
@@ -313,55 +285,21 @@ void TFrmSubdist2Modify::ShowLineDetails(int row) {
 
 // ---- header -----------------------------------------------------------------------------------------
 
-bool TFrmSubdist2Modify::IsHeaderBox(const QObject* o) const {
-    return o == ui->edtbmbm || o == ui->edtbmmc || o == ui->edtdjh || o == ui->edtYhdh || o == ui->edtGysbm ||
-           o == ui->edtGyszjf || o == ui->meoGysmc || o == ui->edtnbgysbm || o == ui->edtnbgysmc;
-}
-
 bool TFrmSubdist2Modify::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == PanelMain() && e->type() == QEvent::Resize)
-        GuardEvent(this, [this] { PanelMainResize(); });
-    else if (IsHeaderBox(watched) && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut))
-        GuardEvent(this, [this] { HeadRefresh(); });
-    else if (e->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        auto* widget = static_cast<QWidget*>(watched);
-        if (HeaderKeyEvent(IsHeaderBox(watched) ? widget : nullptr, static_cast<QKeyEvent*>(e)))
-            return true;
-    }
-    return TFrmBase::eventFilter(watched, e);
-}
-
-bool TFrmSubdist2Modify::HeaderKeyEvent(QWidget* box, QKeyEvent* e) {
-    int key = e->key();
-    bool swallow = false;
-    GuardEvent(this, [&] {
-        try {
-            HeadKeyDown(this, key, e->modifiers());
-            if (Closing())
-                key = 0;
-            if (key != 0 && box)
-                HeadKeyDown(box, key, e->modifiers());
-        } catch (const EAbort&) {
-            key = 0;
-        }
-        swallow = key == 0;
-    });
-    if (swallow || !box || e->text().isEmpty())
-        return swallow;
-    QChar ch = e->text().at(0);
-    GuardEvent(this, [&] { HeadKeyPress(box, ch); });
-    return ch.isNull();
+    TBillFormEvents events;
+    events.MainPanel = PanelMain();
+    events.IsHeaderBox = [this](const QObject* o) { return IsBillHeaderBox(ui, o); };
+    events.Resize = [this] { PanelMainResize(); };
+    events.HeadRefresh = [this] { HeadRefresh(); };
+    events.Keys = {
+        [this](QWidget* sender, int& key, Qt::KeyboardModifiers shift) { HeadKeyDown(sender, key, shift); },
+        [this](QWidget* sender, QChar& key) { HeadKeyPress(sender, key); }};
+    return FilterBillFormEvent(this, watched, e, events) || TFrmBase::eventFilter(watched, e);
 }
 
 void TFrmSubdist2Modify::HeadRefresh() {
-    if (FSysInfo.FDwlx == QLatin1String("10") || FSysInfo.FDwlx == QLatin1String("11")) {
-        ui->edtbmbm->setText(FDepartment.FBmbm);
-        ui->edtbmmc->setText(FDepartment.FBmmc);
-    }
-    ui->edtGysbm->setText(FSupplier.FCsbm);
-    ui->edtGyszjf->setText(FSupplier.FZjf);
-    if (ui->meoGysmc->toPlainText() != FSupplier.FCsmc)
-        ui->meoGysmc->setPlainText(FSupplier.FCsmc);
+    // The bill number is not padded here: it is read-only and always a loaded bill's.
+    ShowHeaderParties(ui, FSysInfo.FDwlx, FDepartment, FSupplier);
 }
 
 void TFrmSubdist2Modify::HeadKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModifiers Shift) {

@@ -114,8 +114,6 @@ private:
     void SetUpLineEntry();
     void SetUpBrowsing();
     bool Start();
-    bool IsHeaderBox(const QObject* o) const;
-    bool HeaderKeyEvent(QWidget* box, QKeyEvent* e);
     void ShowHeader(const TInCounterRecord& first, const QString& billNo);
     QString TitleText() const;
 
