@@ -1,6 +1,7 @@
 #include "BillFormParts.h"
 
 #include "Forms.h"
+#include "KeyPreview.h"
 
 namespace {
 
@@ -114,4 +115,17 @@ void WireBillGrid(QWidget* form, TAdvColumnGrid* grid, TBillLineEntry& entry, st
         entry.SelectCell(col, row, canSelect);
     };
     grid->OnEnter = [form, onEnter](QWidget*) { GuardEvent(form, onEnter); };
+}
+
+void InstallBillFormKeys(TFrmBase* form, QObject* filter, TAdvColumnGrid* grid,
+                         std::function<void(int& key, Qt::KeyboardModifiers shift)> formKeyDown) {
+    form->PanelMain()->installEventFilter(filter);
+    SetKeyPreview(
+        form,
+        {[formKeyDown](QWidget*, int& key, Qt::KeyboardModifiers shift) { formKeyDown(key, shift); }, {}});
+    for (QWidget* w : form->PanelMain()->findChildren<QWidget*>()) {
+        if (w == grid || grid->isAncestorOf(w))
+            continue;
+        w->installEventFilter(filter);
+    }
 }

@@ -240,6 +240,25 @@ struct TBillFormEvents {
 };
 bool FilterBillFormEvent(TFrmBase* form, QObject* watched, QEvent* e, const TBillFormEvents& events);
 
+// The event filter of either bill form, on its own handlers.
+template <class Form, class U> bool FilterBillFormEvent(Form* form, U* ui, QObject* watched, QEvent* e) {
+    TBillFormEvents events;
+    events.MainPanel = form->PanelMain();
+    events.IsHeaderBox = [ui](const QObject* o) { return IsBillHeaderBox(ui, o); };
+    events.Resize = [form] { form->PanelMainResize(); };
+    events.HeadRefresh = [form] { form->HeadRefresh(); };
+    events.Keys = {[form](QWidget* sender, int& key, Qt::KeyboardModifiers shift) {
+                       form->HeadKeyDown(sender, key, shift);
+                   },
+                   [form](QWidget* sender, QChar& key) { form->HeadKeyPress(sender, key); }};
+    return FilterBillFormEvent(form, watched, e, events);
+}
+
+// Every key of a bill form passes its form key handler first: the grid asks through its key preview,
+// the other controls through the form's event filter (`filter`), which also sees the main panel.
+void InstallBillFormKeys(TFrmBase* form, QObject* filter, TAdvColumnGrid* grid,
+                         std::function<void(int& key, Qt::KeyboardModifiers shift)> formKeyDown);
+
 // Hands the bill grid's events to the line machinery; keys only once the form has its service.
 void WireBillGrid(QWidget* form, TAdvColumnGrid* grid, TBillLineEntry& entry, std::function<bool()> ready,
                   std::function<void()> onEnter);

@@ -54,30 +54,12 @@ void TFrmSubdist2Input::ConnectHandlers() {
     click(ui->Cbpack, &TFrmSubdist2Input::CbpackClick, false);
 
     ui->sgdInput->OnCellsChanged = [this](TAdvColumnGrid*, int, int) { sgdInputCellsChanged(); };
-    PanelMain()->installEventFilter(this);
-
-    // Every key of the form passes HeadKeyDown first: the grid asks through its key preview, the
-    // other controls through this form's event filter.
-    SetKeyPreview(
-        this,
-        {[this](QWidget*, int& key, Qt::KeyboardModifiers shift) { HeadKeyDown(this, key, shift); }, {}});
-    for (QWidget* w : PanelMain()->findChildren<QWidget*>()) {
-        if (w == ui->sgdInput || ui->sgdInput->isAncestorOf(w))
-            continue;
-        w->installEventFilter(this);
-    }
+    InstallBillFormKeys(this, this, ui->sgdInput,
+                        [this](int& key, Qt::KeyboardModifiers shift) { HeadKeyDown(this, key, shift); });
 }
 
 bool TFrmSubdist2Input::eventFilter(QObject* watched, QEvent* e) {
-    TBillFormEvents events;
-    events.MainPanel = PanelMain();
-    events.IsHeaderBox = [this](const QObject* o) { return IsBillHeaderBox(ui, o); };
-    events.Resize = [this] { PanelMainResize(); };
-    events.HeadRefresh = [this] { HeadRefresh(); };
-    events.Keys = {
-        [this](QWidget* sender, int& key, Qt::KeyboardModifiers shift) { HeadKeyDown(sender, key, shift); },
-        [this](QWidget* sender, QChar& key) { HeadKeyPress(sender, key); }};
-    return FilterBillFormEvent(this, watched, e, events) || TFrmBase::eventFilter(watched, e);
+    return FilterBillFormEvent(this, ui, watched, e) || TFrmBase::eventFilter(watched, e);
 }
 
 // The form's key handler, then the box's, then the box's character filter; true swallows the key.

@@ -72,15 +72,8 @@ void TFrmSubdist2Modify::ConnectHandlers() {
     click(ui->Cbpack, &TFrmSubdist2Modify::CbpackClick);
 
     ui->sgdInput->OnCellsChanged = [this](TAdvColumnGrid*, int, int) { sgdInputCellsChanged(); };
-    PanelMain()->installEventFilter(this);
-    SetKeyPreview(
-        this,
-        {[this](QWidget*, int& key, Qt::KeyboardModifiers shift) { HeadKeyDown(this, key, shift); }, {}});
-    for (QWidget* w : PanelMain()->findChildren<QWidget*>()) {
-        if (w == ui->sgdInput || ui->sgdInput->isAncestorOf(w))
-            continue;
-        w->installEventFilter(this);
-    }
+    InstallBillFormKeys(this, this, ui->sgdInput,
+                        [this](int& key, Qt::KeyboardModifiers shift) { HeadKeyDown(this, key, shift); });
 }
 
 // ---- start-up ---------------------------------------------------------------------------------------
@@ -286,15 +279,7 @@ void TFrmSubdist2Modify::ShowLineDetails(int row) {
 // ---- header -----------------------------------------------------------------------------------------
 
 bool TFrmSubdist2Modify::eventFilter(QObject* watched, QEvent* e) {
-    TBillFormEvents events;
-    events.MainPanel = PanelMain();
-    events.IsHeaderBox = [this](const QObject* o) { return IsBillHeaderBox(ui, o); };
-    events.Resize = [this] { PanelMainResize(); };
-    events.HeadRefresh = [this] { HeadRefresh(); };
-    events.Keys = {
-        [this](QWidget* sender, int& key, Qt::KeyboardModifiers shift) { HeadKeyDown(sender, key, shift); },
-        [this](QWidget* sender, QChar& key) { HeadKeyPress(sender, key); }};
-    return FilterBillFormEvent(this, watched, e, events) || TFrmBase::eventFilter(watched, e);
+    return FilterBillFormEvent(this, ui, watched, e) || TFrmBase::eventFilter(watched, e);
 }
 
 void TFrmSubdist2Modify::HeadRefresh() {
