@@ -4,6 +4,7 @@
 #include "BillBrowse.h"
 #include "Dialogs.h"
 #include "SysUtils.h"
+#include "UnitBillPacket.h"
 #include "UnitBillpub.h"
 #include "UnitHint.h"
 #include "UnitSelectBm.h"
@@ -110,10 +111,15 @@ bool TFrmSubdist2Modify::LoadBill(const QString& billNo, const QString& departme
         policy.GiftFromPrices = true;
         policy.MaskAmounts = !CostVisible;
         policy.OnLineRead = [this](TInCounterRecord& line) {
-            const double special = Service->GetSpecialPurchasePrice(FSysInfo.FDqrq, line.FSpbm, QString(),
-                                                                    line.FGysbm, line.FZhjj);
-            line.FSpecialPriceOn = std::abs(special - RoundHalfUp(2, line.FZhjj)) >= 0.005;
-            line.FSpecialPrice = line.FSpecialPriceOn ? special : 0;
+            // Every stored field of the line travels from the load to the save (the bill packet's
+            // reader), f_zhjj as the special price; a gift is a line without price, amount and tax.
+            ReadBillLine(cdsPass, line);
+            line.FZpbz = line.FGjdj == 0 && line.FGjsj == 0 && line.FGjje == 0;
+            // The price control works on today's last purchase price of the goods; the stored highest
+            // approved price (f_zghdjj) travels back as loaded.
+            const double latest = Service->GetSupplierPurchasePrice(line.FSpbm, line.FGysbm, 0);
+            if (latest > 0)
+                line.FZhjj = latest;
         };
         bool locked = false;
         policy.OnRowShown = [this, &locked](const TInCounterRecord& line) {

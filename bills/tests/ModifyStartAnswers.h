@@ -44,6 +44,9 @@ inline void AnswerModifyStart(TFakeServer& fake, const TParamRows& params = Para
     AnswerInputStart(fake, params);
     fake.On(CoorDisp::QueryBill, 4, QString(), TFakeAnswer::Ok(QStringLiteral("0000000042")));
     fake.On(CoorDisp::QueryBill, 5, QString(), TFakeAnswer::Ok(SampleBill(waybill)));
+    // No purchase price of the supplier's goods on record.
+    fake.OnSql("Where f_Csmc='dqny'", TFakeAnswer::Ok(MakePacket({"f_Csz"}, {{"202412"}})));
+    fake.OnSql("from tbgysdz", TFakeAnswer::Ok(MakePacket({"f_zhjj"})));
     // The line validation: code levels, and goods that may be distributed.
     fake.OnSql("len(f_bmbm)", TFakeAnswer::Ok(MakePacket({"f_len"}, {{2}})));
     fake.OnSql("from tblsdkz",
