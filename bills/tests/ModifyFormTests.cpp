@@ -255,3 +255,28 @@ TEST_F(ModifyForm, CloseWritesTheFourSettings) {
     EXPECT_EQ(read("Subdist2Input", "rqkzfs"), QStringLiteral("1"));
     EXPECT_EQ(read("Subdist2Modify", "PrintTemplate"), QStringLiteral("0"));
 }
+
+TEST_F(ModifyForm, SaleBasedGoodsLockTheBillAgainstButtonsAndShortcuts) {
+    fake.OnSql("from tbyxjjsxda where f_spbm='100002'",
+               TFakeAnswer::Ok(MakePacket({"f_spbm"}, {{"100002"}})));
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(form->BillLocked);
+    for (const char* name : {"btnInsert", "btnDelete", "btnDeleteBill", "btnSaveBill"})
+        EXPECT_FALSE(W<QAbstractButton>(name)->isEnabled()) << name;
+    TAdvColumnGrid* grid = W<TAdvColumnGrid>("sgdInput");
+    for (int col : {0, 1, 2, 3, 11, 13, 14, 15, 16, 17, 19, 20, 22, 23, 24})
+        EXPECT_TRUE(grid->Columns()[col]->ReadOnly()) << col;
+
+    // The shortcuts run their handlers, which the lock stops: nothing is saved, inserted or deleted.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_TRUE(Saves().isEmpty());
+    EXPECT_EQ(form->BillLines.Count(), 2);
+    const QString amount = grid->Cells(15, 1);
+    grid->SetCells(13, 1, QStringLiteral("9"));
+    form->LineState.ChangedColumn = 13;
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->Cells(15, 1), amount) << "a locked line is never recomputed";
+    EXPECT_EQ(form->BillLines.Items(0)->FGjsl, 2);
+}
