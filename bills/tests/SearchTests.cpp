@@ -3,6 +3,7 @@
 #include "AdvColumnGrid.h"
 #include "FakeServer.h"
 #include "IniFiles.h"
+#include "InputStartAnswers.h"
 #include "ListView.h"
 #include "MessageSink.h"
 #include "ModalDriver.h"
@@ -104,15 +105,8 @@ public:
         SetHostProgramFolderOverride(iniDir.path());
         container.resize(900, 600);
         container.show();
-        params = {{"qyny", "202410"}, {"dwlx", "10"},  {"dybm", "01"}, {"sljd", "2"},       {"jjkz", "1"},
-                  {"sgddyhs", "10"},  {"ypphqy", "1"}, {"zmqy", "1"},  {"ypphchsclfs", "0"}};
-        fake.On(CoorDisp::GetDatabaseType, TFakeAnswer::Ok(QStringLiteral("SQLSERVER")));
-        fake.On(CoorDisp::GetCurrentPeriod, TFakeAnswer::Ok(QStringLiteral("202412")));
-        fake.On(CoorDisp::GetCurrentDate, TFakeAnswer::Ok(QStringLiteral("20241215")));
-        fake.On(CoorDisp::GetOperator, TFakeAnswer::Ok(MakePacket({"f_zymc"}, {{"张三"}})));
-        fake.On(CoorDisp::GetReportTemplates, TFakeAnswer::Ok(MakePacket({"f_reportname", "f_reportinfo"},
-                                                                         {{"代配单", "#"}, {"简易", "#"}})));
-        fake.On(CoorDisp::CheckUserRight, TFakeAnswer::Ok());
+        params = ParamsWith({{"qyny", "202410"}, {"sljd", "2"}});
+        AnswerInputStart(fake, params);
         // Bills 1 to 3 of the month; kind 5 answers the bill the command names.
         fake.On(CoorDisp::QueryBill, bqkLastBill, QString(), TFakeAnswer::Ok(QStringLiteral("0000000003")));
         fake.OnCall(
@@ -131,12 +125,7 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SetHostProgramFolderOverride(QString());
     }
-    void answerParams() {
-        QList<QVariantList> rows;
-        for (const auto& [k, v] : params)
-            rows << QVariantList{k, v};
-        fake.On(CoorDisp::GetSystemParams, TFakeAnswer::Ok(MakePacket({"f_Csmc", "f_csz"}, rows)));
-    }
+    void answerParams() { fake.On(CoorDisp::GetSystemParams, TFakeAnswer::Ok(ParamPacket(params))); }
     TFrmSubdist2Search* open() {
         answerParams();
         const QByteArray user = shortString("001");
@@ -167,7 +156,7 @@ public:
     TModalDriver boxes;
     TMessageSink sink;
     QWidget container;
-    QList<QPair<QString, QString>> params;
+    TParamRows params;
 };
 
 using Viewer = ViewerT<testing::Test>;
