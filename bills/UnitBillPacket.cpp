@@ -87,8 +87,8 @@ QVariant textOrNull(const QString& s) {
 // null. The order link and the ordering department go out null when the line has none, so that a
 // bill stores the same whichever form saved it last.
 using TLineValue = std::function<QVariant(const TInCounterRecord&, const QString& internalSupplier)>;
-const std::vector<std::pair<QString, TLineValue>>& lineWriters() {
-    static const std::vector<std::pair<QString, TLineValue>> writers = {
+const std::vector<std::pair<const char*, TLineValue>>& lineWriters() {
+    static const std::vector<std::pair<const char*, TLineValue>> writers = {
         {"f_spbm", [](auto& l, auto&) { return QVariant(l.FSpbm); }},
         {"f_sphh", [](auto& l, auto&) { return QVariant(l.FSphh); }},
         {"f_spmc", [](auto& l, auto&) { return QVariant(l.FSpmc); }},
@@ -227,7 +227,7 @@ QByteArray BuildBillPacket(TClientDataSet& cdsPass, const TInCounterRecords& lin
     // the fields this layout carries, found once
     std::vector<std::pair<TField*, const TLineValue*>> targets;
     for (const auto& [name, value] : lineWriters())
-        if (TField* f = cdsPass.FindField(name))
+        if (TField* f = cdsPass.FindField(QLatin1String(name)))
             targets.emplace_back(f, &value);
     for (int i = 0; i < lines.Count(); ++i) {
         const TInCounterRecord& line = *lines.Items(i);

@@ -278,3 +278,7 @@ INSERT INTO tbSpph (f_spbm, f_spph, f_scrq, f_kzbz, f_jyztbm) VALUES
 INSERT INTO tbgysdz (f_gysbm, f_spbm, f_jyfs, f_zhjj, f_zghdjj, f_tgj, f_tgjqsrq, f_tgjjsrq) VALUES
 ('102', '020004', '0', 20, 22, 0, '', '');
 INSERT INTO tblsdkz (f_bmlx, f_bmbm, f_spbm, f_jyztbm) VALUES (1, '01', '020004', '0001');
+
+-- ---- further lists of the service: the same class code in a second class table -----------------------
+
+INSERT INTO tbspfzfl (f_id, f_flbm, f_flmc, f_jb, f_mj) VALUES (2, '01', '进口商品', 1, 1);

@@ -103,7 +103,8 @@ TLine Tokenize(const QString& s) {
     return line;
 }
 
-double Number(const TLine& line, const QString& key, double def, bool required = false) {
+double Number(const TLine& line, const char* name, double def, bool required = false) {
+    const QString key = QString::fromLatin1(name);
     if (!line.Values.contains(key)) {
         if (required)
             Fail(QStringLiteral("缺少%1").arg(key));
@@ -113,6 +114,13 @@ double Number(const TLine& line, const QString& key, double def, bool required =
     if (!TryStrToFloat(line.Values.value(key), v) || !qIsFinite(v))
         Fail(QStringLiteral("%1不是数字：%2").arg(key, line.Values.value(key)));
     return v;
+}
+
+QStringList Names(std::initializer_list<const char*> names) {
+    QStringList out;
+    for (const char* n : names)
+        out << QString::fromLatin1(n);
+    return out;
 }
 
 void CheckKnown(const TLine& line, const QStringList& keys, const QStringList& flags) {
@@ -193,9 +201,9 @@ Qt::Alignment ParseAlign(const TLine& line) {
 
 void ParseText(const TLine& line, TRMObject& o) {
     CheckKnown(line,
-               {"name", "x", "y", "w", "h", "text", "format", "align", "valign", "font", "size", "frame",
-                "linewidth"},
-               {"bold", "italic", "underline", "wrap"});
+               Names({"name", "x", "y", "w", "h", "text", "format", "align", "valign", "font", "size",
+                      "frame", "linewidth"}),
+               Names({"bold", "italic", "underline", "wrap"}));
     o.Kind = TRMObjectKind::Text;
     o.Name = line.Values.value(QStringLiteral("name"));
     o.Rect = QRectF(Number(line, "x", 0, true), Number(line, "y", 0, true), Number(line, "w", 0, true),
@@ -219,7 +227,7 @@ void ParseText(const TLine& line, TRMObject& o) {
 }
 
 void ParseLineObject(const TLine& line, TRMObject& o) {
-    CheckKnown(line, {"name", "x1", "y1", "x2", "y2", "width"}, {});
+    CheckKnown(line, Names({"name", "x1", "y1", "x2", "y2", "width"}), Names({}));
     o.Kind = TRMObjectKind::Line;
     o.Name = line.Values.value(QStringLiteral("name"));
     o.Rect = QRectF(QPointF(Number(line, "x1", 0, true), Number(line, "y1", 0, true)),
@@ -306,10 +314,11 @@ TRMTemplate Parse(const QString& text) {
             const TLine line = Tokenize(s);
             const QString& k = line.Keyword;
             if (k == QLatin1String("Title")) {
-                CheckKnown(line, {"text"}, {});
+                CheckKnown(line, Names({"text"}), Names({}));
                 report.Title = line.Values.value(QStringLiteral("text"));
             } else if (k == QLatin1String("Page")) {
-                CheckKnown(line, {"width", "height", "left", "top", "right", "bottom"}, {"landscape"});
+                CheckKnown(line, Names({"width", "height", "left", "top", "right", "bottom"}),
+                           Names({"landscape"}));
                 TRMPage& p = report.Page;
                 p.Width = Number(line, "width", p.Width);
                 p.Height = Number(line, "height", p.Height);
@@ -323,7 +332,7 @@ TRMTemplate Parse(const QString& text) {
                     p.MarginTop + p.MarginBottom >= p.Height)
                     Fail(QStringLiteral("纸张大小或边距不合理"));
             } else if (k == QLatin1String("Variable")) {
-                CheckKnown(line, {"name", "value"}, {});
+                CheckKnown(line, Names({"name", "value"}), Names({}));
                 const QString name = line.Values.value(QStringLiteral("name")).trimmed();
                 if (name.isEmpty())
                     Fail(QStringLiteral("变量缺少名称"));
@@ -331,7 +340,7 @@ TRMTemplate Parse(const QString& text) {
             } else if (k == QLatin1String("Band")) {
                 if (line.Flags.size() != 1)
                     Fail(QStringLiteral("Band后须写一个栏目类型"));
-                CheckKnown(line, {"name", "height", "dataset", "linecount"}, line.Flags);
+                CheckKnown(line, Names({"name", "height", "dataset", "linecount"}), line.Flags);
                 TRMBand band;
                 bool found = false;
                 for (const auto& b : BandNames)
