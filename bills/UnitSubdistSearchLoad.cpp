@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "FlatControls.h"
 #include "SysUtils.h"
+#include "UnitBillPrint.h"
 #include "UnitBillpub.h"
 #include "UnitHint.h"
 #include "UnitSubdistSearch.h"
@@ -166,12 +167,27 @@ void TFrmSubdist2Search::ShowLineDetails(int row) {
     ui->edthjsl_->setText(FormatFloat(FSysInfo.FSljd, line.FGjsl));
 }
 
-// Printing waits for the shared print data of the bill forms.
+// One pass with every line, whatever dztqy says; the margin is not rounded.
 bool TFrmSubdist2Search::FillPrintData() {
-    return BillLines.Count() > 0;
+    return ::FillPrintData(cdsPrint, BillLines, -1, FSysInfo.FSljd, FAux.get(), true);
 }
 
-void TFrmSubdist2Search::PrintBill(bool) {}
+void TFrmSubdist2Search::PrintBill(bool direct) {
+    TBillPrintJob job;
+    job.Report = &Rrt;
+    job.PrintData = &cdsPrint;
+    job.Lines = &BillLines;
+    job.Aux = FAux.get();
+    job.Templates = &CdsTemplate;
+    job.TemplateName = ui->ChkTemplate->currentText();
+    job.Settings.QtyFormat = FSysInfo.FSljd;
+    job.Settings.LineCount = FSysInfo.FSgddyhs;
+    job.Settings.InternalSupplierCode = InternalSupplierCode;
+    job.Settings.InternalSupplierName = InternalSupplierName;
+    job.Settings.ExactMargin = true;
+    job.Owner = WindowHandle(this);
+    ::PrintBill(job, direct);
+}
 
 void TFrmSubdist2Search::btnPreviewClick() {
     PrintBill(false);

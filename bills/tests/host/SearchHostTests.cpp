@@ -7,6 +7,7 @@
 #include "MessageSink.h"
 #include "ModalDriver.h"
 #include "PacketBuilder.h"
+#include "RMBackend.h"
 #include "Subdist2Exports.h"
 #include "UnitSubdistSearch.h"
 #include "ui_UnitSubdistSearch.h"
@@ -214,6 +215,28 @@ TEST_P(ViewerOnHost, SavedBillShowsTheFiguresItWasTypedWith) {
     EXPECT_EQ(v->ui->edtsl_->text(), "17.5%");
     EXPECT_EQ(v->ui->edthjsl_->text(), "6.00");
     EXPECT_EQ(g->Cells(BillCol::Amount, g->RowCount() - 1), "78.00") << "footer sum";
+}
+
+TEST_P(ViewerOnHost, PrintsAndPreviewsTheBillOnScreenThroughTheHostTemplate) {
+    TFrmSubdist2Search* v = open();
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->ui->ChkTemplate->currentText(), "代配单");
+    TRMRecordingBackend recorder;
+    QTest::keyClick(v->ui->sgdInput, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(v->ui->sgdInput, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(recorder.Jobs.size(), 2);
+    EXPECT_EQ(recorder.Jobs[0].Kind, TRMRecordingBackend::jkPrint);
+    EXPECT_EQ(recorder.Jobs[1].Kind, TRMRecordingBackend::jkPreview);
+    const QStringList page = recorder.PageTexts(0, 0);
+    for (const QString& text : {"单据号：0000000003", "内部供应商：199 总部内部供应商", "010001",
+                                "红烧牛肉面", "12.00", "31.20", "42.00"})
+        EXPECT_TRUE(page.contains(text)) << text.toStdString();
+    EXPECT_EQ(v->Rrt.Variable("djh").toString(), "0000000003");
+    EXPECT_EQ(v->Rrt.Variable("nbgysbm").toString(), "199");
+    EXPECT_EQ(v->Rrt.Variable("nbgysmc").toString(), "总部内部供应商");
+    EXPECT_EQ(v->Rrt.Variable("numformat").toString(), "0.00");
+    EXPECT_EQ(v->cdsPrint.RecordCount(), 1);
+    EXPECT_EQ(boxes.Count(), 0);
 }
 
 } // namespace
