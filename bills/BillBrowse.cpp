@@ -148,7 +148,7 @@ void TBillNavigator::info(const QString& text) {
 }
 
 void TBillNavigator::error(const QString& text) {
-    MessageBoxA(WindowHandle(FForm.BrowseWindow()), text, BrowseText::Error, MB_OK | MB_ICONERROR);
+    MessageBoxA(WindowHandle(FForm.BrowseWindow()), text, BillText::CaptionError, MB_OK | MB_ICONERROR);
 }
 
 QString TBillNavigator::Ask(int kind, const QString& command) {

@@ -46,7 +46,6 @@ enum : int {
 // The texts of loading and browsing; tests compare them exactly.
 namespace BrowseText {
 inline const QString Info = QStringLiteral("提示");
-inline const QString Error = QStringLiteral("错误");
 inline const QString Input = QStringLiteral("输入");
 inline const QString Choose = QStringLiteral("选择");
 inline const QString AtFirst = QStringLiteral("已是首张代配单!");

@@ -219,7 +219,7 @@ TFrmSubdist2Search* TFrmSubdist2Search::CreateEmbedded(QWidget* owner) {
         else
             form->FNav.Last();
     } catch (const std::exception&) {
-        MessageBoxA(WindowHandle(form), StartFailed, BrowseText::Error, MB_OK | MB_ICONWARNING);
+        MessageBoxA(WindowHandle(form), StartFailed, BillText::CaptionError, MB_OK | MB_ICONWARNING);
         form->CreateFailed = true;
     }
     return form;
@@ -251,7 +251,7 @@ TFrmSubdist2Search* TFrmSubdist2Search::CreateModal(QWidget* owner, const ICoorD
         form->FNav.FBillNo = billNo;
         form->setWindowTitle(ModalCaption);
     } catch (const std::exception&) {
-        MessageBoxA(WindowHandle(form), StartFailed, BrowseText::Error, MB_OK | MB_ICONWARNING);
+        MessageBoxA(WindowHandle(form), StartFailed, BillText::CaptionError, MB_OK | MB_ICONWARNING);
         form->CreateFailed = true;
     }
     return form;
@@ -268,7 +268,7 @@ bool TFrmSubdist2Search::StartCommon() {
     FSysInfo.FZybm = OperatorCode;
     QString errorText;
     if (!Service->LoadSystemParams(FSysInfo, SysParamsSearchForm, errorText)) {
-        MessageBoxA(WindowHandle(this), errorText, BrowseText::Error, MB_OK | MB_ICONERROR);
+        MessageBoxA(WindowHandle(this), errorText, BillText::CaptionError, MB_OK | MB_ICONERROR);
         CreateFailed = true;
         return false;
     }

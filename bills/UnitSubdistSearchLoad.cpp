@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "FlatControls.h"
 #include "SysUtils.h"
+#include "UnitBillPacket.h"
 #include "UnitBillPrint.h"
 #include "UnitBillpub.h"
 #include "UnitHint.h"
@@ -53,7 +54,7 @@ bool TFrmSubdist2Search::LoadBill(const QString& billNo, const QString& departme
     } catch (const std::exception& e) {
         const auto* ex = dynamic_cast<const Exception*>(&e);
         MessageBoxA(WindowHandle(this), ex ? ex->Message() : QString::fromLocal8Bit(e.what()),
-                    BrowseText::Error, MB_OK | MB_ICONERROR);
+                    BillText::CaptionError, MB_OK | MB_ICONERROR);
     }
     SetFooterSums();
     ui->sgdInput->CalcAllFooters();
