@@ -197,8 +197,11 @@ void TBillLineEntry::GoodsLookup(int col) {
     };
     const QString goods = Goods.FSpbm;
     const QString supplier = Supplier ? Supplier->FCsbm : QString();
-    if (Veyra->IsSaleBasedGoods(goods, QString(), true, 1))
+    bool saleCheckFailed = false;
+    if (Veyra->IsSaleBasedGoods(goods, QString(), true, 1, &saleCheckFailed))
         return refuse(QStringLiteral("该商品为以销计进或生鲜商品，不允许代配!"));
+    if (saleCheckFailed) // the service shows nothing of its own here
+        return refuse(QStringLiteral("取以销计进商品时出错！"));
     if (IsChainUnitType())
         if (Veyra->CheckDeptGoods(goods, Department ? Department->FBmbm : QString(), QString()) == 0)
             return refuse(QStringLiteral("该商品没有部门对照，不允许代配!"));
