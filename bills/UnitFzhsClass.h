@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -131,7 +132,32 @@ public:
     // Every rule a line made by a batch entry must pass; a refusal goes into the progress memo.
     bool CheckLoadedLine(const TInCounterRecord* line);
 
+    // ---- batch entry -------------------------------------------------------------------------------
+    // F5 in a bill form: the batch-number entry for a batch-tracked line, else the sub-code entry.
+    void OpenBatchEntry(const QString& deptCode, const TManufacturerInfo& supplier);
+    void LoadBatchNoEntry(const QString& deptCode);
+    void LoadSubCodeEntry();
+    // Undoes a refused row: the reused current line keeps only its goods, a copy leaves the bill.
+    void DiscardLoadedLine(bool reused, TInCounterRecord* line);
+
 private:
+    // The current line of the grid, or null when the cursor is on no line.
+    TInCounterRecord* CurrentLine() const;
+    void BeginLoading(const QString& goodsName, int rows);
+    void EndLoading();
+    // What tells the rows of the two dialogs apart: where their quantities stand, whether a row fits the
+    // current line, what it writes into its line (a fault text refuses it) and its memo prefix.
+    struct TEntryRowRules {
+        int PackagesCol = 0;
+        int LooseCol = 0;
+        std::function<bool(int row)> Fits;
+        std::function<QString(TInCounterRecord* line, int row)> Stamp;
+        std::function<QString(const TInCounterRecord* line, int row)> Prefix;
+    };
+    // The current line with the batch typed in its row, or null.
+    TInCounterRecord* EntryLine(int row) const;
+    void LoadRows(TInCounterRecord* current, const TAdvColumnGrid* rows, int count, double ratio,
+                  const TEntryRowRules& rules);
     void ErrorBox(const QString& text) const;
     void MemoLine(const QString& text) const;
     bool Sampling() const;
