@@ -277,3 +277,8 @@ INSERT INTO tbSpph (f_spbm, f_spph, f_scrq, f_kzbz, f_jyztbm) VALUES
 INSERT INTO tbgysdz (f_gysbm, f_spbm, f_jyfs, f_zhjj, f_zghdjj, f_tgj, f_tgjqsrq, f_tgjjsrq) VALUES
 ('102', '020004', '0', 20, 22, 0, '', '');
 INSERT INTO tblsdkz (f_bmlx, f_bmbm, f_spbm, f_jyztbm) VALUES (1, '01', '020004', '0001');
+
+-- ---- batch entry: the size and colour groups of the sub-code goods -------------------------------
+-- Of the nine sizes and colours of group WZ the socks have three sub-codes, all of size F.
+
+UPDATE tbspda SET f_cmzbm = 'WZ', f_yszbm = 'WZ', f_yshs = 1 WHERE f_spbm IN ('020002', '020004');
