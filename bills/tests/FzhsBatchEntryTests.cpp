@@ -7,6 +7,7 @@
 
 #include "AdvColumnGrid.h"
 #include "FakeServer.h"
+#include "FzhsTestSysInfo.h"
 #include "IniFiles.h"
 #include "ModalDriver.h"
 #include "PacketBuilder.h"
@@ -50,13 +51,7 @@ protected:
         ok = new QPushButton(infoPanel);
         form->show();
 
-        TsysmsgInfo sys;
-        sys.FYpphqy = QStringLiteral("1");
-        sys.FZmqy = QStringLiteral("1");
-        sys.FDqrq = QStringLiteral("20240315");
-        sys.FDqny = QStringLiteral("202403");
-        sys.FSljd = QStringLiteral("0.00");
-        sys.FJhxzsl = 100000;
+        const TsysmsgInfo sys = FzhsTestSysInfo();
         TFzhsFormBinding binding;
         binding.Server = ICoorDisp(&fake);
         binding.MainPanel = mainPanel;

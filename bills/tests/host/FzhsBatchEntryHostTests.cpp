@@ -2,6 +2,7 @@
 // host holds and every line they make meets the host's control flags.
 
 #include "AdvColumnGrid.h"
+#include "../FzhsTestSysInfo.h"
 #include "HostServer.h"
 #include "IniFiles.h"
 #include "ModalDriver.h"
@@ -35,13 +36,7 @@ protected:
         grid->FloatingFooter().SetVisible(true);
         memo = new QPlainTextEdit(&form);
         form.show();
-        TsysmsgInfo sys;
-        sys.FYpphqy = QStringLiteral("1");
-        sys.FZmqy = QStringLiteral("1");
-        sys.FDqrq = QStringLiteral("20240315");
-        sys.FDqny = QStringLiteral("202403");
-        sys.FSljd = QStringLiteral("0.00");
-        sys.FJhxzsl = 100000;
+        const TsysmsgInfo sys = FzhsTestSysInfo();
         TFzhsFormBinding binding;
         binding.Server = ICoorDisp(server.get());
         binding.InfoMemo = memo;
