@@ -291,7 +291,7 @@ CREATE TABLE tbddzb (
     f_zbdhbz VARCHAR(255) NOT NULL DEFAULT ''
 );
 
--- Order lines: f_dhsl ordered, f_lxsl received so far.
+-- Order lines: f_dhsl ordered, f_lxsl received so far, f_pbsl allocated by weight (NULL: not allocated).
 CREATE TABLE tbddcb (
     f_djh VARCHAR(10) NOT NULL REFERENCES tbddzb (f_djh),
     f_dnxh INTEGER NOT NULL,
@@ -312,5 +312,6 @@ CREATE TABLE tbddcb (
     f_spph VARCHAR(30) NOT NULL DEFAULT '',
     f_scrq VARCHAR(10) NOT NULL DEFAULT '',
     f_zmbm VARCHAR(4) NOT NULL DEFAULT '',
+    f_pbsl REAL,
     PRIMARY KEY (f_djh, f_dnxh)
 );
