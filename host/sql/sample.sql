@@ -284,8 +284,9 @@ INSERT INTO tblsdkz (f_bmlx, f_bmbm, f_spbm, f_jyztbm) VALUES (1, '01', '020004'
 UPDATE tbspda SET f_cmzbm = 'WZ', f_yszbm = 'WZ', f_yshs = 1 WHERE f_spbm IN ('020002', '020004');
 
 -- ---- order call-up -------------------------------------------------------------------------------
--- An open direct order of supplier 103 for 中山路店: two lines import, one is priced above the
--- supplier's ceiling (2.3 > 2.2), one is of a goods 中山路店 may not take in substitute distribution.
+-- An open direct order of supplier 103 for 中山路店: four lines import (the last one kept by amounts
+-- only); one is priced above the supplier's ceiling (2.3 > 2.2), one is of a goods 中山路店 may not
+-- take in substitute distribution, one has been received beyond what was ordered.
 
 INSERT INTO tbgysdz (f_gysbm, f_spbm, f_jyfs, f_zhjj, f_zghdjj, f_tgj, f_tgjqsrq, f_tgjjsrq) VALUES
 ('103', '010001', '0', 2.6, 2.8, 0, '', ''), ('103', '010002', '0', 2, 2.2, 0, '', ''),
@@ -300,7 +301,9 @@ INSERT INTO tbddcb (f_djh, f_dnxh, f_spbm, f_jldwlx, f_jldw, f_dwbl, f_dhsl, f_l
 ('0000000003', 1, '010002', 0, '盒', 1, 24, 0, 2, 48, 54.24, 2.8, 67.2, 13, '冷藏', '0', 'B001', '${Q5}', ''),
 ('0000000003', 2, '010002', 0, '盒', 1, 12, 0, 2.3, 27.6, 31.19, 2.8, 33.6, 13, '', '0', 'B002', '${Q20}', ''),
 ('0000000003', 3, '020003', 0, '瓶', 1, 6, 0, 20, 120, 135.6, 29.9, 179.4, 13, '', '0', '', '', ''),
-('0000000003', 4, '020001', 1, '箱', 10, 40, 10, 11, 440, 497.2, 15.9, 636, 13, '', '0', '', '', '');
+('0000000003', 4, '020001', 1, '箱', 10, 40, 10, 11, 440, 497.2, 15.9, 636, 13, '', '0', '', '', ''),
+('0000000003', 5, '020001', 0, '袋', 1, 10, 12, 11, 110, 124.3, 15.9, 159, 13, '', '0', '', '', ''),
+('0000000003', 6, '020001', 0, '袋', 1, 10, 4, 11, 110, 124.3, 0, 0, 13, '按金额', '0', '', '', '');
 
 -- Two distribution orders of the distribution centre ask for 20 boxes of the 10 曲奇饼干礼盒 the
 -- distribution warehouse (dpckbm) holds: the weighted allocation shares them 4 : 6.

@@ -61,7 +61,7 @@ TEST_F(HostOrders, OpenOrderOfSupplier103ListsItsLines) {
                     '/' + lines.FieldByName("f_zghdjj")->AsString() + '/' +
                     lines.FieldByName("f_spph")->AsString();
     EXPECT_EQ(seen, QStringList({"010001/2.6/2.8/", "010002/2/2.2/B001", "010002/2.3/2.2/B002",
-                                 "020003/20/22/", "020001/11/12/"}));
+                                 "020003/20/22/", "020001/11/12/", "020001/11/12/", "020001/11/12/"}));
 }
 
 TEST_F(HostOrders, WeightedAllocationSharesTheStockByWhatEachOrderWaitsFor) {
