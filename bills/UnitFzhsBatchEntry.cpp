@@ -17,14 +17,6 @@
 
 #include <memory>
 
-namespace {
-
-double Round2(double v) {
-    return StrToFloat(FormatFloat(QStringLiteral("0.00"), v));
-}
-
-} // namespace
-
 TInCounterRecord* TFZHSClass::CurrentLine() const {
     if (!FRecords || !FGrid || FRecords->Count() == 0)
         return nullptr;

@@ -48,6 +48,9 @@ constexpr int FzhsColSubName = 7;
 constexpr int FzhsColColourCode = 8;
 constexpr int FzhsColColourName = 9;
 
+// A line priced above the supplier's highest approved price: the batch entry and the order import.
+inline const QString PriceAboveCeilingText = QStringLiteral("进价不能大于供应商的最高核定进价");
+
 // Row colours of the lines a batch entry paints.
 constexpr TColor FzhsGiftRowColour = 8241578;
 constexpr TColor FzhsLineRowColour = 14614267;

@@ -16,13 +16,8 @@ namespace {
 
 const QString FullyReceivedText = QStringLiteral("订货数量已全部入库");
 const QString OverReceivedText = QStringLiteral("入库数量已超过订货数量");
-const QString PriceCeilingText = QStringLiteral("进价不能大于供应商的最高核定进价");
 const QString SaleBasedText = QStringLiteral("该商品为以销计进或生鲜商品，不允许代配!");
 const QString BundledText = QStringLiteral("该商品为捆绑商品，不允许操作!");
-
-double Round2(double v) {
-    return StrToFloat(FormatFloat(QStringLiteral("0.00"), v));
-}
 
 QString Text(const TClientDataSet& ds, const char* field) {
     const TField* f = ds.FindField(QLatin1String(field));
@@ -142,7 +137,7 @@ int FillLinesFromOrder(TClientDataSet& orderLines, const QString& orderDept, con
             const double price = Round2(ConvertTaxPrice(false, line.FGjdj, line.FSl));
             const double ceiling = Round2(ConvertTaxPrice(false, line.FZghdjj, line.FSl));
             if (price - ceiling > 0.005) {
-                skip(PriceCeilingText);
+                skip(PriceAboveCeilingText);
                 continue;
             }
         }
