@@ -237,6 +237,22 @@ TEST_F(BatchEntryTest, ConfirmingWithoutQuantitiesChangesNothing) {
     EXPECT_EQ(grid->Row(), 2);
 }
 
+TEST_F(BatchEntryTest, EscapeLeavesTheBillAsItWas) {
+    fake.OnSql(QStringLiteral("_Fzyhj"),
+               TFakeAnswer::Ok(MakePacket({"f_spph", "f_scrq"}, {{"B1", "20240301"}})));
+    Line(1, 0);
+    boxes.Then([](QWidget* dialog) {
+        dialog->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"))->SetCells(5, 1, QStringLiteral("3"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    svc->OpenBatchEntry(QStringLiteral("0101"), TManufacturerInfo());
+    EXPECT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(lines.Count(), 1);
+    EXPECT_DOUBLE_EQ(lines.Items(0)->FGjsl, 0);
+    EXPECT_FALSE(infoPanel->isVisible());
+    EXPECT_TRUE(mainPanel->isEnabled());
+}
+
 TEST_F(BatchEntryTest, NothingOpensWithoutAFittingLine) {
     struct Case {
         const char* what;
@@ -283,10 +299,12 @@ TEST_F(BatchEntryTest, BatchDialogTakesOnlyNumbersAndLocksWholePackagesForSingle
                TFakeAnswer::Ok(MakePacket({"f_spph", "f_scrq"}, {{"B1", "20240301"}})));
     Line(1, 0, 1);
     bool wholeReadOnly = false;
-    boxes.Then([&wholeReadOnly](QWidget* dialog) {
+    bool belowSelectable = true;
+    boxes.Then([&wholeReadOnly, &belowSelectable](QWidget* dialog) {
         auto* d = qobject_cast<TFrmFzhsBInputPh*>(dialog);
         TAdvColumnGrid* g = d->sgdInput();
         wholeReadOnly = g->Columns()[3]->ReadOnly();
+        belowSelectable = g->MoveTo(5, 2);
         g->MoveTo(5, 1);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1a2.5"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -294,6 +312,7 @@ TEST_F(BatchEntryTest, BatchDialogTakesOnlyNumbersAndLocksWholePackagesForSingle
     });
     svc->OpenBatchEntry(QStringLiteral("0101"), TManufacturerInfo());
     EXPECT_TRUE(wholeReadOnly);
+    EXPECT_FALSE(belowSelectable) << "no row below the last batch";
     ASSERT_EQ(lines.Count(), 1);
     EXPECT_DOUBLE_EQ(lines.Items(0)->FGjsl, 12.5) << Memo().join('/').toStdString();
 }
