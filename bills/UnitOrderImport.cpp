@@ -1,5 +1,6 @@
 #include "UnitOrderImport.h"
 
+#include "BillLineEntry.h"
 #include "BusinessKinds.h"
 #include "HostAbi.h"
 #include "SysUtils.h"
@@ -16,8 +17,6 @@ namespace {
 
 const QString FullyReceivedText = QStringLiteral("订货数量已全部入库");
 const QString OverReceivedText = QStringLiteral("入库数量已超过订货数量");
-const QString SaleBasedText = QStringLiteral("该商品为以销计进或生鲜商品，不允许代配!");
-const QString BundledText = QStringLiteral("该商品为捆绑商品，不允许操作!");
 
 QString Text(const TClientDataSet& ds, const char* field) {
     const TField* f = ds.FindField(QLatin1String(field));
@@ -152,11 +151,11 @@ int FillLinesFromOrder(TClientDataSet& orderLines, const QString& orderDept, con
             continue;
         }
         if (env.Veyra->IsSaleBasedGoods(goods, QString(), true, 1)) {
-            skip(SaleBasedText);
+            skip(SaleBasedGoodsText);
             continue;
         }
         if (env.Veyra->IsBundledGoods(goods) == 1) {
-            skip(BundledText);
+            skip(BundledGoodsText);
             continue;
         }
 
