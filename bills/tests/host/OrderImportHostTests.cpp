@@ -2,10 +2,13 @@
 
 #include "HostServer.h"
 #include "ModalDriver.h"
+#include "TestArtifacts.h"
 #include "UnitFzhsClass.h"
 #include "UnitOrderImport.h"
+#include "UnitSelectJobBill.h"
 #include "UnitVeyraClass.h"
 
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -117,6 +120,25 @@ TEST_P(OrderImportOnHost, SpecialPriceAppliesAndAGiftCostsNothing) {
     EXPECT_DOUBLE_EQ(gift->FGjje, 0);
     EXPECT_DOUBLE_EQ(gift->FLsje, 21);
     EXPECT_TRUE(skipped.isEmpty()) << skipped.join('/').toStdString();
+}
+
+TEST_P(OrderImportOnHost, SupplierOrderIsPickedAndImported) {
+    ICoorDisp hostServer(server.get());
+    boxes.Then([](QWidget* dialog) {
+        dialog->grab().save(TestArtifactPath(QStringLiteral("order-picker.png")));
+        dialog->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+    });
+    QString dept, number;
+    ASSERT_TRUE(PickSupplierOrder(nullptr, hostServer, "202403", "103", dept, number));
+    EXPECT_EQ(dept, "0101");
+    EXPECT_EQ(number, "0000000003");
+    EXPECT_EQ(Import(dept, number), 4);
+    boxes.ClearRecords();
+
+    // supplier 102's only order has come in full: nothing to pick
+    boxes.Then([](QWidget* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("btnOk"))->click(); });
+    EXPECT_FALSE(PickSupplierOrder(nullptr, hostServer, "202403", "102", dept, number));
+    boxes.ClearRecords();
 }
 
 TEST_P(OrderImportOnHost, PriceHistoryListsEachPriceOnce) {
