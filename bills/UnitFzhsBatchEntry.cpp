@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 
 #include <memory>
@@ -39,9 +40,37 @@ void TFZHSClass::OpenBatchEntry(const QString& deptCode, const TManufacturerInfo
         LoadSubCodeEntry();
 }
 
-void TFZHSClass::BeginLoading(const QString& goodsName, int rows) {
-    if (FMainPanel)
+void TFZHSClass::HoldMainPanel() {
+    if (!FMainPanel)
+        return;
+    if (!FInfoPanel || !FMainPanel->isAncestorOf(FInfoPanel)) {
         FMainPanel->setEnabled(false);
+        return;
+    }
+    // The progress panel lies inside the main panel: disabling that would disable its OK button too.
+    // Everything beside the panel waits instead, until the OK button is clicked.
+    QList<QPointer<QWidget>> held;
+    for (QWidget* w = FInfoPanel; w != FMainPanel; w = w->parentWidget())
+        for (QObject* o : w->parentWidget()->children()) {
+            auto* sibling = qobject_cast<QWidget*>(o);
+            if (sibling && sibling != w && sibling->isEnabled()) {
+                sibling->setEnabled(false);
+                held << sibling;
+            }
+        }
+    if (FOkButton)
+        QObject::connect(
+            FOkButton, &QAbstractButton::clicked, FOkButton,
+            [held] {
+                for (const QPointer<QWidget>& w : held)
+                    if (w)
+                        w->setEnabled(true);
+            },
+            Qt::SingleShotConnection);
+}
+
+void TFZHSClass::BeginLoading(const QString& goodsName, int rows) {
+    HoldMainPanel();
     if (FInfoPanel) {
         QPoint origin;
         if (FMainPanel && FInfoPanel->parentWidget())

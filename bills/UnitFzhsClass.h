@@ -146,6 +146,8 @@ public:
 private:
     // The current line of the grid, or null when the cursor is on no line.
     TInCounterRecord* CurrentLine() const;
+    // Disables the form's main panel while a batch entry loads, but never the progress panel's OK button.
+    void HoldMainPanel();
     void BeginLoading(const QString& goodsName, int rows);
     void EndLoading();
     // What tells the rows of the two dialogs apart: where their quantities stand, whether a row fits the

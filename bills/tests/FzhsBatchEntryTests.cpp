@@ -237,6 +237,22 @@ TEST_F(BatchEntryTest, ConfirmingWithoutQuantitiesChangesNothing) {
     EXPECT_EQ(grid->Row(), 2);
 }
 
+TEST_F(BatchEntryTest, AProgressPanelInsideTheMainPanelKeepsItsOkButtonUsable) {
+    infoPanel->setParent(mainPanel);
+    fake.OnSql(QStringLiteral("_Fzyhj"),
+               TFakeAnswer::Ok(MakePacket({"f_spph", "f_scrq"}, {{"B1", "20240301"}})));
+    fake.OnSql(QStringLiteral("from tbSpph  Where"), TFakeAnswer::Ok(MakePacket({"f_kzbz"})));
+    Line(1, 0);
+    Confirm({{5, 1, "3"}});
+    svc->OpenBatchEntry(QStringLiteral("0101"), TManufacturerInfo());
+    EXPECT_TRUE(infoPanel->isVisible());
+    EXPECT_EQ(infoPanel->pos(), QPoint(350, 150));
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_FALSE(grid->isEnabled()) << "the rest of the form waits";
+    ok->click();
+    EXPECT_TRUE(grid->isEnabled());
+}
+
 TEST_F(BatchEntryTest, EscapeLeavesTheBillAsItWas) {
     fake.OnSql(QStringLiteral("_Fzyhj"),
                TFakeAnswer::Ok(MakePacket({"f_spph", "f_scrq"}, {{"B1", "20240301"}})));
