@@ -304,7 +304,9 @@ bool TBillLineEntry::ValidateLine(int row) {
         line.FGjsl = qty;
         if (line.FLsdj != 0 && qty == 0 && !line.FZpbz)
             return RefuseLine(QStringLiteral("购进数量不能为零!"), BillCol::Goods);
-        if (Policy.Sampling() && qty > 0)
+        // A line without retail price is an acceptance or a return by the sign of its amount.
+        const auto direction = [&] { return line.FLsdj != 0 ? qty : line.FGjje; };
+        if (Policy.Sampling() && direction() > 0)
             return RefuseLine(QStringLiteral("抽检方式下商品只能做退货!"), QtyColumn(line));
         if (!Policy.CostVisible() && !storePriced && line.FLsdj != 0) {
             line.FGjje = R2(qty * line.FGjdj);
@@ -328,7 +330,7 @@ bool TBillLineEntry::ValidateLine(int row) {
             line.FSpph = cell(BillCol::Batch);
             line.FScrq = cell(BillCol::ProdDate);
         }
-        if (!CheckBusiness(line, line.FLsdj != 0 ? qty : line.FGjje))
+        if (!CheckBusiness(line, direction()))
             return false;
         if (Fzhs && !Fzhs->CheckAuxLine(row - 1, Policy.ShelfLifeMode()))
             return false;
