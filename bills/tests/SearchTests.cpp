@@ -1,6 +1,7 @@
 // The viewer opened through its export in a container, on the fake server.
 
 #include "AdvColumnGrid.h"
+#include "Encoding.h"
 #include "FakeServer.h"
 #include "IniFiles.h"
 #include "InputStartAnswers.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -201,6 +203,14 @@ using TRefusalFixture = ViewerT<testing::TestWithParam<TRefusal>>;
 TEST_P(StartRefusal, ClosesTheViewerWhenShown) {
     const TRefusal& c = GetParam();
     c.Arrange(*this);
+    // A refused start keeps the user's settings: nothing of the design layout is written back.
+    const QString iniPath = IniFilePath(IniFileName, QString());
+    const QByteArray ini = ToAnsi(QStringLiteral("[Subdist2Search]\r\nPrintTemplate=1\r\n商品编码=1,99\r\n"));
+    {
+        QFile f(iniPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(ini);
+    }
     open();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -210,6 +220,9 @@ TEST_P(StartRefusal, ClosesTheViewerWhenShown) {
     EXPECT_EQ(boxes.Last().Caption, c.Caption);
     EXPECT_EQ(boxes.Last().Text, c.Text);
     EXPECT_TRUE(queries(bqkLastBill).isEmpty());
+    QFile f(iniPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), ini);
 }
 
 INSTANTIATE_TEST_SUITE_P(
