@@ -4,6 +4,7 @@
 // checks them. The entry and editing forms and the viewer create one through SetUpFzhs and free it
 // through FreeFzhs; the detail query makes a detached one only for its field descriptors.
 
+#include "BillLineTexts.h"
 #include "ClientDataSet.h"
 #include "Colors.h"
 #include "HostAbi.h"
@@ -47,9 +48,6 @@ constexpr int FzhsColSubCode = 6;
 constexpr int FzhsColSubName = 7;
 constexpr int FzhsColColourCode = 8;
 constexpr int FzhsColColourName = 9;
-
-// A line priced above the supplier's highest approved price: the batch entry and the order import.
-inline const QString PriceAboveCeilingText = QStringLiteral("进价不能大于供应商的最高核定进价");
 
 // Row colours of the lines a batch entry paints.
 constexpr TColor FzhsGiftRowColour = 8241578;
