@@ -168,6 +168,14 @@ private:
     friend void FreeFzhs(std::unique_ptr<TFZHSClass>& service);
 };
 
+// Writes a bill line into grid row `row` as a bill shows it: goods, units, the quantity in whole packages
+// and loose units (a quantity that does not split leaves both cells as they were), the prices ("0.0000"
+// unless purchase, tax and retail price are all set), amounts, margin and reasons. Masking, gift
+// figures and colours are the caller's.
+void ShowLineFigures(TAdvColumnGrid& grid, int row, const TInCounterRecord& line, const QString& qtyFormat);
+// A gift costs nothing: zero prices, amounts and input tax in its row.
+void ShowGiftFigures(TAdvColumnGrid& grid, int row);
+
 // What a form hands its auxiliary-accounting service: its widgets (which stay the form's), its rights
 // and the data sets that carry bill lines.
 struct TFzhsFormBinding {
