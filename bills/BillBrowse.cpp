@@ -75,8 +75,8 @@ void ShowBillRow(TAdvColumnGrid& grid, int index, const TInCounterRecord& line, 
     if (policy.OnRowShown)
         policy.OnRowShown(line);
     // A quantity that does not split shows no packages.
-    grid.SetCells(Whole, row, QString());
-    grid.SetCells(Loose, row, QString());
+    grid.SetCells(WholeQty, row, QString());
+    grid.SetCells(LooseQty, row, QString());
     ShowLineFigures(grid, row, line, style.QtyFormat);
     if (policy.MaskAmounts && !style.CostVisible && line.FLsdj != 0) {
         grid.SetCells(Amount, row, QStringLiteral("*.**"));

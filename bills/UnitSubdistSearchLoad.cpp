@@ -122,7 +122,8 @@ void TFrmSubdist2Search::ClearBill() {
 }
 
 void TFrmSubdist2Search::SetFooterSums() {
-    for (int c : {BillCol::Whole, BillCol::Loose, BillCol::Amount, BillCol::TaxAmount, BillCol::Tax})
+    for (int c :
+         {BillCol::WholeQty, BillCol::LooseQty, BillCol::Amount, BillCol::TaxAmount, BillCol::InputTax})
         if (c < ui->sgdInput->ColCount())
             ui->sgdInput->FloatingFooter().SetColumnCalc(c, acSum);
 }
@@ -139,10 +140,10 @@ void TFrmSubdist2Search::ShowLineDetails(int row) {
     }
     const TInCounterRecord& line = *BillLines.Items(row - 1);
     TAdvColumnGrid* g = ui->sgdInput;
-    g->SetCells(BillCol::Spbm, row, line.FSpbm);
-    g->SetCells(BillCol::Sphh, row, line.FSphh);
-    g->SetCells(BillCol::Sptm, row, line.FSptm);
-    g->SetCells(BillCol::Spmc, row, line.FSpmc);
+    g->SetCells(BillCol::Goods, row, line.FSpbm);
+    g->SetCells(BillCol::ArticleNo, row, line.FSphh);
+    g->SetCells(BillCol::Barcode, row, line.FSptm);
+    g->SetCells(BillCol::Name, row, line.FSpmc);
     ui->edtshow1_->setText(line.FSphh);
     ui->edtshow2_->setText(line.FSptm);
     if (CostVisible) {
