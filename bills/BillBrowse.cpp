@@ -79,8 +79,8 @@ void ShowBillRow(TAdvColumnGrid& grid, int index, const TInCounterRecord& line, 
     grid.SetCells(LooseQty, row, QString());
     ShowLineFigures(grid, row, line, style.QtyFormat);
     if (policy.MaskAmounts && !style.CostVisible && line.FLsdj != 0) {
-        grid.SetCells(Amount, row, QStringLiteral("*.**"));
-        grid.SetCells(TaxAmount, row, QStringLiteral("*.**"));
+        grid.SetCells(Amount, row, MaskedAmount);
+        grid.SetCells(TaxAmount, row, MaskedAmount);
     }
     if (line.FZpbz) {
         aux.SetRowColour(row, style.GiftRowColour);

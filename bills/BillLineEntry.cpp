@@ -16,10 +16,6 @@ namespace {
 
 const QString BadNumberText = QStringLiteral("录入的数据有误!");
 
-double R2(double v) {
-    return StrToFloat(FormatFloat(QStringLiteral("0.00"), v));
-}
-
 } // namespace
 
 TBillLineEntry::TBillLineEntry(TBillLinePolicy& policy, TAdvColumnGrid* grid, TInCounterRecords& lines,
@@ -159,8 +155,8 @@ void TBillLineEntry::RecomputeLine() {
             if (CalcLineAmounts(rec)) {
                 line.FGjdj = rec.Price;
                 line.FHsdj = rec.TaxPrice;
-                line.FGjje = R2(rec.Amount);
-                line.FHsje = R2(rec.TaxAmount);
+                line.FGjje = Round2(rec.Amount);
+                line.FHsje = Round2(rec.TaxAmount);
                 qty = rec.Qty;
                 State.QtyTurnedNegative = qty != line.FGjsl && qty < 0;
                 set(BillCol::Price, FormatFloat(PriceFormat, rec.Price));
@@ -190,8 +186,8 @@ void TBillLineEntry::RecomputeLine() {
             if (CalcLineAmounts(rec)) {
                 set(BillCol::Amount, FormatFloat(AmountFormat, rec.Amount));
                 set(BillCol::TaxAmount, FormatFloat(AmountFormat, rec.TaxAmount));
-                line.FGjje = R2(rec.Amount);
-                line.FHsje = R2(rec.TaxAmount);
+                line.FGjje = Round2(rec.Amount);
+                line.FHsje = Round2(rec.TaxAmount);
                 set(BillCol::InputTax, FormatFloat(AmountFormat, rec.TaxAmount - rec.Amount));
                 if (!cell(BillCol::RetailAmount).isEmpty())
                     set(BillCol::Margin,
@@ -293,7 +289,7 @@ bool TBillLineEntry::ValidateLine(int row) {
         const double qty = CellsQuantity(row, line.FDwbl);
         const bool storePriced = Policy.StorePriced(line.FSpbm);
         if (!line.FZpbz && qty >= 0 && (!PriceControl() || storePriced) && line.FZghdjj > 0 &&
-            R2(line.FGjdj * (1 + line.FSl)) - R2(line.FZghdjj * (1 + line.FSl)) > 0.005)
+            Round2(line.FGjdj * (1 + line.FSl)) - Round2(line.FZghdjj * (1 + line.FSl)) > 0.005)
             return RefuseLine(PriceAboveCeilingText, BillCol::Price);
         if (qty > Info.FJhxzsl)
             return RefuseLine(QtyLimitText(Info.FJhxzsl), QtyColumn(line));
@@ -307,8 +303,8 @@ bool TBillLineEntry::ValidateLine(int row) {
         if (Policy.Sampling() && direction() > 0)
             return RefuseLine(SamplingReturnOnlyText, QtyColumn(line));
         if (!Policy.CostVisible() && !storePriced && line.FLsdj != 0) {
-            line.FGjje = R2(qty * line.FGjdj);
-            line.FHsje = R2((line.FSl + 1) * line.FGjdj * qty);
+            line.FGjje = Round2(qty * line.FGjdj);
+            line.FHsje = Round2((line.FSl + 1) * line.FGjdj * qty);
         }
         if (line.FGjje == 0 && !line.FZpbz)
             return RefuseLine(ZeroAmountText, BillCol::Goods);
@@ -318,7 +314,7 @@ bool TBillLineEntry::ValidateLine(int row) {
             line.FGjdj = 0;
             Grid->SetCells(BillCol::Price, row, FormatFloat(PriceFormat, 0));
         }
-        line.FGjsj = R2(line.FHsje - line.FGjje);
+        line.FGjsj = Round2(line.FHsje - line.FGjje);
         if (cell(BillCol::RetailAmount).isEmpty())
             return RefuseLine(QStringLiteral("售价金额不能为空!"), BillCol::Goods);
         line.FLsje = RoundHalfUp(2, ReadNumber(BillCol::RetailAmount, row));

@@ -18,12 +18,6 @@ class TAdvColumnGrid;
 class TFZHSClass;
 class TVeyraClass;
 
-// Formats and masks of the money cells.
-inline const QString PriceFormat = QStringLiteral("0.0000");
-inline const QString AmountFormat = QStringLiteral("0.00");
-inline const QString MaskedPrice = QStringLiteral("*.****");
-inline const QString MaskedAmount = QStringLiteral("*.**");
-
 // Goods that no bill line takes: line entry refuses them, the order import leaves them out.
 inline const QString SaleBasedGoodsText = QStringLiteral("该商品为以销计进或生鲜商品，不允许代配!");
 inline const QString BundledGoodsText = QStringLiteral("该商品为捆绑商品，不允许操作!");

@@ -3,6 +3,7 @@
 #include "UnitFzhsClass.h"
 
 #include "AdvColumnGrid.h"
+#include "BillColumns.h"
 #include "ColumnLayout.h"
 #include "SysUtils.h"
 #include "UnitBillpub.h"
@@ -20,8 +21,6 @@ namespace {
 const QString Yes = QStringLiteral("是");
 const QString No = QStringLiteral("否");
 const QString QtyErrorText = QStringLiteral("数量输入错误！");
-const QString PriceFormat = QStringLiteral("0.0000");
-const QString AmountFormat = QStringLiteral("0.00");
 const QString PriceMask = QStringLiteral("*.****");
 const QString AmountMask = QStringLiteral("*.**");
 

@@ -147,14 +147,13 @@ void TFrmSubdist2Search::ShowLineDetails(int row) {
     ui->edtshow1_->setText(line.FSphh);
     ui->edtshow2_->setText(line.FSptm);
     if (CostVisible) {
-        ui->edtwszhjj_->setText(FormatFloat(QStringLiteral("0.0000"), line.FZhjj));
-        ui->edthszhjj_->setText(
-            FormatFloat(QStringLiteral("0.0000"), ConvertTaxPrice(false, line.FZhjj, line.FSl)));
+        ui->edtwszhjj_->setText(FormatFloat(PriceFormat, line.FZhjj));
+        ui->edthszhjj_->setText(FormatFloat(PriceFormat, ConvertTaxPrice(false, line.FZhjj, line.FSl)));
     } else {
-        ui->edtwszhjj_->setText(QStringLiteral("*.****"));
-        ui->edthszhjj_->setText(QStringLiteral("*.****"));
+        ui->edtwszhjj_->setText(MaskedPrice);
+        ui->edthszhjj_->setText(MaskedPrice);
     }
-    ui->edtlsj_->setText(FormatFloat(QStringLiteral("0.00"), line.FLsdj));
+    ui->edtlsj_->setText(FormatFloat(AmountFormat, line.FLsdj));
     ui->edtdqrq_->setText(line.FDqrq);
     ui->edtscrq_->setText(line.FScrq);
     ui->edtspcd_->setText(line.FSpcd);
