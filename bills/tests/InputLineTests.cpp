@@ -257,7 +257,6 @@ TEST_F(InputLines, ABusinessCheckThatCouldNotBeMadeKeepsTheLine) {
 TEST_F(InputLines, SamplingModeRefusesAnAmountsOnlyLineByTheSignOfItsAmount) {
     TInCounterRecord& line = OpenWithLine();
     line.FLsdj = 0;
-    W<QAbstractButton>("btnCj")->setCheckable(true);
     W<QAbstractButton>("btnCj")->setChecked(true);
     Cells({{BillCol::LooseQty, ""}, {BillCol::Amount, "100"}, {BillCol::RetailAmount, "0.00"}});
     form->LineState.ChangedColumn = BillCol::Amount;
