@@ -247,7 +247,7 @@ TEST(SystemParams, EachFormsElementSetAgainstAFullTable) {
         ASSERT_TRUE(f.Load(c.items)) << f.error.toStdString();
         EXPECT_EQ(f.error, QStringLiteral("untouched"));
         EXPECT_EQ(f.CalledIds(), c.calls);
-        const TFakeCall& op = f.fake.CallsTo(GetOperator).first();
+        const TFakeCall op = f.fake.CallsTo(GetOperator).first();
         EXPECT_EQ(op.Kind, 1);
         EXPECT_EQ(op.Input.toString(), QStringLiteral("001"));
 

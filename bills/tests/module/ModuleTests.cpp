@@ -35,8 +35,10 @@ TEST(Module, ExportsOnlyTheFourFormFunctions) {
 TEST(Module, EachExportEmbedsItsFormInTheContainer) {
     QLibrary module(QStringLiteral(SUBDIST2_MODULE));
     ASSERT_TRUE(module.load()) << module.errorString().toStdString();
-    // Outlives the module, which releases its reference when it is unloaded at exit.
-    TFakeServer& fake = *new TFakeServer;
+    // Outlives the module, which releases its reference when it is unloaded at exit, after every
+    // destructor of the program: never freed, held by a static so that it is no leak.
+    static TFakeServer* const server = new TFakeServer;
+    TFakeServer& fake = *server;
     fake.On(CoorDisp::GetDatabaseType, TFakeAnswer::Ok(QStringLiteral("SQLSERVER")));
 
     TMessageSink sink;
