@@ -251,3 +251,29 @@ INSERT INTO tb${P}_spgjcb (f_djh, f_bmbm, f_gjlx, f_dnxh, f_spbm, f_sphh, f_spmc
 ('0000000003', '0101', '5', 0, '010001', 'HS001', '红烧牛肉面', '6901234500011', '杭州', '120g', '袋', 180, 0, 0, '袋', 1, 12, 2.6, 31.2, 4.06, 13, 3.5, 42, '', '', '', '', '', 10.8, '0', '0', 0, 0, '', '', '', '');
 
 INSERT INTO tbDjxh (f_ny, f_gjlx, f_xh) VALUES ('${PP}', '5', 2), ('${P}', '5', 3);
+
+-- ---- auxiliary accounting: control flags of batches and sub-codes --------------------------------
+-- With the flags 0 and 3 above, every answer of the control-flag check is reachable: 5 passes, 4
+-- takes returns only, 1, 2 and 6 are not for substitute distribution.
+
+INSERT INTO tbSpph (f_spbm, f_spph, f_scrq, f_kzbz, f_jyztbm) VALUES
+('010002', 'B004', '${Q10}', 4, '0001'), ('010002', 'B005', '${Q12}', 5, '0001'),
+('010002', 'B006', '${Q14}', 1, '0001'), ('010002', 'B007', '${Q16}', 6, '0001');
+
+-- A goods tracked by batch and by sub-code at once.
+INSERT INTO tbspda (f_spbm, f_spmc, f_sphh, f_spcd, f_ggxh, f_sl, f_xxsl, f_jldw, f_sccsbm, f_bzq, f_xsdj,
+                    f_hyj, f_zhjj, f_zdsj, f_zgsj, f_zgkc, f_zdkc, f_jdrq, f_xskz, f_spfl, f_jb, f_mj,
+                    f_phhs, f_zmqy, f_spbz) VALUES
+('020004', '纯棉T恤', 'TX001', '诸暨', '均码', 13, 13, '件', '302', 0, 39, 37, 20, 30, 45, 100, 5, '${Q1}', 0, '1', 2, 1, 1, 1, '');
+INSERT INTO tbsptm (f_spbm, f_sptm, f_xh, f_jldw, f_dwbl, f_zmbm, f_ggxh, f_zjdw) VALUES
+('020004', '6902234500016', 0, '件', 1, '11', '白色', 1), ('020004', '6902234500023', 1, '件', 1, '12', '黑色', 0),
+('020004', '6902234500030', 2, '件', 1, '13', '灰色', 0);
+INSERT INTO tbzmda (f_spbm, f_zmbm, f_zmmc, f_ggxh) VALUES
+('020004', '11', '白色', '均码'), ('020004', '12', '黑色', '均码'), ('020004', '13', '灰色', '均码');
+INSERT INTO tbSpyscm (f_spbm, f_zmbm, f_ysbm, f_cmbm, f_kzbz, f_jyztbm) VALUES
+('020004', '11', 'W', 'F', 5, '0001'), ('020004', '12', 'B', 'F', 2, '0001'), ('020004', '13', 'G', 'F', 4, '0001');
+INSERT INTO tbSpph (f_spbm, f_spph, f_scrq, f_kzbz, f_jyztbm) VALUES
+('020004', 'T01', '${Q3}', 0, '0001'), ('020004', 'T02', '${Q8}', 4, '0001');
+INSERT INTO tbgysdz (f_gysbm, f_spbm, f_jyfs, f_zhjj, f_zghdjj, f_tgj, f_tgjqsrq, f_tgjjsrq) VALUES
+('102', '020004', '0', 20, 22, 0, '', '');
+INSERT INTO tblsdkz (f_bmlx, f_bmbm, f_spbm, f_jyztbm) VALUES (1, '01', '020004', '0001');

@@ -605,7 +605,7 @@ QList<TSqlCase> cases() {
          "f_spbm,"
          "f_Spph f_FirstBm,'' f_Secondbm,f_Kzbz,'1' f_phcm from tbSpph ",
          "",
-         6,
+         15,
          {}},
         {"control flag of a batch",
          " Select f_kzbz f_kzbz from tbSpph  Where f_spbm='010002' and f_spph='B003'",
@@ -833,7 +833,7 @@ QList<TSqlCase> listCases() {
          "tbzmda zm on tm.f_spbm=zm.f_spbm and tm.f_zmbm=zm.f_zmbm   where da.f_jb=2 and tm.f_dwbl=1 and "
          "da.f_spbm Like '02%' order by da.f_spbm",
          "",
-         5,
+         8,
          {{"f_spbm", "020001"}}},
         {"goods level",
          "Select distinct f_spbm,f_spmc,isnull(cs.f_csmc,'') "
@@ -1108,12 +1108,12 @@ QList<TSqlCase> formCases() {
         {"control flags of variants",
          " select f_Spbm,f_Ysbm f_FirstBm,f_Cmbm f_SecondBm,f_Kzbz,'0' f_phcm from tbSpyscm ",
          "",
-         3,
+         6,
          {}},
         {"control flags of batches",
          " select f_spbm,f_Spph f_FirstBm,'' f_Secondbm,f_Kzbz,'1' f_phcm from tbSpph ",
          "",
-         3,
+         9,
          {}},
         {"colours of a group",
          "select dz.f_ysbm,da.f_ysmc from tbyszysdz dz left join tbysda da on dz.f_ysbm=da.f_ysbm where "
@@ -1229,5 +1229,5 @@ TEST_F(HostSql, RefusesWhatItCannotRunWithSqliteMessage) {
             EXPECT_TRUE(e.Message().contains(QString::fromUtf8(r.Message))) << e.Message().toStdString();
         }
     }
-    EXPECT_EQ(Count("select count(*) from tbspda"), 9);
+    EXPECT_EQ(Count("select count(*) from tbspda"), 10);
 }

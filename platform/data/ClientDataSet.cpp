@@ -448,6 +448,8 @@ struct TClientDataSet::Impl {
                 field = FieldPool.back().get();
             }
             field->FIndex = int(i);
+            if (field->DisplayLabel.isEmpty())
+                field->DisplayLabel = Defs[i].DisplayLabel;
             field->FName = Defs[i].Name;
             field->FType = Defs[i].DataType;
             field->FSize = Defs[i].Size;
@@ -463,10 +465,21 @@ struct TClientDataSet::Impl {
     }
 
     void Open(std::vector<TFieldDef> defs, TRowStore store) {
+        for (TFieldDef& d : defs) {
+            const int before = Q->FieldDefs.IndexOf(d.Name);
+            if (before < 0)
+                continue;
+            if (d.DisplayLabel.isEmpty())
+                d.DisplayLabel = Q->FieldDefs[before].DisplayLabel;
+            d.OwnedByDataSet = d.OwnedByDataSet || Q->FieldDefs[before].OwnedByDataSet;
+        }
         Q->FieldDefs.Clear();
         for (const TFieldDef& d : defs) {
             Q->FieldDefs.Add(d.Name, d.DataType, d.Size, d.Required);
-            Q->FieldDefs[Q->FieldDefs.Count() - 1].Precision = d.Precision;
+            TFieldDef& added = Q->FieldDefs[Q->FieldDefs.Count() - 1];
+            added.Precision = d.Precision;
+            added.DisplayLabel = d.DisplayLabel;
+            added.OwnedByDataSet = d.OwnedByDataSet;
         }
         Defs = std::move(defs);
         Store = std::move(store);

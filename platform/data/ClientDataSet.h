@@ -43,6 +43,10 @@ struct TFieldDef {
     int Size = 0;
     int Precision = 0; // decimals of fixed fields
     bool Required = false;
+    QString DisplayLabel; // given to the field when it opens without a label of its own
+    // Added at run time with the data set as its owner, beside the fields a form declares; a packet
+    // loaded later keeps this mark and the label on its field of the same name.
+    bool OwnedByDataSet = false;
 };
 
 class TFieldDefs {
