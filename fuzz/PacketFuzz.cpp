@@ -1,6 +1,7 @@
 // The data packet loader on any bytes: it loads or refuses with EDatabaseError; what it loads
 // writes a packet that loads to the same values and writes the very same bytes again. The bytes
-// as a text value, too, written into a packet, load back as that text.
+// as a text value, too, written into a packet, load back as that text (U+FFFE and U+FFFF, which no
+// XML character can carry, as U+FFFD, as the writer writes them).
 #include "DataPacket.h"
 #include "SysUtils.h"
 
@@ -37,8 +38,17 @@ void textRoundTrip(const QString& text) {
     TRowStore store;
     store.Reset(1);
     store.SetText(store.AddRow(), 0, text);
-    const TDataPacket loaded = ReadDataPacket(WriteDataPacket(defs, store, {0}));
-    check(loaded.Store.RowCount() == 1 && loaded.Store.Text(0, 0) == text, "a text does not load back");
+    const QByteArray written = WriteDataPacket(defs, store, {0});
+    const TDataPacket loaded = ReadDataPacket(written);
+    QString expected = text;
+    expected.replace(QChar(0xFFFE), QChar::ReplacementCharacter)
+        .replace(QChar(0xFFFF), QChar::ReplacementCharacter);
+    if (loaded.Store.RowCount() != 1 || loaded.Store.Text(0, 0) != expected) {
+        std::fprintf(stderr, "%s\n", written.toHex(' ').constData());
+        for (const QChar c : loaded.Store.Text(0, 0))
+            std::fprintf(stderr, "%04x ", c.unicode());
+        check(false, "a text does not load back");
+    }
 }
 
 } // namespace

@@ -180,7 +180,8 @@ bool isName(QStringView s, const char* name) {
 // Control characters other than TAB, LF and CR cannot appear in XML 1.0, not even as character
 // references. The writer writes them as references all the same; before parsing, such references
 // become references to the entity "sdctl" + code, which the parser resolves to a lone low surrogate
-// 0xDC00 + code, and string values turn back. No text of a packet can hold a lone surrogate.
+// 0xDC00 + code, and string values turn back. A lone surrogate is no XML character, so the text of a
+// well-formed packet never holds one.
 constexpr char16_t ControlStandIn = 0xDC00;
 const QString ControlEntity = QStringLiteral("sdctl");
 
