@@ -2,7 +2,9 @@
 #include "AdvColumnGrid.h"
 #include "SysUtils.h"
 
+#include "BenchMain.h"
 #include <QApplication>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -35,11 +37,5 @@ BENCHMARK(BM_FooterSums1000Lines)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

@@ -14,14 +14,10 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
-
-void setAllTicks(QTreeWidget* list, Qt::CheckState state) {
+void SetAllTicks(QTreeWidget* list, Qt::CheckState state) {
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         list->topLevelItem(i)->setCheckState(0, state);
 }
-
-} // namespace
 
 TFrmChooseFields::TFrmChooseFields(QWidget* owner) : QDialog(owner), ui(new Ui::TFrmChooseFields) {
     ui->setupUi(this);
@@ -78,11 +74,11 @@ void TFrmChooseFields::FormShow() {
 }
 
 void TFrmChooseFields::btnAllClick() {
-    setAllTicks(ui->ltvChoose, Qt::Checked);
+    SetAllTicks(ui->ltvChoose, Qt::Checked);
 }
 
 void TFrmChooseFields::btnNoClick() {
-    setAllTicks(ui->ltvChoose, Qt::Unchecked);
+    SetAllTicks(ui->ltvChoose, Qt::Unchecked);
 }
 
 void TFrmChooseFields::btnOKClick() {

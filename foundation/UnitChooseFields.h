@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class TAdvColumnGrid;
+class QTreeWidget;
 
 namespace Ui {
 class TFrmChooseFields;
@@ -31,6 +32,9 @@ protected:
 private:
     Ui::TFrmChooseFields* ui;
 };
+
+// Ticks or unticks every item of a chooser list.
+void SetAllTicks(QTreeWidget* list, Qt::CheckState state);
 
 // Shows the column chooser for the grid; a confirmed choice is applied by the dialog.
 void ChooseColumns(TAdvColumnGrid* grid);

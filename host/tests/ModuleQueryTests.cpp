@@ -22,7 +22,7 @@ protected:
 } // namespace
 
 TEST_F(ModuleQueryTest, RunsOnlyASingleReadingStatement) {
-    const QString other = Dir.filePath(QStringLiteral("other.db"));
+    const QString other = Sample.FilePath(QStringLiteral("other.db"));
     TSqliteDb(other, true).Exec(QStringLiteral("create table secret (x)"));
     const QString refused[] = {
         QStringLiteral("PRAGMA query_only=1"),

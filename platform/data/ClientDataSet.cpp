@@ -2,12 +2,15 @@
 
 #include "DataPacket.h"
 #include "Encoding.h"
+#include "FilterExpression.h"
 #include "SysUtils.h"
 
+#include <QStringEncoder>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -305,16 +308,52 @@ QStringList splitNames(const QString& names) {
     return out;
 }
 
-// Sort key of a string: its code page 936 bytes, so Chinese sorts as the platform sorts it.
-QByteArray collationKey(QStringView s, bool caseInsensitive) {
-    bool ascii = true;
-    for (QChar c : s)
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
+// Sort weights of the characters: their code page 936 bytes read as one number, so comparing
+// weights character by character gives the order of the encoded bytes (no character's bytes begin
+// another's). Built once.
+const std::vector<quint32>& ansiWeights() {
+    static const std::vector<quint32> weights = [] {
+        std::vector<quint32> w(0x10000);
+        QStringEncoder encoder("GBK");
+        for (quint32 c = 0; c < 0x10000; ++c) {
+            if (c >= 0xD800 && c < 0xE000) {
+                w[c] = 0xFF000000u | c; // halves of characters beyond the first plane: last, in code order
+                continue;
+            }
+            const char16_t ch = char16_t(c);
+            const QByteArray bytes = encoder.encode(QStringView(&ch, 1));
+            quint32 weight = 0;
+            for (qsizetype i = 0; i < 4; ++i)
+                weight = (weight << 8) | (i < bytes.size() ? quint8(bytes[i]) : 0u);
+            w[c] = weight;
         }
-    const QString text = caseInsensitive ? s.toString().toUpper() : s.toString();
-    return ascii ? text.toLatin1() : ToAnsi(text);
+        return w;
+    }();
+    return weights;
+}
+
+char16_t upperUnit(char16_t c) {
+    if (c < 0x80)
+        return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+    return QChar(c).toUpper().unicode();
+}
+
+// Compares two texts in code page 936 byte order.
+int compareAnsi(QStringView a, QStringView b, bool caseInsensitive) {
+    const std::vector<quint32>& w = ansiWeights();
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x == y)
+            continue;
+        if (caseInsensitive) {
+            x = upperUnit(x);
+            y = upperUnit(y);
+        }
+        if (x != y && w[x] != w[y])
+            return w[x] < w[y] ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 int compareBytes(const QByteArray& a, const QByteArray& b) {
@@ -381,6 +420,16 @@ struct TClientDataSet::Impl {
 
     std::function<bool(const TClientDataSet&)> Filter;
     bool FilterOn = false;
+    std::shared_ptr<const TFilterExpression> FilterExpr;
+    std::function<bool(int row)> RowFilter; // the filter text bound to the open structure
+    QList<TIndexDef> IndexDefList;
+    QString CurrentIndexName;
+
+    bool Declared = false; // fields declared before opening (AddField): FieldDefs is the structure
+    std::vector<TDataLink*> Links;
+    int DisableCount = 0;
+    int ChangeDepth = 0; // inside a change the links hear of at its end
+    bool PendingActive = false, PendingChange = false;
     QString IndexNames, IndexDesc;
     bool IndexCaseInsensitive = false;
     struct TSortKey {
@@ -393,6 +442,49 @@ struct TClientDataSet::Impl {
     explicit Impl(TClientDataSet* q) : Q(q) {}
 
     bool Editing() const { return State == dsEdit || State == dsInsert; }
+
+    template <typename F> void Tell(F call, bool& pending) {
+        if (DisableCount > 0) {
+            pending = true;
+            return;
+        }
+        const std::vector<TDataLink*> links = Links; // a link may leave while it is told
+        for (TDataLink* link : links)
+            if (std::find(Links.begin(), Links.end(), link) != Links.end())
+                call(link);
+    }
+    void NotifyActive() {
+        Tell([](TDataLink* l) { l->ActiveChanged(); }, PendingActive);
+    }
+    void NotifyChanged() {
+        if (ChangeDepth == 0)
+            Tell([](TDataLink* l) { l->DataSetChanged(); }, PendingChange);
+    }
+    void NotifyScrolled() {
+        if (ChangeDepth == 0)
+            Tell([](TDataLink* l) { l->DataSetScrolled(); }, PendingChange);
+    }
+    // A change that the links hear of once, when the outermost one ends.
+    struct TChangeScope {
+        Impl& D;
+        explicit TChangeScope(Impl& d) : D(d) { ++D.ChangeDepth; }
+        ~TChangeScope() {
+            if (--D.ChangeDepth == 0)
+                D.NotifyChanged();
+        }
+    };
+
+    void BindFilterText() {
+        RowFilter = nullptr;
+        if (FilterExpr && !FilterExpr->Empty()) {
+            try {
+                RowFilter = FilterExpr->Bind(Defs, Store);
+            } catch (const Exception&) {
+                // a text that does not fit the new structure filters nothing
+                RowFilter = nullptr;
+            }
+        }
+    }
     int ViewCount() const { return ViewAll ? int(Recs.size()) : int(View.size()); }
     int RecAt(int v) const { return ViewAll ? v : View[size_t(v)]; }
     int RowAt(int v) const { return Recs[size_t(RecAt(v))]; }
@@ -436,25 +528,37 @@ struct TClientDataSet::Impl {
         for (auto& f : FieldPool)
             f->FIndex = -1;
         Fields.clear();
-        for (size_t i = 0; i < Defs.size(); ++i) {
+        // Closed, a data set with declared fields lists them, unbound.
+        const bool listDeclared = State == dsInactive && Declared;
+        const int count = listDeclared ? Q->FieldDefs.Count() : int(Defs.size());
+        std::vector<bool> taken(FieldPool.size(), false);
+        for (int i = 0; i < count; ++i) {
+            const TFieldDef& def = listDeclared ? Q->FieldDefs[i] : Defs[size_t(i)];
             TField* field = nullptr;
-            for (auto& f : FieldPool)
-                if (f->FIndex < 0 && f->FName.compare(Defs[i].Name, Qt::CaseInsensitive) == 0) {
-                    field = f.get();
-                    break;
+            for (size_t p = 0; p < FieldPool.size() && !field; ++p)
+                if (!taken[p] && FieldPool[p]->FName.compare(def.Name, Qt::CaseInsensitive) == 0) {
+                    field = FieldPool[p].get();
+                    taken[p] = true;
                 }
             if (!field) {
                 FieldPool.push_back(std::unique_ptr<TField>(new TField(Q, -1)));
+                taken.push_back(true);
                 field = FieldPool.back().get();
             }
-            field->FIndex = int(i);
+            field->FIndex = listDeclared ? -1 : i;
             if (field->DisplayLabel.isEmpty())
-                field->DisplayLabel = Defs[i].DisplayLabel;
-            field->FName = Defs[i].Name;
-            field->FType = Defs[i].DataType;
-            field->FSize = Defs[i].Size;
+                field->DisplayLabel = def.DisplayLabel;
+            field->FName = def.Name;
+            field->FType = def.DataType;
+            field->FSize = def.Size;
             Fields.push_back(field);
         }
+    }
+
+    // Declared fields may have been added to FieldDefs since the fields were listed.
+    void SyncClosedFields() {
+        if (State == dsInactive && Declared && int(Fields.size()) != Q->FieldDefs.Count())
+            BindFields();
     }
 
     int FindField(const QString& name) const {
@@ -491,7 +595,9 @@ struct TClientDataSet::Impl {
         State = dsBrowse;
         BindFields();
         ResolveSortKeys();
+        BindFilterText();
         RebuildAllViews();
+        NotifyActive();
     }
 
     void ClearLog() {
@@ -555,10 +661,14 @@ struct TClientDataSet::Impl {
         }
     }
 
-    bool NeedsView() const { return !SortKeys.empty() || (FilterOn && Filter); }
+    bool NeedsView() const { return !SortKeys.empty() || (FilterOn && (Filter || RowFilter)); }
 
     bool Accepts(int row) {
-        if (!FilterOn || !Filter)
+        if (!FilterOn)
+            return true;
+        if (RowFilter && !RowFilter(row))
+            return false;
+        if (!Filter)
             return true;
         struct TProbe {
             int& Row;
@@ -568,9 +678,8 @@ struct TClientDataSet::Impl {
         return Filter(*Q);
     }
 
-    // Compares two records by the index fields; keys, when given, hold the collation keys of the
-    // text fields by record.
-    int CompareRecords(int a, int b, const std::vector<std::vector<QByteArray>>* keys) const {
+    // Compares two records by the index fields; equal ones by their place.
+    int CompareRecords(int a, int b) const {
         const int rowA = Recs[size_t(a)], rowB = Recs[size_t(b)];
         for (size_t k = 0; k < SortKeys.size(); ++k) {
             const TSortKey& key = SortKeys[k];
@@ -580,11 +689,7 @@ struct TClientDataSet::Impl {
             if (nullA || nullB) {
                 c = compareValues(!nullA, !nullB);
             } else if (key.IsText) {
-                if (keys)
-                    c = compareBytes((*keys)[k][size_t(a)], (*keys)[k][size_t(b)]);
-                else
-                    c = compareBytes(collationKey(Store.Text(rowA, f), IndexCaseInsensitive),
-                                     collationKey(Store.Text(rowB, f), IndexCaseInsensitive));
+                c = compareAnsi(Store.Text(rowA, f), Store.Text(rowB, f), IndexCaseInsensitive);
             } else if (Defs[size_t(f)].DataType == ftFloat || Defs[size_t(f)].DataType == ftBCD) {
                 c = compareValues(Store.Float(rowA, f), Store.Float(rowB, f));
             } else if (Defs[size_t(f)].DataType == ftBlob) {
@@ -598,15 +703,71 @@ struct TClientDataSet::Impl {
         return compareValues(a, b);
     }
 
+    // Sorts records by one key of plain values: nulls first (last when descending), equal values
+    // in record order.
+    template <typename T, typename Less>
+    void SortByValues(std::vector<int>& view, const TSortKey& key, T (TRowStore::*read)(int, int) const,
+                      Less less) const {
+        std::vector<int> nulls;
+        std::vector<std::pair<T, int>> values;
+        values.reserve(view.size());
+        for (int r : view) {
+            const int row = Recs[size_t(r)];
+            if (Store.IsNull(row, key.Field))
+                nulls.push_back(r);
+            else
+                values.emplace_back((Store.*read)(row, key.Field), r);
+        }
+        if (key.Desc)
+            std::stable_sort(values.begin(), values.end(),
+                             [&](const auto& x, const auto& y) { return less(y.first, x.first); });
+        else
+            std::stable_sort(values.begin(), values.end(),
+                             [&](const auto& x, const auto& y) { return less(x.first, y.first); });
+        view.clear();
+        if (!key.Desc)
+            view = std::move(nulls);
+        for (const auto& v : values)
+            view.push_back(v.second);
+        if (key.Desc)
+            view.insert(view.end(), nulls.begin(), nulls.end());
+    }
+
+    void SortView(std::vector<int>& view) const {
+        if (SortKeys.size() == 1) {
+            const TSortKey& key = SortKeys.front();
+            const TFieldType type = Defs[size_t(key.Field)].DataType;
+            if (key.IsText) {
+                const bool ci = IndexCaseInsensitive;
+                SortByValues(view, key, &TRowStore::Text,
+                             [ci](QStringView x, QStringView y) { return compareAnsi(x, y, ci) < 0; });
+                return;
+            }
+            if (type == ftFloat || type == ftBCD) {
+                SortByValues(view, key, &TRowStore::Float, std::less<double>());
+                return;
+            }
+            if (type != ftBlob) {
+                SortByValues(view, key, &TRowStore::Int, std::less<qint64>());
+                return;
+            }
+        }
+        std::stable_sort(view.begin(), view.end(), [&](int a, int b) { return CompareRecords(a, b) < 0; });
+    }
+
     void SetCursor(int v) {
         const int n = ViewCount();
+        const int was = Cur;
         Cur = n == 0 ? -1 : std::clamp(v, 0, n - 1);
         BofFlag = EofFlag = n == 0;
+        if (Cur != was)
+            NotifyScrolled();
     }
 
     // Rebuilds the view; the cursor stays on its record when asked and still visible, otherwise
     // it goes to the first record. A filter that raises leaves the view as it was.
     void RebuildView(bool keepRecord) {
+        TChangeScope change(*this);
         const int keep = keepRecord && Cur >= 0 ? RecAt(Cur) : -1;
         std::vector<int> view;
         const bool all = !NeedsView();
@@ -614,20 +775,8 @@ struct TClientDataSet::Impl {
             for (int r = 0; r < int(Recs.size()); ++r)
                 if (Accepts(Recs[size_t(r)]))
                     view.push_back(r);
-            if (!SortKeys.empty()) {
-                std::vector<std::vector<QByteArray>> keys(SortKeys.size());
-                for (size_t k = 0; k < SortKeys.size(); ++k) {
-                    if (!SortKeys[k].IsText)
-                        continue;
-                    keys[k].resize(Recs.size());
-                    for (int r : view)
-                        if (!Store.IsNull(Recs[size_t(r)], SortKeys[k].Field))
-                            keys[k][size_t(r)] = collationKey(Store.Text(Recs[size_t(r)], SortKeys[k].Field),
-                                                              IndexCaseInsensitive);
-                }
-                std::sort(view.begin(), view.end(),
-                          [&](int a, int b) { return CompareRecords(a, b, &keys) < 0; });
-            }
+            if (!SortKeys.empty())
+                SortView(view);
         }
         View = std::move(view);
         ViewAll = all;
@@ -647,6 +796,7 @@ struct TClientDataSet::Impl {
 
     // After the records changed as a whole; consistent even when the filter raises.
     void RebuildAllViews() {
+        TChangeScope change(*this);
         View.clear();
         ViewAll = true;
         SetCursor(0);
@@ -672,7 +822,7 @@ struct TClientDataSet::Impl {
             return;
         }
         const auto at = std::lower_bound(View.begin(), View.end(), rec,
-                                         [&](int a, int b) { return CompareRecords(a, b, nullptr) < 0; });
+                                         [&](int a, int b) { return CompareRecords(a, b) < 0; });
         const int v = int(at - View.begin());
         View.insert(at, rec);
         SetCursor(v);
@@ -834,7 +984,11 @@ void TField::Clear() {
 
 TClientDataSet::TClientDataSet() : d(std::make_unique<Impl>(this)) {}
 
-TClientDataSet::~TClientDataSet() = default;
+TClientDataSet::~TClientDataSet() {
+    const std::vector<TDataLink*> links = std::exchange(d->Links, {});
+    for (TDataLink* link : links)
+        link->DataSetDestroyed();
+}
 
 void TClientDataSet::CreateDataSet() {
     if (FieldDefs.Count() == 0)
@@ -867,6 +1021,7 @@ void TClientDataSet::SetData(const QByteArray& packet) {
 }
 
 void TClientDataSet::Close() {
+    const bool was = Active();
     d->State = dsInactive;
     d->Defs.clear();
     d->Store.Reset(0);
@@ -876,8 +1031,11 @@ void TClientDataSet::Close() {
     d->ViewAll = true;
     d->Buffer.clear();
     d->SortKeys.clear();
+    d->RowFilter = nullptr;
     d->BindFields();
     d->SetCursor(0);
+    if (was)
+        d->NotifyActive();
 }
 
 bool TClientDataSet::Active() const {
@@ -894,16 +1052,46 @@ void TClientDataSet::EmptyDataSet() {
 }
 
 int TClientDataSet::FieldCount() const {
+    d->SyncClosedFields();
     return int(d->Fields.size());
 }
 
 TField* TClientDataSet::Fields(int index) const {
+    d->SyncClosedFields();
     if (index < 0 || index >= FieldCount())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
     return d->Fields[size_t(index)];
 }
 
+TField* TClientDataSet::AddField(const QString& name, TFieldType type, int size) {
+    if (Active())
+        throw EDatabaseError(QStringLiteral("Cannot add the field '%1' to an open dataset").arg(name));
+    if (name.trimmed().isEmpty() || type == ftUnknown)
+        throw EDatabaseError(QStringLiteral("A field needs a name and a type"));
+    if (FieldDefs.IndexOf(name) >= 0)
+        throw EDatabaseError(QStringLiteral("Duplicate field name '%1'").arg(name));
+    FieldDefs.Add(name, type, size);
+    d->Declared = true;
+    d->BindFields();
+    return d->Fields.back();
+}
+
+bool TClientDataSet::FieldsDeclared() const {
+    return d->Declared;
+}
+
+void TClientDataSet::OpenRows(std::vector<TFieldDef> defs, TRowStore store) {
+    d->Open(std::move(defs), std::move(store));
+}
+
 TField* TClientDataSet::FindField(const QString& name) const {
+    if (!Active()) {
+        d->SyncClosedFields();
+        for (TField* f : d->Fields)
+            if (f->FName.compare(name, Qt::CaseInsensitive) == 0)
+                return f;
+        return nullptr;
+    }
     const int f = d->FindField(name);
     return f < 0 ? nullptr : d->Fields[size_t(f)];
 }
@@ -1000,6 +1188,7 @@ void TClientDataSet::Post() {
     d->CheckActive();
     if (!d->Editing())
         return;
+    Impl::TChangeScope change(*d);
     for (size_t f = 0; f < d->Defs.size(); ++f)
         if (d->Defs[f].Required && !d->Buffer[f].isValid())
             throw EDatabaseError(msgRequired(d->Defs[f].Name));
@@ -1039,6 +1228,7 @@ void TClientDataSet::Delete() {
     Cancel();
     if (d->Cur < 0)
         throw EDatabaseError(msgEmpty());
+    Impl::TChangeScope change(*d);
     const int rec = d->RecAt(d->Cur);
     const int old = d->Recs[size_t(rec)];
     d->LogChange();
@@ -1175,8 +1365,106 @@ bool TClientDataSet::Filtered() const {
     return d->FilterOn;
 }
 
+void TClientDataSet::SetFilterText(const QString& text) {
+    auto expr = std::make_shared<const TFilterExpression>(text);
+    std::function<bool(int)> bound;
+    if (Active()) {
+        d->CheckBrowseMode();
+        if (!expr->Empty())
+            bound = expr->Bind(d->Defs, d->Store);
+    }
+    std::swap(d->FilterExpr, expr);
+    std::swap(d->RowFilter, bound);
+    if (Active() && d->FilterOn) {
+        try {
+            d->RebuildView(true);
+        } catch (...) {
+            std::swap(d->FilterExpr, expr);
+            std::swap(d->RowFilter, bound);
+            throw;
+        }
+    }
+}
+
+QString TClientDataSet::FilterText() const {
+    return d->FilterExpr ? d->FilterExpr->Text() : QString();
+}
+
+const QList<TIndexDef>& TClientDataSet::IndexDefs() const {
+    return d->IndexDefList;
+}
+
+void TClientDataSet::AddIndex(const QString& name, const QString& fields, const QString& descFields,
+                              bool caseInsensitive) {
+    for (const TIndexDef& def : d->IndexDefList)
+        if (def.Name.compare(name, Qt::CaseInsensitive) == 0)
+            throw EDatabaseError(QStringLiteral("Index '%1' already exists").arg(name));
+    if (Active())
+        for (const QString& f : splitNames(fields))
+            FieldByName(f);
+    d->IndexDefList.append({name, fields, descFields, caseInsensitive});
+}
+
+void TClientDataSet::DeleteIndex(const QString& name) {
+    for (qsizetype i = 0; i < d->IndexDefList.size(); ++i)
+        if (d->IndexDefList[i].Name.compare(name, Qt::CaseInsensitive) == 0) {
+            d->IndexDefList.removeAt(i);
+            if (d->CurrentIndexName.compare(name, Qt::CaseInsensitive) == 0)
+                SetIndexFieldNames(QString());
+            return;
+        }
+    throw EDatabaseError(QStringLiteral("Index '%1' not found").arg(name));
+}
+
+void TClientDataSet::SetIndexName(const QString& name) {
+    if (name.isEmpty()) {
+        SetIndexFieldNames(QString());
+        return;
+    }
+    for (const TIndexDef& def : d->IndexDefList)
+        if (def.Name.compare(name, Qt::CaseInsensitive) == 0) {
+            SetIndexFieldNames(def.Fields, def.DescFields, def.CaseInsensitive);
+            d->CurrentIndexName = def.Name;
+            return;
+        }
+    throw EDatabaseError(QStringLiteral("Index '%1' not found").arg(name));
+}
+
+QString TClientDataSet::IndexName() const {
+    return d->CurrentIndexName;
+}
+
+void TClientDataSet::AddDataLink(TDataLink* link) {
+    if (link && std::find(d->Links.begin(), d->Links.end(), link) == d->Links.end())
+        d->Links.push_back(link);
+}
+
+void TClientDataSet::RemoveDataLink(TDataLink* link) {
+    d->Links.erase(std::remove(d->Links.begin(), d->Links.end(), link), d->Links.end());
+}
+
+void TClientDataSet::DisableControls() {
+    ++d->DisableCount;
+}
+
+void TClientDataSet::EnableControls() {
+    if (d->DisableCount == 0 || --d->DisableCount > 0)
+        return;
+    const bool active = std::exchange(d->PendingActive, false);
+    const bool change = std::exchange(d->PendingChange, false);
+    if (active)
+        d->NotifyActive();
+    else if (change)
+        d->NotifyChanged();
+}
+
+bool TClientDataSet::ControlsDisabled() const {
+    return d->DisableCount > 0;
+}
+
 void TClientDataSet::SetIndexFieldNames(const QString& fields, const QString& descFields,
                                         bool caseInsensitive) {
+    d->CurrentIndexName.clear();
     if (Active()) {
         d->CheckBrowseMode();
         for (const QString& name : splitNames(fields))
@@ -1195,10 +1483,61 @@ QString TClientDataSet::IndexFieldNames() const {
     return d->IndexNames;
 }
 
+QString DisplayText(const TField& field, const QVariant& value) {
+    if (!value.isValid())
+        return QString();
+    const TFieldType t = field.DataType();
+    const bool number = t == ftFloat || t == ftBCD || t == ftSmallint || t == ftInteger || t == ftLargeint;
+    if (number && !field.DisplayFormat.isEmpty()) {
+        const QString& f = field.DisplayFormat;
+        if (!f.contains(QLatin1Char('0')) && !f.contains(QLatin1Char('#')))
+            return f;
+        return FormatFloat(f, value.toDouble());
+    }
+    TFieldDef def;
+    def.DataType = t;
+    return valueText(def, value);
+}
+
+QVariant ConvertFieldValue(const TFieldDef& def, const QVariant& value) {
+    return toFieldValue(def, value);
+}
+
 QVariant TClientDataSet::RecordValue(int record, int field) const {
     if (record < 0 || record >= d->ViewCount() || field < 0 || field >= FieldCount())
         return QVariant();
     if (d->State == dsEdit && record == d->Cur)
         return d->Buffer[size_t(field)];
     return CellValue(d->Store, d->Defs[size_t(field)], d->RowAt(record), field);
+}
+
+double TClientDataSet::FieldSum(int field) const {
+    if (!Active() || field < 0 || field >= int(d->Defs.size()))
+        return 0;
+    const TFieldType type = d->Defs[size_t(field)].DataType;
+    const bool isFloat = type == ftFloat || type == ftBCD;
+    if (!isFloat && type != ftSmallint && type != ftInteger && type != ftLargeint)
+        return 0;
+    if (d->Editing())
+        return [&] {
+            double sum = 0;
+            for (int r = 0; r < RecordCount(); ++r)
+                sum += RecordValue(r, field).toDouble();
+            return sum;
+        }();
+    double sum = 0;
+    const auto add = [&](int row) {
+        if (!d->Store.IsNull(row, field))
+            sum += isFloat ? d->Store.Float(row, field) : double(d->Store.Int(row, field));
+    };
+    // Order does not change a sum: without a filter the records are read in their stored order.
+    if (!(d->FilterOn && (d->Filter || d->RowFilter))) {
+        for (int row : d->Recs)
+            add(row);
+    } else {
+        const int n = d->ViewCount();
+        for (int v = 0; v < n; ++v)
+            add(d->RowAt(v));
+    }
+    return sum;
 }

@@ -34,6 +34,7 @@ enum TFieldType {
 enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 
 class TClientDataSet;
+struct TRowStore;
 
 struct TFieldDef {
     QString Name;
@@ -98,6 +99,7 @@ public:
     QString DisplayFormat;
     bool Visible = true;
     int DisplayWidth = 0;
+    int Tag = 0;
 
 private:
     friend class TClientDataSet;
@@ -109,10 +111,32 @@ private:
     int FSize = 0;
 };
 
+// The text a control shows for a value of the field: numbers through its DisplayFormat (FormatFloat;
+// a format without a digit placeholder is shown as it stands, a mask such as "*.**"); null is empty.
+QString DisplayText(const TField& field, const QVariant& value);
+
+// What a data-aware control hears from its data set (the data-source link). Calls arrive after the
+// change; while controls are disabled they are held back and one DataSetChanged follows.
+class TDataLink {
+public:
+    virtual ~TDataLink() = default;
+    virtual void ActiveChanged() {}    // opened or closed
+    virtual void DataSetChanged() {}   // records, filter or order changed
+    virtual void DataSetScrolled() {}  // the cursor moved to another record
+    virtual void DataSetDestroyed() {} // the data set is going; the link is dropped
+};
+
+struct TIndexDef {
+    QString Name;
+    QString Fields;     // separated by ";"
+    QString DescFields; // the fields sorted descending
+    bool CaseInsensitive = false;
+};
+
 class TClientDataSet {
 public:
     TClientDataSet();
-    ~TClientDataSet();
+    virtual ~TClientDataSet();
     TClientDataSet(const TClientDataSet&) = delete;
     TClientDataSet& operator=(const TClientDataSet&) = delete;
 
@@ -130,7 +154,13 @@ public:
     bool Active() const;
     void EmptyDataSet(); // removes every record, keeps the fields
 
-    // Fields.
+    // Declares a field while the data set is closed (a field definition and its field object). Once
+    // fields are declared, FieldDefs is the structure: closed, the data set lists a field (unbound)
+    // for every definition, those added to FieldDefs later too.
+    TField* AddField(const QString& name, TFieldType type, int size = 0);
+    bool FieldsDeclared() const;
+
+    // Fields; while closed, the declared fields.
     int FieldCount() const;
     TField* Fields(int index) const;
     TField* FindField(const QString& name) const;   // nullptr when missing
@@ -174,18 +204,62 @@ public:
     void SetFilter(std::function<bool(const TClientDataSet&)> filter);
     void SetFiltered(bool filtered);
     bool Filtered() const;
+    // The filter as text (see FilterExpression.h); applies while Filtered is set, together with a
+    // filter function. A text that does not parse or names a missing field raises EDatabaseError and
+    // leaves filter and records as they were.
+    void SetFilterText(const QString& text);
+    QString FilterText() const;
     // Sorts the view by the fields named (separated by ";"), ascending unless listed in descFields;
     // stable, nulls first; strings in code page 936 byte order.
     void SetIndexFieldNames(const QString& fields, const QString& descFields = QString(),
                             bool caseInsensitive = false);
     QString IndexFieldNames() const;
+    // Named indexes: IndexName selects one ("" none); setting IndexFieldNames clears it.
+    const QList<TIndexDef>& IndexDefs() const;
+    void AddIndex(const QString& name, const QString& fields, const QString& descFields = QString(),
+                  bool caseInsensitive = false);
+    void DeleteIndex(const QString& name); // raises when no index has the name
+    void SetIndexName(const QString& name);
+    QString IndexName() const;
+
+    // Data-aware controls.
+    void AddDataLink(TDataLink* link);
+    void RemoveDataLink(TDataLink* link);
+    // Nested; the last EnableControls tells the links once that the data set changed.
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const;
 
     // Raw access by record index (0-based, in view order) for grids and benchmarks.
     QVariant RecordValue(int record, int field) const;
+    // The sum of a number field over the records in view (nulls count 0; other fields give 0).
+    double FieldSum(int field) const;
 
     struct Impl;
+
+protected:
+    // Opens on rows built elsewhere (the recordset data set).
+    void OpenRows(std::vector<TFieldDef> defs, TRowStore store);
 
 private:
     friend class TField;
     std::unique_ptr<Impl> d;
+};
+
+// Disables the data set's controls for as long as it lives (nullptr: none).
+class TControlsDisabled {
+public:
+    explicit TControlsDisabled(TClientDataSet* dataSet) : FDataSet(dataSet) {
+        if (FDataSet)
+            FDataSet->DisableControls();
+    }
+    ~TControlsDisabled() {
+        if (FDataSet)
+            FDataSet->EnableControls();
+    }
+    TControlsDisabled(const TControlsDisabled&) = delete;
+    TControlsDisabled& operator=(const TControlsDisabled&) = delete;
+
+private:
+    TClientDataSet* FDataSet;
 };

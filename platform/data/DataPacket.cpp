@@ -14,17 +14,33 @@
 
 void TRowStore::Reset(int fieldCount) {
     FieldCount = fieldCount;
-    Cells.clear();
-    Nulls.clear();
-    Chars.clear();
+    FRows = 0;
+    Cells.assign(size_t(fieldCount), {});
+    Nulls.assign(size_t(fieldCount), {});
+    Chars.assign(size_t(fieldCount), {});
     Blobs.clear();
 }
 
 int TRowStore::AddRow() {
-    const int row = RowCount();
-    Cells.resize(Cells.size() + size_t(FieldCount));
-    Nulls.resize(Nulls.size() + size_t(FieldCount), 1);
-    return row;
+    for (int f = 0; f < FieldCount; ++f) {
+        Cells[size_t(f)].push_back(0);
+        Nulls[size_t(f)].push_back(1);
+    }
+    return FRows++;
+}
+
+void TRowStore::Reserve(int rows) {
+    for (int f = 0; f < FieldCount; ++f) {
+        Cells[size_t(f)].reserve(size_t(rows));
+        Nulls[size_t(f)].reserve(size_t(rows));
+    }
+}
+
+size_t TRowStore::TextSize() const {
+    size_t n = 0;
+    for (const auto& c : Chars)
+        n += c.size();
+    return n;
 }
 
 int TRowStore::CopyRow(const TRowStore& from, int row, const std::vector<TFieldDef>& defs) {
@@ -48,10 +64,11 @@ int TRowStore::CopyRow(const TRowStore& from, int row, const std::vector<TFieldD
 }
 
 void TRowStore::SetText(int row, int field, QStringView v) {
-    const size_t offset = Chars.size();
+    std::vector<char16_t>& chars = Chars[size_t(field)];
+    const size_t offset = chars.size();
     if (offset + size_t(v.size()) > 0xffffffffu)
         throw EDatabaseError(QStringLiteral("The data set holds too much text"));
-    Chars.insert(Chars.end(), v.utf16(), v.utf16() + v.size());
+    chars.insert(chars.end(), v.utf16(), v.utf16() + v.size());
     SetInt(row, field, qint64((quint64(v.size()) << 32) | quint64(offset)));
 }
 
@@ -101,7 +118,7 @@ QVariant CellValue(const TRowStore& store, const TFieldDef& def, int row, int fi
 
 void StoreValue(TRowStore& store, const TFieldDef& def, int row, int field, const QVariant& value) {
     if (!value.isValid()) {
-        store.Nulls[store.Cell(row, field)] = 1;
+        store.SetNull(row, field);
         return;
     }
     switch (def.DataType) {
@@ -778,7 +795,7 @@ TDataPacket ReadDataPacket(const QByteArray& packet) {
 QByteArray WriteDataPacket(const std::vector<TFieldDef>& defs, const TRowStore& store,
                            const std::vector<int>& rows) {
     const int fieldCount = int(defs.size());
-    TOut out(qsizetype(rows.size()) * fieldCount * 12 + qsizetype(store.Chars.size()) * 2 + 4096);
+    TOut out(qsizetype(rows.size()) * fieldCount * 12 + qsizetype(store.TextSize()) * 2 + 4096);
     out.Lit(R"(<?xml version="1.0" standalone="yes"?><DATAPACKET Version="2.0"><METADATA><FIELDS>)");
     const std::vector<QString> keys = rowAttributeNames(defs);
     std::vector<std::string> prefixes; // ` key="` of every column

@@ -8,40 +8,46 @@
 #include <bit>
 #include <vector>
 
-// Rows of 8-byte cells in row order, one null flag per cell; the characters of every string cell
-// in one shared buffer, blobs aside. A cell holds: integers, booleans (0/1), dates (Julian day),
-// date-times (Julian day * 86400000 + milliseconds of the day) as qint64; r8 and fixed as the bits
-// of a double; strings as offset (low 32 bits) and length (high 32 bits) into the buffer; blobs as
-// an index into the blob list. Rows are never changed once written, except while being built.
+// Cells of 8 bytes kept column by column (a filter or sort over one field reads it in one run), one
+// null flag per cell; the characters of each string column in one buffer of that column, blobs aside.
+// A cell holds: integers, booleans (0/1), dates (Julian day), date-times (Julian day * 86400000 +
+// milliseconds of the day) as qint64; r8 and fixed as the bits of a double; strings as offset (low
+// 32 bits) and length (high 32 bits) into the column's buffer; blobs as an index into the blob list.
+// Rows are never changed once written, except while being built.
 struct TRowStore {
     int FieldCount = 0;
-    std::vector<qint64> Cells;
-    std::vector<quint8> Nulls;
-    std::vector<char16_t> Chars;
+    std::vector<std::vector<qint64>> Cells;   // [field][row]
+    std::vector<std::vector<quint8>> Nulls;   // [field][row]
+    std::vector<std::vector<char16_t>> Chars; // [field]
     std::vector<QByteArray> Blobs;
 
     void Reset(int fieldCount);
-    int RowCount() const { return FieldCount ? int(Nulls.size() / size_t(FieldCount)) : 0; }
+    int RowCount() const { return FRows; }
     int AddRow(); // every cell null
+    void Reserve(int rows);
     int CopyRow(const TRowStore& from, int row, const std::vector<TFieldDef>& defs);
+    size_t TextSize() const; // characters of every string cell
 
-    size_t Cell(int row, int field) const { return size_t(row) * size_t(FieldCount) + size_t(field); }
-    bool IsNull(int row, int field) const { return Nulls[Cell(row, field)] != 0; }
-    qint64 Int(int row, int field) const { return Cells[Cell(row, field)]; }
-    double Float(int row, int field) const { return std::bit_cast<double>(Cells[Cell(row, field)]); }
+    bool IsNull(int row, int field) const { return Nulls[size_t(field)][size_t(row)] != 0; }
+    qint64 Int(int row, int field) const { return Cells[size_t(field)][size_t(row)]; }
+    double Float(int row, int field) const { return std::bit_cast<double>(Int(row, field)); }
     QStringView Text(int row, int field) const {
-        const quint64 c = quint64(Cells[Cell(row, field)]);
-        return QStringView(Chars.data() + (c & 0xffffffffu), qsizetype(c >> 32));
+        const quint64 c = quint64(Int(row, field));
+        return QStringView(Chars[size_t(field)].data() + (c & 0xffffffffu), qsizetype(c >> 32));
     }
-    const QByteArray& Blob(int row, int field) const { return Blobs[size_t(Cells[Cell(row, field)])]; }
+    const QByteArray& Blob(int row, int field) const { return Blobs[size_t(Int(row, field))]; }
 
     void SetInt(int row, int field, qint64 v) {
-        Cells[Cell(row, field)] = v;
-        Nulls[Cell(row, field)] = 0;
+        Cells[size_t(field)][size_t(row)] = v;
+        Nulls[size_t(field)][size_t(row)] = 0;
     }
+    void SetNull(int row, int field) { Nulls[size_t(field)][size_t(row)] = 1; }
     void SetFloat(int row, int field, double v) { SetInt(row, field, std::bit_cast<qint64>(v)); }
     void SetText(int row, int field, QStringView v);
     void SetBlob(int row, int field, const QByteArray& v);
+
+private:
+    int FRows = 0;
 };
 
 // Date-times in cells.
@@ -56,6 +62,8 @@ TIntegerRange IntegerRange(TFieldType type);
 // A stored cell as the data set hands it out: QString, int, qlonglong, double, bool, QDate,
 // QDateTime or QByteArray; a null QVariant for null.
 QVariant CellValue(const TRowStore& store, const TFieldDef& def, int row, int field);
+// A value of any type in the field's own type, as a field takes it; raises EConvertError.
+QVariant ConvertFieldValue(const TFieldDef& def, const QVariant& value);
 // Stores a value already converted to the field's type (see CellValue).
 void StoreValue(TRowStore& store, const TFieldDef& def, int row, int field, const QVariant& value);
 

@@ -257,7 +257,7 @@ TEST(SystemParams, EachFormsElementSetAgainstAFullTable) {
         EXPECT_EQ(i.FDqrq, QStringLiteral("20241215"));
         EXPECT_EQ(i.FZymc, QStringLiteral("张三"));
         EXPECT_EQ(i.FDwlx, QStringLiteral("02"));
-        EXPECT_EQ(f.service->FUnitType, QStringLiteral("02"));
+        EXPECT_EQ(f.service->UnitType(), QStringLiteral("02"));
         EXPECT_EQ(i.FDybm, QStringLiteral("0101"));
         EXPECT_EQ(i.FSljd, QStringLiteral("0.000"));
         EXPECT_TRUE(i.FJjkz);
@@ -428,13 +428,13 @@ TEST(SystemParams, HostOperations) {
     {
         // Period, date and operator alone need no parameter table; the unit type stays as it was.
         Fixture f;
-        f.service->FUnitType = QStringLiteral("11");
+        f.service->SetUnitType(QStringLiteral("11"));
         f.info.FZybm.clear();
         EXPECT_TRUE(f.Load({1, 3, 4}));
         EXPECT_EQ(f.CalledIds(), QList<DISPID>({GetCurrentPeriod, GetCurrentDate}))
             << "an empty operator code asks for no name";
         EXPECT_EQ(f.info.FZymc, QStringLiteral("old"));
-        EXPECT_EQ(f.service->FUnitType, QStringLiteral("11"));
+        EXPECT_EQ(f.service->UnitType(), QStringLiteral("11"));
     }
 }
 

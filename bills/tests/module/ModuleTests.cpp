@@ -1,13 +1,16 @@
 // The module as the host sees it: a shared library with four exports and nothing else of ours.
 #include "FakeServer.h"
 #include "HostAbi.h"
+#include "InputStartAnswers.h"
 #include "MessageSink.h"
+#include "ModalDriver.h"
 
 #include <QCoreApplication>
 #include <QLibrary>
 #include <QProcess>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -35,11 +38,11 @@ TEST(Module, ExportsOnlyTheFourFormFunctions) {
 TEST(Module, EachExportEmbedsItsFormInTheContainer) {
     QLibrary module(QStringLiteral(SUBDIST2_MODULE));
     ASSERT_TRUE(module.load()) << module.errorString().toStdString();
-    // Outlives the module, which releases its reference when it is unloaded at exit, after every
-    // destructor of the program: never freed, held by a static so that it is no leak.
-    static TFakeServer* const server = new TFakeServer;
-    TFakeServer& fake = *server;
-    fake.On(CoorDisp::GetDatabaseType, TFakeAnswer::Ok(QStringLiteral("SQLSERVER")));
+    // Outlives the module's reference: the module releases it only when it is unloaded.
+    auto owned = std::make_unique<TFakeServer>();
+    TFakeServer& fake = *owned;
+    AnswerInputStart(fake);
+    TModalDriver boxes;
 
     TMessageSink sink;
     QWidget container;
@@ -70,4 +73,6 @@ TEST(Module, EachExportEmbedsItsFormInTheContainer) {
         EXPECT_EQ(sink.Count(WM_FORMCLOSED), i + 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    ASSERT_TRUE(module.unload()) << module.errorString().toStdString();
+    EXPECT_EQ(fake.RefCount(), 0);
 }

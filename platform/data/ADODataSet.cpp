@@ -1,0 +1,130 @@
+#include "ADODataSet.h"
+
+#include "DataPacket.h"
+#include "SysUtils.h"
+
+TFieldType RecordsetFieldType(IRecordset::TFieldKind kind) {
+    switch (kind) {
+    case IRecordset::fkString:
+        return ftString;
+    case IRecordset::fkInteger:
+        return ftLargeint;
+    case IRecordset::fkFloat:
+        return ftFloat;
+    case IRecordset::fkBoolean:
+        return ftBoolean;
+    case IRecordset::fkDate:
+        return ftDate;
+    case IRecordset::fkDateTime:
+        return ftDateTime;
+    case IRecordset::fkBinary:
+        return ftBlob;
+    }
+    return ftString;
+}
+
+namespace {
+
+// Stores one recordset value; the common pairs of value and field type skip the general conversion.
+void storeCell(TRowStore& store, const TFieldDef& def, int row, int field, const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return;
+    const int type = v.metaType().id();
+    switch (def.DataType) {
+    case ftString:
+    case ftWideString:
+        // the host's text is kept whole: the declared size is for display
+        if (type == QMetaType::QString) {
+            store.SetText(row, field, *static_cast<const QString*>(v.constData()));
+        } else {
+            TFieldDef any = def;
+            any.Size = 0;
+            StoreValue(store, def, row, field, ConvertFieldValue(any, v));
+        }
+        return;
+    case ftFloat:
+    case ftBCD:
+        if (type == QMetaType::Double) {
+            store.SetFloat(row, field, v.toDouble());
+            return;
+        }
+        break;
+    case ftLargeint:
+        if (type == QMetaType::LongLong || type == QMetaType::Int) {
+            store.SetInt(row, field, v.toLongLong());
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    StoreValue(store, def, row, field, ConvertFieldValue(def, v));
+}
+
+} // namespace
+
+void TADODataSet::SetRecordset(IRecordset* rs) {
+    if (!rs) {
+        Close();
+        return;
+    }
+    TRecordsetRef hold(rs);
+    const int columns = rs->FieldCount();
+    std::vector<TFieldDef> defs;
+    if (FieldsDeclared())
+        for (int i = 0; i < FieldDefs.Count(); ++i)
+            defs.push_back(FieldDefs[i]);
+    std::vector<int> source; // recordset column of every field
+    if (defs.empty()) {
+        for (int c = 0; c < columns; ++c) {
+            TFieldDef def;
+            def.Name = rs->FieldName(c);
+            def.DataType = RecordsetFieldType(rs->FieldKind(c));
+            defs.push_back(def);
+            source.push_back(c);
+        }
+    } else {
+        for (const TFieldDef& def : defs) {
+            int found = -1;
+            for (int c = 0; c < columns && found < 0; ++c)
+                if (rs->FieldName(c).compare(def.Name, Qt::CaseInsensitive) == 0)
+                    found = c;
+            if (found < 0)
+                throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(def.Name));
+            source.push_back(found);
+        }
+    }
+    TRowStore store;
+    store.Reset(int(defs.size()));
+    const int expected = rs->RecordCount();
+    if (expected > 0)
+        store.Reserve(expected);
+    rs->MoveFirst();
+    while (!rs->Eof()) {
+        const int row = store.AddRow();
+        for (size_t f = 0; f < defs.size(); ++f)
+            storeCell(store, defs[f], row, int(f), rs->Value(source[f]));
+        rs->MoveNext();
+    }
+    OpenRows(std::move(defs), std::move(store));
+}
+
+void TADODataSet::SetSort(const QString& sort) {
+    QStringList fields, desc;
+    for (const QString& part : sort.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList words = part.simplified().split(QLatin1Char(' '));
+        if (words.isEmpty() || words[0].isEmpty())
+            continue;
+        const QString name = words[0];
+        const QString dir = words.size() > 1 ? words[1].toUpper() : QStringLiteral("ASC");
+        if (words.size() > 2 || (dir != QLatin1String("ASC") && dir != QLatin1String("DESC")))
+            throw EDatabaseError(QStringLiteral("Invalid sort order \"%1\"").arg(part.trimmed()));
+        if (Active() && !FindField(name))
+            throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+        fields << name;
+        if (dir == QLatin1String("DESC"))
+            desc << name;
+    }
+    SetIndexFieldNames(fields.join(QLatin1Char(';')), desc.join(QLatin1Char(';')), true);
+    FSort = sort;
+}
