@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,7 +84,7 @@ TEST_P(ViewerOnHost, FirstPriorNextAndLastWalkTheBillsOfTheMonthAndStopAtTheEnds
         {Qt::Key_F10, "0000000001", ""}, {Qt::Key_F12, "0000000003", ""},
     };
     for (const auto& s : steps) {
-        SCOPED_TRACE(QTest::toString(s.key));
+        SCOPED_TRACE(QKeySequence(s.key).toString().toStdString());
         boxes.ClearRecords();
         if (!s.message.isEmpty())
             boxes.Then(TModalDriver::Accept());
