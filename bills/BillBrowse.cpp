@@ -6,6 +6,7 @@
 #include "FlatDialog.h"
 #include "Forms.h"
 #include "SysUtils.h"
+#include "UnitBillPacket.h"
 #include "UnitBillpub.h"
 #include "UnitFzhsClass.h"
 #include "UnitVeyraClass.h"
@@ -13,84 +14,15 @@
 
 #include <QDate>
 #include <QRegularExpression>
-#include <vector>
 
 // ---- loading ------------------------------------------------------------------------------------
 
 namespace {
 
-struct TTextField {
-    const char* Name;
-    QString TInCounterRecord::*Member;
-};
-struct TNumberField {
-    const char* Name;
-    double TInCounterRecord::*Member;
-};
-struct TWholeField {
-    const char* Name;
-    int TInCounterRecord::*Member;
-};
-
-const TTextField TextFields[] = {
-    {"f_Spbm", &TInCounterRecord::FSpbm},     {"f_Sphh", &TInCounterRecord::FSphh},
-    {"f_Spmc", &TInCounterRecord::FSpmc},     {"f_sptm", &TInCounterRecord::FSptm},
-    {"f_Spcd", &TInCounterRecord::FSpcd},     {"f_ggxh", &TInCounterRecord::FGgxh},
-    {"f_bzjldw", &TInCounterRecord::FBzjldw}, {"f_Gjlx", &TInCounterRecord::FGjlx},
-    {"f_Djh", &TInCounterRecord::FDjh},       {"f_Zdrq", &TInCounterRecord::FZdrq},
-    {"f_Rzrq", &TInCounterRecord::FRzrq},     {"f_Zdrbm", &TInCounterRecord::FZdrbm},
-    {"f_Zdrmc", &TInCounterRecord::FZdrmc},   {"f_Fhrbm", &TInCounterRecord::FFhrbm},
-    {"f_Fhrmc", &TInCounterRecord::FFhrmc},   {"f_Bmbm", &TInCounterRecord::FBmbm},
-    {"f_Bmmc", &TInCounterRecord::FBmmc},     {"f_Yhdh", &TInCounterRecord::FYhdh},
-    {"f_Gysbm", &TInCounterRecord::FGysbm},   {"f_Gyszjf", &TInCounterRecord::FGyszjf},
-    {"f_Gysmc", &TInCounterRecord::FGysmc},   {"f_Jldw", &TInCounterRecord::FJldw},
-    {"f_Thyybm", &TInCounterRecord::FThyybm}, {"f_yyzjf", &TInCounterRecord::FYyzjf},
-    {"f_yynl", &TInCounterRecord::FYynl},     {"f_Ysbz", &TInCounterRecord::FYsbz},
-    {"f_Dqrq", &TInCounterRecord::FDqrq},     {"f_Scrq", &TInCounterRecord::FScrq}};
-const TNumberField NumberFields[] = {
-    {"f_Zhjj", &TInCounterRecord::FZhjj}, {"f_Dwbl", &TInCounterRecord::FDwbl},
-    {"f_Gjsl", &TInCounterRecord::FGjsl}, {"f_Gjdj", &TInCounterRecord::FGjdj},
-    {"f_Gjje", &TInCounterRecord::FGjje}, {"f_Gjsj", &TInCounterRecord::FGjsj},
-    {"f_sl", &TInCounterRecord::FSl},     {"f_Lsdj", &TInCounterRecord::FLsdj},
-    {"f_Lsje", &TInCounterRecord::FLsje}, {"f_zghdjj", &TInCounterRecord::FZghdjj}};
-const TWholeField WholeFields[] = {{"f_Dnxh", &TInCounterRecord::FDnxh},
-                                   {"f_Jldwlx", &TInCounterRecord::FJldwlx},
-                                   {"f_xskz", &TInCounterRecord::FXskz},
-                                   {"f_Bzq", &TInCounterRecord::FBzq}};
-
-// Reads the current record into a line; the packet's fields are looked up once per bill. A field the
-// packet lacks reads as empty or 0.
-class TLineReader {
-public:
-    explicit TLineReader(const TClientDataSet& ds) : FDs(ds) {
-        for (const TTextField& f : TextFields)
-            FText.push_back(ds.FindField(QLatin1String(f.Name)));
-        for (const TNumberField& f : NumberFields)
-            FNumber.push_back(ds.FindField(QLatin1String(f.Name)));
-        for (const TWholeField& f : WholeFields)
-            FWhole.push_back(ds.FindField(QLatin1String(f.Name)));
-    }
-    void Read(TInCounterRecord& r) const {
-        for (size_t i = 0; i < FText.size(); ++i)
-            r.*TextFields[i].Member = FText[i] ? FText[i]->AsString() : QString();
-        for (size_t i = 0; i < FNumber.size(); ++i)
-            r.*NumberFields[i].Member = FNumber[i] ? FNumber[i]->AsFloat() : 0.0;
-        for (size_t i = 0; i < FWhole.size(); ++i)
-            r.*WholeFields[i].Member = FWhole[i] && !FWhole[i]->IsNull() ? int(FWhole[i]->AsFloat()) : 0;
-        // Stored in per cent.
-        r.FSl /= 100;
-        r.FHsdj = (r.FSl + 1) * r.FGjdj;
-        r.FHsje = r.FGjje + r.FGjsj;
-    }
-    QString Text(const char* name) const {
-        const TField* f = FDs.FindField(QLatin1String(name));
-        return f ? f->AsString() : QString();
-    }
-
-private:
-    const TClientDataSet& FDs;
-    std::vector<const TField*> FText, FNumber, FWhole;
-};
+QString fieldText(const TClientDataSet& ds, const char* name) {
+    const TField* f = ds.FindField(QLatin1String(name));
+    return f ? f->AsString() : QString();
+}
 
 } // namespace
 
@@ -105,18 +37,15 @@ TFetchResult FetchBill(const ICoorDisp& server, const QString& period, const QSt
         return TFetchResult::Refused;
     pass.SetData(result.toByteArray());
     bill.Lines.Clear();
-    const TLineReader reader(pass);
-    const TField* gift = pass.FindField(QStringLiteral("f_zpbz"));
+    TBillLineReader reader(pass);
     for (pass.First(); !pass.Eof(); pass.Next()) {
         TInCounterRecord& line = *bill.Lines.Add();
         reader.Read(line);
         if (policy.GiftFromPrices)
             line.FZpbz = line.FGjdj == 0 && line.FGjsj == 0 && line.FGjje == 0;
-        else
-            line.FZpbz = gift && gift->AsString() == QLatin1String("1");
         if (bill.Lines.Count() == 1) {
-            bill.InternalSupplierCode = reader.Text("f_nbgysbm");
-            bill.InternalSupplierName = reader.Text("f_nbgysmc");
+            bill.InternalSupplierCode = fieldText(pass, "f_nbgysbm");
+            bill.InternalSupplierName = fieldText(pass, "f_nbgysmc");
         }
         if (policy.OnLineRead)
             policy.OnLineRead(line);
@@ -143,48 +72,19 @@ void ShowBillRow(TAdvColumnGrid& grid, int index, const TInCounterRecord& line, 
     const int row = index + 1;
     if (index + 1 >= grid.RowCount() - policy.SpareRows)
         grid.AppendInputRow();
-    const auto money = [](double v) { return FormatFloat(QStringLiteral("0.00"), v); };
-    const auto price = [](double v) { return FormatFloat(QStringLiteral("0.0000"), v); };
-    grid.SetCells(Spbm, row, line.FSpbm);
     if (policy.OnRowShown)
         policy.OnRowShown(line);
-    grid.SetCells(Sphh, row, line.FSphh);
-    grid.SetCells(Sptm, row, line.FSptm);
-    grid.SetCells(Spmc, row, line.FSpmc);
-    grid.SetCells(Jldw, row, line.FJldw);
-    grid.SetCells(Bzjldw, row, line.FBzjldw);
-    if (line.FDwbl > 1) {
-        double packages = 0;
-        double loose = line.FGjsl;
-        const bool split = SplitPackages(packages, loose, line.FDwbl);
-        grid.SetCells(Whole, row, split ? FormatFloat(style.QtyFormat, packages) : QString());
-        grid.SetCells(Loose, row, split ? FormatFloat(style.QtyFormat, loose) : QString());
-    } else {
-        grid.SetCells(Whole, row, FormatFloat(style.QtyFormat, 0));
-        grid.SetCells(Loose, row, FormatFloat(style.QtyFormat, line.FGjsl));
-    }
-    const bool priced = line.FGjdj != 0 && line.FHsdj != 0 && line.FLsdj != 0;
-    grid.SetCells(Price, row, price(priced ? line.FGjdj : 0));
-    grid.SetCells(TaxPrice, row, price(priced ? line.FHsdj : 0));
-    grid.SetCells(Amount, row, money(line.FGjje));
-    grid.SetCells(TaxAmount, row, money(line.FGjje + line.FGjsj));
-    grid.SetCells(Tax, row, money(line.FGjsj));
-    grid.SetCells(Retail, row, money(line.FLsje));
-    grid.SetCells(Margin, row, money(line.FLsje - line.FGjje));
-    grid.SetCells(Reason, row, line.FThyybm);
-    grid.SetCells(ReasonMnemonic, row, line.FYyzjf);
-    grid.SetCells(ReasonText, row, line.FYynl);
-    grid.SetCells(Remark, row, line.FYsbz);
+    // A quantity that does not split shows no packages.
+    grid.SetCells(WholeQty, row, QString());
+    grid.SetCells(LooseQty, row, QString());
+    ShowLineFigures(grid, row, line, style.QtyFormat);
     if (policy.MaskAmounts && !style.CostVisible && line.FLsdj != 0) {
-        grid.SetCells(Amount, row, QStringLiteral("*.**"));
-        grid.SetCells(TaxAmount, row, QStringLiteral("*.**"));
+        grid.SetCells(Amount, row, MaskedAmount);
+        grid.SetCells(TaxAmount, row, MaskedAmount);
     }
     if (line.FZpbz) {
         aux.SetRowColour(row, style.GiftRowColour);
-        grid.SetCells(Price, row, price(0));
-        grid.SetCells(TaxPrice, row, price(0));
-        for (int c : {Amount, TaxAmount, Tax})
-            grid.SetCells(c, row, money(0));
+        ShowGiftFigures(grid, row);
     } else {
         aux.SetRowColour(row, style.RowColour);
     }
@@ -219,7 +119,7 @@ void TBillNavigator::info(const QString& text) {
 }
 
 void TBillNavigator::error(const QString& text) {
-    MessageBoxA(WindowHandle(FForm.BrowseWindow()), text, BrowseText::Error, MB_OK | MB_ICONERROR);
+    MessageBoxA(WindowHandle(FForm.BrowseWindow()), text, BillText::CaptionError, MB_OK | MB_ICONERROR);
 }
 
 QString TBillNavigator::Ask(int kind, const QString& command) {

@@ -68,11 +68,6 @@ const TFieldSpecs ChangedBillFields =
 const TFieldSpecs ViewerFields =
     HeadFields + LoadedFields + TFieldSpecs{{"f_zpbz", S, 1}, {"f_nbgysbm", S, 50}, {"f_nbgysmc", S, 50}};
 
-// r2 of the bill routines: the value as "0.00" shows it.
-double r2(double v) {
-    return StrToFloat(FormatFloat(QStringLiteral("0.00"), v));
-}
-
 // A difference of two amounts, without the binary remainder a subtraction leaves (21.599999999999994),
 // so that a bill saved again unchanged stores the same figure.
 double amountDiff(double a, double b) {
@@ -87,62 +82,62 @@ QVariant textOrNull(const QString& s) {
 // null. The order link and the ordering department go out null when the line has none, so that a
 // bill stores the same whichever form saved it last.
 using TLineValue = std::function<QVariant(const TInCounterRecord&, const QString& internalSupplier)>;
-const std::vector<std::pair<QString, TLineValue>>& lineWriters() {
-    static const std::vector<std::pair<QString, TLineValue>> writers = {
-        {QStringLiteral("f_spbm"), [](auto& l, auto&) { return QVariant(l.FSpbm); }},
-        {QStringLiteral("f_sphh"), [](auto& l, auto&) { return QVariant(l.FSphh); }},
-        {QStringLiteral("f_spmc"), [](auto& l, auto&) { return QVariant(l.FSpmc); }},
-        {QStringLiteral("f_sptm"), [](auto& l, auto&) { return QVariant(l.FSptm); }},
-        {QStringLiteral("f_spcd"), [](auto& l, auto&) { return QVariant(l.FSpcd); }},
-        {QStringLiteral("f_ggxh"), [](auto& l, auto&) { return QVariant(l.FGgxh); }},
-        {QStringLiteral("f_bzjldw"), [](auto& l, auto&) { return QVariant(l.FBzjldw); }},
-        {QStringLiteral("f_bzq"), [](auto& l, auto&) { return QVariant(l.FBzq); }},
-        {QStringLiteral("f_zhjj"), [](auto& l, auto&) { return QVariant(l.FSpecialPrice); }},
-        {QStringLiteral("f_gjlx"), [](auto& l, auto&) { return QVariant(l.FGjlx); }},
-        {QStringLiteral("f_djh"), [](auto& l, auto&) { return QVariant(l.FDjh); }},
-        {QStringLiteral("f_dnxh"), [](auto& l, auto&) { return QVariant(l.FDnxh); }},
-        {QStringLiteral("f_zdrq"), [](auto& l, auto&) { return QVariant(l.FZdrq); }},
-        {QStringLiteral("f_rzrq"), [](auto& l, auto&) { return QVariant(l.FRzrq); }},
-        {QStringLiteral("f_zdrbm"), [](auto& l, auto&) { return QVariant(l.FZdrbm); }},
-        {QStringLiteral("f_zdrmc"), [](auto& l, auto&) { return QVariant(l.FZdrmc); }},
-        {QStringLiteral("f_fhrbm"), [](auto& l, auto&) { return QVariant(l.FFhrbm); }},
-        {QStringLiteral("f_fhrmc"), [](auto& l, auto&) { return QVariant(l.FFhrmc); }},
-        {QStringLiteral("f_bmbm"), [](auto& l, auto&) { return QVariant(l.FBmbm); }},
-        {QStringLiteral("f_bmmc"), [](auto& l, auto&) { return QVariant(l.FBmmc); }},
-        {QStringLiteral("f_yhdh"), [](auto& l, auto&) { return QVariant(l.FYhdh); }},
-        {QStringLiteral("f_gysbm"), [](auto& l, auto&) { return QVariant(l.FGysbm); }},
-        {QStringLiteral("f_gyszjf"), [](auto& l, auto&) { return QVariant(l.FGyszjf); }},
-        {QStringLiteral("f_gysmc"), [](auto& l, auto&) { return QVariant(l.FGysmc); }},
-        {QStringLiteral("f_zrrbm"), [](auto& l, auto&) { return QVariant(l.FZrrbm); }},
-        {QStringLiteral("f_zrrmc"), [](auto& l, auto&) { return QVariant(l.FZrrmc); }},
-        {QStringLiteral("f_jldwlx"), [](auto& l, auto&) { return QVariant(l.FJldwlx); }},
-        {QStringLiteral("f_jldw"), [](auto& l, auto&) { return QVariant(l.FJldw); }},
-        {QStringLiteral("f_dwbl"), [](auto& l, auto&) { return QVariant(l.FDwbl); }},
-        {QStringLiteral("f_gjsl"), [](auto& l, auto&) { return QVariant(l.FGjsl); }},
-        {QStringLiteral("f_gjdj"), [](auto& l, auto&) { return QVariant(l.FGjdj); }},
-        {QStringLiteral("f_gjje"), [](auto& l, auto&) { return QVariant(l.FGjje); }},
-        {QStringLiteral("f_gjsj"), [](auto& l, auto&) { return QVariant(l.FGjsj); }},
+const std::vector<std::pair<const char*, TLineValue>>& lineWriters() {
+    static const std::vector<std::pair<const char*, TLineValue>> writers = {
+        {"f_spbm", [](auto& l, auto&) { return QVariant(l.FSpbm); }},
+        {"f_sphh", [](auto& l, auto&) { return QVariant(l.FSphh); }},
+        {"f_spmc", [](auto& l, auto&) { return QVariant(l.FSpmc); }},
+        {"f_sptm", [](auto& l, auto&) { return QVariant(l.FSptm); }},
+        {"f_spcd", [](auto& l, auto&) { return QVariant(l.FSpcd); }},
+        {"f_ggxh", [](auto& l, auto&) { return QVariant(l.FGgxh); }},
+        {"f_bzjldw", [](auto& l, auto&) { return QVariant(l.FBzjldw); }},
+        {"f_bzq", [](auto& l, auto&) { return QVariant(l.FBzq); }},
+        {"f_zhjj", [](auto& l, auto&) { return QVariant(l.FSpecialPrice); }},
+        {"f_gjlx", [](auto& l, auto&) { return QVariant(l.FGjlx); }},
+        {"f_djh", [](auto& l, auto&) { return QVariant(l.FDjh); }},
+        {"f_dnxh", [](auto& l, auto&) { return QVariant(l.FDnxh); }},
+        {"f_zdrq", [](auto& l, auto&) { return QVariant(l.FZdrq); }},
+        {"f_rzrq", [](auto& l, auto&) { return QVariant(l.FRzrq); }},
+        {"f_zdrbm", [](auto& l, auto&) { return QVariant(l.FZdrbm); }},
+        {"f_zdrmc", [](auto& l, auto&) { return QVariant(l.FZdrmc); }},
+        {"f_fhrbm", [](auto& l, auto&) { return QVariant(l.FFhrbm); }},
+        {"f_fhrmc", [](auto& l, auto&) { return QVariant(l.FFhrmc); }},
+        {"f_bmbm", [](auto& l, auto&) { return QVariant(l.FBmbm); }},
+        {"f_bmmc", [](auto& l, auto&) { return QVariant(l.FBmmc); }},
+        {"f_yhdh", [](auto& l, auto&) { return QVariant(l.FYhdh); }},
+        {"f_gysbm", [](auto& l, auto&) { return QVariant(l.FGysbm); }},
+        {"f_gyszjf", [](auto& l, auto&) { return QVariant(l.FGyszjf); }},
+        {"f_gysmc", [](auto& l, auto&) { return QVariant(l.FGysmc); }},
+        {"f_zrrbm", [](auto& l, auto&) { return QVariant(l.FZrrbm); }},
+        {"f_zrrmc", [](auto& l, auto&) { return QVariant(l.FZrrmc); }},
+        {"f_jldwlx", [](auto& l, auto&) { return QVariant(l.FJldwlx); }},
+        {"f_jldw", [](auto& l, auto&) { return QVariant(l.FJldw); }},
+        {"f_dwbl", [](auto& l, auto&) { return QVariant(l.FDwbl); }},
+        {"f_gjsl", [](auto& l, auto&) { return QVariant(l.FGjsl); }},
+        {"f_gjdj", [](auto& l, auto&) { return QVariant(l.FGjdj); }},
+        {"f_gjje", [](auto& l, auto&) { return QVariant(l.FGjje); }},
+        {"f_gjsj", [](auto& l, auto&) { return QVariant(l.FGjsj); }},
         // percent; rounded so that a rate read back as a fraction goes out as it was stored
-        {QStringLiteral("f_sl"), [](auto& l, auto&) { return QVariant(RoundHalfUp(6, l.FSl * 100)); }},
-        {QStringLiteral("f_lsdj"), [](auto& l, auto&) { return QVariant(l.FLsdj); }},
-        {QStringLiteral("f_lsje"), [](auto& l, auto&) { return QVariant(l.FLsje); }},
-        {QStringLiteral("f_dqrq"), [](auto& l, auto&) { return QVariant(l.FDqrq); }},
-        {QStringLiteral("f_hth"), [](auto& l, auto&) { return textOrNull(l.FHth); }},
-        {QStringLiteral("f_htdnxh"), [](auto& l, auto&) { return l.FHth.isEmpty() ? QVariant() : QVariant(l.FHtdnxh); }},
-        {QStringLiteral("f_htbz"), [](auto& l, auto&) { return textOrNull(l.FHtbz); }},
-        {QStringLiteral("f_thyybm"), [](auto& l, auto&) { return QVariant(l.FThyybm); }},
-        {QStringLiteral("f_yyzjf"), [](auto& l, auto&) { return QVariant(l.FYyzjf); }},
-        {QStringLiteral("f_yynl"), [](auto& l, auto&) { return QVariant(l.FYynl); }},
-        {QStringLiteral("f_ysbz"), [](auto& l, auto&) { return QVariant(l.FYsbz); }},
-        {QStringLiteral("f_scrq"), [](auto& l, auto&) { return QVariant(l.FScrq); }},
-        {QStringLiteral("f_jxcj"), [](auto& l, auto&) { return QVariant(amountDiff(r2(l.FLsje), r2(l.FGjje))); }},
-        {QStringLiteral("f_dhbm"), [](auto& l, auto&) { return textOrNull(l.FDhbm); }},
-        {QStringLiteral("f_zpbz"),
+        {"f_sl", [](auto& l, auto&) { return QVariant(RoundHalfUp(6, l.FSl * 100)); }},
+        {"f_lsdj", [](auto& l, auto&) { return QVariant(l.FLsdj); }},
+        {"f_lsje", [](auto& l, auto&) { return QVariant(l.FLsje); }},
+        {"f_dqrq", [](auto& l, auto&) { return QVariant(l.FDqrq); }},
+        {"f_hth", [](auto& l, auto&) { return textOrNull(l.FHth); }},
+        {"f_htdnxh", [](auto& l, auto&) { return l.FHth.isEmpty() ? QVariant() : QVariant(l.FHtdnxh); }},
+        {"f_htbz", [](auto& l, auto&) { return textOrNull(l.FHtbz); }},
+        {"f_thyybm", [](auto& l, auto&) { return QVariant(l.FThyybm); }},
+        {"f_yyzjf", [](auto& l, auto&) { return QVariant(l.FYyzjf); }},
+        {"f_yynl", [](auto& l, auto&) { return QVariant(l.FYynl); }},
+        {"f_ysbz", [](auto& l, auto&) { return QVariant(l.FYsbz); }},
+        {"f_scrq", [](auto& l, auto&) { return QVariant(l.FScrq); }},
+        {"f_jxcj", [](auto& l, auto&) { return QVariant(amountDiff(Round2(l.FLsje), Round2(l.FGjje))); }},
+        {"f_dhbm", [](auto& l, auto&) { return textOrNull(l.FDhbm); }},
+        {"f_zpbz",
          [](auto& l, auto&) { return QVariant(l.FZpbz ? QStringLiteral("1") : QStringLiteral("0")); }},
-        {QStringLiteral("f_dpgysbm"), [](auto&, auto& internalSupplier) { return QVariant(internalSupplier); }},
-        {QStringLiteral("f_spfl"), [](auto& l, auto&) { return QVariant(l.FSpfl); }},
-        {QStringLiteral("f_xskz"), [](auto& l, auto&) { return QVariant(l.FXskz); }},
-        {QStringLiteral("f_zghdjj"), [](auto& l, auto&) { return QVariant(l.FZghdjj); }},
+        {"f_dpgysbm", [](auto&, auto& internalSupplier) { return QVariant(internalSupplier); }},
+        {"f_spfl", [](auto& l, auto&) { return QVariant(l.FSpfl); }},
+        {"f_xskz", [](auto& l, auto&) { return QVariant(l.FXskz); }},
+        {"f_zghdjj", [](auto& l, auto&) { return QVariant(l.FZghdjj); }},
     };
     return writers;
 }
@@ -208,7 +203,7 @@ void CompleteBillLines(TInCounterRecords& lines, const TBillHeader& header, TBil
             const double taxAmount = RoundPriceFirst ? RoundHalfUp(2, RoundHalfUp(2, taxPrice) * l.FGjsl)
                                                      : RoundHalfUp(2, taxPrice * l.FGjsl);
             l.FGjsj = amountDiff(taxAmount, l.FGjje);
-            l.FLsje = r2(l.FGjsl * l.FLsdj);
+            l.FLsje = Round2(l.FGjsl * l.FLsdj);
         } else {
             l.FGjdj = 0; // an amounts-only line keeps only its amounts
         }
@@ -227,7 +222,7 @@ QByteArray BuildBillPacket(TClientDataSet& cdsPass, const TInCounterRecords& lin
     // the fields this layout carries, found once
     std::vector<std::pair<TField*, const TLineValue*>> targets;
     for (const auto& [name, value] : lineWriters())
-        if (TField* f = cdsPass.FindField(name))
+        if (TField* f = cdsPass.FindField(QLatin1String(name)))
             targets.emplace_back(f, &value);
     for (int i = 0; i < lines.Count(); ++i) {
         const TInCounterRecord& line = *lines.Items(i);
@@ -242,17 +237,29 @@ QByteArray BuildBillPacket(TClientDataSet& cdsPass, const TInCounterRecords& lin
     return cdsPass.Data();
 }
 
+const TField* TBillLineReader::Field(const char* name) {
+    // Keyed by the literal's address: each name is looked up once per data set.
+    auto it = FFields.find(name);
+    if (it == FFields.end())
+        it = FFields.insert(name, FDs.FindField(QLatin1String(name)));
+    return it.value();
+}
+
 void ReadBillLine(const TClientDataSet& ds, TInCounterRecord& l) {
+    TBillLineReader(ds).Read(l);
+}
+
+void TBillLineReader::Read(TInCounterRecord& l) {
     const auto text = [&](const char* name, QString& to) {
-        if (const TField* f = ds.FindField(QLatin1String(name)))
+        if (const TField* f = Field(name))
             to = f->AsString();
     };
     const auto integer = [&](const char* name, int& to) {
-        if (const TField* f = ds.FindField(QLatin1String(name)))
+        if (const TField* f = Field(name))
             to = f->AsInteger();
     };
     const auto number = [&](const char* name, double& to) {
-        if (const TField* f = ds.FindField(QLatin1String(name)))
+        if (const TField* f = Field(name))
             to = f->AsFloat();
     };
     text("f_spbm", l.FSpbm);
@@ -289,7 +296,7 @@ void ReadBillLine(const TClientDataSet& ds, TInCounterRecord& l) {
     number("f_gjdj", l.FGjdj);
     number("f_gjje", l.FGjje);
     number("f_gjsj", l.FGjsj);
-    if (const TField* f = ds.FindField(QStringLiteral("f_sl")))
+    if (const TField* f = Field("f_sl"))
         l.FSl = f->AsFloat() / 100;
     number("f_lsdj", l.FLsdj);
     number("f_lsje", l.FLsje);
@@ -307,7 +314,7 @@ void ReadBillLine(const TClientDataSet& ds, TInCounterRecord& l) {
     text("f_htbz", l.FHtbz);
     text("f_dhbm", l.FDhbm);
     text("f_spfl", l.FSpfl);
-    if (const TField* f = ds.FindField(QStringLiteral("f_zpbz")))
+    if (const TField* f = Field("f_zpbz"))
         l.FZpbz = f->AsString() == QLatin1String("1");
     l.FHsdj = (l.FSl + 1) * l.FGjdj;
     l.FHsje = l.FGjje + l.FGjsj;

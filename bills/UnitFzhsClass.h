@@ -4,6 +4,7 @@
 // checks them. The entry and editing forms and the viewer create one through SetUpFzhs and free it
 // through FreeFzhs; the detail query makes a detached one only for its field descriptors.
 
+#include "BillLineTexts.h"
 #include "ClientDataSet.h"
 #include "Colors.h"
 #include "HostAbi.h"
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -131,13 +133,48 @@ public:
     // Every rule a line made by a batch entry must pass; a refusal goes into the progress memo.
     bool CheckLoadedLine(const TInCounterRecord* line);
 
+    // ---- batch entry -------------------------------------------------------------------------------
+    // F5 in a bill form: the batch-number entry for a batch-tracked line, else the sub-code entry.
+    void OpenBatchEntry(const QString& deptCode, const TManufacturerInfo& supplier);
+    void LoadBatchNoEntry(const QString& deptCode);
+    void LoadSubCodeEntry();
+    // Undoes a refused row: the reused current line keeps only its goods, a copy leaves the bill.
+    void DiscardLoadedLine(bool reused, TInCounterRecord* line);
+
 private:
+    // The current line of the grid, or null when the cursor is on no line.
+    TInCounterRecord* CurrentLine() const;
+    // Disables the form's main panel while a batch entry loads, but never the progress panel's OK button.
+    void HoldMainPanel();
+    void BeginLoading(const QString& goodsName, int rows);
+    void EndLoading();
+    // What tells the rows of the two dialogs apart: where their quantities stand, whether a row fits the
+    // current line, what it writes into its line (a fault text refuses it) and its memo prefix.
+    struct TEntryRowRules {
+        int PackagesCol = 0;
+        int LooseCol = 0;
+        std::function<bool(int row)> Fits;
+        std::function<QString(TInCounterRecord* line, int row)> Stamp;
+        std::function<QString(const TInCounterRecord* line, int row)> Prefix;
+    };
+    // The current line with the batch typed in its row, or null.
+    TInCounterRecord* EntryLine(int row) const;
+    void LoadRows(TInCounterRecord* current, const TAdvColumnGrid* rows, int count, double ratio,
+                  const TEntryRowRules& rules);
     void ErrorBox(const QString& text) const;
     void MemoLine(const QString& text) const;
     bool Sampling() const;
     std::vector<TClientDataSet*> FExtended; // data sets AddAuxFields extended
     friend void FreeFzhs(std::unique_ptr<TFZHSClass>& service);
 };
+
+// Writes a bill line into grid row `row` as a bill shows it: goods, units, the quantity in whole packages
+// and loose units (a quantity that does not split leaves both cells as they were), the prices ("0.0000"
+// unless purchase, tax and retail price are all set), amounts, margin and reasons. Masking, gift
+// figures and colours are the caller's.
+void ShowLineFigures(TAdvColumnGrid& grid, int row, const TInCounterRecord& line, const QString& qtyFormat);
+// A gift costs nothing: zero prices, amounts and input tax in its row.
+void ShowGiftFigures(TAdvColumnGrid& grid, int row);
 
 // What a form hands its auxiliary-accounting service: its widgets (which stay the form's), its rights
 // and the data sets that carry bill lines.

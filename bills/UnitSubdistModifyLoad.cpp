@@ -159,7 +159,7 @@ bool TFrmSubdist2Modify::LoadBill(const QString& billNo, const QString& departme
     } catch (const std::exception& e) {
         const auto* ex = dynamic_cast<const Exception*>(&e);
         MessageBoxA(WindowHandle(this), ex ? ex->Message() : QString::fromLocal8Bit(e.what()),
-                    BrowseText::Error, MB_OK | MB_ICONERROR);
+                    BillText::CaptionError, MB_OK | MB_ICONERROR);
     }
     SetFooterSums();
     ui->sgdInput->CalcAllFooters();

@@ -6,6 +6,8 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "Troppop.h"
+#include "UnitBillPacket.h"
+#include "UnitBillPrint.h"
 #include "UnitChooseFields.h"
 #include "UnitColorScheme.h"
 #include "UnitSelectBm.h"
@@ -41,9 +43,10 @@ const int DesignWidths[] = {70, 70, 100, 140, 60, 60, 60, 60, 70, 70, 70, 70, 70
 
 // Hidden, and kept out of the column chooser, without the right to see costs. The input tax gives the
 // cost away as well as the prices do.
-const int CostColumns[] = {BillCol::Price,     BillCol::Amount, BillCol::TaxPrice,
-                           BillCol::TaxAmount, BillCol::Tax,    BillCol::Margin};
-const int SumColumns[] = {BillCol::Whole, BillCol::Loose, BillCol::Amount, BillCol::TaxAmount, BillCol::Tax};
+const int CostColumns[] = {BillCol::Price,     BillCol::Amount,   BillCol::TaxPrice,
+                           BillCol::TaxAmount, BillCol::InputTax, BillCol::Margin};
+const int SumColumns[] = {BillCol::WholeQty, BillCol::LooseQty, BillCol::Amount, BillCol::TaxAmount,
+                          BillCol::InputTax};
 
 constexpr int GridRows = 32;
 constexpr int ModalWidth = 744;
@@ -130,6 +133,8 @@ TFrmSubdist2Search::TFrmSubdist2Search(QWidget* owner)
     g->FloatingFooter().SetVisible(true);
     g->SetRowCount(GridRows);
 
+    Rrt.DataSet = &RrtDataSet;
+    Rrt.PreviewOwner = this;
     RopHelp = new TRopWin(this);
     RopHelp->Lines =
         QStringList{QStringLiteral("可输出项(报表名称为代配单)：")} + PrintHelpLines() + HelpKeys;
@@ -215,7 +220,7 @@ TFrmSubdist2Search* TFrmSubdist2Search::CreateEmbedded(QWidget* owner) {
         else
             form->FNav.Last();
     } catch (const std::exception&) {
-        MessageBoxA(WindowHandle(form), StartFailed, BrowseText::Error, MB_OK | MB_ICONWARNING);
+        MessageBoxA(WindowHandle(form), StartFailed, BillText::CaptionError, MB_OK | MB_ICONWARNING);
         form->CreateFailed = true;
     }
     return form;
@@ -247,7 +252,7 @@ TFrmSubdist2Search* TFrmSubdist2Search::CreateModal(QWidget* owner, const ICoorD
         form->FNav.FBillNo = billNo;
         form->setWindowTitle(ModalCaption);
     } catch (const std::exception&) {
-        MessageBoxA(WindowHandle(form), StartFailed, BrowseText::Error, MB_OK | MB_ICONWARNING);
+        MessageBoxA(WindowHandle(form), StartFailed, BillText::CaptionError, MB_OK | MB_ICONWARNING);
         form->CreateFailed = true;
     }
     return form;
@@ -264,7 +269,7 @@ bool TFrmSubdist2Search::StartCommon() {
     FSysInfo.FZybm = OperatorCode;
     QString errorText;
     if (!Service->LoadSystemParams(FSysInfo, SysParamsSearchForm, errorText)) {
-        MessageBoxA(WindowHandle(this), errorText, BrowseText::Error, MB_OK | MB_ICONERROR);
+        MessageBoxA(WindowHandle(this), errorText, BillText::CaptionError, MB_OK | MB_ICONERROR);
         CreateFailed = true;
         return false;
     }
@@ -278,7 +283,8 @@ bool TFrmSubdist2Search::StartCommon() {
     CostVisible = FSysInfo.FJjkz ? FNav.FServerRef.CheckUserRight(OperatorCode, CostRight) : true;
     ui->edtzdr->setText(FSysInfo.FZymc);
 
-    CreatePassFields();
+    DefineBillPacketFields(cdsPass, TBillLayout::Viewer);
+    DefinePrintFields(cdsPrint, true);
     TFzhsFormBinding binding;
     binding.OwnerHandle = WindowHandle(this);
     binding.Server = FNav.FServerRef;
@@ -317,35 +323,6 @@ bool TFrmSubdist2Search::ReadTemplates() {
     for (CdsTemplate.First(); !CdsTemplate.Eof(); CdsTemplate.Next())
         ui->ChkTemplate->addItem(CdsTemplate.FieldByName(QStringLiteral("f_reportname"))->AsString());
     return true;
-}
-
-void TFrmSubdist2Search::CreatePassFields() {
-    struct F {
-        const char* name;
-        TFieldType type;
-        int size;
-    };
-    static const F fields[] = {
-        {"f_spbm", ftString, 20},   {"f_sphh", ftString, 20},   {"f_spmc", ftString, 60},
-        {"f_sptm", ftString, 20},   {"f_spcd", ftString, 12},   {"f_ggxh", ftString, 20},
-        {"f_bzjldw", ftString, 20}, {"f_bzq", ftInteger, 0},    {"f_zhjj", ftFloat, 0},
-        {"f_gjlx", ftString, 1},    {"f_djh", ftString, 10},    {"f_Dnxh", ftInteger, 0},
-        {"f_zdrq", ftString, 8},    {"f_rzrq", ftString, 8},    {"f_zdrbm", ftString, 8},
-        {"f_zdrmc", ftString, 8},   {"f_fhrbm", ftString, 8},   {"f_fhrmc", ftString, 8},
-        {"f_bmbm", ftString, 20},   {"f_bmmc", ftString, 20},   {"f_yhdh", ftString, 12},
-        {"f_gysbm", ftString, 12},  {"f_gyszjf", ftString, 20}, {"f_gysmc", ftString, 60},
-        {"f_jldwlx", ftInteger, 0}, {"f_jldw", ftString, 20},   {"f_dwbl", ftFloat, 0},
-        {"f_gjsl", ftFloat, 0},     {"f_gjdj", ftFloat, 0},     {"f_gjje", ftFloat, 0},
-        {"f_gjsj", ftFloat, 0},     {"f_sl", ftFloat, 0},       {"f_lsdj", ftFloat, 0},
-        {"f_lsje", ftFloat, 0},     {"f_dqrq", ftString, 8},    {"f_thyybm", ftString, 4},
-        {"f_yyzjf", ftString, 20},  {"f_yynl", ftString, 30},   {"f_ysbz", ftString, 60},
-        {"f_scrq", ftString, 10},   {"f_xskz", ftInteger, 0},   {"f_zghdjj", ftFloat, 0},
-        {"f_jxcj", ftFloat, 0},     {"f_zpbz", ftString, 1},    {"f_nbgysbm", ftString, 50},
-        {"f_nbgysmc", ftString, 50}};
-    cdsPass.Close();
-    cdsPass.FieldDefs.Clear();
-    for (const F& f : fields)
-        cdsPass.FieldDefs.Add(QLatin1String(f.name), f.type, f.size);
 }
 
 // ---- showing and closing ------------------------------------------------------------------------------
@@ -389,9 +366,12 @@ int TFrmSubdist2Search::ShowModal() {
 void TFrmSubdist2Search::FormClose(TCloseAction& action) {
     Service.reset();
     FreeFzhs(FAux);
-    SaveColumnLayout(*ui->sgdInput, IniFileName, SearchIniSection);
-    IniWriteString(IniFileName, SearchIniSection, PrintTemplateKey,
-                   QString::number(ui->ChkTemplate->currentIndex()));
+    // A refused start never loaded the user's settings: writing back would overwrite them with design values.
+    if (!CreateFailed) {
+        SaveColumnLayout(*ui->sgdInput, IniFileName, SearchIniSection);
+        IniWriteString(IniFileName, SearchIniSection, PrintTemplateKey,
+                       QString::number(ui->ChkTemplate->currentIndex()));
+    }
     if (Modal) {
         // The caller frees the modal viewer; the host never heard of it.
         action = caHide;

@@ -4,6 +4,7 @@
 
 #include "BillBrowse.h"
 #include "ClientDataSet.h"
+#include "RMReport.h"
 #include "SysmsgInfo.h"
 #include "UnitBaseForm.h"
 #include "UnitFzhsClass.h"
@@ -71,6 +72,8 @@ public:
     TClientDataSet cdsPass;
     TClientDataSet cdsPrint;
     TClientDataSet CdsTemplate;
+    TRMReport Rrt;
+    TRMDBDataSet RrtDataSet{&cdsPrint, QStringLiteral("Cdsprint")};
     TRopWin* RopHelp = nullptr;
 
     TBillNavigator FNav;
@@ -99,7 +102,6 @@ private:
     // Start-up steps the two variants share (colours to cost columns); false when start-up failed.
     bool StartCommon();
     bool ReadTemplates();
-    void CreatePassFields();
     void ShowHeader(const TInCounterRecord& first, const QString& billNo);
     TBillRowStyle RowStyle() const;
 

@@ -3,6 +3,8 @@
 #include "Dialogs.h"
 #include "FlatControls.h"
 #include "SysUtils.h"
+#include "UnitBillPacket.h"
+#include "UnitBillPrint.h"
 #include "UnitBillpub.h"
 #include "UnitHint.h"
 #include "UnitSubdistSearch.h"
@@ -52,7 +54,7 @@ bool TFrmSubdist2Search::LoadBill(const QString& billNo, const QString& departme
     } catch (const std::exception& e) {
         const auto* ex = dynamic_cast<const Exception*>(&e);
         MessageBoxA(WindowHandle(this), ex ? ex->Message() : QString::fromLocal8Bit(e.what()),
-                    BrowseText::Error, MB_OK | MB_ICONERROR);
+                    BillText::CaptionError, MB_OK | MB_ICONERROR);
     }
     SetFooterSums();
     ui->sgdInput->CalcAllFooters();
@@ -120,7 +122,8 @@ void TFrmSubdist2Search::ClearBill() {
 }
 
 void TFrmSubdist2Search::SetFooterSums() {
-    for (int c : {BillCol::Whole, BillCol::Loose, BillCol::Amount, BillCol::TaxAmount, BillCol::Tax})
+    for (int c :
+         {BillCol::WholeQty, BillCol::LooseQty, BillCol::Amount, BillCol::TaxAmount, BillCol::InputTax})
         if (c < ui->sgdInput->ColCount())
             ui->sgdInput->FloatingFooter().SetColumnCalc(c, acSum);
 }
@@ -137,21 +140,20 @@ void TFrmSubdist2Search::ShowLineDetails(int row) {
     }
     const TInCounterRecord& line = *BillLines.Items(row - 1);
     TAdvColumnGrid* g = ui->sgdInput;
-    g->SetCells(BillCol::Spbm, row, line.FSpbm);
-    g->SetCells(BillCol::Sphh, row, line.FSphh);
-    g->SetCells(BillCol::Sptm, row, line.FSptm);
-    g->SetCells(BillCol::Spmc, row, line.FSpmc);
+    g->SetCells(BillCol::Goods, row, line.FSpbm);
+    g->SetCells(BillCol::ArticleNo, row, line.FSphh);
+    g->SetCells(BillCol::Barcode, row, line.FSptm);
+    g->SetCells(BillCol::Name, row, line.FSpmc);
     ui->edtshow1_->setText(line.FSphh);
     ui->edtshow2_->setText(line.FSptm);
     if (CostVisible) {
-        ui->edtwszhjj_->setText(FormatFloat(QStringLiteral("0.0000"), line.FZhjj));
-        ui->edthszhjj_->setText(
-            FormatFloat(QStringLiteral("0.0000"), ConvertTaxPrice(false, line.FZhjj, line.FSl)));
+        ui->edtwszhjj_->setText(FormatFloat(PriceFormat, line.FZhjj));
+        ui->edthszhjj_->setText(FormatFloat(PriceFormat, ConvertTaxPrice(false, line.FZhjj, line.FSl)));
     } else {
-        ui->edtwszhjj_->setText(QStringLiteral("*.****"));
-        ui->edthszhjj_->setText(QStringLiteral("*.****"));
+        ui->edtwszhjj_->setText(MaskedPrice);
+        ui->edthszhjj_->setText(MaskedPrice);
     }
-    ui->edtlsj_->setText(FormatFloat(QStringLiteral("0.00"), line.FLsdj));
+    ui->edtlsj_->setText(FormatFloat(AmountFormat, line.FLsdj));
     ui->edtdqrq_->setText(line.FDqrq);
     ui->edtscrq_->setText(line.FScrq);
     ui->edtspcd_->setText(line.FSpcd);
@@ -166,12 +168,27 @@ void TFrmSubdist2Search::ShowLineDetails(int row) {
     ui->edthjsl_->setText(FormatFloat(FSysInfo.FSljd, line.FGjsl));
 }
 
-// Printing waits for the shared print data of the bill forms.
+// One pass with every line, whatever dztqy says; the margin is not rounded.
 bool TFrmSubdist2Search::FillPrintData() {
-    return BillLines.Count() > 0;
+    return ::FillPrintData(cdsPrint, BillLines, -1, FSysInfo.FSljd, FAux.get(), true);
 }
 
-void TFrmSubdist2Search::PrintBill(bool) {}
+void TFrmSubdist2Search::PrintBill(bool direct) {
+    TBillPrintJob job;
+    job.Report = &Rrt;
+    job.PrintData = &cdsPrint;
+    job.Lines = &BillLines;
+    job.Aux = FAux.get();
+    job.Templates = &CdsTemplate;
+    job.TemplateName = ui->ChkTemplate->currentText();
+    job.Settings.QtyFormat = FSysInfo.FSljd;
+    job.Settings.LineCount = FSysInfo.FSgddyhs;
+    job.Settings.InternalSupplierCode = InternalSupplierCode;
+    job.Settings.InternalSupplierName = InternalSupplierName;
+    job.Settings.ExactMargin = true;
+    job.Owner = WindowHandle(this);
+    ::PrintBill(job, direct);
+}
 
 void TFrmSubdist2Search::btnPreviewClick() {
     PrintBill(false);

@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         container.resize(700, 420);
         container.show();
-        // Every form starts: the editing form finds its last bill.
+        // Every form starts: the viewer and the editing form find the period's last bill.
         AnswerModifyStart(fake);
     }
     void TearDown() override {
@@ -39,10 +39,9 @@ protected:
              reinterpret_cast<const unsigned char*>(user.constData()), WindowHandle(&container), &fake);
     }
     TFakeServer fake;
+    TModalDriver boxes;
     TMessageSink sink;
     QWidget container;
-    // Forms that refuse to start on the bare fake show a box; it is dismissed.
-    TModalDriver boxes;
 };
 
 } // namespace

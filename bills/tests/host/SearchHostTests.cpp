@@ -7,12 +7,14 @@
 #include "MessageSink.h"
 #include "ModalDriver.h"
 #include "PacketBuilder.h"
+#include "RMBackend.h"
 #include "Subdist2Exports.h"
 #include "UnitSubdistSearch.h"
 #include "ui_UnitSubdistSearch.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,7 +84,7 @@ TEST_P(ViewerOnHost, FirstPriorNextAndLastWalkTheBillsOfTheMonthAndStopAtTheEnds
         {Qt::Key_F10, "0000000001", ""}, {Qt::Key_F12, "0000000003", ""},
     };
     for (const auto& s : steps) {
-        SCOPED_TRACE(QTest::toString(s.key));
+        SCOPED_TRACE(QKeySequence(s.key).toString().toStdString());
         boxes.ClearRecords();
         if (!s.message.isEmpty())
             boxes.Then(TModalDriver::Accept());
@@ -93,7 +95,7 @@ TEST_P(ViewerOnHost, FirstPriorNextAndLastWalkTheBillsOfTheMonthAndStopAtTheEnds
     }
     EXPECT_EQ(v->BillLines.Count(), 1);
     v->ui->sgdInput->SetRow(1);
-    EXPECT_EQ(v->ui->sgdInput->Cells(BillCol::Spbm, 1), "010001");
+    EXPECT_EQ(v->ui->sgdInput->Cells(BillCol::Goods, 1), "010001");
 }
 
 TEST_P(ViewerOnHost, PostingDateAndMonthFindTheirBills) {
@@ -203,17 +205,39 @@ TEST_P(ViewerOnHost, SavedBillShowsTheFiguresItWasTypedWith) {
     EXPECT_EQ(v->ui->edtnbgysbm->text(), "199");
     TAdvColumnGrid* g = v->ui->sgdInput;
     const QStringList first = {
-        g->Cells(BillCol::Whole, 1),  g->Cells(BillCol::Loose, 1),    g->Cells(BillCol::Price, 1),
-        g->Cells(BillCol::Amount, 1), g->Cells(BillCol::TaxPrice, 1), g->Cells(BillCol::TaxAmount, 1),
-        g->Cells(BillCol::Tax, 1),    g->Cells(BillCol::Retail, 1),   g->Cells(BillCol::Margin, 1)};
+        g->Cells(BillCol::WholeQty, 1), g->Cells(BillCol::LooseQty, 1),     g->Cells(BillCol::Price, 1),
+        g->Cells(BillCol::Amount, 1),   g->Cells(BillCol::TaxPrice, 1),     g->Cells(BillCol::TaxAmount, 1),
+        g->Cells(BillCol::InputTax, 1), g->Cells(BillCol::RetailAmount, 1), g->Cells(BillCol::Margin, 1)};
     EXPECT_EQ(first, QStringList(
                          {"2.00", "6.00", "2.6000", "78.00", "2.9380", "88.14", "10.14", "105.00", "27.00"}));
     EXPECT_EQ(g->CellColor(0, 2), TColor(8241578)) << "the gift line";
-    EXPECT_EQ(g->Cells(BillCol::Retail, 2), "16.80");
+    EXPECT_EQ(g->Cells(BillCol::RetailAmount, 2), "16.80");
     v->ShowLineDetails(2);
     EXPECT_EQ(v->ui->edtsl_->text(), "17.5%");
     EXPECT_EQ(v->ui->edthjsl_->text(), "6.00");
     EXPECT_EQ(g->Cells(BillCol::Amount, g->RowCount() - 1), "78.00") << "footer sum";
+}
+
+TEST_P(ViewerOnHost, PrintsAndPreviewsTheBillOnScreenThroughTheHostTemplate) {
+    TFrmSubdist2Search* v = open();
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->ui->ChkTemplate->currentText(), "代配单");
+    TRMRecordingBackend recorder;
+    QTest::keyClick(v->ui->sgdInput, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(v->ui->sgdInput, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(recorder.Jobs.size(), 2);
+    EXPECT_EQ(recorder.Jobs[0].Kind, TRMRecordingBackend::jkPrint);
+    EXPECT_EQ(recorder.Jobs[1].Kind, TRMRecordingBackend::jkPreview);
+    const QStringList page = recorder.PageTexts(0, 0);
+    for (const QString& text : {"单据号：0000000003", "内部供应商：199 总部内部供应商", "010001",
+                                "红烧牛肉面", "12.00", "31.20", "42.00"})
+        EXPECT_TRUE(page.contains(text)) << text.toStdString();
+    EXPECT_EQ(v->Rrt.Variable("djh").toString(), "0000000003");
+    EXPECT_EQ(v->Rrt.Variable("nbgysbm").toString(), "199");
+    EXPECT_EQ(v->Rrt.Variable("nbgysmc").toString(), "总部内部供应商");
+    EXPECT_EQ(v->Rrt.Variable("numformat").toString(), "0.00");
+    EXPECT_EQ(v->cdsPrint.RecordCount(), 1);
+    EXPECT_EQ(boxes.Count(), 0);
 }
 
 } // namespace
