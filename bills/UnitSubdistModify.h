@@ -60,6 +60,7 @@ public:
     void btndepClick();
     bool LoadBill(const QString& billNo, const QString& department);
     void ClearBill();
+    void ShowHeader(const TInCounterRecord& first, const QString& billNo);
     void SetBillLocked(bool locked);
     // The bill on screen, ten digits; empty when none.
     QString BillNo() const;
@@ -114,7 +115,6 @@ private:
     void SetUpLineEntry();
     void SetUpBrowsing();
     bool Start();
-    void ShowHeader(const TInCounterRecord& first, const QString& billNo);
     QString TitleText() const;
 
     Ui::TFrmSubdist2Modify* ui;

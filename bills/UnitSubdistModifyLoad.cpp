@@ -2,6 +2,7 @@
 // period, date limits, bill lock, special price, gift flag, sampling state and account set.
 #include "AdvColumnGrid.h"
 #include "BillBrowse.h"
+#include "BillFormLoad.h"
 #include "Dialogs.h"
 #include "SysUtils.h"
 #include "UnitBillPacket.h"
@@ -104,39 +105,33 @@ void TFrmSubdist2Modify::btndepClick() {
 }
 
 bool TFrmSubdist2Modify::LoadBill(const QString& billNo, const QString& department) {
-    bool loaded = false;
-    try {
-        TBillLoadPolicy policy;
-        policy.SpareRows = 3;
-        policy.GiftFromPrices = true;
-        policy.MaskAmounts = !CostVisible;
-        policy.OnLineRead = [this](TInCounterRecord& line) {
-            // Every stored field of the line travels from the load to the save (the bill packet's
-            // reader), f_zhjj as the special price; a gift is a line without price, amount and tax.
-            ReadBillLine(cdsPass, line);
-            line.FZpbz = line.FGjdj == 0 && line.FGjsj == 0 && line.FGjje == 0;
-            // The price control works on today's last purchase price of the goods; the stored highest
-            // approved price (f_zghdjj) travels back as loaded.
-            const double latest = Service->GetSupplierPurchasePrice(line.FSpbm, line.FGysbm, 0);
-            if (latest > 0)
-                line.FZhjj = latest;
-        };
-        bool locked = false;
-        policy.OnRowShown = [this, &locked](const TInCounterRecord& line) {
-            locked = locked || Service->IsSaleBasedGoods(line.FSpbm, QString(), true, 1);
-        };
-        TLoadedBill bill;
-        TFetchResult fetched;
-        {
-            TPleaseWait wait(this);
-            fetched = FetchBill(HostServer, FNav->BrowsePeriod, department, billNo, cdsPass, policy,
-                                Service.get(), FAux.get(), bill, FCommand);
-        }
-        if (fetched == TFetchResult::NoLines)
-            MessageBoxA(WindowHandle(this), BrowseText::NoSuchBill, BrowseText::Info,
-                        MB_OK | MB_ICONINFORMATION);
-        if (fetched == TFetchResult::Loaded) {
-            ClearBill();
+    TBillLoadPolicy policy;
+    policy.SpareRows = 3;
+    policy.GiftFromPrices = true;
+    policy.MaskAmounts = !CostVisible;
+    policy.OnLineRead = [this](TInCounterRecord& line) {
+        // Every stored field of the line travels from the load to the save (the bill packet's
+        // reader), f_zhjj as the special price; a gift is a line without price, amount and tax.
+        ReadBillLine(cdsPass, line);
+        line.FZpbz = line.FGjdj == 0 && line.FGjsj == 0 && line.FGjje == 0;
+        // The price control works on today's last purchase price of the goods; the stored highest
+        // approved price (f_zghdjj) travels back as loaded.
+        const double latest = Service->GetSupplierPurchasePrice(line.FSpbm, line.FGysbm, 0);
+        if (latest > 0)
+            line.FZhjj = latest;
+    };
+    bool locked = false;
+    policy.OnRowShown = [this, &locked](const TInCounterRecord& line) {
+        locked = locked || Service->IsSaleBasedGoods(line.FSpbm, QString(), true, 1);
+    };
+    TBillRowStyle style;
+    style.QtyFormat = FSysInfo.FSljd;
+    style.RowColour = RowColour;
+    style.GiftRowColour = GiftRowColour;
+    style.CostVisible = CostVisible;
+    return LoadBillOntoForm(
+        this, ui->sgdInput, HostServer, FNav->BrowsePeriod, FCommand, billNo, department, policy, style,
+        [this](TLoadedBill& bill) {
             LineState.Reset();
             BillLines = std::move(bill.Lines);
             // A bill that names no internal supplier keeps the unit's.
@@ -144,29 +139,8 @@ bool TFrmSubdist2Modify::LoadBill(const QString& billNo, const QString& departme
                 InternalSupplierCode = bill.InternalSupplierCode;
                 InternalSupplierName = bill.InternalSupplierName;
             }
-            ShowHeader(*BillLines.Items(0), billNo);
-            TBillRowStyle style;
-            style.QtyFormat = FSysInfo.FSljd;
-            style.RowColour = RowColour;
-            style.GiftRowColour = GiftRowColour;
-            style.CostVisible = CostVisible;
-            ReserveBillRows(*ui->sgdInput, BillLines.Count(), policy);
-            for (int i = 0; i < BillLines.Count(); ++i)
-                ShowBillRow(*ui->sgdInput, i, *BillLines.Items(i), policy, style, *FAux);
-            SetBillLocked(locked);
-            loaded = true;
-        }
-    } catch (const std::exception& e) {
-        const auto* ex = dynamic_cast<const Exception*>(&e);
-        MessageBoxA(WindowHandle(this), ex ? ex->Message() : QString::fromLocal8Bit(e.what()),
-                    BillText::CaptionError, MB_OK | MB_ICONERROR);
-    }
-    SetFooterSums();
-    ui->sgdInput->CalcAllFooters();
-    ui->sgdInput->SetRow(1);
-    ui->sgdInput->GotoEditableCol(0);
-    ShowLineDetails(1);
-    return loaded;
+        },
+        [this, &locked] { SetBillLocked(locked); });
 }
 
 void TFrmSubdist2Modify::ShowHeader(const TInCounterRecord& first, const QString& billNo) {
