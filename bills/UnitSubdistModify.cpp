@@ -154,6 +154,11 @@ bool TFrmSubdist2Modify::Start() {
     SetFooterSums();
 
     ApplyBillFormSwitches(ui, FSysInfo, CostVisible);
+    // The input tax gives the cost away as well: hidden with the cost columns, footer and all.
+    if (FSysInfo.FJjkz && !CostVisible && BillCol::InputTax < ui->sgdInput->ColCount()) {
+        ui->sgdInput->Columns()[BillCol::InputTax]->SetTag(1);
+        ui->sgdInput->Columns()[BillCol::InputTax]->SetVisible(false);
+    }
     SetBrowsePeriod(FSysInfo.FDqny);
 
     QVariant templates;

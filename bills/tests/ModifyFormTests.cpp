@@ -236,7 +236,7 @@ TEST_F(ModifyForm, WithoutCostRightCostColumnsAreHiddenAndAmountsMasked) {
     fake.On(CoorDisp::CheckUserRight, TFakeAnswer::Failed({}));
     ASSERT_NE(Open(), nullptr);
     TAdvColumnGrid* grid = W<TAdvColumnGrid>("sgdInput");
-    for (int col : {14, 16, 20})
+    for (int col : {14, 16, 18, 20})
         EXPECT_FALSE(grid->Columns()[col]->Visible()) << col;
     EXPECT_EQ(grid->Cells(15, 1), QStringLiteral("*.**"));
     EXPECT_EQ(grid->Cells(17, 1), QStringLiteral("*.**"));
