@@ -133,7 +133,7 @@ TEST_F(ModifyForm, SaveSendsTheChangedBillWithTheSavingOperatorAndCloses) {
     QPointer<TFrmSubdist2Modify> opened = form;
     form->btnSaveBillClick();
     ASSERT_EQ(Saves().size(), 1);
-    const TFakeCall& call = Saves().first();
+    const TFakeCall call = Saves().first();
     EXPECT_EQ(call.Kind, 2);
     EXPECT_EQ(call.Command, QStringLiteral("202412\t\t\t"));
     TClientDataSet sent;
