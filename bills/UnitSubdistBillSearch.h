@@ -1,13 +1,26 @@
 #pragma once
-// The detail and summary query form.
+// The detail and summary query form: the bill lines posted in a date range, in detail or summed one of
+// seven ways, in the data-aware grid; filter, column choice, conditions, print and the bill viewer.
 
+#include "ADODataSet.h"
+#include "BillSearchSql.h"
+#include "SysmsgInfo.h"
 #include "UnitBaseForm.h"
 
 #include <QPointer>
+#include <memory>
+
+class QAction;
+class QMenu;
+class TRopWin;
+class TVeyraClass;
 
 namespace Ui {
 class TFrmSubdist2BillSearch;
 }
+
+// The column layout of mode n lies in the section with n appended.
+inline const QString BillSearchIniSection = QStringLiteral("Subdist2Bill");
 
 class TFrmSubdist2BillSearch : public TFrmBase {
     Q_OBJECT
@@ -17,10 +30,53 @@ public:
 
     // Its own start-up; the base form's creation handler does not run.
     void FormCreate() override;
+    void FormShow();
     void FormClose(TCloseAction& action) override;
+    void FormKeyDown(int& key, Qt::KeyboardModifiers shift);
+
+    void btnSearchClick();
+    void ButFilterClick();
+    void btnChooseClick();
+    void btnShowClick();
+    void btnPreviewClick();
+    void btnPrintClick();
+    void MAllClick(QAction* sender);
+    void btnHandClick();
+    void btnExitClick();
+    void CBselectChange();
+    void dgdViewDblClick();
+
+    QString DateRangeText() const;
+    void ShowSummaryOptions(bool on);
+    void SetTitleButtons();
+    void AddAuxQueryColumns();
+
+    Ui::TFrmSubdist2BillSearch* ui;
+    TADODataSet cdspass;
+    QMenu* MenuDyfs = nullptr;
+    QAction* MAll = nullptr;
+    QAction* Msum = nullptr;
+    TRopWin* RopHelp = nullptr;
+
+    TsysmsgInfo FSysInfo;
+    std::unique_ptr<TVeyraClass> Service;
+    bool CreateFailed = false;
+    bool CostVisible = false;
+    int QueryMode = 0;
+    QString ReportTitle;
+    QString StartDateText;
+    QString EndDateText;
+
+protected:
+    void showEvent(QShowEvent* e) override;
 
 private:
-    Ui::TFrmSubdist2BillSearch* ui;
+    void connectHandlers();
+    void StartUp();
+    void CreateQueryFields();
+    void SetCostFormats(int mode);
+    QString ConditionHeadingText() const;
+    bool FShownOnce = false;
 };
 
 extern QPointer<TFrmSubdist2BillSearch> FrmSubdist2BillSearch;
