@@ -136,7 +136,7 @@ void BM_GoodsListByName(benchmark::State& state) {
     EnterOpensList filter;
     f.Edit->installEventFilter(&filter);
     f.Edit->setText(Text);
-    TListView* list = f.Service->FListView.get();
+    TListView* list = f.Service->ListView();
     sqlite3* db = nullptr;
     sqlite3_open_v2(f.Path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     const QByteArray sql =

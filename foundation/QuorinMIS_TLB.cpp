@@ -4,13 +4,6 @@
 
 namespace {
 
-TDispArg byVal(const QVariant& v) {
-    return TDispArg{v, false};
-}
-TDispArg byRef(const QVariant& v) {
-    return TDispArg{v, true};
-}
-
 bool flag(const QVariant& v) {
     // Any non-zero WordBool counts as success.
     if (v.typeId() == QMetaType::Bool)
@@ -36,43 +29,48 @@ QVariant ICoorDisp::invoke(DISPID id, TDispArgs& args) const {
     return result;
 }
 
-bool ICoorDisp::call(DISPID id, TDispArgs args, int slot, QVariant& out) const {
+bool ICoorDisp::call(DISPID id, const QVariantList& values, QVariant* out, QVariant* out2) const {
+    TDispArgs args = MakeDispArgs(id, values);
     const bool ok = flag(invoke(id, args));
-    out = args[slot].Value;
+    // the by-reference arguments come back in order
+    QVariant* outs[] = {out, out2};
+    int next = 0;
+    for (int i = 0; i < args.size() && next < 2; ++i)
+        if (args[i].ByRef && outs[next])
+            *outs[next++] = args[i].Value;
     return ok;
 }
 
 bool ICoorDisp::RunQuery(const QString& sql, QVariant& data) const {
-    return call(CoorDisp::RunQuery, {byVal(sql), byRef(data)}, 1, data);
+    return call(CoorDisp::RunQuery, {sql, data}, &data);
 }
 
 bool ICoorDisp::OpenRecordset(const QString& sql, QVariant& recordset) const {
-    return call(CoorDisp::OpenRecordset, {byVal(sql), byRef(recordset)}, 1, recordset);
+    return call(CoorDisp::OpenRecordset, {sql, recordset}, &recordset);
 }
 
 bool ICoorDisp::GetCurrentPeriod(QVariant& value) const {
-    return call(CoorDisp::GetCurrentPeriod, {byRef(value)}, 0, value);
+    return call(CoorDisp::GetCurrentPeriod, {value}, &value);
 }
 
 bool ICoorDisp::GetCurrentDate(QVariant& value) const {
-    return call(CoorDisp::GetCurrentDate, {byRef(value)}, 0, value);
+    return call(CoorDisp::GetCurrentDate, {value}, &value);
 }
 
 bool ICoorDisp::GetCurrentDateTime(QVariant& value) const {
-    return call(CoorDisp::GetCurrentDateTime, {byRef(value)}, 0, value);
+    return call(CoorDisp::GetCurrentDateTime, {value}, &value);
 }
 
 bool ICoorDisp::CheckUserRight(const QString& userCode, const QString& rightCode) const {
-    TDispArgs args{byVal(userCode), byVal(rightCode)};
-    return flag(invoke(CoorDisp::CheckUserRight, args));
+    return call(CoorDisp::CheckUserRight, {userCode, rightCode});
 }
 
 bool ICoorDisp::GetOperator(int kind, QVariant& data) const {
-    return call(CoorDisp::GetOperator, {byVal(kind), byRef(data)}, 1, data);
+    return call(CoorDisp::GetOperator, {kind, data}, &data);
 }
 
 bool ICoorDisp::GetReportTemplates(const QString& title, QVariant& data) const {
-    return call(CoorDisp::GetReportTemplates, {byVal(title), byRef(data)}, 1, data);
+    return call(CoorDisp::GetReportTemplates, {title, data}, &data);
 }
 
 QVariant ICoorDisp::GetDatabaseType() const {
@@ -81,31 +79,27 @@ QVariant ICoorDisp::GetDatabaseType() const {
 }
 
 bool ICoorDisp::GetSystemParams(QVariant& data) const {
-    return call(CoorDisp::GetSystemParams, {byRef(data)}, 0, data);
+    return call(CoorDisp::GetSystemParams, {data}, &data);
 }
 
 bool ICoorDisp::GetDepartmentRecord(int kind, QVariant& data) const {
-    return call(CoorDisp::GetDepartmentRecord, {byVal(kind), byRef(data)}, 1, data);
+    return call(CoorDisp::GetDepartmentRecord, {kind, data}, &data);
 }
 
 bool ICoorDisp::QueryGoodsHistory(int kind, QVariant& result, const QString& command) const {
-    return call(CoorDisp::QueryGoodsHistory, {byVal(kind), byRef(result), byVal(command)}, 1, result);
+    return call(CoorDisp::QueryGoodsHistory, {kind, result, command}, &result);
 }
 
 bool ICoorDisp::QueryOrders(int kind, QVariant& data, QVariant& param) const {
-    TDispArgs args{byVal(kind), byRef(data), byRef(param)};
-    const bool ok = flag(invoke(CoorDisp::QueryOrders, args));
-    data = args[1].Value;
-    param = args[2].Value;
-    return ok;
+    return call(CoorDisp::QueryOrders, {kind, data, param}, &data, &param);
 }
 
 bool ICoorDisp::QueryBill(int kind, QVariant& result, const QString& command) const {
-    return call(CoorDisp::QueryBill, {byVal(kind), byRef(result), byVal(command)}, 1, result);
+    return call(CoorDisp::QueryBill, {kind, result, command}, &result);
 }
 
 bool ICoorDisp::SaveBill(int kind, QVariant& data, const QString& command) const {
-    return call(CoorDisp::SaveBill, {byVal(kind), byRef(data), byVal(command)}, 1, data);
+    return call(CoorDisp::SaveBill, {kind, data, command}, &data);
 }
 
 QString MakeCommand(const QStringList& fields) {

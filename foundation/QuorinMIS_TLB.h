@@ -35,8 +35,9 @@ public:
 
 private:
     QVariant invoke(DISPID id, TDispArgs& args) const;
-    // Invokes and copies the by-reference argument at `slot` back into `out`.
-    bool call(DISPID id, TDispArgs args, int slot, QVariant& out) const;
+    // Invokes with the arguments in the operation's layout and copies its by-reference arguments back,
+    // in order, into out and out2.
+    bool call(DISPID id, const QVariantList& values, QVariant* out = nullptr, QVariant* out2 = nullptr) const;
     TComPtr<IDispatch> FServer;
 };
 

@@ -120,27 +120,50 @@ bool SplitToList(const QString& separator, const QString& text, QStringList& lis
     return ok;
 }
 
-void SetSqlDialect(int kind) {
+TDbDialect TDbDialect::OfKind(TDbKind kind) {
+    TDbDialect d;
+    d.Kind = kind;
     switch (kind) {
     case dkSqlServer:
-        SqlBeginAtomic = SqlThen = SqlStmtSep = SqlEndIf = SqlEndAtomic = QString();
-        SqlBegin = QStringLiteral(" Begin ");
-        SqlEnd = QStringLiteral(" End ");
+        d.Begin = QStringLiteral(" Begin ");
+        d.End = QStringLiteral(" End ");
         break;
     case dkDb2:
-        SqlBeginAtomic = QStringLiteral(" BEGIN ATOMIC ");
-        SqlThen = QStringLiteral(" THEN ");
-        SqlStmtSep = QStringLiteral(" ; ");
-        SqlEndIf = QStringLiteral(" END IF ");
-        SqlEndAtomic = QStringLiteral(" END ");
-        SqlBegin = SqlEnd = QString();
+        d.BeginAtomic = QStringLiteral(" BEGIN ATOMIC ");
+        d.Then = QStringLiteral(" THEN ");
+        d.StmtSep = QStringLiteral(" ; ");
+        d.EndIf = QStringLiteral(" END IF ");
+        d.EndAtomic = QStringLiteral(" END ");
         break;
     case dkOracle:
-        SqlBeginAtomic = SqlThen = SqlStmtSep = SqlEndIf = SqlEndAtomic = SqlBegin = SqlEnd = QString();
-        break;
-    default:
         break;
     }
+    return d;
+}
+
+QString TDbDialect::Top(int rows, const QString& word) const {
+    return IsSqlServer() ? word + QLatin1Char(' ') + QString::number(rows) + QLatin1Char(' ') : QString();
+}
+
+QString TDbDialect::FetchFirst(int rows) const {
+    return IsSqlServer() ? QString() : QStringLiteral(" fetch first %1 row only").arg(rows);
+}
+
+QString TDbDialect::FirstRow(const QString& verb, const QString& rest) const {
+    return verb + QLatin1Char(' ') + Top(1) + rest + FetchFirst(1);
+}
+
+void SetSqlDialect(int kind) {
+    if (kind != dkSqlServer && kind != dkDb2 && kind != dkOracle)
+        return;
+    const TDbDialect d = TDbDialect::OfKind(TDbKind(kind));
+    SqlBeginAtomic = d.BeginAtomic;
+    SqlThen = d.Then;
+    SqlStmtSep = d.StmtSep;
+    SqlEndIf = d.EndIf;
+    SqlEndAtomic = d.EndAtomic;
+    SqlBegin = d.Begin;
+    SqlEnd = d.End;
 }
 
 QString IniFilePath(const QString& fileName, const QString& folder) {

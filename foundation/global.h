@@ -10,6 +10,26 @@
 
 enum TDbKind : quint8 { dkSqlServer = 0, dkDb2 = 1, dkOracle = 2 };
 
+// The SQL of one database kind: how a query limits its rows, and its statement-block words. SQL Server
+// puts "top N" after the verb; every other kind ends the query with "fetch first N row only".
+struct TDbDialect {
+    TDbKind Kind = dkSqlServer;
+    QString BeginAtomic, Then, StmtSep, EndIf, EndAtomic, Begin, End;
+
+    static TDbDialect OfKind(TDbKind kind);
+    bool IsSqlServer() const { return Kind == dkSqlServer; }
+    // "top N " (with `word` as spelled) after the verb on SQL Server, else nothing.
+    QString Top(int rows, const QString& word = QStringLiteral("top")) const;
+    // " fetch first N row only" at the end of the query on the other kinds, else nothing.
+    QString FetchFirst(int rows) const;
+    // A query of the first row: the verb, the limit and the rest in this dialect.
+    QString FirstRow(const QString& verb, const QString& rest) const;
+};
+
+// The current period as the service and the forms read it, and the message when there is none.
+inline const QString CurrentPeriodSql = QStringLiteral("Select f_Csz from tbSysMsg Where f_Csmc='dqny'");
+inline const QString NoCurrentPeriodText = QStringLiteral("没有可利用的系统当前年月！");
+
 // The SQL statement-block words of the database kind last set; only SetSqlDialect writes them.
 extern QString SqlBeginAtomic;
 extern QString SqlThen;

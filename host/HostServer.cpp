@@ -7,33 +7,6 @@
 
 namespace {
 
-// How many arguments an operation takes; -1 for a dispatch number the server does not know.
-int argumentCount(DISPID id) {
-    switch (id) {
-    case CoorDisp::GetDatabaseType:
-        return 0;
-    case CoorDisp::GetCurrentPeriod:
-    case CoorDisp::GetCurrentDate:
-    case CoorDisp::GetCurrentDateTime:
-    case CoorDisp::GetSystemParams:
-        return 1;
-    case CoorDisp::RunQuery:
-    case CoorDisp::OpenRecordset:
-    case CoorDisp::CheckUserRight:
-    case CoorDisp::GetOperator:
-    case CoorDisp::GetReportTemplates:
-    case CoorDisp::GetDepartmentRecord:
-        return 2;
-    case CoorDisp::QueryGoodsHistory:
-    case CoorDisp::QueryOrders:
-    case CoorDisp::QueryBill:
-    case CoorDisp::SaveBill:
-        return 3;
-    default:
-        return -1;
-    }
-}
-
 // The most months whose tables are kept ready, from the start-of-use month on.
 constexpr int MaxMonthsFromStart = 240;
 
@@ -71,20 +44,21 @@ THostServer::Impl::Impl(const QString& path, const QString& kind)
         throw EHostError(HostMsg::NotAHostDatabase.arg(path, e.Message()));
     }
     if (!missing.isEmpty())
-        throw EHostError(HostMsg::NotAHostDatabase.arg(path, HostMsg::MissingTables.arg(missing.join(", "))));
+        throw EHostError(HostMsg::NotAHostDatabase.arg(
+            path, HostMsg::MissingTables.arg(missing.join(QStringLiteral(", ")))));
     SyncPeriod();
 }
 
 QString THostServer::Impl::HostParam(const QString& key) {
     return Db.Query(QStringLiteral("select f_csz from tbHostParam where f_csmc=?"), {key})
-        .Value(0, "f_csz")
+        .Value(0, QStringLiteral("f_csz"))
         .toString()
         .trimmed();
 }
 
 QString THostServer::Impl::SysParam(const QString& key) {
     return Db.Query(QStringLiteral("select f_csz from tbSysMsg where f_csmc=?"), {key})
-        .Value(0, "f_csz")
+        .Value(0, QStringLiteral("f_csz"))
         .toString();
 }
 
@@ -207,10 +181,11 @@ QString THostServer::DatabaseKind() const {
 
 HRESULT THostServer::Invoke(DISPID dispId, TDispArgs& args, QVariant* result, TExcepInfo* excepInfo) {
     Q_UNUSED(excepInfo);
-    const int count = argumentCount(dispId);
-    if (count < 0)
+    const TDispLayout* layout = DispLayout(dispId);
+    const Impl::TOperation operation = Impl::OperationOf(dispId);
+    if (!layout || (!operation && dispId != CoorDisp::GetDatabaseType))
         return DISP_E_MEMBERNOTFOUND;
-    if (args.size() != count)
+    if (args.size() != layout->ArgCount)
         return DISP_E_BADPARAMCOUNT;
     if (dispId == CoorDisp::GetDatabaseType) {
         if (result)
@@ -218,133 +193,11 @@ HRESULT THostServer::Invoke(DISPID dispId, TDispArgs& args, QVariant* result, TE
         return S_OK;
     }
 
-    const int slot = ResultArgument(dispId);
-    const auto kindOf = [&] { return args[0].Value.toInt(); };
-    const auto text = [&](int i) { return args[i].Value.toString(); };
     bool ok = true;
     QString error;
     try {
-        Impl& h = *d;
-        h.SyncPeriodIfMoved();
-        switch (dispId) {
-        case CoorDisp::RunQuery:
-            args[1].Value = PacketFromResult(RunModuleQuery(h.Db, text(0), h.Dialect));
-            break;
-        case CoorDisp::OpenRecordset:
-            args[1].Value =
-                QVariant::fromValue(RecordsetFromResult(RunModuleQuery(h.Db, text(0), h.Dialect)));
-            break;
-        case CoorDisp::GetCurrentPeriod:
-            args[0].Value = h.Period();
-            break;
-        case CoorDisp::GetCurrentDate:
-            args[0].Value = h.Today();
-            break;
-        case CoorDisp::GetCurrentDateTime:
-            args[0].Value = h.Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            break;
-        case CoorDisp::CheckUserRight:
-            ok = !h.Db.Query(QStringLiteral("select 1 from tbzyqx where f_zybm=? and f_qxbm=?"),
-                             {text(0), text(1)})
-                      .Rows.isEmpty();
-            break;
-        case CoorDisp::GetOperator: {
-            if (kindOf() != opkByCode)
-                throw EHostError(HostMsg::UnknownKind.arg(kindOf()));
-            const TSqlResult r =
-                h.Db.Query(QStringLiteral("select f_zybm, f_zymc from tbzyda where f_zybm=?"), {text(1)});
-            if (r.Rows.isEmpty())
-                throw EHostError(HostMsg::OperatorUnknown.arg(text(1)));
-            args[1].Value = PacketFromResult(r);
-            break;
-        }
-        case CoorDisp::GetReportTemplates:
-            args[1].Value = PacketFromResult(h.Db.Query(
-                QStringLiteral(
-                    "select f_reportname, f_reportinfo from tbReportTemplate where f_bbbt=? order by f_xh"),
-                {text(0)}));
-            break;
-        case CoorDisp::GetSystemParams:
-            args[0].Value = PacketFromResult(
-                h.Db.Query(QStringLiteral("select f_csmc as f_Csmc, f_csz from tbSysMsg order by f_csmc")));
-            break;
-        case CoorDisp::GetDepartmentRecord: {
-            if (kindOf() != drkByCode)
-                throw EHostError(HostMsg::UnknownKind.arg(kindOf()));
-            const TSqlResult r = h.Db.Query(QStringLiteral("select * from tbbmda where f_bmbm=?"), {text(1)});
-            if (r.Rows.isEmpty())
-                throw EHostError(HostMsg::DepartmentUnknown.arg(text(1)));
-            args[1].Value = PacketFromResult(r);
-            break;
-        }
-        case CoorDisp::QueryGoodsHistory:
-            if (kindOf() != ghkPurchasePrices)
-                throw EHostError(HostMsg::UnknownKind.arg(kindOf()));
-            args[1].Value = h.GoodsHistory(CommandFields(text(2)));
-            break;
-        case CoorDisp::QueryOrders:
-            switch (kindOf()) {
-            case oqkOrderList:
-                args[1].Value = h.OrderList(CommandFields(text(2)));
-                break;
-            case oqkOrderLines:
-                args[1].Value = h.OrderLines(CommandFields(text(2)));
-                break;
-            case oqkWeightAllocation:
-                h.WeightAllocation(args[1].Value.toByteArray(), CommandFields(text(2)));
-                break;
-            default:
-                throw EHostError(HostMsg::UnknownKind.arg(kindOf()));
-            }
-            break;
-        case CoorDisp::QueryBill: {
-            const QStringList command = CommandFields(text(2));
-            switch (kindOf()) {
-            case bqkNewBillNo:
-                args[1].Value = h.NewBillNumber(h.ValidPeriod(Field(command, 0)));
-                break;
-            case bqkFirstBill:
-            case bqkPriorBill:
-            case bqkNextBill:
-            case bqkLastBill:
-            case bqkFirstBillOfDate:
-            case bqkLastBillOfMonth:
-                args[1].Value = h.NavigateBill(kindOf(), command);
-                break;
-            case bqkBillLines:
-                args[1].Value = h.BillLines(command, args[1].Value.toByteArray());
-                break;
-            case bqkUserDepartments:
-                args[1].Value = h.UserDepartments();
-                break;
-            case bqkInternalSupplier:
-                args[1].Value = h.InternalSupplier(command);
-                break;
-            default:
-                throw EHostError(HostMsg::UnknownKind.arg(kindOf()));
-            }
-            break;
-        }
-        case CoorDisp::SaveBill: {
-            const QStringList command = CommandFields(text(2));
-            switch (kindOf()) {
-            case bskSaveNew:
-                args[1].Value = h.SaveNewBill(args[1].Value.toByteArray(), command);
-                break;
-            case bskDelete:
-                h.DeleteBill(command);
-                break;
-            case bskSaveModified:
-                h.SaveModifiedBill(args[1].Value.toByteArray(), command);
-                break;
-            default:
-                throw EHostError(HostMsg::UnknownKind.arg(kindOf()));
-            }
-            break;
-        }
-        default:
-            return DISP_E_MEMBERNOTFOUND;
-        }
+        d->SyncPeriodIfMoved();
+        ok = (d.get()->*operation)(args);
     } catch (const Exception& e) {
         ok = false;
         error = e.Message();
@@ -352,9 +205,181 @@ HRESULT THostServer::Invoke(DISPID dispId, TDispArgs& args, QVariant* result, TE
         ok = false;
         error = HostMsg::Internal.arg(QString::fromUtf8(e.what()));
     }
-    if (!ok && slot >= 0)
-        args[slot].Value = QStringList{error};
+    if (!ok && layout->ResultArg >= 0)
+        args[layout->ResultArg].Value = QStringList{error};
     if (result)
         *result = ok;
     return S_OK;
+}
+
+// ---- the operations -----------------------------------------------------------------------------
+
+namespace {
+
+int kindOf(const TDispArgs& args) {
+    return args[0].Value.toInt();
+}
+
+QString text(const TDispArgs& args, int i) {
+    return args[i].Value.toString();
+}
+
+} // namespace
+
+THostServer::Impl::TOperation THostServer::Impl::OperationOf(DISPID dispId) {
+    static const QList<QPair<DISPID, TOperation>> operations = {
+        {CoorDisp::RunQuery, &Impl::RunQuery},
+        {CoorDisp::OpenRecordset, &Impl::OpenRecordset},
+        {CoorDisp::GetCurrentPeriod, &Impl::GetCurrentPeriod},
+        {CoorDisp::GetCurrentDate, &Impl::GetCurrentDate},
+        {CoorDisp::GetCurrentDateTime, &Impl::GetCurrentDateTime},
+        {CoorDisp::CheckUserRight, &Impl::CheckUserRight},
+        {CoorDisp::GetOperator, &Impl::GetOperator},
+        {CoorDisp::GetReportTemplates, &Impl::GetReportTemplates},
+        {CoorDisp::GetSystemParams, &Impl::GetSystemParams},
+        {CoorDisp::GetDepartmentRecord, &Impl::GetDepartmentRecord},
+        {CoorDisp::QueryGoodsHistory, &Impl::QueryGoodsHistory},
+        {CoorDisp::QueryOrders, &Impl::QueryOrders},
+        {CoorDisp::QueryBill, &Impl::QueryBill},
+        {CoorDisp::SaveBill, &Impl::SaveBill},
+    };
+    for (const auto& [id, operation] : operations)
+        if (id == dispId)
+            return operation;
+    return nullptr;
+}
+
+bool THostServer::Impl::RunQuery(TDispArgs& args) {
+    args[1].Value = PacketFromResult(RunModuleQuery(Db, text(args, 0), Dialect));
+    return true;
+}
+
+bool THostServer::Impl::OpenRecordset(TDispArgs& args) {
+    args[1].Value = QVariant::fromValue(RecordsetFromResult(RunModuleQuery(Db, text(args, 0), Dialect)));
+    return true;
+}
+
+bool THostServer::Impl::GetCurrentPeriod(TDispArgs& args) {
+    args[0].Value = Period();
+    return true;
+}
+
+bool THostServer::Impl::GetCurrentDate(TDispArgs& args) {
+    args[0].Value = Today();
+    return true;
+}
+
+bool THostServer::Impl::GetCurrentDateTime(TDispArgs& args) {
+    args[0].Value = Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return true;
+}
+
+bool THostServer::Impl::CheckUserRight(TDispArgs& args) {
+    return !Db.Query(QStringLiteral("select 1 from tbzyqx where f_zybm=? and f_qxbm=?"),
+                     {text(args, 0), text(args, 1)})
+                .Rows.isEmpty();
+}
+
+bool THostServer::Impl::GetOperator(TDispArgs& args) {
+    if (kindOf(args) != opkByCode)
+        throw EHostError(HostMsg::UnknownKind.arg(kindOf(args)));
+    const TSqlResult r =
+        Db.Query(QStringLiteral("select f_zybm, f_zymc from tbzyda where f_zybm=?"), {text(args, 1)});
+    if (r.Rows.isEmpty())
+        throw EHostError(HostMsg::OperatorUnknown.arg(text(args, 1)));
+    args[1].Value = PacketFromResult(r);
+    return true;
+}
+
+bool THostServer::Impl::GetReportTemplates(TDispArgs& args) {
+    args[1].Value = PacketFromResult(
+        Db.Query(QStringLiteral(
+                     "select f_reportname, f_reportinfo from tbReportTemplate where f_bbbt=? order by f_xh"),
+                 {text(args, 0)}));
+    return true;
+}
+
+bool THostServer::Impl::GetSystemParams(TDispArgs& args) {
+    args[0].Value = PacketFromResult(
+        Db.Query(QStringLiteral("select f_csmc as f_Csmc, f_csz from tbSysMsg order by f_csmc")));
+    return true;
+}
+
+bool THostServer::Impl::GetDepartmentRecord(TDispArgs& args) {
+    if (kindOf(args) != drkByCode)
+        throw EHostError(HostMsg::UnknownKind.arg(kindOf(args)));
+    const TSqlResult r = Db.Query(QStringLiteral("select * from tbbmda where f_bmbm=?"), {text(args, 1)});
+    if (r.Rows.isEmpty())
+        throw EHostError(HostMsg::DepartmentUnknown.arg(text(args, 1)));
+    args[1].Value = PacketFromResult(r);
+    return true;
+}
+
+bool THostServer::Impl::QueryGoodsHistory(TDispArgs& args) {
+    if (kindOf(args) != ghkPurchasePrices)
+        throw EHostError(HostMsg::UnknownKind.arg(kindOf(args)));
+    args[1].Value = GoodsHistory(CommandFields(text(args, 2)));
+    return true;
+}
+
+bool THostServer::Impl::QueryOrders(TDispArgs& args) {
+    const QStringList param = CommandFields(text(args, 2));
+    switch (kindOf(args)) {
+    case oqkOrderList:
+        args[1].Value = OrderList(param);
+        return true;
+    case oqkOrderLines:
+        args[1].Value = OrderLines(param);
+        return true;
+    case oqkWeightAllocation:
+        WeightAllocation(args[1].Value.toByteArray(), param);
+        return true;
+    default:
+        throw EHostError(HostMsg::UnknownKind.arg(kindOf(args)));
+    }
+}
+
+bool THostServer::Impl::QueryBill(TDispArgs& args) {
+    const QStringList command = CommandFields(text(args, 2));
+    switch (kindOf(args)) {
+    case bqkNewBillNo:
+        args[1].Value = NewBillNumber(ValidPeriod(Field(command, 0)));
+        return true;
+    case bqkFirstBill:
+    case bqkPriorBill:
+    case bqkNextBill:
+    case bqkLastBill:
+    case bqkFirstBillOfDate:
+    case bqkLastBillOfMonth:
+        args[1].Value = NavigateBill(kindOf(args), command);
+        return true;
+    case bqkBillLines:
+        args[1].Value = BillLines(command, args[1].Value.toByteArray());
+        return true;
+    case bqkUserDepartments:
+        args[1].Value = UserDepartments();
+        return true;
+    case bqkInternalSupplier:
+        args[1].Value = InternalSupplier(command);
+        return true;
+    default:
+        throw EHostError(HostMsg::UnknownKind.arg(kindOf(args)));
+    }
+}
+
+bool THostServer::Impl::SaveBill(TDispArgs& args) {
+    const QStringList command = CommandFields(text(args, 2));
+    switch (kindOf(args)) {
+    case bskSaveNew:
+        args[1].Value = SaveNewBill(args[1].Value.toByteArray(), command);
+        return true;
+    case bskDelete:
+        DeleteBill(command);
+        return true;
+    case bskSaveModified:
+        SaveModifiedBill(args[1].Value.toByteArray(), command);
+        return true;
+    default:
+        throw EHostError(HostMsg::UnknownKind.arg(kindOf(args)));
+    }
 }

@@ -31,6 +31,25 @@ struct THostServer::Impl {
     QString HostParam(const QString& key);
     QString SysParam(const QString& key);
 
+    // ---- operations, one per dispatch number (HostServer.cpp): each reads its arguments in the
+    // operation's layout, writes its by-reference result and answers the success flag, or raises
+    using TOperation = bool (Impl::*)(TDispArgs& args);
+    static TOperation OperationOf(DISPID dispId);
+    bool RunQuery(TDispArgs& args);
+    bool OpenRecordset(TDispArgs& args);
+    bool GetCurrentPeriod(TDispArgs& args);
+    bool GetCurrentDate(TDispArgs& args);
+    bool GetCurrentDateTime(TDispArgs& args);
+    bool CheckUserRight(TDispArgs& args);
+    bool GetOperator(TDispArgs& args);
+    bool GetReportTemplates(TDispArgs& args);
+    bool GetSystemParams(TDispArgs& args);
+    bool GetDepartmentRecord(TDispArgs& args);
+    bool QueryGoodsHistory(TDispArgs& args);
+    bool QueryOrders(TDispArgs& args);
+    bool QueryBill(TDispArgs& args);
+    bool SaveBill(TDispArgs& args);
+
     // ---- bills (HostBills.cpp)
     QString NewBillNumber(const QString& period);
     QString SaveNewBill(const QByteArray& packet, const QStringList& command);

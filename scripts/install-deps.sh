@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libsqlite3-dev
+    libsqlite3-dev libxlsxwriter-dev poppler-utils
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-wqy-microhei fontconfig
     locales

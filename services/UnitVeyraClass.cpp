@@ -26,10 +26,8 @@ TVeyraClass::TVeyraClass(const ICoorDisp& server, HWND ownerHandle) {
     // A pick list parents the view to a form's panel; should that form go first, the view goes with it
     // and must not be freed a second time.
     QObject::connect(FListView.get(), &QObject::destroyed, [this] { (void)FListView.release(); });
-    FDrillLevel = 0;
     FLevel1CodeLen = 0;
     FServer = server;
-    FClosePending = false;
     FDataSet = std::make_unique<TClientDataSet>();
     // The whole handle is kept: a truncated one would name no window on this platform.
     FOwnerHandle = ownerHandle != 0 ? ownerHandle : Application.Handle;
@@ -41,6 +39,9 @@ TVeyraClass::TVeyraClass(const ICoorDisp& server, HWND ownerHandle) {
                     MB_OK | MB_ICONWARNING);
         FDatabaseKind = QStringLiteral("SQLSERVER");
     }
+    FDialect = TDbDialect::OfKind(FDatabaseKind == QLatin1String("SQLSERVER") ? dkSqlServer
+                                  : FDatabaseKind == QLatin1String("ORACLE")  ? dkOracle
+                                                                              : dkDb2);
 }
 
 TVeyraClass::~TVeyraClass() {
@@ -57,6 +58,90 @@ void TVeyraClass::SetDialectFromKind(const QString& kind) {
         SetSqlDialect(dkOracle);
 }
 
+namespace {
+
+const struct {
+    TListKind Kind;
+    const char* Word;
+} ListKindWords[] = {
+    {TListKind::Manufacturer, "manufacturer"},
+    {TListKind::Department, "department"},
+    {TListKind::Goods, "goods"},
+    {TListKind::MorePack, "morepack"},
+    {TListKind::Reason, "reason"},
+    {TListKind::Spph, "spph"},
+    {TListKind::Zm, "zm"},
+    {TListKind::GoodsClass, "spfzfl"},
+    {TListKind::GoodsClassById, "spfzflex"},
+    {TListKind::Storage, "storage"},
+    {TListKind::Exhibit, "exhibit"},
+    {TListKind::DeptClass, "departmentclass"},
+    {TListKind::District, "sqda"},
+    {TListKind::DjDeptClass, "djdepartmentclass"},
+    {TListKind::Client, "Khjyzedszkh2"},
+    {TListKind::ClientClass, "fxclientclass"},
+    {TListKind::ChannelFee, "tdclxm"},
+    {TListKind::CheckArea, "checkarea"},
+    {TListKind::MultiGoods, "Multgoods"},
+    {TListKind::Hsda, "hsda"},
+    {TListKind::Hsmxda, "hsmxda"},
+    {TListKind::Employee, "employee"},
+    {TListKind::PdDjh, "PdDjh"},
+    {TListKind::Km, "Km"},
+    {TListKind::Zy, "Zy"},
+    {TListKind::Jsfs, "Jsfs"},
+    {TListKind::Sfwl, "Sfwl"},
+    {TListKind::Dyccy, "Dyccy"},
+    {TListKind::Ypjx, "Ypjx"},
+    {TListKind::Dycl, "Dycl"},
+    {TListKind::Emulant, "Emulant"},
+    {TListKind::Mdkh, "Mdkh"},
+    {TListKind::Jkfs, "Jkfs"},
+    {TListKind::Zjrzxm, "Zjrzxm"},
+    {TListKind::OperationGroup, "operationGroup"},
+    {TListKind::Diversity, "diversity"},
+    {TListKind::Cwid, "cwid"},
+    {TListKind::Spsx, "spsx"},
+    {TListKind::Hsdwda, "Hsdwda"},
+    {TListKind::Spstorage, "Spstorage"},
+    {TListKind::Gysdz, "gysdz"},
+    {TListKind::Paymode, "paymode"},
+    {TListKind::ClientClassPlain, "clientclass"},
+    {TListKind::JobStorage, "jobstorage"},
+    {TListKind::Payinout, "payinout"},
+    {TListKind::Jsfksp, "jsfksp"},
+    {TListKind::TDspdh, "TDspdh"},
+    {TListKind::WhShdh, "WhShdh"},
+    {TListKind::Tdda, "tdda"},
+    {TListKind::PPda, "PPda"},
+    {TListKind::Period, "Period"},
+    {TListKind::Khjyzedszkh1, "Khjyzedszkh1"},
+    {TListKind::Khjyzedszzq, "Khjyzedszzq"},
+    {TListKind::Area, "Area"},
+    {TListKind::Flag, "flag"},
+    {TListKind::Yhdqm, "yhdqm"},
+    {TListKind::GoodsCw, "goodscw"},
+    {TListKind::Cwda, "cwda"},
+    {TListKind::SpGys, "SpGys"},
+    {TListKind::Zqfa, "Zqfa"},
+};
+
+} // namespace
+
+QString ListKindWord(TListKind kind) {
+    for (const auto& entry : ListKindWords)
+        if (entry.Kind == kind)
+            return QLatin1String(entry.Word);
+    return QString();
+}
+
+TListKind ListKindOfWord(const QString& word) {
+    for (const auto& entry : ListKindWords)
+        if (word == QLatin1String(entry.Word))
+            return entry.Kind;
+    return TListKind::None;
+}
+
 bool TVeyraClass::RunServiceQuery(const QString& sql, bool showErrors) {
     FSQL = sql;
     FData = QVariant();
@@ -68,4 +153,13 @@ bool TVeyraClass::RunServiceQuery(const QString& sql, bool showErrors) {
     }
     FDataSet->SetData(FData.toByteArray());
     return true;
+}
+
+void TVeyraClass::QueryOrRaise(const QString& sql) {
+    if (!RunServiceQuery(sql, false))
+        throw Exception(ShowErrorList(0, FData));
+}
+
+void TVeyraClass::ErrorBox(const QString& text) const {
+    MessageBoxA(FOwnerHandle, text, QStringLiteral("错误"), MB_OK | MB_ICONERROR);
 }

@@ -3,26 +3,102 @@
 // server object; it owns one hidden list view reused by every pick list and one client data set
 // reused by every query.
 
+#include "BusinessKinds.h"
 #include "ClientDataSet.h"
 #include "HostAbi.h"
 #include "QuorinMIS_TLB.h"
 #include "SysmsgInfo.h"
 #include "VeyraRecords.h"
-
-#include <QPointer>
-#include <QString>
-#include <QVariant>
-
-#include <memory>
-
-#include "BusinessKinds.h"
+#include "global.h"
 
 #include <QColor>
+#include <QPointer>
+#include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include <array>
 #include <functional>
+#include <memory>
+#include <variant>
 
 class QWidget;
 class TListView;
+struct TFlatList;
+struct TPlainTreeList;
+class QTreeWidgetItem;
+
+// The pick lists of the service, each known to the accept routine by its word (ListKindWord). Beside
+// the lists the service opens, the accept knows the kinds of lists a caller may add.
+enum class TListKind {
+    None,
+    // the lists of the bill forms
+    Manufacturer,
+    Department,
+    Goods,
+    MorePack,
+    Reason,
+    Spph,
+    Zm,
+    // the further lists of the service
+    GoodsClass,
+    GoodsClassById,
+    Storage,
+    Exhibit,
+    DeptClass,
+    District,
+    DjDeptClass,
+    Client,
+    ClientClass,
+    ChannelFee,
+    CheckArea,
+    MultiGoods,
+    // kinds no list of the service opens
+    Hsda,
+    Hsmxda,
+    Employee,
+    PdDjh,
+    Km,
+    Zy,
+    Jsfs,
+    Sfwl,
+    Dyccy,
+    Ypjx,
+    Dycl,
+    Emulant,
+    Mdkh,
+    Jkfs,
+    Zjrzxm,
+    OperationGroup,
+    Diversity,
+    Cwid,
+    Spsx,
+    Hsdwda,
+    Spstorage,
+    Gysdz,
+    Paymode,
+    ClientClassPlain,
+    JobStorage,
+    Payinout,
+    Jsfksp,
+    TDspdh,
+    WhShdh,
+    Tdda,
+    PPda,
+    Period,
+    Khjyzedszkh1,
+    Khjyzedszzq,
+    Area,
+    Flag,
+    Yhdqm,
+    GoodsCw,
+    Cwda,
+    SpGys,
+    Zqfa,
+};
+QString ListKindWord(TListKind kind);
+// The kind of a word, compared exactly (letter case included); None for a word no kind has.
+TListKind ListKindOfWord(const QString& word);
 
 class TVeyraClass {
 public:
@@ -32,54 +108,6 @@ public:
     TVeyraClass(const TVeyraClass&) = delete;
     TVeyraClass& operator=(const TVeyraClass&) = delete;
 
-    // Runs one SELECT of the service: FSQL, then FData, loaded into FDataSet. A failed call shows the
-    // host's error list (when showErrors) and leaves FDataSet empty; the answer says which happened.
-    bool RunServiceQuery(const QString& sql, bool showErrors = true);
-    bool IsSqlServer() const { return FDatabaseKind == QLatin1String("SQLSERVER"); }
-    bool IsDb2() const { return FDatabaseKind == QLatin1String("DB2"); }
-
-    // ---- state of the service ----------------------------------------------------------------------
-    HWND FOwnerHandle = 0;
-    QString FListKind;
-    int FDrillLevel = 0;
-    QString FCurrentPeriod;
-    bool FClosePending = false;
-    QPointer<QWidget> FTargetEdit;
-    QPointer<QWidget> FTargetGrid;
-    std::unique_ptr<TClientDataSet> FDataSet;
-    QString FFilter;
-    QString FSearchText;
-    QVariant FSQL;
-    QVariant FData;
-    ICoorDisp FServer;
-    bool FSpaceAccepts = false;
-    QString FDatabaseKind;
-    QString FUnitType;
-    int FLevel1CodeLen = 0;
-
-    // ---- per-list state: out-records (owned by the forms), modes and kept arguments ------------------
-    TManufacturerInfo* FSupplierOut = nullptr;
-    quint8 FSupplierMode = 0;
-    TDepartmentInfo* FDepartmentOut = nullptr;
-    quint8 FDepartmentMode = 0;
-    QString FUnitFilter;
-    TGoodsInfo* FGoodsOut = nullptr;
-    quint8 FGoodsMode = 0;
-    bool FGoodsOption = false;
-    QString FGoodsDepartment;
-    QString FShowStock;
-    TMorePackInfo* FMorePackOut = nullptr;
-    QString FContextCode;
-    TReasonInfo* FReasonOut = nullptr;
-    quint8 FReasonMode = 0;
-    TSpphInfo* FBatchOut = nullptr;
-    quint8 FBatchMode = 0;
-    TZmInfo* FSubCodeOut = nullptr;
-    quint8 FSubCodeMode = 0;
-
-    // The one list view of every pick list; created hidden, parented by the first list that opens.
-    std::unique_ptr<TListView> FListView;
-
     // ---- system parameters (UnitVeyraClassParams.cpp) ----------------------------------------------
     // Fills what items asks for from the host and the parameter table. The first failure ends the load:
     // false, with its message in errorText for the caller to show (nothing is shown here).
@@ -87,7 +115,7 @@ public:
     // Sets the module-wide SQL dialect words for a database kind; any other text changes nothing.
     static void SetDialectFromKind(const QString& kind);
 
-    // ---- pick lists (UnitVeyraClassLists.cpp) ------------------------------------------------------
+    // ---- pick lists ----------------------------------------------------------------------------------
     // The modes the bill forms pass. Supplier mode = 3 x party type + search field (0 code, 1 name,
     // 2 mnemonic), department mode = 2 x department type + search field (0 code, 1 name).
     enum TSupplierListMode : quint8 { smSupplierByCode = 3, smSupplierByName = 4, smSupplierByMnemonic = 5 };
@@ -134,8 +162,68 @@ public:
                        const QString& storeCode, const QString& stockWarehouse,
                        const QString& splitWarehouse);
 
+    // ---- the further lists (UnitVeyraClassFurtherLists.cpp, UnitVeyraClassGoodsList.cpp) ------------
+    // Goods classes of the class table `classId`; level -1 lists leaves of any level.
+    void ShowGoodsClassList(quint8 mode, QWidget* parent, qint32 classId, qint32 level, int left, int top,
+                            int height, int width, const QColor& color, TGoodsClassInfo& out,
+                            const QString& searchText, QWidget* editCtrl, QWidget* focusCtrl);
+    // Goods classes of the class table `classId` by code; a left or top of 0 keeps the list's place.
+    void ShowGoodsClassListById(quint8 mode, QWidget* parent, qint32 classId, int left, int top, int height,
+                                int width, const QColor& color, TGoodsClassInfo& out,
+                                const QString& searchText, QWidget* editCtrl, QWidget* focusCtrl);
+    // Warehouses; with a goods code, its stock of the current month per warehouse.
+    void ShowWarehouseList(const QString& goodsCode, quint8 mode, QWidget* parent, int left, int top,
+                           int height, int width, const QColor& color, TWarehouseInfo& out,
+                           const QString& searchText, QWidget* editCtrl, QWidget* focusCtrl);
+    // Display items of the channel with their last booked end date; billNo is left out of the bookings,
+    // date (YYYYMMDD) tells free from booked, unit and deptUnit narrow the items.
+    void ShowExhibitItemList(const QString& channel, quint8 mode, QWidget* parent, int left, int top,
+                             int height, int width, const QColor& color, TExhibitInfo& out,
+                             const QString& searchText, const QString& billNo, const QString& date,
+                             const QString& unit, const QString& deptUnit, QWidget* editCtrl,
+                             QWidget* focusCtrl);
+    // Department classes and districts; a level other than 0 lists that level under the code prefix.
+    void ShowDeptClassList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
+                           const QColor& color, TCodeNameInfo& out, const QString& searchText,
+                           QWidget* editCtrl, QWidget* focusCtrl, qint32 level, const QString& prefix);
+    void ShowDistrictList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
+                          const QColor& color, TCodeNameInfo& out, const QString& searchText,
+                          QWidget* editCtrl, QWidget* focusCtrl, qint32 level, const QString& prefix);
+    void ShowDjDeptClassList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
+                             const QColor& color, TCodeNameInfo& out, const QString& searchText,
+                             QWidget* editCtrl, QWidget* focusCtrl);
+    void ShowClientList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
+                        const QColor& color, TCodeNameInfo& out, const QString& searchText, QWidget* editCtrl,
+                        QWidget* focusCtrl);
+    void ShowClientClassList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
+                             const QColor& color, TCodeNameInfo& out, const QString& searchText,
+                             QWidget* editCtrl, QWidget* focusCtrl);
+    void ShowChannelFeeList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
+                            const QColor& color, TChannelFeeInfo& out, const QString& searchText,
+                            QWidget* editCtrl, QWidget* focusCtrl);
+    // Stock-taking areas.
+    void ShowAreaList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
+                      const QColor& color, TCodeNameInfo& out, const QString& searchText, QWidget* editCtrl,
+                      QWidget* focusCtrl);
+    // The goods list with several rows taken at once, each appended to `chosen` (a goods once).
+    void ShowMultiGoodsList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
+                            const QColor& color, TGoodsInfo& out, const QString& searchText,
+                            QWidget* editCtrl, QWidget* focusCtrl, QList<TGoodsInfo>& chosen,
+                            const QString& stockDept);
+    // The split-warehouse level ('fgckjb') and the code length of its warehouses; false with errorText.
+    bool SplitWarehouseLevel(qint32& codeLength, qint32& level, const QString& period, QString& errorText);
+    // The warehouse list's switch for levels up to the split-warehouse level only; off after creation.
+    void SetStorageLevelOnly(bool on) { FStorageLevelOnly = on; }
+    bool StorageLevelOnly() const { return FStorageLevelOnly; }
+    qint32 StorageLevel() const { return FStorageLevel; }
+
     // Writes the selected row into the open list's out-record, or opens the next level.
     void AcceptListRow(TListView* sender);
+    // Writes the selected row as it stands, never opening the next level (Space, when switched on).
+    void AcceptListRowAsIs(TListView* sender);
+    // Space in a list takes its row as it stands; off after creation.
+    void SetSpaceAccepts(bool on) { FSpaceAccepts = on; }
+    // The list view's events.
     void OnListKeyDown(TListView* sender, int& key, Qt::KeyboardModifiers shift);
     void OnListDblClick(TListView* sender);
     void OnListExit(TListView* sender);
@@ -143,31 +231,6 @@ public:
     // The form's wait: handles events until the service's list is hidden or the service is freed.
     // False when the service was freed meanwhile (then neither it nor its out-records may be used).
     static bool WaitForPickList(TVeyraClass* service);
-
-    // Steps the lists share.
-    bool ReadCurrentPeriod();
-    void PrepareListView(QWidget* parent, const QColor& color, const QString& listKind);
-    void OpenFlatList(QWidget* parent, const QColor& color, const QString& listKind, QWidget* editCtrl,
-                      QWidget* focusCtrl, const QString& searchText);
-    void AddListColumn(const QString& caption, int widthInA);
-    void SetListWidth(int widthInA);
-    void PlaceListView(int left, int top, int height, int width);
-    // The lowest level that a code search finds, kept as the level to list; -1 when there is none
-    // (or the query failed), 0 after the message for a level of 0 or below.
-    int LowestListLevel(const QString& sql);
-    bool RunListQuery(const QString& sql);
-    void TakeListRowAtOnce();
-    void ShowListRows();
-    // Runs a list's query and ends the list: no row ends it, a single row that takeSingle accepts
-    // is taken at once, any other rows are listed with the texts that rowTexts gives (caption first).
-    void ListQueryRows(const QString& sql, const std::function<bool(const TClientDataSet&)>& takeSingle,
-                       const std::function<QStringList(const TClientDataSet&)>& rowTexts);
-    void EndListWithoutChoice();
-    void ShowListError(const QString& text);
-    void ChooseListRow(TListView* sender);
-    void DrillDown(const QString& code, int level);
-    void AcceptGoodsRow(TListView* sender);
-    void AcceptMorePackRow(TListView* sender);
 
     // ---- goods and supplier checks, price, packaging and waybill queries (UnitVeyraClassChecks.cpp) --
     // The byte answers: 1 yes, 0 no, 255 not answerable (an error box has been shown).
@@ -201,4 +264,137 @@ public:
     // The waybill number when a purchase bill of this or the previous month holds it, else empty;
     // `found` keeps its value when the search fails.
     void FindWaybillNo(const QString& period, const QString& waybill, int purchaseType, QString& found);
+
+    // ---- what the service shows of itself ------------------------------------------------------------
+    HWND OwnerHandle() const { return FOwnerHandle; }
+    // "SQLSERVER", "DB2" or "ORACLE" as the host reported it.
+    const QString& DatabaseKind() const { return FDatabaseKind; }
+    bool IsSqlServer() const { return FDialect.IsSqlServer(); }
+    // The one list view of every pick list; nullptr once a form that went first took it with it.
+    TListView* ListView() const { return FListView.get(); }
+    TListKind ListKind() const { return FList.Kind; }
+    // 0: the next list call is a fresh search; above 0: the level it lists.
+    int DrillLevel() const { return FList.DrillLevel; }
+    // The installation's unit type ("dwlx"), which the business-status check reads.
+    const QString& UnitType() const { return FUnitType; }
+    void SetUnitType(const QString& unitType) { FUnitType = unitType; }
+    // The code length of the level-1 departments; 0 until the department list or the check finds it.
+    int Level1CodeLen() const { return FLevel1CodeLen; }
+    void SetLevel1CodeLen(int length) { FLevel1CodeLen = length; }
+
+private:
+    // The out-record of the open list; the list's kind says which one is set.
+    using TListOut =
+        std::variant<std::monostate, TManufacturerInfo*, TDepartmentInfo*, TGoodsInfo*, TMorePackInfo*,
+                     TReasonInfo*, TSpphInfo*, TZmInfo*, TGoodsClassInfo*, TWarehouseInfo*, TExhibitInfo*,
+                     TChannelFeeInfo*, TCodeNameInfo*, TListRecord*>;
+
+    // The state of the one open list: a fresh call of a list starts it anew, a drill-down keeps it.
+    struct TOpenList {
+        TListKind Kind = TListKind::None;
+        int DrillLevel = 0;
+        bool ClosePending = false;
+        QPointer<QWidget> TargetEdit; // gets the focus back on Esc
+        QPointer<QWidget> TargetGrid; // gets the focus once a row is taken
+        QString Filter;               // the WHERE fragment of the mode's party or department type
+        QString SearchText;           // on a drill-down, the code of the chosen row
+        quint8 Mode = 0;
+        TListOut Out;
+        // kept arguments of the list that opened
+        QString UnitFilter;       // department: the accounting unit
+        QString GoodsDepartment;  // goods: the department whose stock is shown
+        bool GoodsOption = false; // goods: the origin column
+        QString ShowStock;        // goods: the stock column's parameter, "1" shows it
+        QString ContextCode;      // the goods a list is about
+        qint32 ClassId = 0;       // goods classes: the class table
+        qint32 ClassLevel = 0;    // goods classes: the level listed, -1 leaves
+        QPointer<QWidget> Parent; // goods classes by id: the list's parent
+        QStringList ExhibitArgs;  // display items: channel, excluded bill, date, unit, department unit
+        QList<TGoodsInfo>* Chosen = nullptr; // multi-goods: the caller's collection
+    };
+
+    // Runs one SELECT of the service: FSQL, then FData, loaded into FDataSet. A failed call shows the
+    // host's error list (when showErrors) and leaves FDataSet empty; the answer says which happened.
+    bool RunServiceQuery(const QString& sql, bool showErrors = true);
+    // As RunServiceQuery without showing anything; a refusal raises with the host's error text.
+    void QueryOrRaise(const QString& sql);
+    void ErrorBox(const QString& text) const;
+
+    template <class T> T& Out() { return *std::get<T*>(FList.Out); }
+
+    // Steps the lists share (UnitVeyraClassLists.cpp).
+    void StartList(TListKind kind, QWidget* editCtrl, QWidget* focusCtrl, const QString& searchText,
+                   quint8 mode, TListOut out);
+    bool ReadCurrentPeriod();
+    void PrepareListView(QWidget* parent, const QColor& color);
+    void AddListColumn(const QString& caption, int widthInA);
+    void SetListWidth(int widthInA);
+    void PlaceListView(int left, int top, int height, int width);
+    // The lowest level that a code search finds, kept as the level to list; -1 when there is none
+    // (or the query failed), 0 after the message for a level of 0 or below.
+    int LowestListLevel(const QString& sql);
+    bool RunListQuery(const QString& sql);
+    void TakeListRowAtOnce();
+    void ShowListRows();
+    // Runs a list's query and ends the list: no row ends it, a single row that takeSingle accepts
+    // is taken at once, any other rows are listed with the texts that rowTexts gives (caption first).
+    void ListQueryRows(const QString& sql, const std::function<bool(const TClientDataSet&)>& takeSingle,
+                       const std::function<QStringList(const TClientDataSet&)>& rowTexts);
+    void EndListWithoutChoice();
+    void CloseList();
+    void ShowListError(const QString& text);
+    void ChooseListRow(TListView* sender);
+    void DrillDown(const QString& code, int level);
+
+    // The steps of the tree and goods lists (UnitVeyraClassTreeLists.cpp, UnitVeyraClassGoodsList.cpp)
+    void AcceptSupplierRow(const QString& caption, const QString& name);
+    void AcceptDepartmentRow(const QString& caption, const QString& name);
+    bool OpenGoodsList(QWidget* parent, const QColor& color, const QString& stockDept, bool showOrigin,
+                       bool multi = false);
+    QString MultiGoodsSql();
+    bool AddChosenGoods(const TClientDataSet& ds);
+    bool RunGoodsQuery(bool baseUnitOnly);
+    bool TakeSingleGoods(bool baseUnitOnly);
+    void ListGoodsRows(bool multi);
+    double GetGoodsStock(const QString& period, const QString& deptPrefix, const QString& goodsCode);
+    void AcceptGoodsRow(TListView* sender, bool asIs = false);
+    void AcceptMorePackRow(TListView* sender);
+    // The further lists' steps.
+    void ShowPlainTreeList(const TPlainTreeList& list, quint8 mode, QWidget* parent, int left, int top,
+                           int height, int width, const QColor& color, TCodeNameInfo& out,
+                           const QString& searchText, QWidget* editCtrl, QWidget* focusCtrl, qint32 level,
+                           const QString& prefix);
+    void AcceptPlainTreeRow(const TPlainTreeList& list, const QString& caption, const QString& name,
+                            bool asIs);
+    // The accept of a plain tree list's row; false for a kind that is none.
+    bool AcceptPlainTreeKind(TListKind kind, const QString& caption, const QString& name, bool asIs);
+    void AcceptFurtherRow(TListView* sender, bool asIs);
+    void AcceptRuleRow(TListView* sender, bool asIs);
+    static void FillSupplierRow(TManufacturerInfo& m, const TClientDataSet& ds);
+    // The goods row of the list's current item looked up as the goods list does; false when none.
+    bool LookUpGoodsRow(QTreeWidgetItem* item, bool barcodeMode);
+    void AcceptMultiGoods(TListView* sender);
+    // A flat list of three texts (UnitVeyraClassFlatLists.cpp): `fields` are the out-record's, cleared
+    // first and filled from a single row.
+    void ShowFlatList(const TFlatList& list, quint8 mode, QWidget* parent, int left, int top, int height,
+                      int width, const QColor& color, TListOut out, const std::array<QString*, 3>& fields,
+                      const QString& searchText, QWidget* editCtrl, QWidget* focusCtrl, const QString& sql);
+
+    HWND FOwnerHandle = 0;
+    QString FCurrentPeriod;
+    std::unique_ptr<TClientDataSet> FDataSet;
+    QVariant FSQL;
+    QVariant FData;
+    ICoorDisp FServer;
+    bool FSpaceAccepts = false;
+    bool FStorageLevelOnly = false;
+    qint32 FStorageLevel = 0;
+    QString FDatabaseKind;
+    // The dialect of every query the service builds: SQL Server's for "SQLSERVER", else the other one.
+    TDbDialect FDialect;
+    QString FUnitType;
+    int FLevel1CodeLen = 0;
+    TOpenList FList;
+    // The one list view of every pick list; created hidden, parented by the first list that opens.
+    std::unique_ptr<TListView> FListView;
 };

@@ -12,8 +12,6 @@
 
 namespace {
 
-const QString ErrorCaption = QStringLiteral("错误");
-const QString NoPeriodText = QStringLiteral("没有可利用的系统当前年月！");
 const QString DeptGoodsErrorText = QStringLiteral("取部门商品对照时出错！");
 const QString SupplierGoodsErrorText = QStringLiteral("取供应商品对照时出错！");
 const QString BundleErrorText = QStringLiteral("取商品捆绑表时出错！");
@@ -22,30 +20,6 @@ const QString NotInCatalogueText = QStringLiteral("该商品不在目录！");
 const QString ControlTableEmptyText = QStringLiteral("数据库系统忙,请稍后...");
 const QString CentralControlText = QStringLiteral("该商品中央控制！");
 const QString NoStatusCode = QStringLiteral("0000");
-
-const QString PeriodSql = QStringLiteral("Select f_Csz from tbSysMsg Where f_Csmc='dqny'");
-
-// A query the host refused, carrying the host's error text.
-class EQueryRefused : public Exception {
-    using Exception::Exception;
-};
-
-// Runs a query of the service without showing anything; a refusal raises EQueryRefused.
-void Query(TVeyraClass& svc, const QString& sql) {
-    if (!svc.RunServiceQuery(sql, false))
-        throw EQueryRefused(ShowErrorList(0, svc.FData));
-}
-
-void ErrorBox(const TVeyraClass& svc, const QString& text) {
-    MessageBoxA(svc.FOwnerHandle, text, ErrorCaption, MB_OK | MB_ICONERROR);
-}
-
-// A query of the first row in the service's dialect: `verb` opens it, `rest` follows the row limit.
-QString FirstRow(const TVeyraClass& svc, const QString& verb, const QString& rest) {
-    if (svc.IsSqlServer())
-        return verb + QStringLiteral(" top 1 ") + rest;
-    return verb + QLatin1Char(' ') + rest + QStringLiteral(" fetch first 1 row only");
-}
 
 // ---- pieces of the business query; values go between them through QuotedStr --------------------------
 
@@ -168,9 +142,9 @@ QString BusinessQuery(const QString& unitType, quint8 mode, const QString& dept,
 
 quint8 TVeyraClass::CheckDeptGoods(const QString& goods, const QString& department, const QString& prefix) {
     try {
-        Query(*this, PeriodSql);
+        QueryOrRaise(CurrentPeriodSql);
         if (FDataSet->RecordCount() != 1) {
-            ErrorBox(*this, NoPeriodText);
+            ErrorBox(NoCurrentPeriodText);
             return CheckFailed;
         }
         int n = 0;
@@ -180,17 +154,17 @@ quint8 TVeyraClass::CheckDeptGoods(const QString& goods, const QString& departme
                 throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(last));
             n = last.unicode() - '0';
         } else {
-            Query(*this, FirstRow(*this, QStringLiteral("select"),
-                                  QStringLiteral("f_spbm from tbspda where f_jb=1")));
+            QueryOrRaise(FDialect.FirstRow(QStringLiteral("select"),
+                                           QStringLiteral("f_spbm from tbspda where f_jb=1")));
             if (FDataSet->RecordCount() != 1)
                 return 0;
             n = int(FDataSet->FieldByName(QStringLiteral("f_spbm"))->AsString().size());
         }
-        Query(*this, QStringLiteral("Select f_bmbm from tbBmspdz Where f_bmbm=") + QuotedStr(department) +
-                         QStringLiteral(" and f_spbm=") + QuotedStr(goods.left(n)));
+        QueryOrRaise(QStringLiteral("Select f_bmbm from tbBmspdz Where f_bmbm=") + QuotedStr(department) +
+                     QStringLiteral(" and f_spbm=") + QuotedStr(goods.left(n)));
         return FDataSet->RecordCount() == 1 ? 1 : 0;
     } catch (const std::exception&) {
-        ErrorBox(*this, DeptGoodsErrorText);
+        ErrorBox(DeptGoodsErrorText);
         return CheckFailed;
     }
 }
@@ -198,13 +172,13 @@ quint8 TVeyraClass::CheckDeptGoods(const QString& goods, const QString& departme
 quint8 TVeyraClass::GetSupplierGoodsMode(const QString& goods, const QString& supplier, QString& mode) {
     static const QString undetermined = QStringLiteral("末定");
     try {
-        Query(*this, PeriodSql);
+        QueryOrRaise(CurrentPeriodSql);
         if (FDataSet->RecordCount() != 1) {
-            ErrorBox(*this, NoPeriodText);
+            ErrorBox(NoCurrentPeriodText);
             return CheckFailed;
         }
-        Query(*this, QStringLiteral("Select f_spbm,f_jyfs from tbgysdz Where f_gysbm=") +
-                         QuotedStr(supplier) + QStringLiteral(" and f_spbm=") + QuotedStr(goods));
+        QueryOrRaise(QStringLiteral("Select f_spbm,f_jyfs from tbgysdz Where f_gysbm=") +
+                     QuotedStr(supplier) + QStringLiteral(" and f_spbm=") + QuotedStr(goods));
         if (FDataSet->RecordCount() != 1) {
             mode = undetermined;
             return 0;
@@ -220,17 +194,17 @@ quint8 TVeyraClass::GetSupplierGoodsMode(const QString& goods, const QString& su
             mode = undetermined;
         return 1;
     } catch (const std::exception&) {
-        ErrorBox(*this, SupplierGoodsErrorText);
+        ErrorBox(SupplierGoodsErrorText);
         return CheckFailed;
     }
 }
 
 quint8 TVeyraClass::IsBundledGoods(const QString& goods) {
     try {
-        Query(*this, QStringLiteral("Select f_spbm from tbkbsp Where f_spbm=") + QuotedStr(goods));
+        QueryOrRaise(QStringLiteral("Select f_spbm from tbkbsp Where f_spbm=") + QuotedStr(goods));
         return FDataSet->RecordCount() > 0 ? 1 : 0;
     } catch (const std::exception&) {
-        ErrorBox(*this, BundleErrorText);
+        ErrorBox(BundleErrorText);
         return CheckFailed;
     }
 }
@@ -252,7 +226,7 @@ bool TVeyraClass::IsSaleBasedGoods(const QString& goods, const QString& departme
             sql = select + QStringLiteral("f_spbm=") + QuotedStr(goods) + QStringLiteral(" and ") + kinds;
     }
     try {
-        Query(*this, sql);
+        QueryOrRaise(sql);
         return FDataSet->RecordCount() > 0;
     } catch (const std::exception&) {
         return false;
@@ -267,25 +241,25 @@ TBusinessAnswer TVeyraClass::CheckGoodsBusiness(const QString& goods, const QStr
         if (FUnitType.isEmpty())
             FUnitType = QStringLiteral("00");
         if (FLevel1CodeLen == 0) {
-            Query(*this, FirstRow(*this, QStringLiteral("select"),
-                                  QStringLiteral("len(f_bmbm) f_len from tbbmda where f_jb=1")));
+            QueryOrRaise(FDialect.FirstRow(QStringLiteral("select"),
+                                           QStringLiteral("len(f_bmbm) f_len from tbbmda where f_jb=1")));
             if (FDataSet->RecordCount() > 0)
                 FLevel1CodeLen = FDataSet->FieldByName(QStringLiteral("f_len"))->AsInteger();
             if (FLevel1CodeLen == 0)
                 FLevel1CodeLen = 20;
         }
-        Query(*this,
-              BusinessQuery(FUnitType, mode, department.left(FLevel1CodeLen), goods, firstCode, secondCode));
+        QueryOrRaise(
+            BusinessQuery(FUnitType, mode, department.left(FLevel1CodeLen), goods, firstCode, secondCode));
         if (queryOnly)
             return TBusinessAnswer::Allowed;
 
         if (FDataSet->RecordCount() == 0) {
             // Whether the control table holds any row at all: an empty one means the check cannot be made.
-            Query(*this, IsSqlServer()
-                             ? QStringLiteral("select top 1 f_spbm from tblsdkz kz,tbspjyztda jyzt "
-                                              "where kz.f_jyztbm=jyzt.f_jyztbm ")
-                             : QStringLiteral("select f_spbm from tblsdkz kz,tbspjyztda jyzt "
-                                              "where kz.f_jyztbm=jyzt.f_jyztbm fetch first 1 row only"));
+            // The SQL Server form keeps its trailing blank.
+            QueryOrRaise(FDialect.FirstRow(QStringLiteral("select"),
+                                           QStringLiteral("f_spbm from tblsdkz kz,tbspjyztda jyzt "
+                                                          "where kz.f_jyztbm=jyzt.f_jyztbm") +
+                                               (IsSqlServer() ? QStringLiteral(" ") : QString())));
             if (FDataSet->RecordCount() == 0) {
                 errorText = ControlTableEmptyText;
                 return TBusinessAnswer::NotChecked;
@@ -356,19 +330,19 @@ void TVeyraClass::GetSubCodeBarcode(const QString& goods, const QString& subCode
 
 double TVeyraClass::GetSupplierPurchasePrice(const QString& goods, const QString& supplier, int whichPrice) {
     try {
-        Query(*this, PeriodSql);
+        QueryOrRaise(CurrentPeriodSql);
         if (FDataSet->RecordCount() != 1) {
-            ErrorBox(*this, NoPeriodText);
+            ErrorBox(NoCurrentPeriodText);
             return -1.0;
         }
         const QString column = whichPrice == 0 ? QStringLiteral("f_zhjj") : QStringLiteral("f_zghdjj");
-        Query(*this, QStringLiteral("Select ") + column + QStringLiteral(" from tbgysdz Where f_gysbm=") +
-                         QuotedStr(supplier) + QStringLiteral(" and f_spbm=") + QuotedStr(goods));
+        QueryOrRaise(QStringLiteral("Select ") + column + QStringLiteral(" from tbgysdz Where f_gysbm=") +
+                     QuotedStr(supplier) + QStringLiteral(" and f_spbm=") + QuotedStr(goods));
         if (FDataSet->RecordCount() != 1)
             return 0.0;
         return FDataSet->FieldByName(column)->AsFloat();
     } catch (const std::exception&) {
-        ErrorBox(*this, PurchasePriceErrorText);
+        ErrorBox(PurchasePriceErrorText);
         return -1.0;
     }
 }
@@ -384,7 +358,7 @@ double TVeyraClass::GetSpecialPurchasePrice(const QString& date, const QString& 
         sql += QStringLiteral(" and f_bmbm=") + QuotedStr(department);
     sql += QStringLiteral(" and ") + QuotedStr(date) + QStringLiteral(" between f_tgjqsrq and f_tgjjsrq ");
     try {
-        Query(*this, sql);
+        QueryOrRaise(sql);
         if (FDataSet->RecordCount() > 0) {
             FDataSet->First();
             const double price = FDataSet->FieldByName(QStringLiteral("f_tgj"))->AsFloat();
@@ -404,7 +378,7 @@ bool TVeyraClass::GetBaseUnitInfo(const QString& period, TMorePackInfo& info) {
                 "f_jldw_,isnull(tm.f_dwbl,1) f_dwbl,da.f_xsdj f_xsdj_,da.f_bzq,da.f_spbz from tbspda da "
                 "left join tbsptm tm on da.f_spbm=tm.f_spbm and f_dwbl=1 where da.f_spbm=") +
             QuotedStr(info.FSpbm);
-        Query(*this, FirstRow(*this, QStringLiteral("Select"), rest));
+        QueryOrRaise(FDialect.FirstRow(QStringLiteral("Select"), rest));
         if (FDataSet->RecordCount() == 1) {
             info.FSptm = FDataSet->FieldByName(QStringLiteral("f_Sptm"))->AsString();
             info.FBzq = FDataSet->FieldByName(QStringLiteral("f_bzq"))->AsInteger();
@@ -427,7 +401,7 @@ bool TVeyraClass::GetLargestPack(const QString& period, TMorePackInfo& info) {
             QStringLiteral("f_spbm,f_sptm,f_xh,f_jldw f_jldw_,f_dwbl from tbsptm where "
                            "f_dwbl=(select max(f_dwbl) from tbsptm where f_dwbl>1 and f_spbm=") +
             goods + QStringLiteral(") and f_spbm=") + goods;
-        Query(*this, FirstRow(*this, QStringLiteral("Select"), rest));
+        QueryOrRaise(FDialect.FirstRow(QStringLiteral("Select"), rest));
         if (FDataSet->RecordCount() != 1)
             return false;
         TMorePackInfo pack = info;
@@ -460,17 +434,17 @@ void TVeyraClass::FindWaybillNo(const QString& period, const QString& waybill, i
     const QString both = monthSearch(period) + QStringLiteral(" union ") + monthSearch(previous);
     try {
         if (IsSqlServer()) {
-            Query(*this, QStringLiteral("If Exists(Select Name From SysObjects Where Name=") +
-                             QuotedStr(QStringLiteral("tb") + previous + QStringLiteral("_spgjzb")) +
-                             QStringLiteral(") Select top 1 dd.f_Yhdh from (") + both +
-                             QStringLiteral(") dd else Select top 1 dd.f_Yhdh from (") + monthSearch(period) +
-                             QStringLiteral(") dd "));
+            QueryOrRaise(QStringLiteral("If Exists(Select Name From SysObjects Where Name=") +
+                         QuotedStr(QStringLiteral("tb") + previous + QStringLiteral("_spgjzb")) +
+                         QStringLiteral(") Select top 1 dd.f_Yhdh from (") + both +
+                         QStringLiteral(") dd else Select top 1 dd.f_Yhdh from (") + monthSearch(period) +
+                         QStringLiteral(") dd "));
         } else if (!RunServiceQuery(QStringLiteral("Select dd.f_Yhdh from (") + both +
                                         QStringLiteral(") dd fetch first 1 row only "),
                                     false)) {
             // The previous month's table may not exist (the first month of use).
-            Query(*this, QStringLiteral("Select dd.f_Yhdh from (") + monthSearch(period) +
-                             QStringLiteral(") dd fetch first 1 row only "));
+            QueryOrRaise(QStringLiteral("Select dd.f_Yhdh from (") + monthSearch(period) +
+                         QStringLiteral(") dd fetch first 1 row only "));
         }
         found = FDataSet->RecordCount() == 1 ? FDataSet->FieldByName(QStringLiteral("f_Yhdh"))->AsString()
                                              : QString();

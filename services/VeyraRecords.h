@@ -3,6 +3,7 @@
 // the form. The form owns each record; the service only writes into it.
 
 #include <QString>
+#include <QVariant>
 
 struct TManufacturerInfo {
     QString FCsbm; // party code
@@ -82,4 +83,48 @@ struct TZmInfo {
     QString FZmbm; // sub-code
     QString FZmmc; // sub-code name
     QString FGgxh; // size and model (规格型号)
+};
+
+// ---- the further lists --------------------------------------------------------------------------
+
+struct TGoodsClassInfo {
+    QString FFlbm; // class code
+    QString FFlmc; // class name
+    int FJb = 0;   // level
+};
+
+struct TWarehouseInfo {
+    QString FCkbm;    // warehouse code
+    QString FCkmc;    // name
+    double FKcsl = 0; // stock of the list's goods
+};
+
+struct TExhibitInfo {
+    QString FClxmbm;  // display item code
+    QString FClxmmc;  // name
+    double FSfbz = 0; // fee
+    QString FXmsx;    // attribute, "0" exclusive
+    QString FXmzt;    // status, "0" free
+    QString FJsrq;    // last booked end date, YYYY-MM-DD
+    QString FHsdwh;   // accounting unit
+};
+
+struct TChannelFeeInfo {
+    QString FClxmbm;  // channel-fee item code
+    QString FClxmmc;  // name
+    double FSfbz = 0; // fee
+};
+
+// Department classes, districts, clients, client classes and stock-taking areas.
+struct TCodeNameInfo {
+    QString FCode;
+    QString FName;
+};
+
+// The record of a list kind that no list of the service opens: fields by number from 1, each a
+// string, an integer or a double as the kind writes it.
+struct TListRecord {
+    QVariant Fields[11];
+    QVariant& operator[](int field) { return Fields[field]; }
+    const QVariant& operator[](int field) const { return Fields[field]; }
 };

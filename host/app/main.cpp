@@ -120,7 +120,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!parser.positionalArguments().isEmpty())
-        return fail(QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().join(' ')), 2);
+        return fail(QStringLiteral("unexpected argument: %1")
+                        .arg(parser.positionalArguments().join(QLatin1Char(' '))),
+                    2);
     const QString kind = parser.value(dialect).toUpper();
     if (kind != QLatin1String("SQLSERVER") && kind != QLatin1String("DB2"))
         return fail(QStringLiteral("--dialect must be SQLSERVER or DB2, not %1").arg(parser.value(dialect)),

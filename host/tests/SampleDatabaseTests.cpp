@@ -17,7 +17,7 @@ QList<QVariantList> dump(TSqliteDb& db) {
 } // namespace
 
 TEST_F(HostFixture, SampleOfTheSameDayIsTheSame) {
-    const QString other = Dir.filePath(QStringLiteral("again.db"));
+    const QString other = Sample.FilePath(QStringLiteral("again.db"));
     CreateSampleDatabase(other, SampleDay);
     TSqliteDb again(other, false);
     EXPECT_EQ(dump(Db()), dump(again));

@@ -157,9 +157,23 @@ constexpr DISPID QueryBill = 392;
 constexpr DISPID SaveBill = 393;
 } // namespace CoorDisp
 
-// The argument in which an operation leaves its result or, on failure, its error list; -1 when it
-// answers in the result value alone (CheckUserRight, GetDatabaseType).
-int ResultArgument(DISPID dispId);
+// The argument layout of one server operation: the one table that the typed calls, the host's server
+// and the test server read.
+struct TDispLayout {
+    DISPID Id;
+    int ArgCount;
+    quint32 ByRef;   // bit i: argument i is passed by reference
+    int ResultArg;   // the argument that takes the result or, on failure, the error list; -1: the
+                     // operation answers in its result value alone
+    int KindArg;     // the Integer kind of a multi-kind operation, else -1
+    int CommandArg;  // the SQL, command string or title, else -1
+    int CommandArg2; // a second text the operation names (the right of CheckUserRight), else -1
+};
+
+// The layout of an operation; nullptr for a dispatch number that names none.
+const TDispLayout* DispLayout(DISPID dispId);
+// The arguments of an operation in its layout, by reference where the layout says so.
+TDispArgs MakeDispArgs(DISPID dispId, const QVariantList& values);
 
 // Kinds of QueryBill (392).
 enum TBillQueryKind : qint32 {

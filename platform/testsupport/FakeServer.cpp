@@ -64,39 +64,21 @@ HRESULT TFakeServer::Invoke(DISPID dispId, TDispArgs& args, QVariant* result, TE
     TFakeCall call;
     call.DispId = dispId;
     call.Args = args;
-    switch (dispId) {
-    case CoorDisp::RunQuery:
-    case CoorDisp::OpenRecordset:
-        call.Command = args.value(0).Value.toString();
-        break;
-    case CoorDisp::QueryGoodsHistory:
-    case CoorDisp::QueryBill:
-    case CoorDisp::SaveBill:
-        call.Kind = args.value(0).Value.toInt();
-        call.Command = args.value(2).Value.toString();
-        break;
-    case CoorDisp::QueryOrders:
-        call.Kind = args.value(0).Value.toInt();
-        call.Command = args.value(2).Value.toString();
-        break;
-    case CoorDisp::GetOperator:
-    case CoorDisp::GetDepartmentRecord:
-        call.Kind = args.value(0).Value.toInt();
-        break;
-    case CoorDisp::CheckUserRight:
-        call.Command = args.value(0).Value.toString() + QLatin1Char('\t') + args.value(1).Value.toString();
-        break;
-    case CoorDisp::GetReportTemplates:
-        call.Command = args.value(0).Value.toString();
-        break;
-    default:
-        break;
-    }
-    const int slot = ResultArgument(dispId);
-    if (slot >= 0 && slot < args.size()) {
-        call.Input = args[slot].Value;
-        if (call.Input.typeId() == QMetaType::QByteArray)
-            call.Packet = call.Input.toByteArray();
+    const TDispLayout* layout = DispLayout(dispId);
+    const int slot = layout ? layout->ResultArg : -1;
+    if (layout) {
+        const auto text = [&](int i) { return args.value(i).Value.toString(); };
+        if (layout->KindArg >= 0)
+            call.Kind = args.value(layout->KindArg).Value.toInt();
+        if (layout->CommandArg >= 0)
+            call.Command = text(layout->CommandArg);
+        if (layout->CommandArg2 >= 0)
+            call.Command += QLatin1Char('\t') + text(layout->CommandArg2);
+        if (slot >= 0 && slot < args.size()) {
+            call.Input = args[slot].Value;
+            if (call.Input.typeId() == QMetaType::QByteArray)
+                call.Packet = call.Input.toByteArray();
+        }
     }
     Calls << call;
 

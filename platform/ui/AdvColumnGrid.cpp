@@ -1,16 +1,17 @@
 #include "AdvColumnGrid.h"
 
+#include "AdvColumnGridFooter.h"
+#include "AdvColumnGridHeader.h"
+#include "AdvColumnGridModel.h"
+
 #include "Forms.h"
 #include "SysUtils.h"
 
-#include <QAbstractTableModel>
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QTextDocument>
 
 #include <algorithm>
 
@@ -26,196 +27,6 @@ QString StripHeaderTags(QString header) {
     }
     return header;
 }
-
-// ---- Key preview ------------------------------------------------------------------------------------
-
-namespace {
-
-class TKeyPreviewHolder : public QObject {
-public:
-    TKeyPreviewHolder(QWidget* form, TKeyPreview preview) : QObject(form), Preview(std::move(preview)) {}
-    TKeyPreview Preview;
-};
-
-TKeyPreviewHolder* holderOf(const QWidget* form) {
-    if (form)
-        for (QObject* child : form->children())
-            if (auto* holder = dynamic_cast<TKeyPreviewHolder*>(child))
-                return holder;
-    return nullptr;
-}
-
-} // namespace
-
-void SetKeyPreview(QWidget* form, TKeyPreview preview) {
-    delete holderOf(form);
-    if (preview.OnKeyDown || preview.OnKeyPress)
-        new TKeyPreviewHolder(form, std::move(preview));
-}
-
-QWidget* KeyPreviewForm(const QWidget* control) {
-    for (QWidget* w = control ? control->parentWidget() : nullptr; w; w = w->parentWidget())
-        if (holderOf(w))
-            return w;
-    return nullptr;
-}
-
-const TKeyPreview* KeyPreviewOf(const QWidget* form) {
-    TKeyPreviewHolder* holder = holderOf(form);
-    return holder ? &holder->Preview : nullptr;
-}
-
-// ---- Model, header, footer --------------------------------------------------------------------------
-
-// The input rows, plus one empty row under the floating footer so that the last input row can scroll
-// clear of it.
-class TAdvColumnGridModel : public QAbstractTableModel {
-public:
-    explicit TAdvColumnGridModel(TAdvColumnGrid* grid) : QAbstractTableModel(grid), G(grid) {}
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : G->inputRowCount() + (G->FFooter->Visible() ? 1 : 0);
-    }
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : G->ColCount();
-    }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= G->inputRowCount())
-            return QVariant();
-        const int col = index.column();
-        const int row = index.row() + G->FFixedRows;
-        switch (role) {
-        case Qt::DisplayRole:
-            return G->FCells[row][col].Text;
-        case Qt::TextAlignmentRole:
-            return QVariant::fromValue(G->alignmentOf(col, row));
-        case Qt::BackgroundRole:
-            return ColorToQColor(G->backgroundOf(col, row));
-        case Qt::ForegroundRole:
-            if (col < G->FFixedCols)
-                return ColorToQColor(G->FixedFontColor());
-            return QVariant();
-        default:
-            return QVariant();
-        }
-    }
-    Qt::ItemFlags flags(const QModelIndex& index) const override {
-        if (!index.isValid() || index.row() >= G->inputRowCount())
-            return Qt::NoItemFlags;
-        if (index.column() < G->FFixedCols)
-            return Qt::ItemIsEnabled;
-        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    }
-    void reset() {
-        beginResetModel();
-        endResetModel();
-    }
-    void cellChanged(int col, int row) {
-        const QModelIndex i = index(row - G->FFixedRows, col);
-        emit dataChanged(i, i);
-    }
-
-private:
-    TAdvColumnGrid* G;
-};
-
-namespace {
-
-// Draws a header or footer text; text with display tags is drawn as rich text.
-void drawCellText(QPainter* p, const QRect& rect, const QString& text, Qt::Alignment alignment,
-                  const QColor& color, const QFont& font) {
-    const QRect inner = rect.adjusted(2, 0, -2, 0);
-    if (text.contains(QLatin1Char('<')) && text.contains(QLatin1Char('>'))) {
-        QTextDocument doc;
-        doc.setDefaultFont(font);
-        doc.setDocumentMargin(0);
-        QTextOption option;
-        option.setAlignment(alignment & Qt::AlignHorizontal_Mask);
-        option.setWrapMode(QTextOption::NoWrap);
-        doc.setDefaultTextOption(option);
-        doc.setHtml(text);
-        doc.setTextWidth(inner.width());
-        p->save();
-        p->setClipRect(inner);
-        p->translate(inner.left(), inner.top() + (inner.height() - doc.size().height()) / 2);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.palette.setColor(QPalette::Text, color);
-        doc.documentLayout()->draw(p, context);
-        p->restore();
-        return;
-    }
-    p->setPen(color);
-    p->drawText(inner, int(alignment), text);
-}
-
-} // namespace
-
-// The header rows: row 0 shows the column headers, further fixed rows their cells.
-class TGridHeader : public QHeaderView {
-public:
-    explicit TGridHeader(TAdvColumnGrid* grid) : QHeaderView(Qt::Horizontal, grid), G(grid) {
-        setSectionsClickable(false);
-        setHighlightSections(false);
-        setMinimumSectionSize(0);
-        setDefaultSectionSize(64);
-        setStretchLastSection(false);
-    }
-    QSize sizeHint() const override {
-        QSize size = QHeaderView::sizeHint();
-        size.setHeight(G->FFixedRows * G->FRowHeight);
-        return size;
-    }
-
-protected:
-    void paintSection(QPainter* p, const QRect& rect, int col) const override {
-        if (col < 0 || col >= G->ColCount())
-            return;
-        p->save();
-        for (int row = 0; row < G->FFixedRows; ++row) {
-            const QRect cell(rect.left(), rect.top() + row * G->FRowHeight, rect.width(), G->FRowHeight);
-            p->fillRect(cell, ColorToQColor(G->backgroundOf(col, row)));
-            p->setPen(ColorToQColor(G->GridLineColor()));
-            p->drawLine(cell.topRight(), cell.bottomRight());
-            p->drawLine(cell.bottomLeft(), cell.bottomRight());
-            drawCellText(p, cell, G->Cells(col, row), G->alignmentOf(col, row),
-                         ColorToQColor(G->FixedFontColor()), font());
-        }
-        p->restore();
-    }
-
-private:
-    TAdvColumnGrid* G;
-};
-
-// The floating footer: the grid's last row, drawn at the bottom of the visible rows.
-class TGridFooter : public QWidget {
-public:
-    explicit TGridFooter(TAdvColumnGrid* grid) : QWidget(grid->viewport()), G(grid) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), ColorToQColor(G->FloatingFooterColor()));
-        const int row = G->RowCount() - 1;
-        const QColor line = ColorToQColor(G->GridLineColor());
-        p.setPen(line);
-        p.drawLine(rect().topLeft(), rect().topRight());
-        for (int col = 0; col < G->ColCount(); ++col) {
-            if (G->isColumnHidden(col))
-                continue;
-            const QRect cell(G->columnViewportPosition(col), 0, G->columnWidth(col), height());
-            p.setPen(line);
-            p.drawLine(cell.topRight(), cell.bottomRight());
-            drawCellText(&p, cell, G->FCells[row][col].Text, G->alignmentOf(col, row),
-                         G->palette().color(QPalette::Text), G->font());
-        }
-    }
-    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
-
-private:
-    TAdvColumnGrid* G;
-};
 
 void SetUpGridView(QTableView* view, QHeaderView* header, QAbstractItemModel* model, int rowHeight) {
     view->setHorizontalHeader(header);
@@ -683,10 +494,6 @@ void TAdvColumnGrid::CalcAllFooters() {
 
 void TAdvColumnGrid::keyPressEvent(QKeyEvent* e) {
     e->accept();
-    if (e == FKeyLeftToEditor) {
-        FKeyLeftToEditor = nullptr;
-        return;
-    }
     GuardEvent(this, [&] { processKey(e->key(), e->modifiers(), e->text(), false); });
 }
 
@@ -699,45 +506,24 @@ bool TAdvColumnGrid::eventFilter(QObject* watched, QEvent* e) {
         GuardEvent(this, [&] { toEditor = processKey(k->key(), k->modifiers(), k->text(), true); });
         if (!toEditor)
             return true;
-        FKeyLeftToEditor = k; // a key the editor ignores travels on to the grid: handled already
-        return false;
+        // The editor takes the key here and now. One it ignores ends here too: the grid has handled it
+        // already, and no mark of the event outlives its delivery.
+        static_cast<QObject*>(FEditor)->event(k);
+        k->accept();
+        return true;
     }
     return QTableView::eventFilter(watched, e);
 }
 
 bool TAdvColumnGrid::keyPressStage(QChar& key) {
-    if (QWidget* form = KeyPreviewForm(this)) {
-        const TKeyPreview* preview = KeyPreviewOf(form);
-        if (preview->OnKeyPress) {
-            preview->OnKeyPress(form, key);
-            if (key.isNull())
-                return false;
-        }
-    }
-    if (OnKeyPress) {
-        OnKeyPress(this, key);
-        if (key.isNull())
-            return false;
-    }
-    return true;
+    return DispatchKeyPress(this, OnKeyPress, key);
 }
 
 bool TAdvColumnGrid::processKey(int key, Qt::KeyboardModifiers shift, const QString& text, bool fromEditor) {
     const quint64 movesBefore = FMoveSerial;
     int k = key;
-    if (QWidget* form = KeyPreviewForm(this)) {
-        const TKeyPreview* preview = KeyPreviewOf(form);
-        if (preview->OnKeyDown) {
-            preview->OnKeyDown(form, k, shift);
-            if (k == 0)
-                return false;
-        }
-    }
-    if (OnKeyDown) {
-        OnKeyDown(this, k, shift);
-        if (k == 0)
-            return false;
-    }
+    if (!DispatchKeyDown(this, OnKeyDown, k, shift))
+        return false;
     fromEditor = fromEditor && EditorOpen();
     switch (k) {
     case Qt::Key_Left:

@@ -6,6 +6,7 @@
 // allows it.
 
 #include "ColorProperty.h"
+#include "KeyPreview.h"
 
 #include <QString>
 #include <QTableView>
@@ -28,22 +29,6 @@ class QAbstractItemModel;
 // The settings the grids share: their header and model, fixed rows of the height, no row header, one
 // cell selected, no editing by the view, no word wrap.
 void SetUpGridView(QTableView* view, QHeaderView* header, QAbstractItemModel* model, int rowHeight);
-
-// ---- Key preview ------------------------------------------------------------------------------------
-// A form with key preview on sees the keys of its controls before they do; a handler that sets Key to 0
-// (or aborts) swallows the key. Key is a Qt::Key value; Sender is the form.
-using TKeyDownEvent = std::function<void(QWidget* Sender, int& Key, Qt::KeyboardModifiers Shift)>;
-using TKeyPressEvent = std::function<void(QWidget* Sender, QChar& Key)>;
-
-struct TKeyPreview {
-    TKeyDownEvent OnKeyDown;
-    TKeyPressEvent OnKeyPress;
-};
-// Turns the key preview of `form` on with these handlers (both empty: off).
-void SetKeyPreview(QWidget* form, TKeyPreview preview);
-// The form around `control` whose key preview is on, or nullptr.
-QWidget* KeyPreviewForm(const QWidget* control);
-const TKeyPreview* KeyPreviewOf(const QWidget* form);
 
 // ---- Columns ----------------------------------------------------------------------------------------
 enum TColumnCalc { acNone, acSum };
@@ -292,7 +277,6 @@ private:
     int FEditorCol = -1;
     int FEditorRow = -1;
     bool FEditorWriting = false;
-    const QKeyEvent* FKeyLeftToEditor = nullptr;
     bool FSyncing = false;
     bool FHasFocus = false;
     quint64 FMoveSerial = 0;

@@ -202,101 +202,102 @@ TEST_F(ServiceTest, SubCodeBarcodeFallsBackToTheSmallestPackage) {
 
 // ---- business status ----------------------------------------------------------------------------------
 
-const QMap<QString, QString> Piece = {
-    {"A",
-     QStringLiteral(
-         " select "
-         "kz.f_jyztbm,f_yxxs,f_yxxsth,f_yxjh,f_yxjhth,f_yxps,f_yxzp,f_yxdp,f_yxsfdp,f_yxzl,f_zykz,f_thtj "
-         "from tblsdkz kz,tbspjyztda jyzt where kz.f_jyztbm=jyzt.f_jyztbm and kz.f_bmlx=1 and kz.f_bmbm='")},
-    {"B", QStringLiteral("' and kz.f_spbm='")},
-    {"Q", QStringLiteral("'")},
-    {"A10", QStringLiteral(
-                " select "
-                "kz.f_jyztbm,f_yxxs,f_yxxsth,f_yxjh,f_yxjhth,f_yxps,f_yxzp,f_yxdp,f_yxsfdp,f_yxzl,f_zykz,f_"
-                "thtj from tblsdkz kz,tbspjyztda jyzt where kz.f_jyztbm=jyzt.f_jyztbm and kz.f_spbm='")},
-    {"H1", QStringLiteral(
-               " select isnull(spph.f_jyztbm,kz.f_jyztbm) f_jyztbm,isnull(spph.f_yxxs,jyzt.f_yxxs) "
-               "f_yxxs,isnull(spph.f_yxxsth,jyzt.f_yxxsth) f_yxxsth, isnull(spph.f_yxjh,jyzt.f_yxjh) "
-               "f_yxjh,isnull(spph.f_yxjhth,jyzt.f_yxjhth) "
-               "f_yxjhth,f_yxps,f_yxzp,f_yxdp,f_yxsfdp,f_yxzl,f_zykz,f_thtj  from tbspjyztda jyzt,tbLsdkz kz "
-               " left join (select a.f_spbm,a.f_jyztbm,b.f_yxxs,b.f_yxxsth,b.f_yxjh,b.f_yxjhth from tbSpph "
-               "a,tbspjyztda b where a.f_jyztbm=b.f_jyztbm and     a.f_spbm='")},
-    {"H2", QStringLiteral(
-               " select isnull(spyscm.f_jyztbm,kz.f_jyztbm) f_jyztbm,isnull(spyscm.f_yxxs,jyzt.f_yxxs) "
-               "f_yxxs,isnull(spyscm.f_yxxsth,jyzt.f_yxxsth) f_yxxsth, isnull(spyscm.f_yxjh,jyzt.f_yxjh) "
-               "f_yxjh,isnull(spyscm.f_yxjhth,jyzt.f_yxjhth) "
-               "f_yxjhth,f_yxps,f_yxzp,f_yxdp,f_yxsfdp,f_yxzl,f_zykz,f_thtj  from tbspjyztda jyzt,tbLsdkz kz "
-               " left join (select a.f_spbm,a.f_jyztbm,b.f_yxxs,b.f_yxxsth,b.f_yxjh,b.f_yxjhth from tbSpyscm "
-               "a,tbspjyztda b where a.f_jyztbm=b.f_jyztbm and     a.f_spbm='")},
-    {"P1", QStringLiteral("' and a.f_spph='")},
-    {"P2", QStringLiteral("' and a.f_ysbm='")},
-    {"P3", QStringLiteral("' and a.f_cmbm='")},
-    {"J1", QStringLiteral("') spph on (spph.f_spbm=kz.f_spbm) ")},
-    {"J2", QStringLiteral("') spyscm on (spyscm.f_spbm=kz.f_spbm) ")},
-    {"W1", QStringLiteral(" where kz.f_jyztbm=jyzt.f_jyztbm and kz.f_bmlx=1 and kz.f_bmbm='")},
-    {"W10", QStringLiteral(" where kz.f_jyztbm=jyzt.f_jyztbm and kz.f_spbm='")},
-    {"U", QStringLiteral("select "
-                         "kz.f_bmlx,kz.f_jyztbm,f_yxxs,f_yxxsth,f_yxjh,f_yxjhth,f_yxps,f_yxzp,f_yxdp,f_"
-                         "yxsfdp,f_yxzl,f_zykz,f_thtj from tblsdkz kz,tbspjyztda jyzt where "
-                         "kz.f_jyztbm=jyzt.f_jyztbm and kz.f_bmlx=1 and kz.f_bmbm='")},
-    {"UA", QStringLiteral(" union all")},
-    {"U0", QStringLiteral(" select "
-                          "kz.f_bmlx,kz.f_jyztbm,f_yxxs,f_yxxsth,f_yxjh,f_yxjhth,f_yxps,f_yxzp,f_yxdp,f_"
-                          "yxsfdp,f_yxzl,f_zykz,f_thtj from tblsdkz kz,tbspjyztda jyzt where "
-                          "kz.f_jyztbm=jyzt.f_jyztbm and kz.f_bmlx=0 and kz.f_bmbm in ")},
-    {"D", QStringLiteral("(select f_bmflbm from tbdjbmfldz where f_dzbm='")},
-    {"E", QStringLiteral("') and kz.f_spbm='")},
-    {"O", QStringLiteral("' order by f_bmlx Desc")},
-    {"X1", QStringLiteral(" select isnull(spph.f_jyztbm,xx.f_jyztbm) f_jyztbm,isnull(spph.f_yxxs,xx.f_yxxs) "
-                          "f_yxxs,isnull(spph.f_yxxsth,xx.f_yxxsth) f_yxxsth, isnull(spph.f_yxjh,xx.f_yxjh) "
-                          "f_yxjh,isnull(spph.f_yxjhth,xx.f_yxjhth) "
-                          "f_yxjhth,f_yxps,f_yxzp,f_yxdp,f_yxsfdp,f_yxzl,f_zykz,f_thtj from (select "
-                          "kz.f_bmlx,kz.f_spbm,kz.f_jyztbm,f_yxxs,f_yxxsth,f_yxjh,f_yxjhth,f_yxps,f_yxzp,f_"
-                          "yxdp,f_yxsfdp,f_yxzl,f_zykz,f_thtj from tblsdkz kz,tbspjyztda jyzt where "
-                          "kz.f_jyztbm=jyzt.f_jyztbm and kz.f_bmlx=1 and kz.f_bmbm='")},
-    {"X0", QStringLiteral(" select "
-                          "kz.f_bmlx,kz.f_spbm,kz.f_jyztbm,f_yxxs,f_yxxsth,f_yxjh,f_yxjhth,f_yxps,f_yxzp,f_"
-                          "yxdp,f_yxsfdp,f_yxzl,f_zykz,f_thtj from tblsdkz kz,tbspjyztda jyzt where "
-                          "kz.f_jyztbm=jyzt.f_jyztbm and kz.f_bmlx=0 and kz.f_bmbm in ")},
-    {"Y1",
-     QStringLiteral(" select isnull(spyscm.f_jyztbm,xx.f_jyztbm) f_jyztbm,isnull(spyscm.f_yxxs,xx.f_yxxs) "
-                    "f_yxxs,isnull(spyscm.f_yxxsth,xx.f_yxxsth) f_yxxsth, isnull(spyscm.f_yxjh,xx.f_yxjh) "
-                    "f_yxjh,isnull(spyscm.f_yxjhth,xx.f_yxjhth) "
-                    "f_yxjhth,f_yxps,f_yxzp,f_yxdp,f_yxsfdp,f_yxzl,f_zykz,f_thtj from (select "
-                    "kz.f_spbm,kz.f_bmlx,kz.f_jyztbm,f_yxxs,f_yxxsth,f_yxjh,f_yxjhth,f_yxps,f_yxzp,f_yxdp,f_"
-                    "yxsfdp,f_yxzl,f_zykz,f_thtj from tblsdkz kz,tbspjyztda jyzt where "
-                    "kz.f_jyztbm=jyzt.f_jyztbm and kz.f_bmlx=1 and kz.f_bmbm='")},
-    {"Y0", QStringLiteral(" select "
-                          "kz.f_spbm,kz.f_bmlx,kz.f_jyztbm,f_yxxs,f_yxxsth,f_yxjh,f_yxjhth,f_yxps,f_yxzp,f_"
-                          "yxdp,f_yxsfdp,f_yxzl,f_zykz,f_thtj from tblsdkz kz,tbspjyztda jyzt where "
-                          "kz.f_jyztbm=jyzt.f_jyztbm and kz.f_bmlx=0 and kz.f_bmbm in ")},
-    {"XX", QStringLiteral("') xx ")},
-    {"L1", QStringLiteral(" left join (select a.f_spbm,a.f_jyztbm,b.f_yxxs,b.f_yxxsth,b.f_yxjh,b.f_yxjhth "
-                          "from tbSpph a,tbspjyztda b where a.f_jyztbm=b.f_jyztbm and ")},
-    {"L2", QStringLiteral(" left join (select a.f_spbm,a.f_jyztbm,b.f_yxxs,b.f_yxxsth,b.f_yxjh,b.f_yxjhth "
-                          "from tbSpyscm a,tbspjyztda b where a.f_jyztbm=b.f_jyztbm and ")},
-    {"LA", QStringLiteral("    a.f_spbm='")},
-    {"O1", QStringLiteral("') spph on (spph.f_spbm=xx.f_spbm) order by xx.f_bmlx Desc")},
-    {"O2", QStringLiteral("') spyscm on (spyscm.f_spbm=xx.f_spbm) order by xx.f_bmlx Desc")},
+// The business query of each unit-type group and mode, for department 0102, goods G'1, batch or colour
+// B'7 and size L, written out whole.
+const QMap<QString, QStringList> BusinessSqlOf = {
+    // the stores, "02" and "11"
+    {"02",
+     {
+         QStringLiteral(
+             " select kz.f_jyztbm,f_yxxs,f_yxxsth,f_yxjh,f_yxjhth,f_yxps,f_yxzp,f_yxdp,f_yxsfdp,"
+             "f_yxzl,f_zykz,f_thtj from tblsdkz kz,tbspjyztda jyzt where "
+             "kz.f_jyztbm=jyzt.f_jyztbm and kz.f_bmlx=1 and kz.f_bmbm='0102' and kz.f_spbm='G''1'"),
+         QStringLiteral(" select isnull(spph.f_jyztbm,kz.f_jyztbm) f_jyztbm,isnull(spph.f_yxxs,jyzt.f_yxxs) "
+                        "f_yxxs,isnull(spph.f_yxxsth,jyzt.f_yxxsth) f_yxxsth, isnull(spph.f_yxjh,"
+                        "jyzt.f_yxjh) f_yxjh,isnull(spph.f_yxjhth,jyzt.f_yxjhth) f_yxjhth,f_yxps,f_yxzp,"
+                        "f_yxdp,f_yxsfdp,f_yxzl,f_zykz,f_thtj  from tbspjyztda jyzt,tbLsdkz kz  left join "
+                        "(select a.f_spbm,a.f_jyztbm,b.f_yxxs,b.f_yxxsth,b.f_yxjh,b.f_yxjhth from tbSpph a,"
+                        "tbspjyztda b where a.f_jyztbm=b.f_jyztbm and     a.f_spbm='G''1' and "
+                        "a.f_spph='B''7') spph on (spph.f_spbm=kz.f_spbm)  where kz.f_jyztbm=jyzt.f_jyztbm "
+                        "and kz.f_bmlx=1 and kz.f_bmbm='0102' and kz.f_spbm='G''1'"),
+         QStringLiteral(" select isnull(spyscm.f_jyztbm,kz.f_jyztbm) f_jyztbm,isnull(spyscm.f_yxxs,"
+                        "jyzt.f_yxxs) f_yxxs,isnull(spyscm.f_yxxsth,jyzt.f_yxxsth) f_yxxsth, "
+                        "isnull(spyscm.f_yxjh,jyzt.f_yxjh) f_yxjh,isnull(spyscm.f_yxjhth,jyzt.f_yxjhth) "
+                        "f_yxjhth,f_yxps,f_yxzp,f_yxdp,f_yxsfdp,f_yxzl,f_zykz,f_thtj  from tbspjyztda jyzt,"
+                        "tbLsdkz kz  left join (select a.f_spbm,a.f_jyztbm,b.f_yxxs,b.f_yxxsth,b.f_yxjh,"
+                        "b.f_yxjhth from tbSpyscm a,tbspjyztda b where a.f_jyztbm=b.f_jyztbm and     "
+                        "a.f_spbm='G''1' and a.f_ysbm='B''7' and a.f_cmbm='L') spyscm on "
+                        "(spyscm.f_spbm=kz.f_spbm)  where kz.f_jyztbm=jyzt.f_jyztbm and kz.f_bmlx=1 and "
+                        "kz.f_bmbm='0102' and kz.f_spbm='G''1'"),
+     }},
+    // the centre, "10"
+    {"10",
+     {
+         QStringLiteral(" select kz.f_jyztbm,f_yxxs,f_yxxsth,f_yxjh,f_yxjhth,f_yxps,f_yxzp,f_yxdp,f_yxsfdp,"
+                        "f_yxzl,f_zykz,f_thtj from tblsdkz kz,tbspjyztda jyzt where "
+                        "kz.f_jyztbm=jyzt.f_jyztbm and kz.f_spbm='G''1'"),
+         QStringLiteral(" select isnull(spph.f_jyztbm,kz.f_jyztbm) f_jyztbm,isnull(spph.f_yxxs,jyzt.f_yxxs) "
+                        "f_yxxs,isnull(spph.f_yxxsth,jyzt.f_yxxsth) f_yxxsth, isnull(spph.f_yxjh,"
+                        "jyzt.f_yxjh) f_yxjh,isnull(spph.f_yxjhth,jyzt.f_yxjhth) f_yxjhth,f_yxps,f_yxzp,"
+                        "f_yxdp,f_yxsfdp,f_yxzl,f_zykz,f_thtj  from tbspjyztda jyzt,tbLsdkz kz  left join "
+                        "(select a.f_spbm,a.f_jyztbm,b.f_yxxs,b.f_yxxsth,b.f_yxjh,b.f_yxjhth from tbSpph a,"
+                        "tbspjyztda b where a.f_jyztbm=b.f_jyztbm and     a.f_spbm='G''1' and "
+                        "a.f_spph='B''7') spph on (spph.f_spbm=kz.f_spbm)  where kz.f_jyztbm=jyzt.f_jyztbm "
+                        "and kz.f_spbm='G''1'"),
+         QStringLiteral(" select isnull(spyscm.f_jyztbm,kz.f_jyztbm) f_jyztbm,isnull(spyscm.f_yxxs,"
+                        "jyzt.f_yxxs) f_yxxs,isnull(spyscm.f_yxxsth,jyzt.f_yxxsth) f_yxxsth, "
+                        "isnull(spyscm.f_yxjh,jyzt.f_yxjh) f_yxjh,isnull(spyscm.f_yxjhth,jyzt.f_yxjhth) "
+                        "f_yxjhth,f_yxps,f_yxzp,f_yxdp,f_yxsfdp,f_yxzl,f_zykz,f_thtj  from tbspjyztda jyzt,"
+                        "tbLsdkz kz  left join (select a.f_spbm,a.f_jyztbm,b.f_yxxs,b.f_yxxsth,b.f_yxjh,"
+                        "b.f_yxjhth from tbSpyscm a,tbspjyztda b where a.f_jyztbm=b.f_jyztbm and     "
+                        "a.f_spbm='G''1' and a.f_ysbm='B''7' and a.f_cmbm='L') spyscm on "
+                        "(spyscm.f_spbm=kz.f_spbm)  where kz.f_jyztbm=jyzt.f_jyztbm and kz.f_spbm='G''1'"),
+     }},
+    // every other unit type
+    {"00",
+     {
+         QStringLiteral("select kz.f_bmlx,kz.f_jyztbm,f_yxxs,f_yxxsth,f_yxjh,f_yxjhth,f_yxps,f_yxzp,f_yxdp,"
+                        "f_yxsfdp,f_yxzl,f_zykz,f_thtj from tblsdkz kz,tbspjyztda jyzt where "
+                        "kz.f_jyztbm=jyzt.f_jyztbm and kz.f_bmlx=1 and kz.f_bmbm='0102' and kz.f_spbm='G''1' "
+                        "union all select kz.f_bmlx,kz.f_jyztbm,f_yxxs,f_yxxsth,f_yxjh,f_yxjhth,f_yxps,"
+                        "f_yxzp,f_yxdp,f_yxsfdp,f_yxzl,f_zykz,f_thtj from tblsdkz kz,tbspjyztda jyzt where "
+                        "kz.f_jyztbm=jyzt.f_jyztbm and kz.f_bmlx=0 and kz.f_bmbm in (select f_bmflbm from "
+                        "tbdjbmfldz where f_dzbm='0102') and kz.f_spbm='G''1' order by f_bmlx Desc"),
+         QStringLiteral(" select isnull(spph.f_jyztbm,xx.f_jyztbm) f_jyztbm,isnull(spph.f_yxxs,xx.f_yxxs) "
+                        "f_yxxs,isnull(spph.f_yxxsth,xx.f_yxxsth) f_yxxsth, isnull(spph.f_yxjh,xx.f_yxjh) "
+                        "f_yxjh,isnull(spph.f_yxjhth,xx.f_yxjhth) f_yxjhth,f_yxps,f_yxzp,f_yxdp,f_yxsfdp,"
+                        "f_yxzl,f_zykz,f_thtj from (select kz.f_bmlx,kz.f_spbm,kz.f_jyztbm,f_yxxs,f_yxxsth,"
+                        "f_yxjh,f_yxjhth,f_yxps,f_yxzp,f_yxdp,f_yxsfdp,f_yxzl,f_zykz,f_thtj from tblsdkz kz,"
+                        "tbspjyztda jyzt where kz.f_jyztbm=jyzt.f_jyztbm and kz.f_bmlx=1 and "
+                        "kz.f_bmbm='0102' and kz.f_spbm='G''1' union all select kz.f_bmlx,kz.f_spbm,"
+                        "kz.f_jyztbm,f_yxxs,f_yxxsth,f_yxjh,f_yxjhth,f_yxps,f_yxzp,f_yxdp,f_yxsfdp,f_yxzl,"
+                        "f_zykz,f_thtj from tblsdkz kz,tbspjyztda jyzt where kz.f_jyztbm=jyzt.f_jyztbm and "
+                        "kz.f_bmlx=0 and kz.f_bmbm in (select f_bmflbm from tbdjbmfldz where f_dzbm='0102') "
+                        "and kz.f_spbm='G''1') xx  left join (select a.f_spbm,a.f_jyztbm,b.f_yxxs,b.f_yxxsth,"
+                        "b.f_yxjh,b.f_yxjhth from tbSpph a,tbspjyztda b where a.f_jyztbm=b.f_jyztbm and     "
+                        "a.f_spbm='G''1' and a.f_spph='B''7') spph on (spph.f_spbm=xx.f_spbm) order by "
+                        "xx.f_bmlx Desc"),
+         QStringLiteral(" select isnull(spyscm.f_jyztbm,xx.f_jyztbm) f_jyztbm,isnull(spyscm.f_yxxs,"
+                        "xx.f_yxxs) f_yxxs,isnull(spyscm.f_yxxsth,xx.f_yxxsth) f_yxxsth, "
+                        "isnull(spyscm.f_yxjh,xx.f_yxjh) f_yxjh,isnull(spyscm.f_yxjhth,xx.f_yxjhth) f_yxjhth,"
+                        "f_yxps,f_yxzp,f_yxdp,f_yxsfdp,f_yxzl,f_zykz,f_thtj from (select kz.f_spbm,kz.f_bmlx,"
+                        "kz.f_jyztbm,f_yxxs,f_yxxsth,f_yxjh,f_yxjhth,f_yxps,f_yxzp,f_yxdp,f_yxsfdp,f_yxzl,"
+                        "f_zykz,f_thtj from tblsdkz kz,tbspjyztda jyzt where kz.f_jyztbm=jyzt.f_jyztbm and "
+                        "kz.f_bmlx=1 and kz.f_bmbm='0102' and kz.f_spbm='G''1' union all select kz.f_spbm,"
+                        "kz.f_bmlx,kz.f_jyztbm,f_yxxs,f_yxxsth,f_yxjh,f_yxjhth,f_yxps,f_yxzp,f_yxdp,f_yxsfdp,"
+                        "f_yxzl,f_zykz,f_thtj from tblsdkz kz,tbspjyztda jyzt where "
+                        "kz.f_jyztbm=jyzt.f_jyztbm and kz.f_bmlx=0 and kz.f_bmbm in (select f_bmflbm from "
+                        "tbdjbmfldz where f_dzbm='0102') and kz.f_spbm='G''1') xx  left join (select "
+                        "a.f_spbm,a.f_jyztbm,b.f_yxxs,b.f_yxxsth,b.f_yxjh,b.f_yxjhth from tbSpyscm a,"
+                        "tbspjyztda b where a.f_jyztbm=b.f_jyztbm and     a.f_spbm='G''1' and "
+                        "a.f_ysbm='B''7' and a.f_cmbm='L') spyscm on (spyscm.f_spbm=xx.f_spbm) order by "
+                        "xx.f_bmlx Desc"),
+     }},
 };
 
-// The business query of a unit type and mode: pieces by name, values d, g, c1, c2 as given.
-QString BusinessSql(const QString& unitType, int mode, const QMap<QString, QString>& values) {
-    QStringList formula;
-    if (unitType == "02" || unitType == "11")
-        formula = QStringList{"A d B g Q", "H1 g P1 c1 J1 W1 d B g Q", "H2 g P2 c1 P3 c2 J2 W1 d B g Q"}[mode]
-                      .split(' ');
-    else if (unitType == "10")
-        formula =
-            QStringList{"A10 g Q", "H1 g P1 c1 J1 W10 g Q", "H2 g P2 c1 P3 c2 J2 W10 g Q"}[mode].split(' ');
-    else
-        formula = QStringList{"U d B g Q UA U0 D d E g O", "X1 d B g Q UA X0 D d E g XX L1 LA g P1 c1 O1",
-                              "Y1 d B g Q UA Y0 D d E g XX L2 LA g P2 c1 P3 c2 O2"}[mode]
-                      .split(' ');
-    QString sql;
-    for (const QString& token : formula)
-        sql += values.contains(token) ? values[token] : Piece[token];
-    return sql;
+QString BusinessSql(const QString& unitType, int mode) {
+    const QString group = unitType == "11" ? "02" : BusinessSqlOf.contains(unitType) ? unitType : "00";
+    return BusinessSqlOf[group][mode];
 }
 
 const QStringList FlagColumns = {"f_jyztbm", "f_yxxs", "f_yxxsth", "f_yxjh", "f_yxjhth", "f_yxps",
@@ -326,14 +327,13 @@ TEST_F(ServiceTest, BusinessQueryOfEveryUnitTypeAndModeInBothDialects) {
     for (const QString kind : {"SQLSERVER", "DB2"}) {
         for (const QString unitType : {"02", "11", "10", "00", ""}) {
             Open(kind);
-            svc->FUnitType = unitType;
+            svc->SetUnitType(unitType);
             const QString level1 =
                 kind == "DB2" ? "select len(f_bmbm) f_len from tbbmda where f_jb=1 fetch first 1 row only"
                               : "select top 1 len(f_bmbm) f_len from tbbmda where f_jb=1";
             Answer(level1, Rows({"f_len"}, {{4}}));
             for (int mode = 0; mode <= 2; ++mode) {
-                const QString sql =
-                    BusinessSql(unitType, mode, {{"d", "0102"}, {"g", "G''1"}, {"c1", "B''7"}, {"c2", "L"}});
+                const QString sql = BusinessSql(unitType, mode);
                 Answer(sql, Rows(FlagColumns, {BusinessRow("yxjh yxdp")}));
                 QString error = "none";
                 EXPECT_EQ(svc->CheckGoodsBusiness("G'1", "010203", {bkSubdistAccept}, quint8(mode), "B'7",
@@ -346,7 +346,7 @@ TEST_F(ServiceTest, BusinessQueryOfEveryUnitTypeAndModeInBothDialects) {
             // The level-1 length is asked once per service; an empty unit type becomes "00" for good.
             ASSERT_EQ(Sql().size(), 4);
             EXPECT_EQ(Sql().first(), level1);
-            EXPECT_EQ(svc->FUnitType, unitType.isEmpty() ? "00" : unitType);
+            EXPECT_EQ(svc->UnitType(), unitType.isEmpty() ? "00" : unitType);
         }
     }
 }
@@ -436,8 +436,8 @@ TEST_F(ServiceTest, BusinessCheckAnswers) {
     };
     for (const Case& c : cases) {
         Open();
-        svc->FUnitType = c.unitType;
-        svc->FLevel1CodeLen = 4;
+        svc->SetUnitType(c.unitType);
+        svc->SetLevel1CodeLen(4);
         fake.OnSql("from tblsdkz kz,tbspjyztda jyzt where kz.f_jyztbm=jyzt.f_jyztbm and kz.",
                    Rows(FlagColumns, c.rows));
         Answer(probe, Rows({"f_spbm"}, c.controlRows ? QList<QVariantList>{{"G9"}} : QList<QVariantList>{}));
@@ -454,7 +454,7 @@ TEST_F(ServiceTest, BusinessCheckFailuresAreNotRefusals) {
     const QString probe = "select f_spbm from tblsdkz kz,tbspjyztda jyzt where kz.f_jyztbm=jyzt.f_jyztbm "
                           "fetch first 1 row only";
     Open("DB2");
-    svc->FLevel1CodeLen = 4;
+    svc->SetLevel1CodeLen(4);
     QString error;
     EXPECT_EQ(svc->CheckGoodsBusiness("G1", "0102", {bkSubdistAccept}, 0, "", "", error),
               TBusinessAnswer::NotChecked);
@@ -463,7 +463,7 @@ TEST_F(ServiceTest, BusinessCheckFailuresAreNotRefusals) {
 
     // Only the query: its rows stay and nothing is tested.
     Open();
-    svc->FLevel1CodeLen = 4;
+    svc->SetLevel1CodeLen(4);
     error = "none";
     EXPECT_EQ(svc->CheckGoodsBusiness("G1", "0102", {bkSubdistAccept}, 0, "", "", error, true),
               TBusinessAnswer::Allowed);
@@ -472,18 +472,18 @@ TEST_F(ServiceTest, BusinessCheckFailuresAreNotRefusals) {
 
     for (const bool level1Known : {false, true}) {
         Open();
-        svc->FLevel1CodeLen = level1Known ? 4 : 0;
+        svc->SetLevel1CodeLen(level1Known ? 4 : 0);
         fake.On(CoorDisp::RunQuery, TFakeAnswer::Failed({"连接中断", "请重试"}));
         EXPECT_EQ(svc->CheckGoodsBusiness("G1", "0102", {bkSubdistAccept}, 0, "", "", error),
                   TBusinessAnswer::NotChecked);
         EXPECT_EQ(error, "连接中断\r\n请重试");
-        EXPECT_EQ(svc->FLevel1CodeLen, level1Known ? 4 : 0);
+        EXPECT_EQ(svc->Level1CodeLen(), level1Known ? 4 : 0);
     }
     // A level-1 department length the host cannot tell is taken as 20.
     Open();
-    svc->FUnitType = "02";
+    svc->SetUnitType("02");
     svc->CheckGoodsBusiness("G1", "0102030405060708091011", {bkSubdistAccept}, 0, "", "", error);
-    EXPECT_EQ(svc->FLevel1CodeLen, 20);
+    EXPECT_EQ(svc->Level1CodeLen(), 20);
     EXPECT_TRUE(Sql()[1].contains("kz.f_bmbm='01020304050607080910' and")) << qPrintable(Sql()[1]);
     EXPECT_TRUE(Boxes().isEmpty());
 }

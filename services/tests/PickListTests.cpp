@@ -1,5 +1,7 @@
 #include "UnitVeyraClass.h"
 
+#include "FakeServiceHarness.h"
+
 #include "Dialogs.h"
 #include "FakeServer.h"
 #include "FlatControls.h"
@@ -29,61 +31,21 @@ QVariantList Party(const QString& code, int leaf) {
 const QStringList kPartyLookupFields = {"f_csbm", "f_csmc", "f_zjf", "f_jb", "f_kzbz",
                                         "f_lxr",  "f_dh",   "f_dz",  "f_sh", "f_mj"};
 
-const QString kPeriodSql = "Select f_Csz from tbSysMsg Where f_Csmc='dqny'";
 const QString kGoodsPeriodSql = "Select f_csmc,f_Csz from tbSysMsg Where f_Csmc='dqny' or f_Csmc='lxckkc' ";
 
 } // namespace
 
-class PickLists : public ::testing::Test {
+class PickLists : public ::testing::Test, public TFakeServiceHarness {
 protected:
     void SetUp() override {
-        window.resize(900, 600);
-        panel = new QWidget(&window);
-        panel->setGeometry(0, 0, 900, 600);
-        edit = new QLineEdit(panel);
-        edit->setGeometry(10, 10, 100, 20);
-        next = new QLineEdit(panel);
-        next->setGeometry(10, 40, 100, 20);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        edit->setFocus();
-        // Queries without a rule of their own find no rows.
-        fake.On(CoorDisp::RunQuery, TFakeAnswer::Ok(MakePacket({"x"})));
-        Answer("Select min(f_jb)", {"m_jb"}, {{2}});
-        Answer(kPeriodSql, {"f_Csz"}, {{"202401"}});
+        SetUpService();
         Settings({{"dqny", "202401"}});
         Open("SQLSERVER");
     }
     void TearDown() override { EXPECT_EQ(boxes.Unexpected(), 0); }
 
-    void Open(const QString& dbKind) {
-        svc.reset();
-        fake.On(CoorDisp::GetDatabaseType, TFakeAnswer::Ok(dbKind));
-        svc = std::make_unique<TVeyraClass>(ICoorDisp(&fake), WindowHandle(&window));
-        fake.Calls.clear();
-    }
-    void Answer(const QString& sqlFragment, const QStringList& fields, const QList<QVariantList>& rows) {
-        fake.OnSql(sqlFragment, TFakeAnswer::Ok(MakePacket(fields, rows)));
-    }
     // The rows of tbSysMsg that the goods list reads.
     void Settings(const QList<QVariantList>& rows) { Answer(kGoodsPeriodSql, {"f_csmc", "f_csz"}, rows); }
-    QStringList Sql() const {
-        QStringList sql;
-        for (const TFakeCall& c : fake.CallsTo(CoorDisp::RunQuery))
-            sql << c.Command;
-        return sql;
-    }
-    TListView* List() const { return svc->FListView.get(); }
-    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(List(), key, modifiers);
-    }
-    QStringList Captions() const {
-        QStringList c;
-        for (int i = 0; i < List()->ItemCount(); ++i)
-            c << TListView::Caption(List()->Item(i));
-        return c;
-    }
     void Supplier(quint8 mode, TManufacturerInfo& out, const QString& text) {
         svc->ShowSupplierList(mode, panel, 10, 30, 0, 0, Qt::white, out, text, edit, next);
     }
@@ -92,13 +54,6 @@ protected:
                            origin);
     }
 
-    TFakeServer fake;
-    TModalDriver boxes;
-    QWidget window;
-    QWidget* panel = nullptr;
-    QLineEdit* edit = nullptr;
-    QLineEdit* next = nullptr;
-    std::unique_ptr<TVeyraClass> svc;
     // Out-records for tests that open many lists.
     TManufacturerInfo m;
     TDepartmentInfo d;
@@ -126,19 +81,19 @@ TEST_F(PickLists, CodeSearchListsTheLowestLevelDrillsDownAndTakesALeaf) {
     EXPECT_EQ(List()->Selected(), List()->Item(0));
     EXPECT_EQ(List()->currentItem(), List()->Item(0));
     EXPECT_TRUE(List()->hasFocus());
-    EXPECT_EQ(svc->FDrillLevel, 2);
+    EXPECT_EQ(svc->DrillLevel(), 2);
 
     Key(Qt::Key_Return);
     ASSERT_TRUE(List()->isVisible()) << "a row with children opens the next level";
     EXPECT_EQ(Captions(), QStringList({"010101", "010102"}));
-    EXPECT_EQ(svc->FDrillLevel, 3);
+    EXPECT_EQ(svc->DrillLevel(), 3);
     EXPECT_TRUE(out.FCsbm.isEmpty());
 
     Key(Qt::Key_Down);
     Key(Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_FALSE(List()->isVisible());
     EXPECT_TRUE(next->hasFocus());
-    EXPECT_EQ(svc->FDrillLevel, 0);
+    EXPECT_EQ(svc->DrillLevel(), 0);
     EXPECT_EQ(out.FCsbm, "010102");
     EXPECT_EQ(out.FCsmc, "名010102") << "the name as the list shows it";
     EXPECT_EQ(out.FZjf, "zjf2");
@@ -197,7 +152,7 @@ TEST_F(PickLists, EscClickElsewhereAndSpaceChooseNothingAMessageBoxKeepsTheList)
     TManufacturerInfo out;
     Supplier(3, out, "01");
     Key(Qt::Key_Return); // down to level 3
-    ASSERT_EQ(svc->FDrillLevel, 3);
+    ASSERT_EQ(svc->DrillLevel(), 3);
 
     boxes.Then(TModalDriver::Accept());
     MessageBoxA(WindowHandle(&window), "x", "提示", MB_OK);
@@ -226,7 +181,7 @@ TEST_F(PickLists, EscClickElsewhereAndSpaceChooseNothingAMessageBoxKeepsTheList)
     EXPECT_FALSE(spy.Entered);
     EXPECT_FALSE(List()->isVisible());
     EXPECT_TRUE(edit->hasFocus());
-    EXPECT_EQ(svc->FDrillLevel, 0);
+    EXPECT_EQ(svc->DrillLevel(), 0);
     EXPECT_TRUE(out.FCsbm.isEmpty());
 
     fake.Calls.clear();
@@ -237,7 +192,7 @@ TEST_F(PickLists, EscClickElsewhereAndSpaceChooseNothingAMessageBoxKeepsTheList)
 
     QTest::mouseClick(next, Qt::LeftButton);
     EXPECT_FALSE(List()->isVisible());
-    EXPECT_EQ(svc->FDrillLevel, 0);
+    EXPECT_EQ(svc->DrillLevel(), 0);
     EXPECT_TRUE(out.FCsbm.isEmpty());
 }
 
@@ -325,7 +280,7 @@ TEST_F(PickLists, MessagesAndFailuresEndTheListWithNothingChosen) {
         EXPECT_EQ(boxes.Last().Text, c.Text);
         EXPECT_TRUE(out.FCsbm.isEmpty()) << "an earlier choice is never taken again";
         EXPECT_FALSE(List()->isVisible());
-        EXPECT_EQ(svc->FDrillLevel, 0);
+        EXPECT_EQ(svc->DrillLevel(), 0);
         Answer(kPeriodSql, {"f_Csz"}, {{"202401"}});
         Answer("Select min(f_jb)", {"m_jb"}, {{2}});
     }
@@ -363,7 +318,7 @@ TEST_F(PickLists, DepartmentListTakesALevelZeroRowAndKeepsItsClausesOnADrillDown
     EXPECT_EQ(out.FBmbm, "00");
     EXPECT_EQ(out.FBmlx, "00");
     EXPECT_EQ(out.FPszq, 7);
-    EXPECT_EQ(svc->FLevel1CodeLen, 4);
+    EXPECT_EQ(svc->Level1CodeLen(), 4);
 
     Answer("f_jb=2 and", fields, {{"0101", "一店", "01", 2, 0, 0}, {"0102", "二店", "01", 2, 1, 3}});
     Answer("where f_bmbm='0101'", fields, {{"0101", "一店", "01", 2, 0, 0}});
@@ -685,7 +640,7 @@ TEST_F(PickLists, GoodsByCodeAndArticleNumber) {
                  "f_zdsj,"
                  "da.f_zgsj,da.f_zgkc,da.f_zdkc,da.f_jdrq,da.f_xskz,da.f_spfl,da.f_jb,da.f_mj,isnull(tm.f_"
                  "sptm,'') "
-                 "f_sptm,isnull(tm.f_zmbm,'') f_zmbm,isnull(tm.f_zmmc,'') f_zmmc,isnull(tm.f_ggxh,'') f_zmgg,"
+                 "f_sptm,isnull(tm.f_zmbm,'') f_zmbm,isnull(tm.f_zmmc,'') f_zmmc,isnull(tm.f_zmgg,'') f_zmgg,"
                  "isnull(tm.f_sptm,'') f_sptm,isnull(tm.f_xh,0) f_xh,isnull(tm.f_jldw,'') "
                  "f_jldw_,isnull(tm.f_dwbl,1) "
                  "f_dwbl,isnull(da.f_xsdj,0) f_xsdj_ from tbspda da left join tbcsda cs on "
@@ -695,7 +650,7 @@ TEST_F(PickLists, GoodsByCodeAndArticleNumber) {
                  "a.f_zmbm=zm.f_zmbm and a.f_spbm=zm.f_spbm where a.f_spbm ='"
                : "Select da.f_spbm,da.f_spmc,da.f_sphh,da.f_spcd,f_phhs,f_zmqy,isnull(cs.f_csmc,'') f_csmc,"
                  "isnull(tm.f_sptm,'') f_sptm,isnull(tm.f_zmbm,'') f_zmbm,isnull(tm.f_zmmc,'') f_zmmc,"
-                 "isnull(tm.f_ggxh,'') "
+                 "isnull(tm.f_zmgg,'') "
                  "f_zmgg,da.f_ggxh,da.f_sl,da.f_xxsl,da.f_jldw,da.f_sccsbm,da.f_bzq,da.f_xsdj,"
                  "da.f_hyj,da.f_zhjj,da.f_zdsj,da.f_zgsj,da.f_zgkc,da.f_zdkc,da.f_jdrq,da.f_xskz,da.f_spfl,"
                  "da.f_jb,"

@@ -247,7 +247,7 @@ TEST(SystemParams, EachFormsElementSetAgainstAFullTable) {
         ASSERT_TRUE(f.Load(c.items)) << f.error.toStdString();
         EXPECT_EQ(f.error, QStringLiteral("untouched"));
         EXPECT_EQ(f.CalledIds(), c.calls);
-        const TFakeCall& op = f.fake.CallsTo(GetOperator).first();
+        const TFakeCall op = f.fake.CallsTo(GetOperator).first();
         EXPECT_EQ(op.Kind, 1);
         EXPECT_EQ(op.Input.toString(), QStringLiteral("001"));
 
@@ -257,7 +257,7 @@ TEST(SystemParams, EachFormsElementSetAgainstAFullTable) {
         EXPECT_EQ(i.FDqrq, QStringLiteral("20241215"));
         EXPECT_EQ(i.FZymc, QStringLiteral("张三"));
         EXPECT_EQ(i.FDwlx, QStringLiteral("02"));
-        EXPECT_EQ(f.service->FUnitType, QStringLiteral("02"));
+        EXPECT_EQ(f.service->UnitType(), QStringLiteral("02"));
         EXPECT_EQ(i.FDybm, QStringLiteral("0101"));
         EXPECT_EQ(i.FSljd, QStringLiteral("0.000"));
         EXPECT_TRUE(i.FJjkz);
@@ -428,13 +428,13 @@ TEST(SystemParams, HostOperations) {
     {
         // Period, date and operator alone need no parameter table; the unit type stays as it was.
         Fixture f;
-        f.service->FUnitType = QStringLiteral("11");
+        f.service->SetUnitType(QStringLiteral("11"));
         f.info.FZybm.clear();
         EXPECT_TRUE(f.Load({1, 3, 4}));
         EXPECT_EQ(f.CalledIds(), QList<DISPID>({GetCurrentPeriod, GetCurrentDate}))
             << "an empty operator code asks for no name";
         EXPECT_EQ(f.info.FZymc, QStringLiteral("old"));
-        EXPECT_EQ(f.service->FUnitType, QStringLiteral("11"));
+        EXPECT_EQ(f.service->UnitType(), QStringLiteral("11"));
     }
 }
 

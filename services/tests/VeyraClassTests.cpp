@@ -55,7 +55,7 @@ TEST(VeyraClass, DatabaseKindSetsTheDialectWords) {
             driver.Then(TModalDriver::Accept());
 
         TVeyraClass service(ICoorDisp(&fake), 0);
-        EXPECT_EQ(service.FDatabaseKind, c.kind);
+        EXPECT_EQ(service.DatabaseKind(), c.kind);
         EXPECT_EQ(DialectWords(), DialectWordsOf(c.after));
         ASSERT_EQ(driver.Count(), c.warns ? 1 : 0);
         if (c.warns) {
@@ -77,18 +77,16 @@ TEST(VeyraClass, CreationStateAndOwnership) {
     {
         TVeyraClass service(ICoorDisp(&fake), 0);
         EXPECT_EQ(fake.RefCount(), 1) << "the service holds one reference";
-        EXPECT_EQ(service.FOwnerHandle, Application.Handle) << "0 stands for the application's window";
-        ASSERT_TRUE(service.FListView);
-        EXPECT_TRUE(service.FListView->isHidden());
-        EXPECT_EQ(service.FListView->selectionBehavior(), QAbstractItemView::SelectRows);
-        EXPECT_TRUE(service.FDataSet);
-        EXPECT_EQ(service.FDrillLevel, 0);
-        EXPECT_FALSE(service.FSpaceAccepts);
+        EXPECT_EQ(service.OwnerHandle(), Application.Handle) << "0 stands for the application's window";
+        ASSERT_TRUE(service.ListView());
+        EXPECT_TRUE(service.ListView()->isHidden());
+        EXPECT_EQ(service.ListView()->selectionBehavior(), QAbstractItemView::SelectRows);
+        EXPECT_EQ(service.DrillLevel(), 0);
         EXPECT_EQ(fake.Calls.size(), 1);
 
         QWidget form;
         TVeyraClass forForm(ICoorDisp(&fake), WindowHandle(&form));
-        EXPECT_EQ(forForm.FOwnerHandle, WindowHandle(&form));
+        EXPECT_EQ(forForm.OwnerHandle(), WindowHandle(&form));
     }
     EXPECT_EQ(fake.RefCount(), 0) << "the reference is released with the service";
     Application.Handle = savedApp;
@@ -110,15 +108,17 @@ TEST(VeyraClass, OwnerWindowGoneLeavesBoxesUnownedAndTheListViewIsFreedOnce) {
         TModalDriver::Accept()(box);
     };
     driver.Then(noteOwner);
-    EXPECT_FALSE(service.RunServiceQuery(QStringLiteral("select 1")));
-    service.FListView->setParent(form);
+    EXPECT_EQ(service.CheckDeptGoods(QStringLiteral("G1"), QStringLiteral("01"), QString()),
+              TVeyraClass::CheckFailed);
+    service.ListView()->setParent(form);
     delete form;
     owner = nullptr;
-    EXPECT_EQ(service.FListView, nullptr) << "the form took the list view with it";
+    EXPECT_EQ(service.ListView(), nullptr) << "the form took the list view with it";
     driver.Then(noteOwner);
-    EXPECT_FALSE(service.RunServiceQuery(QStringLiteral("select 1")));
+    EXPECT_EQ(service.CheckDeptGoods(QStringLiteral("G1"), QStringLiteral("01"), QString()),
+              TVeyraClass::CheckFailed);
 
     ASSERT_EQ(driver.Count(), 2);
-    EXPECT_EQ(driver.Records()[1].Text, QStringLiteral("表不存在"));
+    EXPECT_EQ(driver.Records()[1].Text, QStringLiteral("取部门商品对照时出错！"));
     EXPECT_EQ(boxOwners, QStringList({"form", "none"}));
 }

@@ -1,12 +1,11 @@
 // The control-flag checks of the auxiliary accounting on the reference host's sample database, in both
 // dialects.
 
-#include "HostServer.h"
+#include "HostFixture.h"
 #include "ModalDriver.h"
 #include "UnitFzhsClass.h"
 
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -17,9 +16,7 @@ namespace {
 class FzhsOnHost : public testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        const QString path = dir.filePath(QStringLiteral("sample.db"));
-        CreateSampleDatabase(path, QDate(2024, 3, 15));
-        server = THostServer::Open(path, QString::fromLatin1(GetParam()));
+        server = sample.Open(QString::fromLatin1(GetParam()));
         svc = std::make_unique<TFZHSClass>("1", "1", "0", &lines, nullptr);
         svc->FServer = ICoorDisp(server.get());
         svc->FCurrentDate = QStringLiteral("20240315");
@@ -28,7 +25,7 @@ protected:
     }
     void TearDown() override { EXPECT_EQ(boxes.Count(), 0) << "the checks show no box"; }
 
-    QTemporaryDir dir;
+    TSampleHost sample;
     TModalDriver boxes;
     TComPtr<THostServer> server;
     TInCounterRecords lines;

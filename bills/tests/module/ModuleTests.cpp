@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -35,8 +36,9 @@ TEST(Module, ExportsOnlyTheFourFormFunctions) {
 TEST(Module, EachExportEmbedsItsFormInTheContainer) {
     QLibrary module(QStringLiteral(SUBDIST2_MODULE));
     ASSERT_TRUE(module.load()) << module.errorString().toStdString();
-    // Outlives the module, which releases its reference when it is unloaded at exit.
-    TFakeServer& fake = *new TFakeServer;
+    // Outlives the module's reference: the module releases it only when it is unloaded.
+    auto owned = std::make_unique<TFakeServer>();
+    TFakeServer& fake = *owned;
     fake.On(CoorDisp::GetDatabaseType, TFakeAnswer::Ok(QStringLiteral("SQLSERVER")));
 
     TMessageSink sink;
@@ -68,4 +70,6 @@ TEST(Module, EachExportEmbedsItsFormInTheContainer) {
         EXPECT_EQ(sink.Count(WM_FORMCLOSED), i + 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    ASSERT_TRUE(module.unload()) << module.errorString().toStdString();
+    EXPECT_EQ(fake.RefCount(), 0);
 }

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <new>
 
 namespace {
 
@@ -351,4 +352,29 @@ TEST(AdvColumnGrid, PictureOfAFilledGrid) {
     QApplication::processEvents();
     const QString path = TestArtifactPath(QStringLiteral("column_grid.png"));
     ASSERT_TRUE(g->grab().save(path));
+}
+
+// A key the editor took leaves no mark on the grid: a later event at the same address is a new key.
+TEST(AdvColumnGrid, KeyAfterAnEditorClosesIsNotTakenForTheEditorsKey) {
+    GridFixture f(2);
+    TAdvColumnGrid* g = f.grid;
+    QString typed;
+    g->OnKeyPress = [&](QWidget*, QChar& key) { typed += key; };
+    f.focus();
+    g->SetEditorMode(true);
+    ASSERT_TRUE(g->EditorOpen());
+
+    alignas(QKeyEvent) unsigned char storage[sizeof(QKeyEvent)];
+    auto send = [&](QWidget* to, Qt::Key key, const QString& text) {
+        auto* e = new (storage) QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(to, e);
+        e->~QKeyEvent();
+    };
+    send(g->InplaceEditor(), Qt::Key_C, QStringLiteral("c"));
+    g->SetEditorMode(false);
+    ASSERT_FALSE(g->EditorOpen());
+    send(g, Qt::Key_D, QStringLiteral("d"));
+    EXPECT_EQ(typed, QStringLiteral("cd"));
+    EXPECT_TRUE(g->EditorOpen());
+    EXPECT_EQ(g->Cells(0, 1), QStringLiteral("d"));
 }

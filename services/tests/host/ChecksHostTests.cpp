@@ -1,11 +1,9 @@
 // The goods checks and the price, packaging and waybill queries on the reference host's sample
 // database, in both dialects.
 
-#include "HostServer.h"
+#include "HostFixture.h"
 #include "ModalDriver.h"
 #include "UnitVeyraClass.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -20,15 +18,14 @@ protected:
     void Open(const QDate& day) {
         svc.reset();
         server.reset();
-        const QString path = dir.filePath(day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".db"));
-        CreateSampleDatabase(path, day);
-        server = THostServer::Open(path, QString::fromLatin1(GetParam()));
+        sample = std::make_unique<TSampleHost>(day);
+        server = sample->Open(QString::fromLatin1(GetParam()));
         svc = std::make_unique<TVeyraClass>(ICoorDisp(server.get()), 0);
-        svc->FUnitType = QStringLiteral("02");
+        svc->SetUnitType(QStringLiteral("02"));
     }
     void TearDown() override { EXPECT_EQ(boxes.Count(), 0) << "no check shows a box on the sample data"; }
 
-    QTemporaryDir dir;
+    std::unique_ptr<TSampleHost> sample;
     TModalDriver boxes;
     TComPtr<THostServer> server;
     std::unique_ptr<TVeyraClass> svc;
@@ -87,14 +84,14 @@ TEST_P(ChecksOnHost, BusinessStatusOfGoodsBatchesAndVariants) {
         {"00", "020002", "0102", {bkSubdistAccept}, 2, "G", "F", Refused, "该商品不能代配验收！"},
     };
     for (const Case& c : cases) {
-        svc->FUnitType = c.unitType;
+        svc->SetUnitType(c.unitType);
         QString error;
         EXPECT_EQ(svc->CheckGoodsBusiness(c.goods, c.department, c.kinds, c.mode, c.first, c.second, error),
                   c.answer)
             << qPrintable(c.unitType + " " + c.goods + " " + c.first + " " + error);
         EXPECT_EQ(error, c.error) << qPrintable(c.unitType + " " + c.goods + " " + c.first);
     }
-    EXPECT_EQ(svc->FLevel1CodeLen, 2);
+    EXPECT_EQ(svc->Level1CodeLen(), 2);
 }
 
 TEST_P(ChecksOnHost, PricesAndPackages) {

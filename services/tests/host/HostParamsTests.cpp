@@ -1,17 +1,13 @@
 #include "UnitVeyraClass.h"
 
-#include "HostServer.h"
+#include "HostFixture.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(HostSystemParams, EachFormsElementSetLoadsFromTheSampleDatabase) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("sample.db"));
-    CreateSampleDatabase(path, QDate(2024, 3, 15));
-    TComPtr<THostServer> server = THostServer::Open(path, QStringLiteral("SQLSERVER"));
-    server->SetClock(QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
+    const TSampleHost sample;
+    TComPtr<THostServer> server = sample.Open(QStringLiteral("SQLSERVER"));
+    server->SetClock(QDateTime(SampleDay, QTime(10, 30)));
 
     const struct {
         const char* form;

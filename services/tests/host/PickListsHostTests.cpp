@@ -2,65 +2,31 @@
 // dialects.
 #include "UnitVeyraClass.h"
 
-#include "HostServer.h"
+#include "HostFixture.h"
 #include "ListView.h"
 #include "ModalDriver.h"
+#include "PickListHarness.h"
 
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-namespace {
-const QDate kDay(2024, 3, 15);
-}
-
-class PickListsOnHost : public ::testing::TestWithParam<const char*> {
+class PickListsOnHost : public ::testing::TestWithParam<const char*>, protected TPickListHarness {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        const QString path = dir.filePath("sample.db");
-        CreateSampleDatabase(path, kDay);
-        server = THostServer::Open(path, GetParam());
-        server->SetClock(QDateTime(kDay, QTime(10, 0)));
-        window.resize(900, 600);
-        panel = new QWidget(&window);
-        panel->setGeometry(0, 0, 900, 600);
-        edit = new QLineEdit(panel);
-        next = new QLineEdit(panel);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        server = sample.Open(QString::fromLatin1(GetParam()));
+        server->SetClock(QDateTime(SampleDay, QTime(10, 0)));
+        ShowWindow();
         svc = std::make_unique<TVeyraClass>(ICoorDisp(server.get()), WindowHandle(&window));
     }
     void TearDown() override { EXPECT_EQ(boxes.Unexpected(), 0); }
 
-    TListView* List() const { return svc->FListView.get(); }
-    void Key(Qt::Key key) { QTest::keyClick(List(), key); }
-    // Moves to the row with this caption and takes it.
-    void Take(const QString& caption) {
-        for (int i = 0; i < List()->ItemCount(); ++i)
-            if (TListView::Caption(List()->Item(i)) == caption)
-                List()->SelectItem(i);
-        ASSERT_EQ(TListView::Caption(List()->Selected()), caption);
-        Key(Qt::Key_Return);
-    }
-    QStringList Captions() const {
-        QStringList c;
-        for (int i = 0; List()->isVisible() && i < List()->ItemCount(); ++i)
-            c << TListView::Caption(List()->Item(i));
-        return c;
-    }
-    QString Sub(int row, int n) const { return TListView::SubItem(List()->Item(row), n); }
+    TVeyraClass* Service() const override { return svc.get(); }
 
-    QTemporaryDir dir;
+    TSampleHost sample;
     TComPtr<THostServer> server;
     TModalDriver boxes;
-    QWidget window;
-    QWidget* panel = nullptr;
-    QLineEdit* edit = nullptr;
-    QLineEdit* next = nullptr;
     std::unique_ptr<TVeyraClass> svc;
 };
 
@@ -88,7 +54,7 @@ TEST_P(PickListsOnHost, SuppliersAndDepartmentsLevelByLevel) {
 
     TDepartmentInfo d;
     svc->ShowDepartmentList(0, panel, 0, 0, 0, 0, Qt::white, d, "01", edit, next, "", "", "0", "");
-    EXPECT_EQ(svc->FLevel1CodeLen, 2);
+    EXPECT_EQ(svc->Level1CodeLen(), 2);
     EXPECT_EQ(Captions(), QStringList({"01"}));
     Key(Qt::Key_Return);
     EXPECT_EQ(Captions(), QStringList({"0101", "0102", "0103"})) << "a controlled department is not offered";
@@ -211,3 +177,150 @@ TEST_P(PickListsOnHost, PackagesReasonsBatchesAndSubCodes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, PickListsOnHost, ::testing::Values("SQLSERVER", "DB2"));
+
+// ---- the further lists -----------------------------------------------------------------------------
+
+TEST_P(PickListsOnHost, PlainTreeListsFindTheirRows) {
+    TCodeNameInfo o;
+    svc->ShowDeptClassList(0, panel, 0, 0, 0, 0, Qt::white, o, "0", edit, next, 0, "");
+    EXPECT_EQ(Captions(), QStringList({"01", "02"}));
+    Take("01");
+    EXPECT_EQ(Captions(), QStringList({"0101", "0102"})) << "a class with children opens its level";
+    Take("0102");
+    EXPECT_EQ(o.FCode, "0102");
+    EXPECT_EQ(o.FName, "街边门店");
+
+    svc->ShowDeptClassList(1, panel, 0, 0, 0, 0, Qt::white, o, "社", edit, next, 2, "01");
+    EXPECT_EQ(o.FCode, "0101") << "level 2 under 01 by name: one leaf, taken";
+    svc->ShowDistrictList(1, panel, 0, 0, 0, 0, Qt::white, o, "商圈", edit, next, 0, "");
+    EXPECT_EQ(Captions(), QStringList({"01", "0101", "0102"}));
+    Key(Qt::Key_Escape);
+    svc->ShowDistrictList(0, panel, 0, 0, 0, 0, Qt::white, o, "", edit, next, 2, "01");
+    EXPECT_EQ(Captions(), QStringList({"0101", "0102"}));
+    Key(Qt::Key_Escape);
+
+    svc->ShowDjDeptClassList(0, panel, 0, 0, 0, 0, Qt::white, o, "M", edit, next);
+    EXPECT_EQ(o.FCode, "MD");
+    svc->ShowClientList(1, panel, 0, 0, 0, 0, Qt::white, o, "团购", edit, next);
+    EXPECT_EQ(o.FCode, "201");
+    EXPECT_EQ(o.FName, "西湖团购客户");
+    svc->ShowClientList(0, panel, 0, 0, 0, 0, Qt::white, o, "2", edit, next);
+    EXPECT_EQ(Captions(), QStringList({"2"}));
+    Take("2");
+    EXPECT_EQ(o.FCode, "201") << "the client's level holds one leaf, taken";
+    svc->ShowClientClassList(1, panel, 0, 0, 0, 0, Qt::white, o, "团", edit, next);
+    EXPECT_EQ(o.FCode, "01");
+    svc->ShowAreaList(1, panel, 0, 0, 0, 0, Qt::white, o, "前", edit, next);
+    EXPECT_EQ(o.FName, "前场");
+    svc->ShowAreaList(0, panel, 0, 0, 0, 0, Qt::white, o, "0", edit, next);
+    EXPECT_EQ(o.FCode, "01");
+}
+
+TEST_P(PickListsOnHost, GoodsClassesOfTheirOwnTable) {
+    TGoodsClassInfo c;
+    svc->ShowGoodsClassList(0, panel, 1, -1, 0, 0, 0, 0, Qt::white, c, "01", edit, next);
+    EXPECT_EQ(Captions(), QStringList({"0101", "0102"})) << "leaves of any level";
+    Take("0102");
+    EXPECT_EQ(c.FFlbm, "0102");
+    EXPECT_EQ(c.FFlmc, "乳品");
+    svc->ShowGoodsClassList(1, panel, 2, 1, 0, 0, 0, 0, Qt::white, c, "进口", edit, next);
+    EXPECT_EQ(c.FFlbm, "01");
+    EXPECT_EQ(c.FFlmc, "进口商品");
+    EXPECT_EQ(c.FJb, 1);
+
+    svc->ShowGoodsClassListById(0, panel, 1, 10, 10, 0, 0, Qt::white, c, "0", edit, next);
+    EXPECT_EQ(Captions(), QStringList({"01"}));
+    Take("01");
+    EXPECT_EQ(Captions(), QStringList({"0101", "0102"})) << "class 01 of table 1 has children";
+    Take("0101");
+    EXPECT_EQ(c.FFlbm, "0101");
+    EXPECT_EQ(c.FJb, 2);
+    svc->ShowGoodsClassListById(0, panel, 2, 10, 10, 0, 0, Qt::white, c, "0", edit, next);
+    EXPECT_EQ(c.FFlmc, "进口商品") << "table 2's class 01 is a leaf";
+}
+
+TEST_P(PickListsOnHost, WarehousesWithTheStockOfAGoods) {
+    TWarehouseInfo w;
+    svc->ShowWarehouseList(" 010001 ", 0, panel, 0, 0, 0, 0, Qt::white, w, "0", edit, next);
+    EXPECT_EQ(Captions(), QStringList({"01"}));
+    Take("01");
+    EXPECT_EQ(Captions(), QStringList({"0101", "0102"}));
+    EXPECT_EQ(Sub(0, 1), "200.00");
+    EXPECT_EQ(Sub(1, 1), "0.00") << "no row of the month table";
+    Take("0101");
+    EXPECT_EQ(w.FCkbm, "0101");
+    EXPECT_EQ(w.FKcsl, 200.0);
+
+    svc->ShowWarehouseList("", 1, panel, 0, 0, 0, 0, Qt::white, w, "库", edit, next);
+    EXPECT_EQ(Captions(), QStringList({"0101", "0102"}));
+    Key(Qt::Key_Escape);
+
+    qint32 length = -1;
+    qint32 level = -1;
+    QString error;
+    EXPECT_TRUE(svc->SplitWarehouseLevel(length, level, SamplePeriod, error)) << error.toStdString();
+    EXPECT_EQ(level, 0);
+    EXPECT_EQ(length, 20) << "no warehouse stands at level 0";
+    svc->SetStorageLevelOnly(true);
+    svc->ShowWarehouseList("", 0, panel, 0, 0, 0, 0, Qt::white, w, "0101", edit, next);
+    EXPECT_EQ(w.FCkbm, "0101");
+    EXPECT_FALSE(svc->StorageLevelOnly()) << "a split level of 0 switches the restriction off";
+}
+
+TEST_P(PickListsOnHost, DisplayItemsFreeAndBookedAndChannelFees) {
+    const QString today = SampleDay.toString("yyyyMMdd");
+    TExhibitInfo x;
+    svc->ShowExhibitItemList("01", 1, panel, 0, 0, 0, 0, Qt::white, x, "端架", "", today, "001", "", edit,
+                             next);
+    ASSERT_EQ(Captions(), QStringList({"0101", "0102"}));
+    EXPECT_EQ(Sub(0, 3), "空闲");
+    EXPECT_EQ(Sub(1, 3), "非空闲");
+    EXPECT_EQ(Sub(1, 4), SampleDay.addYears(1).toString("yyyy-MM-dd"));
+    Take("0102");
+    EXPECT_EQ(x.FClxmbm, "0102");
+    EXPECT_EQ(x.FSfbz, 150.0);
+    EXPECT_EQ(x.FXmzt, "1");
+    EXPECT_EQ(x.FHsdwh, "001");
+    svc->ShowExhibitItemList("01", 0, panel, 0, 0, 0, 0, Qt::white, x, "0101", "", today, "", "", edit, next);
+    EXPECT_EQ(x.FClxmbm, "0101") << "no unit given: the level is found all the same";
+    EXPECT_EQ(x.FXmzt, "0");
+
+    TChannelFeeInfo f;
+    svc->ShowChannelFeeList(1, panel, 0, 0, 0, 0, Qt::white, f, "端架", edit, next);
+    EXPECT_EQ(Captions(), QStringList({"0101", "0102"}));
+    Take("0101");
+    EXPECT_EQ(f.FSfbz, 200.0);
+    svc->ShowChannelFeeList(0, panel, 0, 0, 0, 0, Qt::white, f, "0102", edit, next);
+    EXPECT_EQ(f.FClxmmc, "二号端架");
+}
+
+TEST_P(PickListsOnHost, SeveralGoodsAtOnce) {
+    TGoodsInfo g;
+    QList<TGoodsInfo> chosen;
+    svc->ShowMultiGoodsList(3, panel, 0, 0, 0, 0, Qt::white, g, "690123450", edit, next, chosen, "");
+    ASSERT_GE(List()->ItemCount(), 4);
+    for (int i = 0; i < List()->ItemCount(); ++i)
+        List()->Item(i)->setSelected(true);
+    Key(Qt::Key_Return);
+    QStringList codes;
+    for (const TGoodsInfo& c : chosen)
+        codes << c.FSpbm;
+    codes.sort();
+    EXPECT_EQ(codes, QStringList({"010001", "010002", "010004", "020001", "020002", "020003"}))
+        << "each goods once, however many of its barcodes were chosen";
+    EXPECT_TRUE(g.FSpbm.isEmpty());
+
+    chosen.clear();
+    svc->ShowMultiGoodsList(1, panel, 0, 0, 0, 0, Qt::white, g, "纯牛奶", edit, next, chosen, "");
+    ASSERT_EQ(chosen.size(), 1) << "a single leaf is taken at once";
+    EXPECT_EQ(chosen[0].FSpbm, "010002");
+}
+
+// The goods' size and model of the sub-code, not the barcode's own text.
+TEST_P(PickListsOnHost, AGoodsTakenWholeCarriesItsSubCodesSize) {
+    TGoodsInfo g;
+    svc->ShowGoodsList(0, panel, 0, 0, 0, 0, Qt::white, g, "020002", edit, next, "", false, false);
+    EXPECT_EQ(g.FSpbm, "020002");
+    EXPECT_EQ(g.FZmbm, "01");
+    EXPECT_EQ(g.FZmgg, "均码");
+}

@@ -1,10 +1,15 @@
 #include "HostFixture.h"
 
-void HostFixture::SetUp() {
-    ASSERT_TRUE(Dir.isValid());
-    Path = Dir.filePath(QStringLiteral("sample.db"));
-    CreateSampleDatabase(Path, SampleDay);
+#include "SysUtils.h"
+
+TSampleHost::TSampleHost(const QDate& day) {
+    if (!FDir.isValid())
+        throw Exception(QStringLiteral("no temporary folder for the sample database"));
+    FPath = FDir.filePath(QStringLiteral("sample.db"));
+    CreateSampleDatabase(FPath, day);
 }
+
+void HostFixture::SetUp() {}
 
 TSqliteDb& HostFixture::Db() {
     if (!FDb)

@@ -1,5 +1,6 @@
 #pragma once
-// A sample database made for a fixed day in a temporary folder, and calls on the server object.
+// The reference host for tests: a sample database made for a fixed day in a temporary folder, the
+// server object on it, and calls on the server object.
 
 #include "HostDatabase.h"
 #include "HostServer.h"
@@ -12,6 +13,21 @@
 inline const QDate SampleDay(2024, 3, 15);
 inline const QString SamplePeriod = QStringLiteral("202403");
 
+// A sample database made for `day` in a temporary folder of its own, and server objects on it.
+class TSampleHost {
+public:
+    explicit TSampleHost(const QDate& day = SampleDay);
+    const QString& Path() const { return FPath; }
+    // Another file in the sample's folder.
+    QString FilePath(const QString& name) const { return FDir.filePath(name); }
+    // The server object answering as `kind` ("SQLSERVER" or "DB2").
+    TComPtr<THostServer> Open(const QString& kind) const { return THostServer::Open(FPath, kind); }
+
+private:
+    QTemporaryDir FDir;
+    QString FPath;
+};
+
 class HostFixture : public testing::Test {
 protected:
     void SetUp() override;
@@ -19,7 +35,7 @@ protected:
     TComPtr<THostServer> OpenServer(const QString& kind = QStringLiteral("SQLSERVER")) {
         Db().Exec(QStringLiteral("insert or replace into tbHostParam (f_csmc, f_csz) values ('gdrq', ?)"),
                   {SampleDay.toString(QStringLiteral("yyyyMMdd"))});
-        TComPtr<THostServer> server = THostServer::Open(Path, kind);
+        TComPtr<THostServer> server = Sample.Open(kind);
         server->SetOperator(QStringLiteral("0001"));
         return server;
     }
@@ -27,8 +43,8 @@ protected:
     TSqliteDb& Db();
     int Count(const QString& sql, const QVariantList& params = {});
 
-    QTemporaryDir Dir;
-    QString Path;
+    TSampleHost Sample;
+    const QString& Path = Sample.Path();
 
 private:
     std::unique_ptr<TSqliteDb> FDb;

@@ -1,0 +1,97 @@
+// The grid report over a query result of 10,000 rows and 8 columns: laying out the pages and
+// writing CSV, beside the bare work of reading every cell text (and joining it into CSV).
+#include "BenchMain.h"
+#include "ClientDataSet.h"
+#include "RMExport.h"
+#include "RMGridReport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int Rows = 10000;
+
+struct TResult {
+    TClientDataSet Data;
+    TRMDataSetGridSource Source{&Data};
+    TResult() {
+        for (const char* name : {"f_djh", "f_spbm", "f_spmc", "f_zdrq"})
+            Data.FieldDefs.Add(QLatin1String(name), ftString, 60);
+        for (const char* name : {"f_gjsl", "f_gjdj", "f_gjje", "f_lsje"})
+            Data.FieldDefs.Add(QLatin1String(name), ftFloat);
+        Data.CreateDataSet();
+        for (int i = 0; i < Rows; ++i)
+            Data.AppendRecord({QStringLiteral("%1").arg(i / 5 + 1, 10, 10, QLatin1Char('0')),
+                               QStringLiteral("%1").arg(100000 + i % 700),
+                               QStringLiteral("商品名称%1").arg(i % 700), QStringLiteral("20261201"),
+                               i % 17 + 1.0, 1.2345, (i % 17 + 1) * 1.2345, i * 0.5});
+        Data.MergeChangeLog();
+        for (const char* name : {"f_gjdj"})
+            Data.FieldByName(QLatin1String(name))->DisplayFormat = QStringLiteral("0.0000");
+        for (const char* name : {"f_gjje", "f_lsje"})
+            Data.FieldByName(QLatin1String(name))->DisplayFormat = QStringLiteral("0.00");
+    }
+};
+
+TResult& Result() {
+    static TResult result;
+    return result;
+}
+
+QList<QStringList> BareCells() {
+    const TRMDataSetGridSource& s = Result().Source;
+    const int columns = int(s.Columns().size());
+    QList<QStringList> rows;
+    for (int r = 0; r < s.RowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < columns; ++c)
+            row << s.CellText(r, c);
+        rows << row;
+    }
+    return rows;
+}
+
+void BM_BareCellTexts(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BareCells());
+}
+BENCHMARK(BM_BareCellTexts)->Unit(benchmark::kMillisecond);
+
+void BM_GridReportPrepare(benchmark::State& state) {
+    TRMGridReport report;
+    report.Grid = &Result().Source;
+    for (auto _ : state) {
+        report.PrepareReport();
+        benchmark::DoNotOptimize(report.PreparedReport().Pages.size());
+    }
+}
+BENCHMARK(BM_GridReportPrepare)->Unit(benchmark::kMillisecond);
+
+void BM_BareCsv(benchmark::State& state) {
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        QString out;
+        for (const QStringList& row : BareCells())
+            out += row.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+        QFile f(dir.filePath(QStringLiteral("bare.csv")));
+        f.open(QIODevice::WriteOnly);
+        f.write(out.toUtf8());
+    }
+}
+BENCHMARK(BM_BareCsv)->Unit(benchmark::kMillisecond);
+
+void BM_GridReportCsv(benchmark::State& state) {
+    QTemporaryDir dir;
+    TRMGridReport report;
+    report.Grid = &Result().Source;
+    for (auto _ : state)
+        report.ExportTo(dir.filePath(QStringLiteral("grid.csv")));
+}
+BENCHMARK(BM_GridReportCsv)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunWidgetBenchmarks(argc, argv);
+}

@@ -1,0 +1,36 @@
+#include "RMDBGridSource.h"
+
+#include "DBGridEh.h"
+
+QList<int> TRMDBGridEhSource::visibleColumns() const {
+    QList<int> out;
+    if (FGrid)
+        for (int c = 0; c < FGrid->Columns().Count(); ++c)
+            if (FGrid->Columns()[c]->Visible())
+                out << c;
+    return out;
+}
+
+QList<IRMGridSource::TColumn> TRMDBGridEhSource::Columns() const {
+    QList<TColumn> out;
+    for (int c : visibleColumns()) {
+        const TColumnEh* column = FGrid->Columns()[c];
+        TColumn col;
+        col.Title = column->TitleText();
+        col.Width = column->Width();
+        col.Align = RMIsNumberField(column->Field()) ? Qt::AlignRight : Qt::AlignLeft;
+        if (FGrid->FooterRowCount() > 0)
+            col.Footer = FGrid->FooterText(c);
+        out << col;
+    }
+    return out;
+}
+
+int TRMDBGridEhSource::RowCount() const {
+    return FGrid && FGrid->DataLinkActive() ? FGrid->DataSet()->RecordCount() : 0;
+}
+
+QString TRMDBGridEhSource::CellText(int row, int column) const {
+    const QList<int> columns = visibleColumns();
+    return column >= 0 && column < columns.size() ? FGrid->CellText(row, columns[column]) : QString();
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The grid report's view of a data-aware grid: its visible columns in order, their titles, widths
+// and footers, and the texts it displays, read by record position.
+
+#include "RMGridReport.h"
+
+class TDBGridEh;
+
+class TRMDBGridEhSource : public IRMGridSource {
+public:
+    explicit TRMDBGridEhSource(TDBGridEh* grid) : FGrid(grid) {}
+    QList<TColumn> Columns() const override;
+    int RowCount() const override;
+    QString CellText(int row, int column) const override;
+
+private:
+    QList<int> visibleColumns() const;
+    TDBGridEh* FGrid;
+};

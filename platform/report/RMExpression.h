@@ -1,0 +1,26 @@
+#pragma once
+// Evaluates the [expressions] of a text object: [name] a variable, [DataSet."field"] a field of
+// the current record, [SUM(DataSet."field")] the sum over every record, [Page#], [TotalPages] and
+// [Line#] (the record's number in the band). A numeric value is written with the display format
+// (the object's, else the field's); other text stands as it is.
+
+#include "RMVariables.h"
+
+#include <QString>
+
+class TClientDataSet;
+
+struct TRMEvalContext {
+    const TRMVariables* Variables = nullptr;
+    TClientDataSet* DataSet = nullptr;
+    QString DataSetName; // empty: any name reaches DataSet
+    int Record = -1;     // 0-based record of DataSet; -1: none
+    int Page = 1;
+    int TotalPages = 1;
+    int Line = 0;
+};
+
+namespace RMExpression {
+// Raises ERMReportError for an unknown variable, data set or field, or an unclosed "[".
+QString Evaluate(const QString& text, const QString& displayFormat, const TRMEvalContext& context);
+} // namespace RMExpression

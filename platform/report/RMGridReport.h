@@ -1,0 +1,69 @@
+#pragma once
+// The grid report: prints what a data-aware grid shows (its visible columns, titles, widths,
+// display texts and footers) on A4 portrait with a page header (variables Title and Condi) and a
+// column footer (Date, Time, Oper, page of pages).
+
+#include "RMPrepared.h"
+#include "RMVariables.h"
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+class TClientDataSet;
+class TField;
+
+// What the grid report reads of a grid. Rows are read by position.
+class IRMGridSource {
+public:
+    struct TColumn {
+        QString Title;  // "a|b" is a two-level title: group a, column b
+        int Width = 64; // screen pixels (96 to the inch)
+        Qt::Alignment Align = Qt::AlignLeft;
+        QString Footer; // the footer row's text; empty when none
+    };
+    virtual ~IRMGridSource() = default;
+    virtual QList<TColumn> Columns() const = 0; // the visible columns, in display order
+    virtual int RowCount() const = 0;
+    virtual QString CellText(int row, int column) const = 0; // as the grid displays it
+};
+
+// A grid source over a data set's visible fields (label, display width, display format); numbers
+// are right-aligned. Footers are set by the caller.
+class TRMDataSetGridSource : public IRMGridSource {
+public:
+    explicit TRMDataSetGridSource(TClientDataSet* dataSet) : FDataSet(dataSet) {}
+    QList<TColumn> Columns() const override;
+    int RowCount() const override;
+    QString CellText(int row, int column) const override;
+    QStringList Footers; // by visible column
+
+private:
+    QList<int> visibleFields() const;
+    TClientDataSet* FDataSet;
+};
+
+// Number fields print right-aligned.
+bool RMIsNumberField(const TField* field);
+
+class TRMGridReport {
+public:
+    IRMGridSource* Grid = nullptr;
+    TRMPage Page = DefaultPage();
+    double PageHeaderHeight = 40; // screen pixels; Title on the first line, Condi below
+    // Set: only the column titles and the footer row are printed, no data rows.
+    bool ShowMasterData = false;
+    bool ShowPrintDialog = false;
+    QWidget* PreviewOwner = nullptr;
+    TRMVariables Variables; // Title, Condi, Date, Time, Oper
+
+    static TRMPage DefaultPage(); // A4 portrait, margins of 38 screen pixels
+    void PrepareReport();         // raises ERMReportError without a grid
+    const TRMPreparedReport& PreparedReport() const { return FPrepared; }
+    void ShowReport();     // prepare and preview
+    QString PrintReport(); // prepare and print without dialog; see RMPrint::Print
+    void ExportTo(const QString& fileName);
+
+private:
+    TRMPreparedReport FPrepared;
+};

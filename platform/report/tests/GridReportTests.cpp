@@ -1,0 +1,481 @@
+#include "ModalDriver.h"
+#include "RMBackend.h"
+#include "RMExport.h"
+#include "RMGridReport.h"
+#include "RMPreview.h"
+#include "RMReport.h"
+#include "ReportFixtures.h"
+#include "TestArtifacts.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A query result as the detail query shows it: a hidden field, a two-level title, footers.
+struct TGridFixture {
+    TClientDataSet Data;
+    TRMDataSetGridSource Source{&Data};
+    TRMGridReport Report;
+
+    explicit TGridFixture(int rows) {
+        Data.FieldDefs.Add(QStringLiteral("f_djh"), ftString, 10);
+        Data.FieldDefs.Add(QStringLiteral("f_spmc"), ftString, 60);
+        Data.FieldDefs.Add(QStringLiteral("f_rzrq"), ftString, 8);
+        Data.FieldDefs.Add(QStringLiteral("f_gjzsl"), ftInteger);
+        Data.FieldDefs.Add(QStringLiteral("f_gjsl"), ftFloat);
+        Data.FieldDefs.Add(QStringLiteral("f_gjje"), ftFloat);
+        Data.CreateDataSet();
+        double sum = 0;
+        for (int i = 0; i < rows; ++i) {
+            Data.AppendRecord({QStringLiteral("%1").arg(i + 1, 10, 10, QLatin1Char('0')),
+                               i % 3 ? QStringLiteral("可口可乐, 330ml \"罐装\"") : QStringLiteral("矿泉水"),
+                               QStringLiteral("20261201"), i % 4, 2.5 * i, 1.255 * (i + 1)});
+            sum += 1.255 * (i + 1);
+        }
+        Data.MergeChangeLog();
+        const char* labels[] = {"单据号",        "商品名称",      "入账日期",
+                                "购进数量|整件", "购进数量|合计", "无税金额"};
+        for (int i = 0; i < 6; ++i)
+            Data.Fields(i)->DisplayLabel = QString::fromUtf8(labels[i]);
+        Data.FieldByName(QStringLiteral("f_rzrq"))->Visible = false;
+        Data.FieldByName(QStringLiteral("f_gjsl"))->DisplayFormat = QStringLiteral("0.000");
+        Data.FieldByName(QStringLiteral("f_gjje"))->DisplayFormat = QStringLiteral("0.00");
+        Data.FieldByName(QStringLiteral("f_spmc"))->DisplayWidth = 30;
+        Data.FieldByName(QStringLiteral("f_djh"))->DisplayWidth = 12;
+        Source.Footers = {QStringLiteral("合计:%1条").arg(rows), QString(), QString(), QString(),
+                          FormatFloat(QStringLiteral("0.00"), sum)};
+        Report.Grid = &Source;
+        Report.Variables.Set(QStringLiteral("Title"), QStringLiteral("代配单明细查询"));
+        Report.Variables.Set(QStringLiteral("Condi"), QString());
+        Report.Variables.Set(QStringLiteral("Date"), QStringLiteral("20261212"));
+        Report.Variables.Set(QStringLiteral("Time"), QStringLiteral("15:30:00"));
+        Report.Variables.Set(QStringLiteral("Oper"), QStringLiteral("张三"));
+    }
+
+    // The grid's rows as displayed: titles (lower level), data, footers.
+    QList<QStringList> Rows() const {
+        QList<QStringList> out;
+        for (int r = 0; r < Source.RowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < Source.Columns().size(); ++c)
+                row << Source.CellText(r, c);
+            out << row;
+        }
+        return out;
+    }
+};
+
+QStringList BandTexts(const TRMPreparedPage& page, TRMBandType band) {
+    QStringList out;
+    for (const auto& item : page.Items)
+        if (item.Band == band && !item.Text.isEmpty())
+            out << item.Text;
+    return out;
+}
+
+// Runs a Python snippet on a file and returns its JSON answer (rows of cell texts).
+QList<QStringList> PythonRows(const QString& script, const QString& file) {
+    QProcess p;
+    p.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, file});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QList<QStringList> rows;
+    for (const auto& row : QJsonDocument::fromJson(p.readAllStandardOutput()).array()) {
+        QStringList cells;
+        for (const auto& cell : row.toArray())
+            cells << cell.toString();
+        rows << cells;
+    }
+    return rows;
+}
+
+const QString CsvReader = QStringLiteral(R"(
+import csv, json, sys
+with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:
+    print(json.dumps(list(csv.reader(f))))
+)");
+
+// Reads the first sheet of an .xlsx with the standard library only: shared strings and cells.
+const QString XlsxReader = QStringLiteral(R"(
+import json, re, sys, zipfile
+import xml.etree.ElementTree as ET
+ns = {'m': 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'}
+z = zipfile.ZipFile(sys.argv[1])
+shared = []
+if 'xl/sharedStrings.xml' in z.namelist():
+    for si in ET.fromstring(z.read('xl/sharedStrings.xml')).findall('m:si', ns):
+        shared.append(''.join(t.text or '' for t in si.iter('{%s}t' % ns['m'])))
+rows = []
+for row in ET.fromstring(z.read('xl/worksheets/sheet1.xml')).iter('{%s}row' % ns['m']):
+    r = int(row.get('r')) - 1
+    while len(rows) <= r:
+        rows.append([])
+    for c in row.findall('m:c', ns):
+        col = 0
+        for ch in re.match('[A-Z]+', c.get('r')).group(0):
+            col = col * 26 + ord(ch) - 64
+        v = c.find('m:v', ns)
+        text = '' if v is None else v.text
+        if c.get('t') == 's':
+            text = shared[int(text)]
+        cells = rows[r]
+        while len(cells) < col:
+            cells.append('')
+        cells[col - 1] = text
+print(json.dumps(rows))
+)");
+
+bool SameCell(const QString& written, const QString& read) {
+    double a, b;
+    if (written == read)
+        return true;
+    return TryStrToFloat(written, a) && TryStrToFloat(read, b) && qAbs(a - b) < 1e-9;
+}
+
+} // namespace
+
+TEST(GridReport, PrintsTitlesRowsFootersAndPageOfPages) {
+    TGridFixture f(3);
+    f.Report.PrepareReport();
+    const TRMPreparedReport& r = f.Report.PreparedReport();
+    ASSERT_EQ(r.Pages.size(), 1);
+    const TRMPreparedPage& page = r.Pages[0];
+    EXPECT_EQ(page.Paper, TRMGridReport::DefaultPage());
+    EXPECT_NEAR(page.Paper.MarginLeft, 10.05, 0.01);
+    // The group title spans both quantity columns once; the hidden field is not printed.
+    EXPECT_EQ(BandTexts(page, TRMBandType::PageHeader),
+              QStringList({"代配单明细查询", "单据号", "商品名称", "购进数量", "整件", "合计", "无税金额"}));
+    EXPECT_EQ(BandTexts(page, TRMBandType::MasterData).mid(0, 5),
+              QStringList({"0000000001", "矿泉水", "0", "0.000", "1.26"}));
+    EXPECT_EQ(BandTexts(page, TRMBandType::Summary), QStringList({"合计:3条", "7.53"}));
+    EXPECT_EQ(
+        BandTexts(page, TRMBandType::PageFooter),
+        QStringList({"打印日期:20261212", "打印时间:15:30:00", "操 作 员:张三", "页    数:第1页/共1页"}));
+    // Numbers are right-aligned; the group title is as wide as its two columns.
+    for (const auto& item : page.Items) {
+        if (item.Text == QStringLiteral("1.26")) {
+            EXPECT_TRUE(item.Align & Qt::AlignRight);
+        }
+        if (item.Text == QStringLiteral("购进数量")) {
+            EXPECT_NEAR(item.Rect.width(), 2 * 64 * 25.4 / 96, 0.01);
+        }
+    }
+
+    // Totals only: titles and footer row, no data rows.
+    f.Report.ShowMasterData = true;
+    f.Report.PrepareReport();
+    EXPECT_TRUE(BandTexts(f.Report.PreparedReport().Pages[0], TRMBandType::MasterData).isEmpty());
+    EXPECT_EQ(BandTexts(f.Report.PreparedReport().Pages[0], TRMBandType::Summary).size(), 2);
+}
+
+TEST(GridReport, PagesRepeatTheHeaderAndTheTotalsFollowTheLastRow) {
+    TGridFixture f(120);
+    f.Report.Variables.Set(QStringLiteral("Condi"),
+                           QStringLiteral("入账日期:2026-12-01至2026-12-31\n部门编码 = 0101"));
+    f.Report.PageHeaderHeight = 18 * 2 + 28;
+    f.Report.PrepareReport();
+    const TRMPreparedReport& r = f.Report.PreparedReport();
+    ASSERT_GE(r.Pages.size(), 3);
+    const int pages = int(r.Pages.size());
+    int printed = 0;
+    for (int p = 0; p < pages; ++p) {
+        const QStringList header = BandTexts(r.Pages[p], TRMBandType::PageHeader);
+        EXPECT_EQ(
+            header.mid(0, 3),
+            QStringList({"代配单明细查询", "入账日期:2026-12-01至2026-12-31\n部门编码 = 0101", "单据号"}));
+        EXPECT_EQ(BandTexts(r.Pages[p], TRMBandType::PageFooter).last(),
+                  QStringLiteral("页    数:第%1页/共%2页").arg(p + 1).arg(pages));
+        printed += int(BandTexts(r.Pages[p], TRMBandType::MasterData).size());
+        EXPECT_EQ(BandTexts(r.Pages[p], TRMBandType::Summary).isEmpty(), p < pages - 1);
+    }
+    EXPECT_EQ(printed, 120 * 5);
+    // Nothing runs into the column footer.
+    for (const auto& page : r.Pages)
+        for (const auto& item : page.Items)
+            if (item.Band != TRMBandType::PageFooter) {
+                EXPECT_LE(item.Rect.bottom(), 297 - 10.05 - 7 + 1e-6);
+            }
+}
+
+TEST(GridReport, ExportsReadBackAsTheGridShowsIt) {
+    QTemporaryDir dir;
+    TGridFixture f(60);
+    f.Report.PrepareReport();
+    const QList<QStringList> table = RMExport::Table(f.Report.PreparedReport());
+    // Every grid row is a row of the table, in order; titles and footers too.
+    const QList<QStringList> rows = f.Rows();
+    int at = int(table.indexOf(rows.first()));
+    ASSERT_GE(at, 0);
+    for (const QStringList& row : rows) {
+        while (at < table.size() && table[at] != row)
+            ++at;
+        ASSERT_LT(at, table.size()) << row.join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_TRUE(table.contains(QStringList({"合计:60条", "", "", "", f.Source.Footers[4]})));
+
+    const bool python = !QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty();
+    for (const QString suffix : {"csv", "xlsx"}) {
+        const QString file = dir.filePath(QStringLiteral("grid.") + suffix);
+        f.Report.ExportTo(file);
+        QFile::copy(file, TestArtifactPath(QStringLiteral("grid-export.") + suffix));
+        if (!python)
+            continue;
+        const QList<QStringList> read =
+            PythonRows(suffix == QLatin1String("csv") ? CsvReader : XlsxReader, file);
+        ASSERT_EQ(read.size(), table.size()) << suffix.toStdString();
+        for (int r = 0; r < table.size(); ++r) {
+            ASSERT_GE(read[r].size(), table[r].size()) << suffix.toStdString() << " row " << r;
+            for (int c = 0; c < table[r].size(); ++c)
+                EXPECT_TRUE(SameCell(table[r][c], read[r][c]))
+                    << suffix.toStdString() << " " << table[r][c].toStdString() << " / "
+                    << read[r][c].toStdString();
+        }
+    }
+
+    // Text and RTF carry every cell; the pictures are A4 pages at 150 dpi, one file a page.
+    const QString txt = dir.filePath(QStringLiteral("grid.txt"));
+    f.Report.ExportTo(txt);
+    QFile t(txt);
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(t.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("0000000060")));
+    EXPECT_TRUE(text.contains(QStringLiteral("可口可乐, 330ml \"罐装\"")));
+    const QString rtf = dir.filePath(QStringLiteral("grid.rtf"));
+    f.Report.ExportTo(rtf);
+    QFile rt(rtf);
+    ASSERT_TRUE(rt.open(QIODevice::ReadOnly));
+    const QByteArray rtfBytes = rt.readAll();
+    EXPECT_TRUE(rtfBytes.startsWith("{\\rtf1"));
+    EXPECT_TRUE(rtfBytes.contains("0000000060\\cell"));
+    EXPECT_TRUE(rtfBytes.contains("\\u30719?\\u27849?\\u27700?")); // 矿泉水
+    const int pages = int(f.Report.PreparedReport().Pages.size());
+    ASSERT_EQ(pages, 2);
+    for (const QString suffix : {"bmp", "jpg"}) {
+        const QString file = dir.filePath(QStringLiteral("grid.") + suffix);
+        f.Report.ExportTo(file);
+        const QImage first(file);
+        const QImage second(dir.filePath(QStringLiteral("grid_2.") + suffix));
+        EXPECT_EQ(first.size(), QSize(1240, 1754)) << suffix.toStdString();
+        EXPECT_EQ(second.size(), QSize(1240, 1754)) << suffix.toStdString();
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("grid_3.") + suffix)));
+    }
+    QImage(dir.filePath(QStringLiteral("grid.jpg")))
+        .save(TestArtifactPath(QStringLiteral("grid-export-page1.png")));
+
+    EXPECT_THROW(f.Report.ExportTo(dir.filePath(QStringLiteral("grid.wmf"))), ERMReportError);
+    EXPECT_THROW(f.Report.ExportTo(dir.filePath(QStringLiteral("missing/grid.csv"))), ERMReportError);
+}
+
+TEST(ReportOutput, PrintWithoutPrinterWritesAPdfThatRenders) {
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a printer is installed";
+    QTemporaryDir dir;
+    qputenv("SUBDIST_PRINT_DIR", dir.filePath(QStringLiteral("prints")).toUtf8());
+    QFile file(QStringLiteral(SUBDIST_SOURCE_DIR "/host/sql/subdist-bill.rmt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    TClientDataSet lines;
+    FillLines(lines, 4);
+    TRMDBDataSet link(&lines, QStringLiteral("Cdsprint"));
+    TRMReport report;
+    report.DataSet = &link;
+    report.LoadFromText(QString::fromUtf8(file.readAll()));
+    EXPECT_THROW(report.PrepareReport(), ERMReportError); // the bill template needs the whole print data set
+    lines.Close();
+    lines.FieldDefs.Clear();
+    for (const char* name : {"f_spbm", "f_spmc", "f_ggxh", "f_jldw", "f_dqrq"})
+        lines.FieldDefs.Add(QLatin1String(name), ftString, 60);
+    for (const char* name : {"f_gjsl", "f_gjdj", "f_gjje", "f_sl", "f_gjsj", "f_hsje", "f_lsdj", "f_lsje"})
+        lines.FieldDefs.Add(QLatin1String(name), ftFloat);
+    lines.CreateDataSet();
+    lines.AppendRecord(
+        {"100001", "可口可乐 330ml", "330ml", "罐", "2027-06-30", 24, 1.5, 36, 17, 6.12, 42.12, 2.5, 60});
+    lines.AppendRecord(
+        {"100002", "农夫山泉 550ml", "550ml", "瓶", "--", 12, 0.8, 9.6, 13, 1.25, 10.85, 1.5, 18});
+    report.SetVariable(QStringLiteral("djh"), QStringLiteral("0000000012"));
+    report.SetVariable(QStringLiteral("zdrq"), QStringLiteral("2026-12-12"));
+    report.SetVariable(QStringLiteral("gysmc"), QStringLiteral("华润饮料有限公司"));
+    report.SetVariable(QStringLiteral("zdrmc"), QStringLiteral("张三"));
+    report.FindObject(QStringLiteral("MasterData"))->SetLineCount(8);
+
+    const QString pdf = report.PrintReport();
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_TRUE(pdf.startsWith(dir.filePath(QStringLiteral("prints/代配单-"))));
+    EXPECT_TRUE(pdf.endsWith(QStringLiteral(".pdf")));
+    QFile::remove(TestArtifactPath(QStringLiteral("bill-print.pdf")));
+    QFile::copy(pdf, TestArtifactPath(QStringLiteral("bill-print.pdf")));
+    qunsetenv("SUBDIST_PRINT_DIR");
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    const QString png = TestArtifactPath(QStringLiteral("bill-print"));
+    EXPECT_EQ(QProcess::execute(QStringLiteral("pdftoppm"),
+                                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                                 QStringLiteral("-singlefile"), pdf, png}),
+              0);
+    const QImage page(png + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_GT(page.width(), page.height()); // landscape
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* expected :
+         {"代配单", "0000000012", "华润饮料有限公司", "可口可乐 330ml", "42.12", "52.97", "第1页 共1页"})
+        EXPECT_TRUE(words.contains(QString::fromUtf8(expected))) << expected;
+}
+
+TEST(ReportPreview, NavigatesZoomsFindsAndExports) {
+    TGridFixture f(120);
+    f.Report.PrepareReport();
+    TRMPreviewWindow window(f.Report.PreparedReport(), [&](const TRMPage& paper) {
+        f.Report.Page = paper;
+        f.Report.PrepareReport();
+        return f.Report.PreparedReport();
+    });
+    window.show();
+    const int pages = int(window.Report().Pages.size());
+    auto label = window.findChild<QLabel*>(QStringLiteral("lblPage"));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text().trimmed(), QStringLiteral("第1页/共%1页").arg(pages));
+    window.findChild<QToolButton*>(QStringLiteral("btnNext"))->click();
+    EXPECT_EQ(window.PageIndex(), 1);
+    window.findChild<QToolButton*>(QStringLiteral("btnLast"))->click();
+    EXPECT_EQ(window.PageIndex(), pages - 1);
+    window.findChild<QToolButton*>(QStringLiteral("btnNext"))->click();
+    EXPECT_EQ(window.PageIndex(), pages - 1);
+    window.findChild<QToolButton*>(QStringLiteral("btnFirst"))->click();
+    EXPECT_EQ(window.PageIndex(), 0);
+
+    window.SetZoomIndex(4); // 100 %
+    EXPECT_DOUBLE_EQ(window.Zoom(), 1.0);
+    window.SetZoomIndex(6);
+    EXPECT_DOUBLE_EQ(window.Zoom(), 2.0);
+    window.SetZoomIndex(0);
+    EXPECT_LT(window.Zoom(), 1.0);
+
+    // Find walks from page to page; the last row is on the last page.
+    EXPECT_TRUE(window.FindText(QStringLiteral("0000000120")));
+    EXPECT_EQ(window.PageIndex(), pages - 1);
+    EXPECT_FALSE(window.FindText(QStringLiteral("不存在的内容")));
+    // A new text is first looked for on the page shown; repeating it walks on and wraps round.
+    EXPECT_TRUE(window.FindText(QStringLiteral("代配单明细查询")));
+    EXPECT_EQ(window.PageIndex(), pages - 1);
+    EXPECT_TRUE(window.FindText(QStringLiteral("代配单明细查询")));
+    EXPECT_EQ(window.PageIndex(), 0);
+    EXPECT_TRUE(window.FindText(QStringLiteral("代配单明细查询")));
+    EXPECT_EQ(window.PageIndex(), 1);
+    window.grab().save(TestArtifactPath(QStringLiteral("report-preview.png")));
+
+    QTemporaryDir dir;
+    window.ExportFile(dir.filePath(QStringLiteral("p.csv")));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("p.csv"))));
+}
+
+TEST(ReportPreview, ButtonsAskForTheTextAndThePaper) {
+    TGridFixture f(30);
+    f.Report.PrepareReport();
+    int repaginated = 0;
+    TRMPreviewWindow window(f.Report.PreparedReport(), [&](const TRMPage& paper) {
+        ++repaginated;
+        f.Report.Page = paper;
+        f.Report.PrepareReport();
+        return f.Report.PreparedReport();
+    });
+    window.show();
+    TModalDriver driver;
+    auto typeAndAccept = [](const QString& text) {
+        return [text](QWidget* dialog) {
+            if (auto* edit = dialog->findChild<QLineEdit*>())
+                edit->setText(text); // key clicks carry ASCII only
+            TModalDriver::Accept()(dialog);
+        };
+    };
+    driver.Then(typeAndAccept(QStringLiteral("0000000030")));
+    window.findChild<QToolButton*>(QStringLiteral("btnFind"))->click();
+    EXPECT_EQ(window.PageIndex(), int(window.Report().Pages.size()) - 1);
+    driver.Then(typeAndAccept(QStringLiteral("不存在")));
+    driver.Then(TModalDriver::Accept());
+    window.findChild<QToolButton*>(QStringLiteral("btnFind"))->click();
+    ASSERT_EQ(driver.Count(), 3);
+    EXPECT_EQ(driver.Last().Caption, QStringLiteral("查找"));
+    EXPECT_EQ(driver.Last().Text, QStringLiteral("未找到“不存在”"));
+
+    // Page setup lays the report out again on the paper chosen; margins that leave no room are
+    // refused with a message and the dialog stays open.
+    driver.Then([](QWidget* dialog) {
+        dialog->findChild<QComboBox*>(QStringLiteral("cbOrientation"))->setCurrentIndex(1);
+        dialog->findChild<QDoubleSpinBox*>(QStringLiteral("edtLeft"))->setValue(300);
+        TModalDriver::Click(QStringLiteral("确定"))(dialog);
+        dialog->findChild<QDoubleSpinBox*>(QStringLiteral("edtLeft"))->setValue(20);
+        TModalDriver::Click(QStringLiteral("确定"))(dialog);
+    });
+    driver.Then(TModalDriver::Accept());
+    window.findChild<QToolButton*>(QStringLiteral("btnPageSetup"))->click();
+    EXPECT_EQ(driver.Unexpected(), 0);
+    EXPECT_EQ(driver.Last().Text, QStringLiteral("纸张太小或边距太大，放不下报表内容"));
+    EXPECT_EQ(repaginated, 1);
+    EXPECT_TRUE(f.Report.Page.Landscape);
+    EXPECT_NEAR(f.Report.Page.Width, 210, 0.05);
+    EXPECT_NEAR(f.Report.Page.MarginLeft, 20, 0.05);
+    EXPECT_NEAR(f.Report.Page.MarginTop, 10.05, 0.06);
+    EXPECT_EQ(window.Report().Pages.first().Paper, f.Report.Page);
+    EXPECT_GT(window.Report().Pages.size(), 1); // landscape holds fewer rows a page
+
+    // Printing from the preview on a machine without a printer says where the file went.
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        QTemporaryDir prints;
+        qputenv("SUBDIST_PRINT_DIR", prints.path().toUtf8());
+        driver.Then(TModalDriver::Accept());
+        window.findChild<QToolButton*>(QStringLiteral("btnPrint"))->click();
+        qunsetenv("SUBDIST_PRINT_DIR");
+        const QStringList files = QDir(prints.path()).entryList(QDir::Files);
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_EQ(driver.Last().Text,
+                  QStringLiteral("本机没有打印机，报表已存为文件：") + prints.filePath(files[0]));
+    }
+
+    // Export: a name without a suffix takes the one of the filter chosen.
+    QTemporaryDir exports;
+    driver.Then([&](QWidget* dialog) {
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_TRUE(types);
+        types->setCurrentIndex(RMExport::efCsv);
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+            ->setText(exports.filePath(QStringLiteral("result")));
+        TModalDriver::Accept()(dialog);
+    });
+    window.findChild<QToolButton*>(QStringLiteral("btnExport"))->click();
+    EXPECT_TRUE(QFile::exists(exports.filePath(QStringLiteral("result.csv"))));
+    driver.Then([&](QWidget* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+            ->setText(exports.filePath(QStringLiteral("r.pdf")));
+        TModalDriver::Accept()(dialog);
+    });
+    window.findChild<QToolButton*>(QStringLiteral("btnSavePdf"))->click();
+    QFile pdf(exports.filePath(QStringLiteral("r.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    EXPECT_EQ(driver.Unexpected(), 0);
+
+    window.findChild<QToolButton*>(QStringLiteral("btnExit"))->click();
+    EXPECT_FALSE(window.isVisible());
+
+    // Without a way to lay the report out again there is no page setup.
+    TRMPreviewWindow fixed(f.Report.PreparedReport(), {});
+    EXPECT_FALSE(fixed.findChild<QToolButton*>(QStringLiteral("btnPageSetup"))->isEnabled());
+}
