@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QToolButton>
 
@@ -119,20 +120,23 @@ const char* const SumColumns[] = {"f_gjzsl", "f_gjlsl", "f_gjsl", "f_gjje", "f_h
 const int AuxDescriptors[] = {1, 2, 4, 7, 8};
 const int AuxTags[] = {3, 3, 3, 2, 3, 3, 2, 8, 2, 7, 10, 9};
 
-// A typed date as YYYYMMDD: a fixed year-month-day reading with a calendar check, whatever the locale.
-bool ReadPickerDate(const QDateEdit* picker, QString& yyyymmdd) {
-    const QDate d = QDate::fromString(picker->text().trimmed(), DateFormat);
+} // namespace
+
+bool ReadBillSearchDate(const QString& text, QString& yyyymmdd) {
+    const QDate d = QDate::fromString(text.trimmed(), DateFormat);
     if (!d.isValid())
         return false;
     yyyymmdd = d.toString(QStringLiteral("yyyyMMdd"));
     return true;
 }
 
-} // namespace
-
 TFrmSubdist2BillSearch::TFrmSubdist2BillSearch(QWidget* owner)
-    : TFrmBase(owner), ui(new Ui::TFrmSubdist2BillSearch), ReportTitle(BillSearchReportTitles()[0]) {
+    : TFrmBase(owner), ui(new Ui::TFrmSubdist2BillSearch), PrintSource(nullptr),
+      ReportTitle(BillSearchReportTitles()[0]) {
     ui->setupUi(PanelMain());
+    PrintSource = TRMDBGridEhSource(ui->dgdView);
+    PrintDG.Grid = &PrintSource;
+    PrintDG.PreviewOwner = this;
     setWindowTitle(FormCaption);
 
     MenuDyfs = new QMenu(this);
@@ -219,10 +223,20 @@ void TFrmSubdist2BillSearch::connectHandlers() {
     g->OnGetCellParams = [](TDBGridEh*, TColumnEh*, int recNo, TColor& background) {
         background = recNo % 2 == 1 ? OddRowColour : EvenRowColour;
     };
-    SetKeyPreview(this, {[this](QWidget*, int& key, Qt::KeyboardModifiers shift) {
-                             GuardEvent(this, [&] { FormKeyDown(key, shift); });
-                         },
-                         nullptr});
+    for (QWidget* w : PanelMain()->findChildren<QWidget*>())
+        w->installEventFilter(this);
+}
+
+bool TFrmSubdist2BillSearch::eventFilter(QObject* watched, QEvent* e) {
+    auto* control = qobject_cast<QWidget*>(watched);
+    if (e->type() == QEvent::KeyPress && control && PanelMain()->isAncestorOf(control)) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        int key = k->key();
+        GuardEvent(this, [&] { FormKeyDown(key, k->modifiers()); });
+        if (key == 0)
+            return true;
+    }
+    return TFrmBase::eventFilter(watched, e);
 }
 
 // ---- start-up, showing and closing ------------------------------------------------------------------
@@ -359,7 +373,7 @@ void TFrmSubdist2BillSearch::SetCostFormats(int mode) {
 void TFrmSubdist2BillSearch::btnSearchClick() {
     ui->dgdView->setFocus();
     QString s, e;
-    if (!ReadPickerDate(ui->edtrzrq_b, s) || !ReadPickerDate(ui->edtrzrq_e, e)) {
+    if (!ReadBillSearchDate(ui->edtrzrq_b->text(), s) || !ReadBillSearchDate(ui->edtrzrq_e->text(), e)) {
         MessageBoxA(WindowHandle(this), BadDateText, ErrorCaption, MB_OK | MB_ICONERROR);
         return;
     }
@@ -438,9 +452,52 @@ void TFrmSubdist2BillSearch::btnShowClick() {
     ui->btnShow->setChecked(show);
 }
 
-void TFrmSubdist2BillSearch::btnPreviewClick() {}
+void TFrmSubdist2BillSearch::PrepareReportVariables() {
+    const bool withConditions = !ui->MemoCondition->isHidden();
+    PrintDG.Variables.Set(QStringLiteral("Oper"), FSysInfo.FZymc);
+    PrintDG.Variables.Set(QStringLiteral("Date"), FSysInfo.FDqrq);
+    PrintDG.Variables.Set(QStringLiteral("Time"), FSysInfo.FDqsj.mid(8, 8));
+    PrintDG.Variables.Set(QStringLiteral("Title"), ReportTitle);
+    PrintDG.Variables.Set(QStringLiteral("Condi"), withConditions ? ConditionHeadingText() : QString());
+    PrintDG.PageHeaderHeight = withConditions ? 18 * ui->MemoCondition->blockCount() + 28 : 40;
+}
 
-void TFrmSubdist2BillSearch::btnPrintClick() {}
+namespace {
+
+// The titles print black on white paper; the screen keeps them white on green.
+class TTitleFontForReport {
+public:
+    explicit TTitleFontForReport(TDBGridEh* grid) : FGrid(grid) { FGrid->setTitleFontColor(clBlack); }
+    ~TTitleFontForReport() { FGrid->setTitleFontColor(clWhite); }
+    TTitleFontForReport(const TTitleFontForReport&) = delete;
+    TTitleFontForReport& operator=(const TTitleFontForReport&) = delete;
+
+private:
+    TDBGridEh* FGrid;
+};
+
+} // namespace
+
+void TFrmSubdist2BillSearch::btnPreviewClick() {
+    if (!cdspass.Active())
+        return;
+    TTitleFontForReport black(ui->dgdView);
+    PrepareReportVariables();
+    PrintDG.ShowMasterData = false;
+    PrintDG.ShowReport();
+}
+
+void TFrmSubdist2BillSearch::btnPrintClick() {
+    if (!cdspass.Active())
+        return;
+    if (MessageBoxA(WindowHandle(this), PrintConfirmText, InfoCaption, MB_OKCANCEL | MB_ICONINFORMATION) !=
+        IDOK)
+        return;
+    TTitleFontForReport black(ui->dgdView);
+    PrepareReportVariables();
+    PrintDG.ShowMasterData = Msum->isChecked();
+    PrintDG.PrintReport();
+}
 
 void TFrmSubdist2BillSearch::MAllClick(QAction* sender) {
     const bool all = sender->data().toInt() == 1;

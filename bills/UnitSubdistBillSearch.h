@@ -4,6 +4,8 @@
 
 #include "ADODataSet.h"
 #include "BillSearchSql.h"
+#include "RMDBGridSource.h"
+#include "RMGridReport.h"
 #include "SysmsgInfo.h"
 #include "UnitBaseForm.h"
 
@@ -21,6 +23,10 @@ class TFrmSubdist2BillSearch;
 
 // The column layout of mode n lies in the section with n appended.
 inline const QString BillSearchIniSection = QStringLiteral("Subdist2Bill");
+
+// A date as the pickers show it (YYYY-MM-DD) read as YYYYMMDD: a fixed reading with a calendar check,
+// whatever the locale; false when the text names no day.
+bool ReadBillSearchDate(const QString& text, QString& yyyymmdd);
 
 class TFrmSubdist2BillSearch : public TFrmBase {
     Q_OBJECT
@@ -57,6 +63,9 @@ public:
     QAction* MAll = nullptr;
     QAction* Msum = nullptr;
     TRopWin* RopHelp = nullptr;
+    // The grid report of dgdView.
+    TRMGridReport PrintDG;
+    TRMDBGridEhSource PrintSource;
 
     TsysmsgInfo FSysInfo;
     std::unique_ptr<TVeyraClass> Service;
@@ -69,6 +78,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // Key preview: the form sees the keys of its controls first.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void connectHandlers();
@@ -76,6 +87,8 @@ private:
     void CreateQueryFields();
     void SetCostFormats(int mode);
     QString ConditionHeadingText() const;
+    // The report's variables and page header for what the grid shows now.
+    void PrepareReportVariables();
     bool FShownOnce = false;
 };
 

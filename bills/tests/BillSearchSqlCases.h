@@ -204,7 +204,7 @@ inline QString summaryQuery(int mode, bool db2, const TRange& r, const QString& 
 }
 
 inline QString expected(int mode, bool db2, const TRange& r, bool batch = false, bool sub = false,
-                 const QString& cond = QString()) {
+                        const QString& cond = QString()) {
     if (mode == 0)
         return detailQuery(db2, r, cond);
     if (mode == 1)
@@ -213,7 +213,7 @@ inline QString expected(int mode, bool db2, const TRange& r, bool batch = false,
 }
 
 inline QString built(int mode, bool db2, const TRange& r, bool batch = false, bool sub = false,
-              const QString& cond = QString()) {
+                     const QString& cond = QString()) {
     TBillSearchRequest q;
     q.DbType = db2 ? QStringLiteral("DB2") : QStringLiteral("SQLSERVER");
     q.Mode = mode;

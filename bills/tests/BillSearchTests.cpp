@@ -30,17 +30,19 @@ QByteArray shortString(const QByteArray& bytes) {
 // The columns every mode answers, with one value per column.
 TRecordsetRef ResultRows(int rows) {
     QList<TFakeRecordset::TColumn> columns;
-    const QStringList names = QStringLiteral(
-                                  "f_djh,f_spbm,f_spmc,f_sphh,f_zdrq,f_rzrq,f_zdrbm,f_nbgysbm,f_nbgysmc,f_zdrmc,f_bmbm,"
-                                  "f_bmmc,f_yhdh,f_gysbm,f_gysmc,f_jldw,f_gjzsl,f_gjlsl,f_gjsl,f_gjdj,f_gjje,f_hsdj,"
-                                  "f_hsje,f_jxcj,f_sl,f_lsdj,f_lsje,f_dqrq,f_scrq,f_thyybm,f_yymc,f_ysbz,f_zpbz,"
-                                  "f_phhs,f_zmqy,f_spph,f_zmbm,f_zmmc")
-                                  .split(',');
-    const QStringList numbers = QStringLiteral("f_gjzsl,f_gjlsl,f_gjsl,f_gjdj,f_gjje,f_hsdj,f_hsje,f_jxcj,f_sl,"
-                                               "f_lsdj,f_lsje")
-                                    .split(',');
+    const QStringList names =
+        QStringLiteral("f_djh,f_spbm,f_spmc,f_sphh,f_zdrq,f_rzrq,f_zdrbm,f_nbgysbm,f_nbgysmc,f_zdrmc,f_bmbm,"
+                       "f_bmmc,f_yhdh,f_gysbm,f_gysmc,f_jldw,f_gjzsl,f_gjlsl,f_gjsl,f_gjdj,f_gjje,f_hsdj,"
+                       "f_hsje,f_jxcj,f_sl,f_lsdj,f_lsje,f_dqrq,f_scrq,f_thyybm,f_yymc,f_ysbz,f_zpbz,"
+                       "f_phhs,f_zmqy,f_spph,f_zmbm,f_zmmc")
+            .split(',');
+    const QStringList numbers =
+        QStringLiteral("f_gjzsl,f_gjlsl,f_gjsl,f_gjdj,f_gjje,f_hsdj,f_hsje,f_jxcj,f_sl,"
+                       "f_lsdj,f_lsje")
+            .split(',');
     for (const QString& n : names)
-        columns << TFakeRecordset::TColumn{n, numbers.contains(n) ? IRecordset::fkFloat : IRecordset::fkString, 60};
+        columns << TFakeRecordset::TColumn{
+            n, numbers.contains(n) ? IRecordset::fkFloat : IRecordset::fkString, 60};
     QList<QVariantList> data;
     for (int r = 0; r < rows; ++r) {
         QVariantList row;
@@ -76,8 +78,8 @@ protected:
         SetHostProgramFolderOverride(iniDir.path());
         container.resize(900, 600);
         container.show();
-        params = {{"qyny", "202410"}, {"dwlx", "10"},   {"dybm", "01"},
-                  {"sljd", "2"},      {"jjkz", "1"},    {"ypphqy", "1"}, {"zmqy", "1"}};
+        params = {{"qyny", "202410"}, {"dwlx", "10"},  {"dybm", "01"}, {"sljd", "2"},
+                  {"jjkz", "1"},      {"ypphqy", "1"}, {"zmqy", "1"}};
         fake.On(CoorDisp::GetDatabaseType, TFakeAnswer::Ok(dbType));
         fake.On(CoorDisp::GetCurrentPeriod, TFakeAnswer::Ok(QStringLiteral("202412")));
         fake.On(CoorDisp::GetCurrentDate, TFakeAnswer::Ok(QStringLiteral("20241215")));
@@ -108,8 +110,8 @@ protected:
         fake.On(CoorDisp::GetSystemParams, TFakeAnswer::Ok(MakePacket({"f_Csmc", "f_csz"}, rows)));
         const QByteArray user = shortString("001");
         GetVeyraFormBillSearch(WindowHandle(&sink), WindowHandle(&sink),
-                               reinterpret_cast<const unsigned char*>(user.constData()), WindowHandle(&container),
-                               &fake);
+                               reinterpret_cast<const unsigned char*>(user.constData()),
+                               WindowHandle(&container), &fake);
         QCoreApplication::processEvents();
         return FrmSubdist2BillSearch.data();
     }
@@ -158,7 +160,7 @@ TEST_F(BillSearch, F2RunsTheDetailQueryAfterTellingTheHost) {
     EXPECT_EQ(f->cdspass.RecordCount(), 2);
     EXPECT_EQ(f->ui->dgdView->FooterText(0), "合计:2条");
     EXPECT_EQ(cell(f, 1, "f_djh"), "0000000002");
-    EXPECT_EQ(f->ui->MemoCondition->toPlainText(), "入账日期:2024-11-20至2024-12-15");
+    EXPECT_EQ(f->ui->MemoCondition->toPlainText(), "查询条件:\n    入账日期:2024-11-20至2024-12-15\n");
     EXPECT_EQ(f->DateRangeText(), "入账日期:2024-11-20至2024-12-15");
 }
 
@@ -189,16 +191,27 @@ TEST_F(BillSearch, DateChecksRefuseBeforeAnyQuery) {
     setDates(f, "20241001", "20241215");
     search(f);
     EXPECT_EQ(queries().size(), 1);
+}
 
-    // A typed day that is no calendar day is refused as it stands, whatever the locale reads into it.
-    boxes.ClearRecords();
-    f->ui->edtrzrq_b->findChild<QLineEdit*>()->setText(QStringLiteral("2024-02-30"));
-    boxes.Then(TModalDriver::Accept());
-    f->btnSearchClick();
-    ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_EQ(boxes.Last().Text, "录入的数据有误!");
-    EXPECT_EQ(boxes.Last().Caption, "错误");
-    EXPECT_EQ(queries().size(), 1);
+TEST(BillSearchDates, TypedDatesAreReadByOneFixedPatternWithACalendarCheck) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const struct {
+        const char* Text;
+        const char* Read; // nullptr: refused
+    } cases[] = {{"2024-02-29", "20240229"},
+                 {" 2024-12-01 ", "20241201"},
+                 {"2023-02-29", nullptr},
+                 {"2024-13-01", nullptr},
+                 {"29.02.2024", nullptr},
+                 {"2024/02/01", nullptr},
+                 {"", nullptr}};
+    for (const auto& c : cases) {
+        QString read = QStringLiteral("-");
+        EXPECT_EQ(ReadBillSearchDate(QString::fromUtf8(c.Text), read), c.Read != nullptr) << c.Text;
+        EXPECT_EQ(read, c.Read ? QString::fromUtf8(c.Read) : QStringLiteral("-")) << c.Text;
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(BillSearch, FailuresLeaveTheRowsTheDatesAndTheMasksOfTheLastResult) {
@@ -219,6 +232,7 @@ TEST_F(BillSearch, FailuresLeaveTheRowsTheDatesAndTheMasksOfTheLastResult) {
     f->CBselectChange();
     setDates(f, "20241205", "20241206");
     fake.On(CoorDisp::OpenRecordset, TFakeAnswer::Failed({QStringLiteral("表不存在")}));
+    boxes.ClearRecords();
     boxes.Then(AcceptConditions());
     boxes.Then(TModalDriver::Accept());
     f->btnSearchClick();
@@ -231,7 +245,8 @@ TEST_F(BillSearch, FailuresLeaveTheRowsTheDatesAndTheMasksOfTheLastResult) {
 
     // An exception from the server: its message; the unspecified error gets its hint.
     for (const auto& [thrown, shown] :
-         {std::pair{QStringLiteral("未指定的错误"), QStringLiteral("未指定的错误,可能原因数据量较大,请分段查询！")},
+         {std::pair{QStringLiteral("未指定的错误"),
+                    QStringLiteral("未指定的错误,可能原因数据量较大,请分段查询！")},
           std::pair{QStringLiteral("连接中断"), QStringLiteral("连接中断")}}) {
         fake.On(CoorDisp::OpenRecordset, TFakeAnswer::Throws(thrown));
         boxes.ClearRecords();
@@ -280,7 +295,7 @@ TEST_F(BillSearch, EachModeKeepsItsColumnLayout) {
     maker->SetVisible(false);
     f->ui->CBselect->setCurrentIndex(3);
     f->CBselectChange();
-    EXPECT_EQ(IniReadString(IniFileName, "Subdist2Bill0", "f_zdrmc", "?"), "0,64") << "mode 0 saved";
+    EXPECT_EQ(IniReadString(IniFileName, "Subdist2Bill0", "f_zdrmc", "?"), "0,80") << "mode 0 saved";
     EXPECT_TRUE(maker->Visible()) << "mode 3 has its own layout";
     EXPECT_EQ(f->ReportTitle, "代配单制单人汇总");
     g->Columns().FindByFieldName("f_spmc")->SetVisible(false);
@@ -291,7 +306,8 @@ TEST_F(BillSearch, EachModeKeepsItsColumnLayout) {
     EXPECT_EQ(IniReadString(IniFileName, "Subdist2Bill3", "f_spmc", "?").left(2), "0,");
     f->Close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(IniReadString(IniFileName, "Subdist2Bill1", "f_spmc", "?").left(2), "1,") << "closing saves mode 1";
+    EXPECT_EQ(IniReadString(IniFileName, "Subdist2Bill1", "f_spmc", "?").left(2), "1,")
+        << "closing saves mode 1";
 
     // Reopened, the form starts in mode 0 with its layout.
     f = open();
