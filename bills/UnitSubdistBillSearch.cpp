@@ -456,7 +456,10 @@ void TFrmSubdist2BillSearch::PrepareReportVariables() {
     const bool withConditions = !ui->MemoCondition->isHidden();
     PrintDG.Variables.Set(QStringLiteral("Oper"), FSysInfo.FZymc);
     PrintDG.Variables.Set(QStringLiteral("Date"), FSysInfo.FDqrq);
-    PrintDG.Variables.Set(QStringLiteral("Time"), FSysInfo.FDqsj.mid(8, 8));
+    // The time of day, whether the host writes the date before it with separators or without.
+    const QString& now = FSysInfo.FDqsj;
+    const qsizetype blank = now.indexOf(QLatin1Char(' '));
+    PrintDG.Variables.Set(QStringLiteral("Time"), blank >= 0 ? now.mid(blank + 1, 8) : now.mid(8, 8));
     PrintDG.Variables.Set(QStringLiteral("Title"), ReportTitle);
     PrintDG.Variables.Set(QStringLiteral("Condi"), withConditions ? ConditionHeadingText() : QString());
     PrintDG.PageHeaderHeight = withConditions ? 18 * ui->MemoCondition->blockCount() + 28 : 40;

@@ -8,6 +8,7 @@
 #include "MessageSink.h"
 #include "ModalDriver.h"
 #include "PacketBuilder.h"
+#include "RMBackend.h"
 #include "Subdist2Exports.h"
 #include "UnitBaseForm.h"
 #include "UnitSubdistBillSearch.h"
@@ -83,7 +84,7 @@ protected:
         fake.On(CoorDisp::GetDatabaseType, TFakeAnswer::Ok(dbType));
         fake.On(CoorDisp::GetCurrentPeriod, TFakeAnswer::Ok(QStringLiteral("202412")));
         fake.On(CoorDisp::GetCurrentDate, TFakeAnswer::Ok(QStringLiteral("20241215")));
-        fake.On(CoorDisp::GetCurrentDateTime, TFakeAnswer::Ok(QStringLiteral("20241215 10:11:12")));
+        fake.On(CoorDisp::GetCurrentDateTime, TFakeAnswer::Ok(QStringLiteral("2024-12-15 10:11:12")));
         fake.On(CoorDisp::GetOperator, TFakeAnswer::Ok(MakePacket({"f_zymc"}, {{"张三"}})));
         fake.On(CoorDisp::CheckUserRight, TFakeAnswer::Ok());
         answerRows(2);
@@ -348,4 +349,48 @@ TEST_F(BillSearch, FailedStartUpClosesTheFormWithTheMessage) {
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Last().Caption, "错误");
     EXPECT_TRUE(FrmSubdist2BillSearch.isNull());
+}
+
+TEST_F(BillSearch, PreviewAndPrintTheGridReport) {
+    TRMRecordingBackend recorder;
+    TFrmSubdist2BillSearch* f = open();
+    ASSERT_NE(f, nullptr);
+    // Nothing to print before a query.
+    f->btnPreviewClick();
+    f->btnPrintClick();
+    EXPECT_TRUE(recorder.Jobs.isEmpty());
+    EXPECT_EQ(boxes.Count(), 0);
+
+    search(f);
+    QTest::keyClick(f->ui->dgdView, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(recorder.Jobs.size(), 1);
+    EXPECT_EQ(recorder.Jobs[0].Kind, TRMRecordingBackend::jkPreview);
+    EXPECT_FALSE(f->PrintDG.ShowMasterData);
+    EXPECT_EQ(f->PrintDG.PageHeaderHeight, 40);
+    EXPECT_EQ(f->PrintDG.Variables.Value("Condi").toString(), "");
+    EXPECT_EQ(f->PrintDG.Variables.Value("Title").toString(), "代配单明细查询");
+    EXPECT_EQ(f->PrintDG.Variables.Value("Time").toString(), "10:11:12");
+    EXPECT_EQ(f->PrintDG.Variables.Value("Oper").toString(), "张三");
+    EXPECT_FALSE(recorder.Find("0000000002").isEmpty()) << "the rows are in the report";
+    EXPECT_EQ(f->ui->dgdView->TitleFontColor(), clWhite);
+
+    // Cancel prints nothing; totals only with the conditions shown.
+    boxes.Then(TModalDriver::Click(QStringLiteral("取消")));
+    QTest::keyClick(f->ui->dgdView, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Last().Text, "请准备好打印机，进行打印!");
+    EXPECT_EQ(boxes.Last().Caption, "提示");
+    EXPECT_EQ(recorder.Jobs.size(), 1);
+    f->btnShowClick();
+    boxes.Then(TModalDriver::Accept());
+    f->MAllClick(f->Msum);
+    EXPECT_TRUE(f->Msum->isChecked());
+    EXPECT_FALSE(f->MAll->isChecked());
+    ASSERT_EQ(recorder.Jobs.size(), 2);
+    EXPECT_EQ(recorder.Jobs[1].Kind, TRMRecordingBackend::jkPrint);
+    EXPECT_TRUE(f->PrintDG.ShowMasterData);
+    EXPECT_EQ(f->PrintDG.Variables.Value("Condi").toString(),
+              f->ui->MemoCondition->toPlainText().replace('\n', "\r\n"));
+    EXPECT_EQ(f->PrintDG.PageHeaderHeight, 18 * f->ui->MemoCondition->blockCount() + 28);
+    EXPECT_TRUE(recorder.Find("0000000002", 1).isEmpty()) << "totals only";
 }
