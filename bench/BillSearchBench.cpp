@@ -8,6 +8,7 @@
 #include "Subdist2Exports.h"
 #include "UnitBaseForm.h"
 #include "UnitSubdistBillSearch.h"
+#include "global.h"
 #include "ui_UnitSubdistBillSearch.h"
 
 #include <QApplication>
@@ -55,19 +56,24 @@ QString MakeDatabase(const QTemporaryDir& dir) {
         Exec(db, "delete from tb" + period + "_spgjzb");
         Exec(db, "delete from tb" + period + "_spgjcb");
         sqlite3_stmt* head = nullptr;
-        sqlite3_prepare_v2(db,
-                           QByteArray("insert into tb" + period +
-                               "_spgjzb (f_djh, f_bmbm, f_gjlx, f_bmmc, f_zdrq, f_rzrq, f_zdrbm, f_zdrmc, f_yhdh, "
-                               "f_gysbm, f_gysmc, f_nbgysbm) values (?, '0101', ?, '中山路店', ?, ?, '0001', '张三', "
-                               "'YH01', '101', '华联食品有限公司', '199')").constData(),
-                           -1, &head, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            QByteArray("insert into tb" + period +
+                       "_spgjzb (f_djh, f_bmbm, f_gjlx, f_bmmc, f_zdrq, f_rzrq, f_zdrbm, f_zdrmc, f_yhdh, "
+                       "f_gysbm, f_gysmc, f_nbgysbm) values (?, '0101', ?, '中山路店', ?, ?, '0001', '张三', "
+                       "'YH01', '101', '华联食品有限公司', '199')")
+                .constData(),
+            -1, &head, nullptr);
         sqlite3_stmt* line = nullptr;
-        sqlite3_prepare_v2(db,
-                           QByteArray("insert into tb" + period +
-                               "_spgjcb (f_djh, f_bmbm, f_gjlx, f_dnxh, f_spbm, f_gjsl, f_gjdj, f_gjje, f_gjsj, f_sl, "
-                               "f_lsdj, f_lsje, f_zpbz, f_ysbz) values (?, '0101', ?, ?, ?, ?, 2.5, ?, ?, 13, 3.5, ?, "
-                               "'0', '')").constData(),
-                           -1, &line, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            QByteArray(
+                "insert into tb" + period +
+                "_spgjcb (f_djh, f_bmbm, f_gjlx, f_dnxh, f_spbm, f_gjsl, f_gjdj, f_gjje, f_gjsj, f_sl, "
+                "f_lsdj, f_lsje, f_zpbz, f_ysbz) values (?, '0101', ?, ?, ?, ?, 2.5, ?, ?, 13, 3.5, ?, "
+                "'0', '')")
+                .constData(),
+            -1, &line, nullptr);
         for (int b = 0; b < LinesPerMonth / LinesPerBill; ++b) {
             const QByteArray billNo = QByteArray::number(b + 1).rightJustified(10, '0');
             const char* kind = b % 10 == 0 ? "5" : "1";
@@ -116,8 +122,8 @@ struct Fixture {
         Window.show();
         const QByteArray user = QByteArray(1, char(4)) + "0001";
         GetVeyraFormBillSearch(WindowHandle(&Window), WindowHandle(&Window),
-                               reinterpret_cast<const unsigned char*>(user.constData()), WindowHandle(&Window),
-                               Server.get());
+                               reinterpret_cast<const unsigned char*>(user.constData()),
+                               WindowHandle(&Window), Server.get());
         QCoreApplication::processEvents();
         Form = FrmSubdist2BillSearch.data();
         if (!Form)
@@ -180,6 +186,9 @@ void BM_DetailQueryOverTwelveMonths(benchmark::State& state) {
     confirm.start(1);
     qint64 formNs = 0;
     qint64 bareNs = 0;
+    qint64 hostNs = 0;
+    qint64 fillNs = 0;
+    const QByteArray fullSql = BuildBillSearchSql(request).toUtf8();
     QElapsedTimer clock;
     for (auto _ : state) {
         f.Form->cdspass.Close();
@@ -194,12 +203,23 @@ void BM_DetailQueryOverTwelveMonths(benchmark::State& state) {
         bareNs += clock.nsecsElapsed();
         if (rows != Expected)
             state.SkipWithError("the bare query found another number of rows");
+        // The shares of the form's time: the host's answer, and the data set reading it.
+        clock.start();
+        QVariant result;
+        ICoorDisp(f.Server.get()).OpenRecordset(QString::fromUtf8(fullSql), result);
+        hostNs += clock.nsecsElapsed();
+        clock.start();
+        TADODataSet copy;
+        copy.SetRecordset(VarToRecordset(result).get());
+        fillNs += clock.nsecsElapsed();
     }
     sqlite3_close(db);
     const double n = double(state.iterations());
     state.counters["form_ms"] = formNs / n / 1e6;
     state.counters["bare_ms"] = bareNs / n / 1e6;
     state.counters["ratio"] = double(formNs) / double(bareNs);
+    state.counters["host_ms"] = hostNs / n / 1e6;
+    state.counters["fill_ms"] = fillNs / n / 1e6;
 }
 
 } // namespace
