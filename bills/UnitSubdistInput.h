@@ -1,13 +1,27 @@
 #pragma once
-// The bill entry form.
+// The bill entry form. One unit in several source files: UnitSubdistInput.cpp (construction, the
+// grid and line panel routines), UnitSubdistInputStart.cpp (start-up, settings, closing, layout),
+// UnitSubdistInputHeader.cpp (header entry and the form's shortcuts).
 
+#include "BillLineState.h"
+#include "ClientDataSet.h"
+#include "Colors.h"
+#include "SysmsgInfo.h"
 #include "UnitBaseForm.h"
+#include "UnitSet.h"
+#include "VeyraRecords.h"
 
 #include <QPointer>
+
+#include <memory>
 
 namespace Ui {
 class TFrmSubdist2Input;
 }
+class TBillLineEntry;
+class TBillLinePolicy;
+class TFZHSClass;
+class TVeyraClass;
 
 class TFrmSubdist2Input : public TFrmBase {
     Q_OBJECT
@@ -15,11 +29,94 @@ public:
     explicit TFrmSubdist2Input(QWidget* owner);
     ~TFrmSubdist2Input() override;
 
+    // ---- start-up, settings and closing (UnitSubdistInputStart.cpp) ---------------------------------
     void FormCreate() override;
+    void FormShow();
     void FormClose(TCloseAction& action) override;
+    void PanelMainResize();
+    void btnExitClick();
+
+    // ---- grid and line panel (UnitSubdistInput.cpp) --------------------------------------------------
+    void SetRowColour(int row, TColor colour);
+    double GetLastPurchasePriceOr(const QString& goods, const QString& supplier, double def);
+    void SetFooterSums();
+    void ShowLineDetails(int row);
+    // False when the calling cell selection is to end quietly (the panel took the last editable
+    // column, or the row has no line).
+    bool ShowShelfLifePanel(int row);
+    void sgdInputCellsChanged();
+    void CbpackClick() {}
+    bool IsStorePricedGoods(const QString& goodsCode) const;
+
+    // ---- header entry (UnitSubdistInputHeader.cpp) ---------------------------------------------------
+    // Sender is the form (every key passes here first) or a header box.
+    void HeadKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void HeadKeyPress(QWidget* Sender, QChar& Key);
+    void HeadRefresh();
+    void CheckSupplierCleared();
+    bool CheckLineMappings();
+
+    // ---- tool bar ------------------------------------------------------------------------------------
+    void btnYyClick();
+    void btnInsertClick();
+    void btnDeleteClick();
+    void sgdInputEnter();
+    // Wired by saving, printing, order call-up and the shelf-life features.
+    void btnSaveBillClick() {}
+    void btnCjClick() {}
+    void btndddClick() {}
+    void btnbzqClick() {}
+    void btnhandClick() {}
+
+    // True while a pick list or the shelf-life panel is open: the tool-bar commands then wait, so
+    // that nothing moves the line the list or panel is about to write into.
+    bool ToolBarBlocked() const;
+
+    // ---- state ---------------------------------------------------------------------------------------
+    std::unique_ptr<TVeyraClass> FVeyra;
+    std::unique_ptr<TFZHSClass> FFzhs;
+    TInCounterRecords FLines;
+    bool CreateFailed = false;
+    bool CostVisible = false;
+    TColor RowColour = 14614267;
+    QString InternalSupplierCode;
+    QString InternalSupplierName;
+    TLineEntryState LineState;
+    // The line machinery the editing form shares (BillLineEntry.h); this form lends it its switches.
+    std::unique_ptr<TBillLinePolicy> FLinePolicy;
+    std::unique_ptr<TBillLineEntry> FLineEntry;
+
+    TsysmsgInfo FSysInfo;
+    TDepartmentInfo FDepartment;
+    TManufacturerInfo FSupplier;
+    std::unique_ptr<TClientDataSet> FStorePricedGoods;
+    QString FCommand; // the command string last sent to the host
+
+    TClientDataSet cdsPass;
+    TClientDataSet cdsPrint;
+    TClientDataSet cdsindent;
+    TClientDataSet CdsMain;
+    TClientDataSet CdsTemplate;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
+    void SetUpGrid();
+    void SetUpLineEntry();
+    void ConnectHandlers();
+    bool IsHeaderBox(const QObject* o) const;
+    bool HeaderKeyEvent(QWidget* box, QKeyEvent* e);
+    void ReadSettings();
+    void WriteSettings();
+    void OpenSupplierList(QWidget* box, quint8 mode, QWidget* panel);
+    void OpenDepartmentList(QWidget* box, quint8 mode);
+    // The title text ("代配单") of the captions, messages and print templates.
+    QString TitleText() const;
+
     Ui::TFrmSubdist2Input* ui;
+    bool FShown = false;
 };
 
 extern QPointer<TFrmSubdist2Input> FrmSubdist2Input;

@@ -134,6 +134,37 @@ void applyOrderReceipts(TSqliteDb& db, const QList<QVariantMap>& lines, double s
     }
 }
 
+// A new bill's packet lacks the goods' whole-quantity control and the supplier's highest approved
+// price; the line stores them as the master data holds them now, so that loading the bill and saving
+// it back unchanged keeps the stored row. Looked up once per goods of the bill.
+struct TMasterValues {
+    TSqliteDb& Db;
+    QString Supplier;
+    QHash<QString, std::pair<QVariant, QVariant>> Known; // goods: f_xskz, f_zghdjj
+
+    void Complete(QVariantMap& line) {
+        const bool noControl = line.value(QStringLiteral("f_xskz")).isNull();
+        const bool noCeiling = line.value(QStringLiteral("f_zghdjj")).isNull();
+        if (!noControl && !noCeiling)
+            return;
+        const QString goods = text(line, QStringLiteral("f_spbm"));
+        auto it = Known.find(goods);
+        if (it == Known.end())
+            it = Known.insert(
+                goods, {Db.Query(QStringLiteral("select f_xskz from tbspda where f_spbm=?"), {goods})
+                            .Rows.value(0)
+                            .value(0),
+                        Db.Query(QStringLiteral("select f_zghdjj from tbgysdz where f_gysbm=? and f_spbm=?"),
+                                 {Supplier, goods})
+                            .Rows.value(0)
+                            .value(0)});
+        if (noControl)
+            line.insert(QStringLiteral("f_xskz"), it->first);
+        if (noCeiling)
+            line.insert(QStringLiteral("f_zghdjj"), it->second);
+    }
+};
+
 // Stores one bill under its number: the header from its first line, the lines numbered from 0.
 void storeBill(TSqliteDb& db, const QString& period, const QString& number, const QList<QVariantMap>& lines,
                const QString& internalSupplier) {
@@ -145,12 +176,14 @@ void storeBill(TSqliteDb& db, const QString& period, const QString& number, cons
         supplier = text(header, QStringLiteral("f_nbgysbm"));
     header.insert(QStringLiteral("f_nbgysbm"), supplier.isEmpty() ? internalSupplier : supplier);
     insertRow(db, MonthTable(period, HeaderSuffix), header);
+    TMasterValues master{db, text(header, QStringLiteral("f_gysbm")), {}};
     for (int i = 0; i < lines.size(); ++i) {
         QVariantMap line = lines[i];
         line.insert(QStringLiteral("f_djh"), number);
         line.insert(QStringLiteral("f_gjlx"), BillType);
         line.insert(QStringLiteral("f_dnxh"), i);
         line.insert(QStringLiteral("f_bmbm"), header.value(QStringLiteral("f_bmbm")));
+        master.Complete(line);
         insertRow(db, MonthTable(period, LineSuffix), line);
     }
 }

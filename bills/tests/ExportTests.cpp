@@ -2,7 +2,9 @@
 
 #include "FakeServer.h"
 #include "Forms.h"
+#include "InputStartAnswers.h"
 #include "MessageSink.h"
+#include "ModalDriver.h"
 #include "UnitSubdistBillSearch.h"
 #include "UnitSubdistInput.h"
 #include "UnitSubdistModify.h"
@@ -22,9 +24,12 @@ protected:
     void SetUp() override {
         container.resize(700, 420);
         container.show();
-        fake.On(CoorDisp::GetDatabaseType, TFakeAnswer::Ok(QStringLiteral("SQLSERVER")));
+        // The viewer also reads the start month, and finds a month without bills.
+        AnswerInputStart(fake, ParamsWith({{"qyny", "202410"}}));
+        fake.On(CoorDisp::QueryBill, bqkLastBill, QString(), TFakeAnswer::Ok(QStringLiteral("0")));
     }
     void TearDown() override {
+        EXPECT_EQ(boxes.Unexpected(), 0);
         FinalizeBaseFormUnit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -34,6 +39,7 @@ protected:
              reinterpret_cast<const unsigned char*>(user.constData()), WindowHandle(&container), &fake);
     }
     TFakeServer fake;
+    TModalDriver boxes;
     TMessageSink sink;
     QWidget container;
 };
@@ -55,6 +61,8 @@ TEST_F(Exports, HostValuesAndTheApplicationHandleOfEachForm) {
     };
     for (const Case& c : cases) {
         Application.Handle = 99;
+        if (c.proc == GetVeyraFormSearch)
+            boxes.Then(TModalDriver::Accept()); // "已是末张代配单!"
         open(c.proc);
         TFrmBase* form = c.form();
         ASSERT_NE(form, nullptr);
@@ -88,7 +96,7 @@ TEST_F(Exports, TwoFormsShareTheLatestHostValuesAndEachNotifiesTheLatestWindowOn
     open(GetVeyraFormInput, shortString("002"), &second);
     EXPECT_NE(first.data(), FrmSubdist2Input.data());
     EXPECT_EQ(OperatorCode, QStringLiteral("002"));
-    EXPECT_EQ(fake.RefCount(), 1) << "the module holds one reference between calls";
+    EXPECT_EQ(fake.RefCount(), 5) << "the module holds one reference, each open form's two services one each";
 
     first->Close();
     EXPECT_EQ(sink.Count(WM_FORMCLOSED), 0);

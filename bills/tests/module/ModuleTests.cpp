@@ -1,7 +1,9 @@
 // The module as the host sees it: a shared library with four exports and nothing else of ours.
 #include "FakeServer.h"
 #include "HostAbi.h"
+#include "InputStartAnswers.h"
 #include "MessageSink.h"
+#include "ModalDriver.h"
 
 #include <QCoreApplication>
 #include <QLibrary>
@@ -39,7 +41,8 @@ TEST(Module, EachExportEmbedsItsFormInTheContainer) {
     // Outlives the module's reference: the module releases it only when it is unloaded.
     auto owned = std::make_unique<TFakeServer>();
     TFakeServer& fake = *owned;
-    fake.On(CoorDisp::GetDatabaseType, TFakeAnswer::Ok(QStringLiteral("SQLSERVER")));
+    AnswerInputStart(fake);
+    TModalDriver boxes;
 
     TMessageSink sink;
     QWidget container;

@@ -1,0 +1,112 @@
+// Opening the entry form on the reference host's sample database: from the export call to the first
+// painted frame, against the host calls the start-up makes (replayed bare on the same server object)
+// plus the show of an empty embedded form.
+#include "HostServer.h"
+#include "RecordingServer.h"
+#include "Subdist2Exports.h"
+#include "UnitBaseForm.h"
+#include "UnitSubdistInput.h"
+#include "global.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "BenchMain.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QDate Day(2024, 3, 15);
+
+struct Fixture {
+    QTemporaryDir Dir;
+    TComPtr<THostServer> Server;
+    std::unique_ptr<TRecordingServer> Recorder;
+    QWidget Container;
+    QWidget Notify;
+
+    Fixture() {
+        const QString path = Dir.filePath(QStringLiteral("sample.db"));
+        CreateSampleDatabase(path, Day);
+        Server = THostServer::Open(path, QStringLiteral("SQLSERVER"));
+        Server->SetClock(QDateTime(Day, QTime(10, 0)));
+        Server->SetOperator(QStringLiteral("0001"));
+        Recorder = std::make_unique<TRecordingServer>(Server.get());
+        Container.resize(1280, 760);
+        Container.show();
+    }
+};
+
+void Export(Fixture& f, IDispatch* server) {
+    const unsigned char user[] = {4, '0', '0', '0', '1'};
+    GetVeyraFormInput(HWND(1), WindowHandle(&f.Notify), user, WindowHandle(&f.Container), server);
+}
+
+// Closes the form and lets the application settle, as the host's event loop would between opens.
+void CloseForm(QWidget* form) {
+    if (auto* base = qobject_cast<TFrmBase*>(form))
+        base->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// The first frame: the posted layout, polish and paint events of the shown form handled.
+void FirstFrame(QWidget& container) {
+    QCoreApplication::processEvents();
+    container.repaint();
+}
+
+void BM_OpenEntryForm(benchmark::State& state) {
+    Fixture f;
+    QFile::remove(IniFilePath(IniFileName, QString()));
+    // One open to record the host calls of a start-up.
+    Export(f, f.Recorder.get());
+    if (!FrmSubdist2Input || FrmSubdist2Input->CreateFailed) {
+        state.SkipWithError("the form did not start");
+        return;
+    }
+    CloseForm(FrmSubdist2Input);
+    f.Recorder->Recording = false;
+
+    qint64 openNs = 0, hostNs = 0, emptyNs = 0;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        clock.start();
+        Export(f, f.Server.get());
+        FirstFrame(f.Container);
+        openNs += clock.nsecsElapsed();
+        CloseForm(FrmSubdist2Input);
+
+        clock.start();
+        ReplayCalls(f.Server.get(), f.Recorder->Calls);
+        hostNs += clock.nsecsElapsed();
+
+        clock.start();
+        auto* empty = TFrmBase::Create<TFrmBase>(&f.Container);
+        empty->show();
+        FirstFrame(f.Container);
+        emptyNs += clock.nsecsElapsed();
+        NotifyHostOnClose = false;
+        CloseForm(empty);
+        NotifyHostOnClose = true;
+    }
+    const double n = double(state.iterations());
+    state.counters["open_ms"] = openNs / n / 1e6;
+    state.counters["host_ms"] = hostNs / n / 1e6;
+    state.counters["empty_ms"] = emptyNs / n / 1e6;
+    state.counters["host_calls"] = double(f.Recorder->Calls.size());
+    state.counters["ratio"] = double(openNs) / double(hostNs + emptyNs);
+    QFile::remove(IniFilePath(IniFileName, QString()));
+    FinalizeBaseFormUnit();
+}
+
+} // namespace
+
+BENCHMARK(BM_OpenEntryForm)->Unit(benchmark::kMillisecond)->MinTime(5);
+
+int main(int argc, char** argv) {
+    return RunWidgetBenchmarks(argc, argv);
+}

@@ -1,0 +1,147 @@
+#pragma once
+// Line entry in a bill grid, shared by the entry and editing forms: the arithmetic and validation of a
+// line, the cell rules, the grid keys with the goods, unit, batch, sub-code and reason lookups, and
+// inserting and deleting lines. The form lends its switches and panels through TBillLinePolicy; what
+// the editing form does differently (bill lock, price control, masking, whole-quantity tolerance,
+// history panel) are the policy's hooks.
+
+#include "BillLineState.h"
+#include "SysmsgInfo.h"
+#include "UnitSet.h"
+#include "VeyraRecords.h"
+
+#include <QString>
+
+class QWidget;
+class TAdvColumnGrid;
+class TFZHSClass;
+class TVeyraClass;
+
+// Columns of the running bill grid (after the auxiliary columns 4 to 9).
+namespace BillCol {
+constexpr int Goods = 0, ArticleNo = 1, Barcode = 2, Name = 3, Batch = 4, ProdDate = 5, SubCode = 6,
+              SubName = 7, PackUnit = 10, WholeQty = 11, BaseUnit = 12, LooseQty = 13, Price = 14,
+              Amount = 15, TaxPrice = 16, TaxAmount = 17, InputTax = 18, RetailAmount = 19, Margin = 20,
+              ReasonCode = 21, ReasonMnemonic = 22, ReasonText = 23, Remark = 24;
+}
+
+// Formats and masks of the money cells.
+inline const QString PriceFormat = QStringLiteral("0.0000");
+inline const QString AmountFormat = QStringLiteral("0.00");
+inline const QString MaskedPrice = QStringLiteral("*.****");
+inline const QString MaskedAmount = QStringLiteral("*.**");
+
+// Goods that no bill line takes: line entry refuses them, the order import leaves them out.
+inline const QString SaleBasedGoodsText = QStringLiteral("该商品为以销计进或生鲜商品，不允许代配!");
+inline const QString BundledGoodsText = QStringLiteral("该商品为捆绑商品，不允许操作!");
+// The sale-based check shows nothing when its query fails; the bundle check has shown its own box.
+inline const QString SaleBasedCheckFailedText = QStringLiteral("取以销计进商品时出错！");
+inline const QString BundledCheckFailedText = QStringLiteral("取商品捆绑表时出错！");
+
+class TBillLinePolicy {
+public:
+    virtual ~TBillLinePolicy() = default;
+    virtual bool CostVisible() const = 0;
+    virtual bool StorePriced(const QString& goodsCode) const = 0;
+    virtual bool MultiPack() const = 0; // 启用多包装
+    virtual bool Sampling() const = 0;  // 抽检 is down
+    virtual bool GiftDown() const = 0;  // 赠品 is down
+    virtual void SetGiftDown(bool down) = 0;
+    virtual int ShelfLifeMode() const = 0;
+    virtual bool Showing() const = 0;
+    virtual void HideShelfLifePanel() = 0;
+    virtual void ShowLineDetails(int row) = 0;
+    virtual void ShowTotalQuantity(const QString& text) = 0;
+    virtual void SetFooterSums() = 0;
+    virtual void MarkLineColour(int row, bool gift) = 0;
+    // The shelf-life prompt for a row: false when the cell selection is to end quietly.
+    virtual bool PromptShelfLife(int row) = 0;
+    // The return-price history of a line that turned negative: true when it opened.
+    virtual bool ShowReturnPriceHistory(int row) = 0;
+
+    // Where the editing form differs.
+    virtual bool LinesLocked() const { return false; }
+    // Whether purchase-price control (the system parameter jjkz) rules the prices of the lines.
+    virtual bool PriceControl(bool jjkz) const { return jjkz; }
+    // A whole-quantity goods accepts a total this close to a whole number.
+    virtual double WholeQtyTolerance() const { return 0; }
+};
+
+class TBillLineEntry {
+public:
+    TBillLineEntry(TBillLinePolicy& policy, TAdvColumnGrid* grid, TInCounterRecords& lines,
+                   TLineEntryState& state, const TsysmsgInfo& info, QWidget* owner);
+
+    // Set by the form once it has them.
+    TVeyraClass* Veyra = nullptr;
+    TFZHSClass* Fzhs = nullptr;
+    const TDepartmentInfo* Department = nullptr;
+    const TManufacturerInfo* Supplier = nullptr;
+    QWidget* ListParent = nullptr; // where the pick lists open
+
+    // The records the pick lists fill.
+    TGoodsInfo Goods;
+    TMorePackInfo Pack;
+    TReasonInfo Reason;
+    TZmInfo SubCode;
+    TSpphInfo Batch;
+
+    // ---- arithmetic and validation -----------------------------------------------------------------
+    // Brings the figures of the grid's current row into agreement; a cell that is no number ends the
+    // calling event after "录入的数据有误!".
+    void RecomputeLine();
+    bool ValidateLine(int row);
+    bool TakeLineQuantity(int row, bool& turnedNegative, bool checkWhole);
+
+    // ---- cell rules --------------------------------------------------------------------------------
+    void CanEditCell(int row, int col, bool& canEdit);
+    // False when the character may not be typed into the column.
+    bool AcceptsChar(int col, QChar ch) const;
+    void SelectCell(int col, int row, bool& canSelect);
+
+    // ---- keys and lookups --------------------------------------------------------------------------
+    void KeyDown(int& key, Qt::KeyboardModifiers shift);
+    void GoodsLookup(int col);
+    void RestoreGoodsCells(int startCol);
+    bool TakeSubCodeBarcode(int index);
+
+    // ---- lines -------------------------------------------------------------------------------------
+    void InsertLine();
+    void DeleteLine();
+    // A new or loaded bill starts line entry afresh.
+    void ResetForNewBill() { State.Reset(); }
+
+    bool HasLine(int row) const { return row >= 1 && row <= Lines.Count(); }
+    TInCounterRecord* LineOf(int row) const { return Lines.Items(row - 1); }
+    int QtyDecimals() const;
+    bool PriceControl() const;
+    // The quantity the row's whole and loose cells give with the ratio; raises on a cell that is no
+    // number.
+    double CellsQuantity(int row, double ratio) const;
+
+    TBillLinePolicy& Policy;
+    TAdvColumnGrid* Grid;
+    TInCounterRecords& Lines;
+    TLineEntryState& State;
+    const TsysmsgInfo& Info;
+    QWidget* Owner;
+
+private:
+    double ReadNumber(int col, int row) const;
+    void WriteQuantityCells(int row, const TInCounterRecord& line, double qty);
+    bool RefuseLine(const QString& text, int col);
+    int QtyColumn(const TInCounterRecord& line) const;
+    void SetUnitByPackRule(TInCounterRecord& line, int row, bool viaPackageBarcode,
+                           const TMorePackInfo* largest, const TMorePackInfo* base);
+    int ListTop() const;
+    int ColumnsLeft(int lastCol) const;
+    bool WaitForList();
+    void BatchLookup();
+    void SubCodeLookup(int col);
+    void PackLookup();
+    void ReasonLookup(int col);
+    bool CheckBusiness(TInCounterRecord& line, double direction);
+    bool IsChainUnitType() const;
+    int LastVisibleCol() const;
+    void AdvancePastLastLine(int row);
+};

@@ -1,0 +1,192 @@
+#include "UnitBillPrint.h"
+
+#include "ClientDataSet.h"
+#include "Dialogs.h"
+#include "RMReport.h"
+#include "SysUtils.h"
+#include "UnitBillPacket.h"
+#include "UnitBillpub.h"
+#include "UnitFzhsClass.h"
+
+namespace {
+
+struct TPrintFieldSpec {
+    const char* Name;
+    TFieldType Type;
+    int Size;
+};
+
+const TPrintFieldSpec PrintFields[] = {
+    {"f_spbm", ftString, 20},   {"f_sphh", ftString, 20},  {"f_spmc", ftString, 60},
+    {"f_sptm", ftString, 20},   {"f_spcd", ftString, 12},  {"f_ggxh", ftString, 20},
+    {"f_bzjldw", ftString, 20}, {"f_bzq", ftInteger, 0},   {"f_djh", ftString, 10},
+    {"f_zdrq", ftString, 10},   {"f_rzrq", ftString, 10},  {"f_zdrbm", ftString, 8},
+    {"f_zdrmc", ftString, 8},   {"f_bmbm", ftString, 20},  {"f_bmmc", ftString, 20},
+    {"f_yhdh", ftString, 12},   {"f_gysbm", ftString, 12}, {"f_gysmc", ftString, 60},
+    {"f_jldw", ftString, 20},   {"f_dwbl", ftFloat, 0},    {"f_gjsl", ftFloat, 0},
+    {"f_gjje", ftFloat, 0},     {"f_gjsj", ftFloat, 0},    {"f_sl", ftFloat, 0},
+    {"f_lsdj", ftFloat, 0},     {"f_lsje", ftFloat, 0},    {"f_dqrq", ftString, 10},
+    {"f_hth", ftString, 12},    {"f_htbz", ftString, 60},  {"f_thyybm", ftString, 4},
+    {"f_yynl", ftString, 30},   {"f_ydjrq", ftString, 8},  {"f_ydjh", ftString, 10},
+    {"f_ysbz", ftString, 60},   {"f_scrq", ftString, 10},  {"f_jxcj", ftFloat, 0},
+    {"f_gjdj", ftFloat, 0},     {"f_hsdj", ftFloat, 0},    {"f_hsje", ftFloat, 0},
+    {"f_spfl", ftString, 1},
+};
+
+QString money(double v) {
+    return FormatFloat(QStringLiteral("0.00"), v);
+}
+
+double r2(double v) {
+    return StrToFloat(money(v));
+}
+
+} // namespace
+
+QString PrintDate(const QString& date) {
+    return date.mid(0, 4) + QLatin1Char('-') + date.mid(4, 2) + QLatin1Char('-') + date.mid(6, 2);
+}
+
+void DefinePrintFields(TClientDataSet& cdsPrint, bool withGoodsClass) {
+    cdsPrint.Close();
+    cdsPrint.FieldDefs.Clear();
+    for (const TPrintFieldSpec& f : PrintFields)
+        if (withGoodsClass || qstrcmp(f.Name, "f_spfl") != 0)
+            cdsPrint.FieldDefs.Add(QString::fromLatin1(f.Name), f.Type, f.Size);
+}
+
+QList<int> PrintPasses(const TBillPrintSettings& settings) {
+    return settings.SplitByClass ? QList<int>{0, 1} : QList<int>{-1};
+}
+
+bool FillPrintData(TClientDataSet& cdsPrint, const TInCounterRecords& lines, int pass,
+                   const QString& qtyFormat, TFZHSClass* aux, bool exactMargin) {
+    cdsPrint.Close();
+    cdsPrint.CreateDataSet();
+    const auto set = [&](const char* name, const QVariant& v) {
+        cdsPrint.FieldByName(QLatin1String(name))->SetValue(v);
+    };
+    for (int i = 0; i < lines.Count(); ++i) {
+        const TInCounterRecord& l = *lines.Items(i);
+        if (pass >= 0 && l.FSpfl != QString::number(pass))
+            continue;
+        cdsPrint.Append();
+        set("f_spbm", l.FSpbm);
+        set("f_sphh", l.FSphh);
+        set("f_spmc", l.FSpmc);
+        set("f_sptm", l.FSptm);
+        set("f_spcd", l.FSpcd);
+        set("f_ggxh", l.FGgxh);
+        set("f_bzjldw", l.FBzjldw);
+        set("f_djh", l.FDjh);
+        set("f_zdrq", PrintDate(l.FZdrq));
+        set("f_rzrq", PrintDate(l.FRzrq));
+        set("f_zdrbm", l.FZdrbm);
+        set("f_zdrmc", l.FZdrmc);
+        set("f_bmbm", l.FBmbm);
+        set("f_bmmc", l.FBmmc);
+        set("f_yhdh", l.FYhdh);
+        set("f_gysbm", l.FGysbm);
+        set("f_gysmc", l.FGysmc);
+        set("f_jldw", l.FJldw);
+        set("f_dwbl", l.FDwbl);
+        set("f_gjsl", qtyFormat.isEmpty() ? FloatToStr(l.FGjsl) : FormatFloat(qtyFormat, l.FGjsl));
+        set("f_gjje", money(l.FGjje));
+        set("f_gjsj", money(l.FGjsj));
+        set("f_sl", RoundHalfUp(6, l.FSl * 100));
+        set("f_lsdj", money(l.FLsdj));
+        set("f_lsje", money(l.FLsje));
+        set("f_dqrq", PrintDate(l.FDqrq));
+        set("f_thyybm", l.FThyybm);
+        set("f_yynl", l.FYynl);
+        set("f_ysbz", l.FYsbz);
+        set("f_scrq", PrintDate(l.FScrq));
+        set("f_jxcj", exactMargin ? l.FLsje - l.FGjje : RoundHalfUp(2, r2(l.FLsje) - r2(l.FGjje)));
+        set("f_gjdj", FormatFloat(QStringLiteral("0.0000"), l.FGjdj));
+        set("f_hsdj", money((l.FSl + 1) * l.FGjdj));
+        set("f_hsje", money(l.FGjje + l.FGjsj));
+        if (aux)
+            aux->CopyToPrint(i, &cdsPrint);
+        cdsPrint.Post();
+    }
+    cdsPrint.MergeChangeLog();
+    cdsPrint.FieldByName(QStringLiteral("f_gjsl"))->DisplayFormat = qtyFormat;
+    cdsPrint.First();
+    return cdsPrint.RecordCount() > 0;
+}
+
+QList<QPair<QString, QString>> PrintVariables(const TClientDataSet& cdsPrint,
+                                              const TBillPrintSettings& settings) {
+    QList<QPair<QString, QString>> vars;
+    const auto first = [&](const char* field) {
+        if (cdsPrint.RecordCount() == 0)
+            return QString();
+        return cdsPrint.RecordValue(0, cdsPrint.FieldByName(QLatin1String(field))->Index()).toString();
+    };
+    for (const char* name :
+         {"zdrq", "rzrq", "bmbm", "bmmc", "gysbm", "gysmc", "djh", "yhdh", "zdrbm", "zdrmc"})
+        vars.append({QLatin1String(name), first((QByteArray("f_") + name).constData())});
+    vars.append({QStringLiteral("nbgysbm"), settings.InternalSupplierCode});
+    vars.append({QStringLiteral("nbgysmc"), settings.InternalSupplierName});
+    vars.append({QStringLiteral("numformat"), settings.QtyFormat});
+    // the acceptance remark of the bill's first line, as the help popup describes it
+    vars.append({QStringLiteral("ysbz"), first("f_ysbz")});
+    return vars;
+}
+
+namespace {
+
+// The stored text of the template of that name (case-insensitive); false when none was fetched.
+bool findTemplate(const TClientDataSet& templates, const QString& name, QString& info) {
+    const TField* nameField = templates.FindField(QStringLiteral("f_reportname"));
+    const TField* infoField = templates.FindField(QStringLiteral("f_reportinfo"));
+    if (!nameField || !infoField)
+        return false;
+    for (int r = 0; r < templates.RecordCount(); ++r)
+        if (templates.RecordValue(r, nameField->Index()).toString().compare(name, Qt::CaseInsensitive) == 0) {
+            info = templates.RecordValue(r, infoField->Index()).toString();
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+bool PrintBill(const TBillPrintJob& job, bool direct) {
+    const QString name = Trim(job.TemplateName);
+    bool printed = false;
+    for (int pass : PrintPasses(job.Settings)) {
+        if (!FillPrintData(*job.PrintData, *job.Lines, pass, job.Settings.QtyFormat, job.Aux,
+                           job.Settings.ExactMargin))
+            continue; // a pass without lines prints nothing
+        if (name.isEmpty()) {
+            MessageBoxA(job.Owner, BillText::NoTemplate, BillText::CaptionError, MB_ICONERROR);
+            return printed;
+        }
+        QString info;
+        if (!job.Templates || !findTemplate(*job.Templates, name, info)) {
+            MessageBoxA(job.Owner, name + BillText::TemplateMissing, BillText::CaptionError, MB_ICONERROR);
+            return printed;
+        }
+        TRMReport& report = *job.Report;
+        report.LoadFromHexText(info);
+        for (const auto& [variable, value] : PrintVariables(*job.PrintData, job.Settings))
+            report.SetVariable(variable, value);
+        if (std::optional<TRMBandObject> band = report.FindObject(QStringLiteral("MasterData")))
+            band->SetLineCount(quint16(job.Settings.LineCount));
+        if (direct)
+            report.PrintReport();
+        else
+            report.ShowReport();
+        printed = true;
+    }
+    return printed;
+}
+
+void PrintBillAfterSave(const TBillPrintJob& job) {
+    try {
+        PrintBill(job, true);
+    } catch (const Exception& e) {
+        MessageBoxA(job.Owner, e.Message(), BillText::CaptionError, MB_ICONERROR);
+    }
+}

@@ -1,0 +1,244 @@
+// The entry form's start-up, settings, closing and layout.
+#include "AdvColumnGrid.h"
+#include "BillLineEntry.h"
+#include "ColumnLayout.h"
+#include "Dialogs.h"
+#include "Forms.h"
+#include "StorePricedGoods.h"
+#include "UnitBillpub.h"
+#include "UnitColorScheme.h"
+#include "UnitFzhsClass.h"
+#include "UnitSubdistInput.h"
+#include "UnitVeyraClass.h"
+#include "global.h"
+#include "ui_UnitSubdistInput.h"
+
+#include <QTimer>
+
+namespace {
+
+const QString SettingsSection = QStringLiteral("Subdist2Input");
+const QString TitleOfBill = QStringLiteral("代配单");
+// Cost columns of the running grid: hidden for good without the right to see costs.
+constexpr int CostColumns[] = {14, 16, 20};
+
+} // namespace
+
+void TFrmSubdist2Input::FormCreate() {
+    TFrmBase::FormCreate();
+    LineState.Reset();
+    CreateFailed = false;
+    const auto refuse = [this](const QString& text, const QString& caption, UINT icon) {
+        MessageBoxA(WindowHandle(this), text, caption, icon);
+        CreateFailed = true;
+    };
+    try {
+        TColourOptions colours{};
+        ReadColourOptions(colours, 4);
+        if (colours[0] != 0)
+            RowColour = colours[1];
+
+        FVeyra = std::make_unique<TVeyraClass>(HostServer, WindowHandle(this));
+        FLineEntry->Veyra = FVeyra.get();
+        FLines.Clear();
+
+        FSysInfo.FZybm = OperatorCode;
+        QString error;
+        if (!FVeyra->LoadSystemParams(FSysInfo, SysParamsInputForm, error))
+            return refuse(error, QStringLiteral("错误"), MB_ICONERROR);
+        if (FSysInfo.FDqrq.left(6) != FSysInfo.FDqny)
+            return refuse(QStringLiteral("系统尚未结转,请进行结转处理"), QStringLiteral("提示"),
+                          MB_ICONINFORMATION);
+
+        if (FSysInfo.FMdzdyjj) {
+            FStorePricedGoods = std::make_unique<TClientDataSet>();
+            QVariant rows;
+            if (HostServer.RunQuery(StorePricedGoodsSql, rows))
+                FStorePricedGoods->SetData(rows.toByteArray());
+            else
+                MessageBoxA(WindowHandle(this), QStringLiteral("取自定价商品时出错"), QStringLiteral("提示"),
+                            MB_ICONINFORMATION);
+        }
+
+        ui->edtMonth->setText(FSysInfo.FDqny + QLatin1Char('-'));
+        ui->edtRzrq->setText(FormatDashedDate(FSysInfo.FDqrq));
+        CostVisible = FSysInfo.FJjkz ? HostServer.CheckUserRight(OperatorCode, QStringLiteral("9001")) : true;
+
+        const QString unitType = FSysInfo.FDwlx;
+        const bool fixedDepartment = unitType == QLatin1String("02");
+        ui->edtbmbm->setReadOnly(fixedDepartment);
+        ui->edtbmmc->setReadOnly(fixedDepartment);
+        if (fixedDepartment) {
+            ui->edtbmbm->setText(FSysInfo.FDybm);
+            FDepartment.FBmbm = FSysInfo.FDybm;
+        }
+        ui->edtzdr->setText(FSysInfo.FZymc);
+
+        if (unitType != QLatin1String("10") && unitType != QLatin1String("11") && !fixedDepartment)
+            return refuse(QStringLiteral("该单位类型时不可能做代配！"), QStringLiteral("错误"), MB_ICONERROR);
+        ui->lblTitle->setText(TitleOfBill);
+        setWindowTitle(TitleOfBill + QStringLiteral("录入"));
+        if (fixedDepartment) {
+            QVariant department = FSysInfo.FDybm;
+            ui->edtbmmc->clear();
+            if (HostServer.GetDepartmentRecord(drkByCode, department)) {
+                CdsMain.SetData(department.toByteArray());
+                if (const TField* name = CdsMain.FindField(QStringLiteral("f_bmmc"));
+                    name && !CdsMain.IsEmpty())
+                    ui->edtbmmc->setText(name->AsString());
+            }
+            FDepartment.FBmbm = ui->edtbmbm->text();
+            FDepartment.FBmmc = ui->edtbmmc->text();
+        }
+
+        TFzhsFormBinding binding;
+        binding.OwnerHandle = WindowHandle(this);
+        binding.Server = HostServer;
+        binding.ExpiryEdit = ui->edtdqrq_;
+        binding.MainPanel = PanelMain();
+        binding.InfoPanel = ui->pnlInfo;
+        binding.OkButton = ui->btnOk;
+        binding.InfoMemo = ui->listInfo;
+        binding.Gauge = ui->Pbarrecord;
+        binding.SampleButton = ui->btnCj;
+        binding.ShelfLifePanel = ui->pnlBzqInput;
+        binding.CostVisible = CostVisible;
+        binding.PlainDataSets = {&cdsindent, &cdsPass};
+        binding.PrintDataSets = {&cdsPrint};
+        binding.LayoutSection = SettingsSection;
+        FFzhs = SetUpFzhs(FSysInfo, &FLines, ui->sgdInput, binding);
+        ui->sgdInput->setColumnsColor(BillGridColour); // the inserted columns too
+        FLineEntry->Fzhs = FFzhs.get();
+
+        const bool batches = FSysInfo.FYpphqy == QLatin1String("1");
+        ui->Panel5->setVisible(batches);
+        if (!batches) {
+            ui->Label45->setFixedWidth(0);
+            ui->cmbRqkz->setFixedWidth(0);
+            ui->Panel5->setFixedWidth(0);
+        }
+
+        const bool hideCosts = FSysInfo.FJjkz && !CostVisible;
+        for (int col : CostColumns) {
+            if (col >= ui->sgdInput->ColCount())
+                continue;
+            TGridColumnItem* column = ui->sgdInput->Columns()[col];
+            column->SetTag(hideCosts ? 1 : 0);
+            if (hideCosts)
+                column->SetVisible(false);
+        }
+
+        QVariant templates;
+        if (HostServer.GetReportTemplates(TitleOfBill, templates)) {
+            CdsTemplate.SetData(templates.toByteArray());
+            ui->ChkTemplate->clear();
+            for (CdsTemplate.First(); !CdsTemplate.Eof(); CdsTemplate.Next())
+                ui->ChkTemplate->addItem(CdsTemplate.FieldByName(QStringLiteral("f_reportname"))->AsString());
+        } else {
+            ShowErrorList(WindowHandle(this), templates);
+        }
+
+        ui->edtdjh->setReadOnly(true);
+        QVariant supplier;
+        FCommand = MakeCommand({FSysInfo.FDqny, FSysInfo.FDybm});
+        if (!HostServer.QueryBill(bqkInternalSupplier, supplier, FCommand)) {
+            // A bill without its internal supplier cannot be saved right: refuse the start.
+            ShowErrorList(WindowHandle(this), supplier);
+            CreateFailed = true;
+            return;
+        }
+        InternalSupplierCode = PartOfCodeName(supplier.toString(), 0);
+        InternalSupplierName = PartOfCodeName(supplier.toString(), 1);
+        ui->edtnbgysbm->setText(InternalSupplierCode);
+        ui->edtnbgysmc->setText(InternalSupplierName);
+
+        QVariant billNo;
+        FCommand = FSysInfo.FDqny;
+        if (!HostServer.QueryBill(bqkNewBillNo, billNo, FCommand)) {
+            ShowErrorList(WindowHandle(this), billNo);
+            CreateFailed = true;
+            return;
+        }
+        ui->edtdjh->setText(billNo.toString());
+        SetFooterSums();
+    } catch (const EAbort&) {
+        CreateFailed = true;
+    } catch (const std::exception& e) {
+        ShowException(this, e);
+        CreateFailed = true;
+    }
+}
+
+void TFrmSubdist2Input::FormShow() {
+    if (CreateFailed) {
+        // Closed once the show has completed, so the host sees a form that opened and closed.
+        QTimer::singleShot(0, this, [this] { GuardEvent(this, [this] { Close(); }); });
+        return;
+    }
+    ui->edtYhdh->setFocus();
+    LineState.ChangedColumn = -1;
+    ReadSettings();
+}
+
+void TFrmSubdist2Input::ReadSettings() {
+    const auto read = [](const QString& key, const QString& def) {
+        return IniReadString(IniFileName, SettingsSection, key, def);
+    };
+    ui->Cbpack->setChecked(read(QStringLiteral("MorePack"), QStringLiteral("1")) == QLatin1String("1"));
+    ui->FCzbqkz->setCurrentIndex(StrToIntDef(read(QStringLiteral("BzqMode"), QStringLiteral("1")), 1));
+    ui->cmbRqkz->setCurrentIndex(StrToIntDef(read(QStringLiteral("rqkzfs"), QStringLiteral("1")), 1));
+    int print = StrToIntDef(read(QStringLiteral("PrintTemplate"), QStringLiteral("0")), 0);
+    if (print < 0)
+        print = 0;
+    ui->ChkTemplate->setCurrentIndex(print < ui->ChkTemplate->count() ? print : -1);
+}
+
+void TFrmSubdist2Input::WriteSettings() {
+    const auto write = [](const QString& key, const QString& value) {
+        IniWriteString(IniFileName, SettingsSection, key, value);
+    };
+    SaveColumnLayout(*ui->sgdInput, IniFileName, SettingsSection);
+    write(QStringLiteral("MorePack"), ui->Cbpack->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    write(QStringLiteral("BzqMode"), QString::number(ui->FCzbqkz->currentIndex()));
+    write(QStringLiteral("rqkzfs"), QString::number(ui->cmbRqkz->currentIndex()));
+    write(QStringLiteral("PrintTemplate"), QString::number(ui->ChkTemplate->currentIndex()));
+}
+
+void TFrmSubdist2Input::FormClose(TCloseAction& action) {
+    FLineEntry->Veyra = nullptr;
+    FLineEntry->Fzhs = nullptr;
+    FStorePricedGoods.reset();
+    FVeyra.reset();
+    FreeFzhs(FFzhs);
+    // A refused start leaves the user's settings as they were: the form never showed them.
+    if (!CreateFailed)
+        WriteSettings();
+    TFrmBase::FormClose(action);
+}
+
+void TFrmSubdist2Input::btnExitClick() {
+    if (MessageBoxA(WindowHandle(this),
+                    QStringLiteral("你确认要退出") + TitleText() + QStringLiteral("录入吗？"),
+                    QStringLiteral("提问"), MB_ICONQUESTION | MB_YESNO) == IDYES)
+        Close();
+}
+
+void TFrmSubdist2Input::PanelMainResize() {
+    QWidget* main = PanelMain();
+    QWidget* toolbar = ui->Toolbar;
+    QWidget* title = ui->lblTitle;
+    title->move((main->width() - title->width()) / 2, toolbar->height() + 3);
+    QWidget* input = ui->PnlInput;
+    input->setGeometry(0, main->height() - std::max(0, main->height() - toolbar->height() - title->height()),
+                       main->width(), std::max(0, main->height() - toolbar->height() - title->height()));
+    toolbar->resize(main->width(), toolbar->height());
+    ui->pnlLeft->move(5, 5);
+    ui->pnlRight->move(input->contentsRect().width() - ui->pnlRight->width() - 5, 5);
+    const int clientHeight = input->contentsRect().height();
+    const int free = clientHeight - ui->PanelB->height() - ui->pnlLeft->height();
+    const int height = std::max(0, free - free % 19);
+    ui->PanelB->setGeometry(0, clientHeight - ui->PanelB->height(), input->contentsRect().width(),
+                            ui->PanelB->height());
+    ui->sgdInput->setGeometry(5, clientHeight - ui->PanelB->height() - height,
+                              std::max(0, input->contentsRect().width() - 10), height);
+}

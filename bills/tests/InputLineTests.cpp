@@ -1,0 +1,253 @@
+// Line arithmetic, cell rules and line commands of the entry form on a scripted server.
+#include "BillLineEntry.h"
+#include "InputFormFixture.h"
+
+namespace {
+
+class InputLines : public InputForm {
+protected:
+    // Opens the form with the parameters changed, a header filled in and one line in row 1.
+    TInCounterRecord& OpenWithLine(const TParamRows& params = {}, bool costVisible = true) {
+        fake.On(CoorDisp::GetSystemParams, TFakeAnswer::Ok(ParamPacket(ParamsWith(params))));
+        fake.On(CoorDisp::CheckUserRight, costVisible ? TFakeAnswer::Ok() : TFakeAnswer::Failed({}));
+        EXPECT_TRUE(Open());
+        FillHeader();
+        TInCounterRecord& line = *form->FLines.Add();
+        line.FSpbm = QStringLiteral("010001");
+        line.FSpmc = QStringLiteral("红烧牛肉面");
+        line.FDwbl = 1;
+        line.FSl = 0.13;
+        line.FLsdj = 5;
+        line.FGjdj = 2.5;
+        line.FHsdj = 2.825;
+        line.FZhjj = 2.6;
+        Grid()->SetCells(BillCol::Goods, 1, line.FSpbm);
+        Grid()->SetCells(BillCol::Name, 1, line.FSpmc);
+        Cursor(BillCol::LooseQty, 1);
+        return line;
+    }
+    // Moves the cursor without the cell-selection rules.
+    void Cursor(int col, int row) {
+        form->LineState.ProbingCells = true;
+        Grid()->MoveTo(col, row);
+        form->LineState.ProbingCells = false;
+    }
+    void Cells(const QList<QPair<int, QString>>& cells, int row = 1) {
+        for (const auto& [col, text] : cells)
+            Grid()->SetCells(col, row, text);
+    }
+    QString Cell(int col, int row = 1) const { return Grid()->Cells(col, row); }
+    TBillLineEntry& Entry() const { return *form->FLineEntry; }
+};
+
+} // namespace
+
+TEST_F(InputLines, WholePackagesAndLooseUnitsMakeTheTotalAndSplitByTheMultiPackSwitch) {
+    TInCounterRecord& line = OpenWithLine();
+    line.FDwbl = 12;
+    for (bool multiPack : {true, false}) {
+        SCOPED_TRACE(multiPack ? "multi-pack" : "single units");
+        W<QCheckBox>("Cbpack")->setChecked(multiPack);
+        Cells({{BillCol::WholeQty, "3"}, {BillCol::LooseQty, "5"}});
+        form->LineState.ChangedColumn = BillCol::LooseQty;
+        Entry().RecomputeLine();
+        EXPECT_EQ(Text("edthjsl_"), QStringLiteral("41.000"));
+        EXPECT_EQ(Cell(BillCol::WholeQty), multiPack ? QStringLiteral("3.000") : QStringLiteral("0.000"));
+        EXPECT_EQ(Cell(BillCol::LooseQty), multiPack ? QStringLiteral("5.000") : QStringLiteral("41.000"));
+        EXPECT_EQ(Cell(BillCol::Amount), QStringLiteral("106.60")) << "41 at the latest purchase price 2.6";
+    }
+}
+
+TEST_F(InputLines, PricesAmountsAndMasksFollowTheRules) {
+    const struct Case {
+        const char* name;
+        TParamRows params;
+        bool costVisible;
+        std::function<void(TInCounterRecord&)> line;
+        QString price;
+        QString loose;
+        int changed;
+        QList<QPair<int, QString>> expect;
+    } cases[] = {
+        {"a typed price free of control",
+         {{"jjkz", "0"}},
+         true,
+         {},
+         "2.345",
+         "10",
+         BillCol::Price,
+         {{BillCol::Price, "2.3450"},
+          {BillCol::Amount, "23.45"},
+          {BillCol::TaxPrice, "2.6499"},
+          {BillCol::TaxAmount, "26.50"},
+          {BillCol::InputTax, "3.05"},
+          {BillCol::RetailAmount, "50.00"},
+          {BillCol::Margin, "26.55"}}},
+        {"price control puts the latest purchase price over a typed one",
+         {},
+         true,
+         {},
+         "9.9",
+         "10",
+         BillCol::Price,
+         {{BillCol::Price, "2.6000"}, {BillCol::Amount, "26.00"}}},
+        {"a special price stays under price control",
+         {},
+         true,
+         [](TInCounterRecord& l) { l.FSpecialPriceOn = true; },
+         "9.9",
+         "10",
+         BillCol::LooseQty,
+         {{BillCol::Price, "2.5000"}, {BillCol::Amount, "25.00"}}},
+        {"without purchase history the line keeps its price",
+         {},
+         true,
+         [](TInCounterRecord& l) { l.FZhjj = 0; },
+         "9.9",
+         "10",
+         BillCol::LooseQty,
+         {{BillCol::Price, "2.5000"}, {BillCol::Amount, "25.00"}}},
+        {"masked without the right to see costs",
+         {},
+         false,
+         {},
+         "",
+         "10",
+         BillCol::LooseQty,
+         {{BillCol::Price, "*.****"},
+          {BillCol::TaxPrice, "*.****"},
+          {BillCol::Amount, "*.**"},
+          {BillCol::TaxAmount, "*.**"},
+          {BillCol::InputTax, "*.**"},
+          {BillCol::Margin, "*.**"},
+          {BillCol::RetailAmount, "50.00"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TInCounterRecord& line = OpenWithLine(c.params, c.costVisible);
+        if (c.line)
+            c.line(line);
+        Cells({{BillCol::Price, c.price}, {BillCol::LooseQty, c.loose}});
+        form->LineState.ChangedColumn = c.changed;
+        Entry().RecomputeLine();
+        for (const auto& [col, text] : c.expect)
+            EXPECT_EQ(Cell(col), text) << "column " << col;
+        form->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(InputLines, ACellThatIsNoNumberChangesNothing) {
+    TInCounterRecord& line = OpenWithLine();
+    line.FGjje = 7;
+    Cells({{BillCol::LooseQty, "1,5"}, {BillCol::Amount, "3"}});
+    form->LineState.ChangedColumn = BillCol::LooseQty;
+    boxes.Then(TModalDriver::Accept());
+    EXPECT_THROW(Entry().RecomputeLine(), EAbort);
+    ExpectOneBox(QStringLiteral("录入的数据有误!"), QStringLiteral("错误"));
+    EXPECT_EQ(Cell(BillCol::LooseQty), QStringLiteral("1,5"));
+    EXPECT_EQ(Cell(BillCol::Amount), QStringLiteral("3"));
+    EXPECT_EQ(line.FGjje, 7);
+}
+
+TEST_F(InputLines, CellEditRulesAndTypedCharacters) {
+    TInCounterRecord& line = OpenWithLine();
+    const struct {
+        const char* name;
+        std::function<void()> setUp;
+        int col;
+        bool before;
+        bool editable;
+    } cases[] = {
+        {"ratio 1: no whole packages", [&] { line.FDwbl = 1; }, BillCol::WholeQty, true, false},
+        {"ratio 12 with multi-pack: whole packages", [&] { line.FDwbl = 12; }, BillCol::WholeQty, false,
+         true},
+        {"ratio 12: the unit cells stay closed", {}, BillCol::PackUnit, true, false},
+        {"ratio 12 without multi-pack", [&] { W<QCheckBox>("Cbpack")->setChecked(false); }, BillCol::WholeQty,
+         true, false},
+        {"price control closes the price", {}, BillCol::Price, true, false},
+        {"a gift line's amounts", [&] { line.FZpbz = true; }, BillCol::Amount, true, false},
+        {"no retail price: the amount opens",
+         [&] {
+             line.FZpbz = false;
+             line.FLsdj = 0;
+         },
+         BillCol::Amount, false, true},
+        {"no retail price: the retail amount opens", {}, BillCol::RetailAmount, false, true},
+        {"no retail price: the quantity closes", {}, BillCol::LooseQty, true, false},
+        {"the reason text never", {}, BillCol::ReasonText, true, false},
+        {"a row without a line keeps the column's rule", [&] { Cursor(BillCol::Goods, 2); }, BillCol::Price,
+         true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.setUp)
+            c.setUp();
+        bool canEdit = c.before;
+        Entry().CanEditCell(Grid()->Row(), c.col, canEdit);
+        EXPECT_EQ(canEdit, c.editable);
+    }
+
+    const struct {
+        int col;
+        QChar ch;
+        bool accepted;
+    } keys[] = {{BillCol::Price, '-', false},    {BillCol::Amount, '-', true},
+                {BillCol::LooseQty, 'a', false}, {BillCol::LooseQty, '.', true},
+                {BillCol::TaxPrice, '7', true},  {BillCol::Remark, 'a', true},
+                {BillCol::InputTax, '-', true},  {BillCol::Price, QChar(8), true}};
+    for (const auto& k : keys)
+        EXPECT_EQ(Entry().AcceptsChar(k.col, k.ch), k.accepted)
+            << k.col << " " << QString(k.ch).toStdString();
+}
+
+TEST_F(InputLines, DeletingTheOnlyLineKeepsTheRowAndInsertWaitsForAValidLine) {
+    OpenWithLine();
+    Grid()->SetRowCount(3);
+    Grid()->SetCells(BillCol::LooseQty, 1, QStringLiteral("4"));
+    W<QPushButton>("btnDelete")->click();
+    EXPECT_EQ(form->FLines.Count(), 0);
+    EXPECT_EQ(Grid()->RowCount(), 3);
+    EXPECT_EQ(Cell(BillCol::Goods), QString());
+    EXPECT_EQ(Cell(BillCol::LooseQty), QString());
+
+    // Ctrl+I on an empty row inserts nothing.
+    QTest::keyClick(Grid(), Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(form->FLines.Count(), 0);
+    EXPECT_FALSE(form->LineState.InsertPending);
+    EXPECT_EQ(Grid()->RowCount(), 3);
+}
+
+TEST_F(InputLines, DeletingALineMovesTheNextOneUpAndRecomputesIt) {
+    OpenWithLine({{"jjkz", "0"}});
+    TInCounterRecord& second = *form->FLines.Add();
+    second.FSpbm = QStringLiteral("020001");
+    second.FDwbl = 1;
+    second.FSl = 0.13;
+    second.FLsdj = 15.9;
+    second.FGjdj = 11;
+    Cells({{BillCol::Goods, "020001"}, {BillCol::LooseQty, "2"}, {BillCol::Price, "11"}}, 2);
+    const int rows = Grid()->RowCount();
+    form->LineState.ChangedColumn = BillCol::Amount; // left over from the deleted line
+    W<QPushButton>("btnDelete")->click();
+    EXPECT_EQ(form->FLines.Count(), 1);
+    EXPECT_EQ(Grid()->RowCount(), rows - 1);
+    EXPECT_EQ(Cell(BillCol::Goods), QStringLiteral("020001"));
+    EXPECT_EQ(Cell(BillCol::Amount), QStringLiteral("22.00"));
+    EXPECT_EQ(form->LineState.ChangedColumn, -1);
+}
+
+TEST_F(InputLines, ABusinessCheckThatCouldNotBeMadeKeepsTheLine) {
+    TInCounterRecord& line = OpenWithLine();
+    Cells({{BillCol::LooseQty, "10"}});
+    line.FGjsl = 10;
+    form->LineState.ChangedColumn = BillCol::LooseQty;
+    fake.On(CoorDisp::RunQuery, TFakeAnswer::Failed({"连接中断"}));
+    boxes.Then(TModalDriver::Accept());
+    EXPECT_FALSE(Entry().ValidateLine(1));
+    ASSERT_GE(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().Caption, QStringLiteral("错误"));
+    EXPECT_EQ(form->FLines.Count(), 1);
+    EXPECT_EQ(Cell(BillCol::Goods), QStringLiteral("010001"));
+    EXPECT_EQ(Grid()->Col(), BillCol::Goods);
+}

@@ -1,0 +1,566 @@
+// The entry form on the reference host's sample database, in both SQL dialects.
+#include "AdvColumnGrid.h"
+#include "BillLineEntry.h"
+#include "Forms.h"
+#include "HostDatabase.h"
+#include "HostServer.h"
+#include "ListView.h"
+#include "MessageSink.h"
+#include "ModalDriver.h"
+#include "Subdist2Exports.h"
+#include "TestArtifacts.h"
+#include "UnitSubdistInput.h"
+#include "UnitVeyraClass.h"
+#include "global.h"
+#include <QApplication>
+#include <QCheckBox>
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate SampleDay(2024, 3, 15);
+
+// The host's server object, except that the queries holding a fragment fail as the host fails them.
+class TFailingServer : public IDispatch {
+public:
+    TFailingServer(IDispatch* target, QString fragment) : FTarget(target), Fragment(std::move(fragment)) {}
+    quint32 AddRef() override { return ++FRefs; }
+    quint32 Release() override { return --FRefs; }
+    HRESULT Invoke(DISPID dispId, TDispArgs& args, QVariant* result, TExcepInfo* excepInfo) override {
+        if (Failing && dispId == CoorDisp::RunQuery && args.value(0).Value.toString().contains(Fragment)) {
+            args[DispLayout(dispId)->ResultArg].Value = QStringList{QStringLiteral("查询失败")};
+            if (result)
+                *result = false;
+            return S_OK;
+        }
+        return FTarget->Invoke(dispId, args, result, excepInfo);
+    }
+    bool Failing = false;
+
+private:
+    IDispatch* FTarget;
+    QString Fragment;
+    quint32 FRefs = 1;
+};
+
+class InputOnHost : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("sample.db"));
+        CreateSampleDatabase(path, SampleDay);
+        dbPath = path;
+        server = THostServer::Open(path, QLatin1String(GetParam()));
+        server->SetClock(QDateTime(SampleDay, QTime(10, 30)));
+        server->SetOperator(QStringLiteral("0001"));
+        QFile::remove(IniFilePath(IniFileName, QString()));
+        container.resize(1000, 640);
+        container.show();
+        container.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&container));
+    }
+    void TearDown() override {
+        if (form)
+            form->Close();
+        FinalizeBaseFormUnit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QFile::remove(IniFilePath(IniFileName, QString()));
+        EXPECT_EQ(boxes.Unexpected(), 0);
+    }
+    void Open(char operatorDigit = '1', IDispatch* through = nullptr) {
+        const unsigned char user[] = {4, '0', '0', '0', (unsigned char)operatorDigit};
+        GetVeyraFormInput(HWND(1), WindowHandle(&sink), user, WindowHandle(&container),
+                          through ? through : server.get());
+        QCoreApplication::processEvents();
+        form = FrmSubdist2Input;
+    }
+    QLineEdit* Box(const char* name) const { return form->findChild<QLineEdit*>(QLatin1String(name)); }
+    void TypeAndEnter(QWidget* box, const QString& text) {
+        box->setFocus();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+
+    // Changes the sample data before the form opens.
+    void Sql(const QString& statement) {
+        TSqliteDb db(dbPath, false);
+        db.Exec(statement);
+    }
+    TAdvColumnGrid* Grid() const { return form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput")); }
+    // Department 0101 and supplier 101 through their lists, then the focus in the grid.
+    void EnterHeader(const QString& supplier = QStringLiteral("101")) {
+        TypeAndEnter(Box("edtbmbm"), QStringLiteral("0101"));
+        TypeAndEnter(Box("edtGysbm"), supplier);
+        ASSERT_EQ(form->FSupplier.FCsbm, supplier);
+        ASSERT_EQ(QApplication::focusWidget(), Grid());
+    }
+    // Types into the current cell of the grid, then presses a key there.
+    void TypeInGrid(const QString& text, Qt::Key key = Qt::Key_Return) {
+        if (!text.isEmpty())
+            QTest::keyClicks(Grid(), text);
+        QWidget* target = Grid()->EditorOpen() ? static_cast<QWidget*>(Grid()->InplaceEditor()) : Grid();
+        QTest::keyClick(target, key);
+    }
+    QString Cell(int col, int row = 1) const { return Grid()->Cells(col, row); }
+
+    QTemporaryDir dir;
+    QString dbPath;
+    TComPtr<THostServer> server;
+    TModalDriver boxes;
+    TMessageSink sink;
+    QWidget container;
+    QPointer<TFrmSubdist2Input> form;
+};
+
+} // namespace
+
+TEST_P(InputOnHost, StartsOnTheSampleDatabaseAndTakesTheHeader) {
+    Open();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(Box("edtdjh")->text().size(), 10);
+    EXPECT_FALSE(IsNoBill(Box("edtdjh")->text()));
+    EXPECT_EQ(Box("edtnbgysbm")->text(), QStringLiteral("199"));
+    EXPECT_EQ(Box("edtnbgysmc")->text(), QStringLiteral("总部内部供应商"));
+    EXPECT_EQ(Box("edtRzrq")->text(), QStringLiteral("2024-03-15"));
+
+    // A waybill number of a purchase acceptance (type 3) is reported; one of a bill of this kind is not.
+    boxes.Then(TModalDriver::Accept());
+    TypeAndEnter(Box("edtYhdh"), QStringLiteral("YH20240309"));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().Text, QStringLiteral("YH20240309运货单号已经存在!"));
+    Box("edtYhdh")->clear();
+    TypeAndEnter(Box("edtYhdh"), QStringLiteral("YH20240301"));
+    EXPECT_EQ(boxes.Count(), 1);
+
+    // A single supplier leaf is taken at once.
+    TypeAndEnter(Box("edtGysbm"), QStringLiteral("101"));
+    EXPECT_EQ(form->FSupplier.FCsbm, QStringLiteral("101"));
+    EXPECT_EQ(Box("edtGyszjf")->text(), QStringLiteral("HLSP"));
+    EXPECT_EQ(form->findChild<QPlainTextEdit*>(QStringLiteral("meoGysmc"))->toPlainText(),
+              QStringLiteral("华联食品有限公司"));
+    EXPECT_EQ(boxes.Count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, InputOnHost, ::testing::Values("SQLSERVER", "DB2"));
+
+TEST_P(InputOnHost, TypesAWholeLineByCodeAndItsFiguresAgree) {
+    Open();
+    EnterHeader();
+    TypeInGrid(QStringLiteral("010001"));
+    ASSERT_EQ(form->FLines.Count(), 1);
+    const TInCounterRecord& line = *form->FLines.Items(0);
+    EXPECT_EQ(Cell(BillCol::Name), QStringLiteral("红烧牛肉面"));
+    EXPECT_EQ(Cell(BillCol::PackUnit), QStringLiteral("箱")) << "the largest package with multi-pack on";
+    EXPECT_EQ(Cell(BillCol::BaseUnit), QStringLiteral("袋"));
+    EXPECT_EQ(line.FDwbl, 24);
+    EXPECT_TRUE(line.FSpecialPriceOn) << "the supplier's special price 2.5 against the last price 2.6";
+    EXPECT_EQ(Cell(BillCol::Price), QStringLiteral("2.5000"));
+    EXPECT_EQ(Cell(BillCol::TaxPrice), QStringLiteral("2.8250"));
+    EXPECT_EQ(Grid()->Col(), BillCol::LooseQty);
+
+    TypeInGrid(QStringLiteral("30"));
+    EXPECT_EQ(line.FGjsl, 30);
+    EXPECT_EQ(Grid()->Col(), BillCol::Price);
+    EXPECT_EQ(Cell(BillCol::WholeQty), QStringLiteral("1.00")) << "30 loose units are one case of 24 and 6";
+    EXPECT_EQ(Cell(BillCol::LooseQty), QStringLiteral("6.00"));
+    EXPECT_EQ(Cell(BillCol::Amount), QStringLiteral("75.00"));
+    EXPECT_EQ(Cell(BillCol::TaxAmount), QStringLiteral("84.75"));
+    EXPECT_EQ(Cell(BillCol::InputTax), QStringLiteral("9.75"));
+    EXPECT_EQ(Cell(BillCol::RetailAmount), QStringLiteral("105.00"));
+    EXPECT_EQ(Cell(BillCol::Margin), QStringLiteral("30.00"));
+
+    // The down arrow validates the line and opens the next row.
+    TypeInGrid(QString(), Qt::Key_Down);
+    EXPECT_EQ(boxes.Count(), 0) << boxes.Last().Text.toStdString();
+    EXPECT_EQ(Grid()->Row(), 2);
+    EXPECT_EQ(line.FGjje, 75);
+    EXPECT_EQ(line.FGjsj, 9.75);
+    EXPECT_EQ(line.FLsje, 105);
+    EXPECT_EQ(Grid()->Cells(BillCol::Amount, Grid()->RowCount() - 1), QStringLiteral("75.00"));
+
+    // A goods of another supplier is taken after a warning.
+    Grid()->MoveTo(BillCol::Goods, 2);
+    boxes.Then(TModalDriver::Accept());
+    TypeInGrid(QStringLiteral("020001"));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().Text, QStringLiteral("该商品没有供应商对照!"));
+    EXPECT_EQ(form->FLines.Count(), 2);
+    EXPECT_EQ(Cell(BillCol::Name, 2), QStringLiteral("洗衣粉"));
+}
+
+TEST_P(InputOnHost, GoodsByArticleNumberBarcodeAndSubCodeBarcode) {
+    Open();
+    EnterHeader(QStringLiteral("102"));
+    const struct {
+        int col;
+        const char* text;
+        bool multiPack;
+        const char* name;
+        const char* unit;
+        double ratio;
+        const char* subCode;
+    } cases[] = {
+        {BillCol::ArticleNo, "XYF1000", true, "洗衣粉", "箱", 10, ""},
+        {BillCol::Barcode, "6901234500080", true, "洗衣粉", "箱", 10, ""},
+        {BillCol::Barcode, "6901234500080", false, "洗衣粉", "袋", 1, ""},
+        {BillCol::Barcode, "6901234500103", true, "纯棉运动袜", "打", 12, "02"},
+        {BillCol::Barcode, "6901234500110", false, "纯棉运动袜", "双", 1, "03"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.multiPack ? " multi-pack" : " single"));
+        form->findChild<QCheckBox*>(QStringLiteral("Cbpack"))->setChecked(c.multiPack);
+        const int row = form->FLines.Count() + 1;
+        Grid()->MoveTo(c.col, row);
+        TypeInGrid(QLatin1String(c.text));
+        ASSERT_EQ(form->FLines.Count(), row);
+        const TInCounterRecord& line = *form->FLines.Items(row - 1);
+        EXPECT_EQ(line.FSpmc, QString::fromUtf8(c.name));
+        EXPECT_EQ(line.FJldw, QString::fromUtf8(c.unit));
+        EXPECT_EQ(line.FDwbl, c.ratio);
+        EXPECT_EQ(line.FZmbm, QLatin1String(c.subCode));
+        if (c.subCode[0])
+            EXPECT_EQ(Cell(BillCol::SubCode, row), QLatin1String(c.subCode));
+        // Leave the line complete so that the next row may be entered.
+        Grid()->MoveTo(BillCol::LooseQty, row);
+        TypeInGrid(QStringLiteral("1"));
+    }
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_P(InputOnHost, RefusedGoodsLeaveTheRowAsItWas) {
+    Sql(QStringLiteral("update tbSysMsg set f_csz='1' where f_csmc='cskz'"));
+    Sql(QStringLiteral("delete from tbBmspdz where f_bmbm='0101' and f_spbm='02'"));
+    Sql(QStringLiteral("delete from tbgysdz where f_gysbm='101' and f_spbm='010002'"));
+    Open();
+    EnterHeader();
+    const struct {
+        const char* code;
+        const char* text;
+    } cases[] = {
+        {"010003", "该商品为以销计进或生鲜商品，不允许代配!"},
+        {"020001", "该商品没有部门对照，不允许代配!"},
+        {"010002", "该商品没有供应商对照且是厂商控制，不允许代配!"},
+        {"010004", "该商品为捆绑商品，不允许操作!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        boxes.ClearRecords();
+        Grid()->MoveTo(BillCol::Goods, 1);
+        boxes.Then(TModalDriver::Accept());
+        TypeInGrid(QLatin1String(c.code));
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_EQ(boxes.Last().Text, QString::fromUtf8(c.text));
+        EXPECT_EQ(boxes.Last().Caption, QStringLiteral("警告"));
+        EXPECT_EQ(form->FLines.Count(), 0);
+        EXPECT_EQ(Cell(BillCol::Goods), QString());
+    }
+}
+
+TEST_P(InputOnHost, SpecialPriceThresholdAndRetailPriceAsPurchasePrice) {
+    // A special price within 0.005 of the last price (rounded to cents) is no special price.
+    Sql(QStringLiteral("update tbgysdz set f_tgj=2.604 where f_gysbm='101' and f_spbm='010001'"));
+    // Without any purchase price the retail price counts as the price with tax.
+    Sql(QStringLiteral("update tbgysdz set f_zhjj=0 where f_gysbm='101' and f_spbm='010002'"));
+    Sql(QStringLiteral("update tbspda set f_zhjj=0 where f_spbm='010002'"));
+    Open();
+    EnterHeader();
+    TypeInGrid(QStringLiteral("010001"));
+    ASSERT_EQ(form->FLines.Count(), 1);
+    EXPECT_FALSE(form->FLines.Items(0)->FSpecialPriceOn);
+    EXPECT_EQ(Cell(BillCol::Price), QStringLiteral("2.6040"));
+    TypeInGrid(QStringLiteral("1"));
+    TypeInGrid(QString(), Qt::Key_Down);
+
+    // The goods by name.
+    Grid()->MoveTo(BillCol::Name, 2);
+    Grid()->SetCells(BillCol::Name, 2, QStringLiteral("纯牛奶")); // no key events carry these characters
+    TypeInGrid(QString());
+    ASSERT_EQ(form->FLines.Count(), 2);
+    const TInCounterRecord& milk = *form->FLines.Items(1);
+    EXPECT_EQ(milk.FSpbm, QStringLiteral("010002"));
+    EXPECT_EQ(milk.FHsdj, 2.8);
+    EXPECT_EQ(Cell(BillCol::TaxPrice, 2), QStringLiteral("2.8000"));
+    EXPECT_EQ(Cell(BillCol::Price, 2), QStringLiteral("2.4779"));
+    EXPECT_EQ(Grid()->Col(), BillCol::Batch) << "a batch-tracked goods asks for its batch first";
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_P(InputOnHost, ValidationRefusesEachFaultAtItsCellAndKeepsTheLine) {
+    Sql(QStringLiteral("update tbSysMsg set f_csz='0' where f_csmc='jjkz'")); // prices may be typed
+    Open();
+    EnterHeader();
+    TypeInGrid(QStringLiteral("010001"));
+    TypeInGrid(QStringLiteral("30"));
+    ASSERT_EQ(form->FLines.Count(), 1);
+    TInCounterRecord& line = *form->FLines.Items(0);
+    TBillLineEntry& entry = *form->FLineEntry;
+    // Puts figures into the line's cells as typed, the price marked as the changed figure.
+    const auto figures = [&](const QString& price, const QString& loose) {
+        form->LineState.ProbingCells = true;
+        Grid()->MoveTo(BillCol::LooseQty, 1);
+        form->LineState.ProbingCells = false;
+        Grid()->SetCells(BillCol::WholeQty, 1, QString());
+        Grid()->SetCells(BillCol::LooseQty, 1, loose);
+        Grid()->SetCells(BillCol::Price, 1, price);
+        form->LineState.ChangedColumn = BillCol::Price;
+        boxes.ClearRecords();
+    };
+    const struct {
+        const char* name;
+        QString price;
+        QString loose;
+        std::function<void()> setUp;
+        QString text; // empty: the line passes
+        int col;
+    } cases[] = {
+        {"0.01 over the highest approved price",
+         "2.8053",
+         "30",
+         {},
+         "进价不能大于供应商的最高核定进价",
+         BillCol::Price},
+        {"at the highest approved price", "2.8000", "30", {}, "", 0},
+        {"a gift line has no price ceiling", "2.8053", "30",
+         [&] {
+             line.FZpbz = true;
+             line.FGjdj = 2.8053;
+         },
+         "", 0},
+        {"over the purchase limit", "2.5", "100001", [&] { line.FZpbz = false; }, "进货数量不能大于100000!",
+         BillCol::WholeQty},
+        {"a fraction of a whole-quantity goods", "2.5", "1.5", [&] { line.FXskz = 1; },
+         "合计数量不能为小数，请重新输入", BillCol::WholeQty},
+        {"an absurd amount", "100.0000001", "100000",
+         [&] {
+             line.FXskz = 0;
+             line.FZghdjj = 0;
+         },
+         "购进金额异常请删除并重录该商品!", BillCol::Goods},
+        {"the largest sane amount", "100", "100000", {}, "", 0},
+        {"a supplier stopped", "2.5", "30", [&] { form->FSupplier.FKzbz = 2; },
+         "供应商已经暂停进货或清场，不能录入!", BillCol::Goods},
+        {"a return from a stopped supplier", "2.5", "-3", {}, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.setUp)
+            c.setUp();
+        figures(c.price, c.loose);
+        if (!c.text.isEmpty())
+            boxes.Then(TModalDriver::Accept());
+        const bool valid = entry.ValidateLine(1);
+        EXPECT_EQ(valid, c.text.isEmpty()) << (boxes.Count() ? boxes.Last().Text.toStdString() : "");
+        if (!c.text.isEmpty()) {
+            ASSERT_EQ(boxes.Count(), 1);
+            EXPECT_EQ(boxes.Last().Text, c.text);
+            EXPECT_EQ(Grid()->Col(), c.col);
+        }
+        EXPECT_EQ(form->FLines.Count(), 1) << "the line stays";
+    }
+}
+
+TEST_P(InputOnHost, GridKeysWalkAppendInsertAndTakeQuantities) {
+    Open();
+    EnterHeader();
+    TypeInGrid(QStringLiteral("010001"));
+    TypeInGrid(QStringLiteral("5"));
+    ASSERT_EQ(form->FLines.Count(), 1);
+
+    // A quantity turning negative is noted once.
+    bool turned = false;
+    Grid()->SetCells(BillCol::LooseQty, 1, QStringLiteral("-5"));
+    EXPECT_TRUE(form->FLineEntry->TakeLineQuantity(1, turned, true));
+    EXPECT_TRUE(turned);
+    EXPECT_TRUE(form->FLineEntry->TakeLineQuantity(1, turned, true));
+    EXPECT_FALSE(turned) << "-5 again is no turn";
+    Grid()->SetCells(BillCol::LooseQty, 1, QStringLiteral("5"));
+    EXPECT_TRUE(form->FLineEntry->TakeLineQuantity(1, turned, true));
+
+    // Enter on unchanged goods opens no list and moves on; after an arrow walk the first Enter only
+    // ends the walk.
+    Grid()->MoveTo(BillCol::Goods, 1);
+    TypeInGrid(QString());
+    EXPECT_EQ(Grid()->Col(), BillCol::ArticleNo);
+    QTest::keyClick(Grid(), Qt::Key_Left);
+    ASSERT_EQ(Grid()->Col(), BillCol::Goods);
+    TypeInGrid(QString());
+    EXPECT_EQ(Grid()->Col(), BillCol::ArticleNo) << "the grid moves on; no list opens";
+
+    // Enter in the reason mnemonic with nothing found jumps to the remark.
+    Grid()->MoveTo(BillCol::ReasonMnemonic, 1);
+    TypeInGrid(QStringLiteral("NOSUCH"));
+    EXPECT_EQ(Grid()->Col(), BillCol::Remark);
+
+    // Enter past the last cell of the last line starts the next line.
+    Grid()->MoveTo(BillCol::Remark, 1);
+    TypeInGrid(QString());
+    EXPECT_EQ(Grid()->Row(), 2);
+    EXPECT_EQ(Grid()->Col(), BillCol::Goods);
+
+    // The down arrow on the line above the footer appends a row and stays; the next one moves down.
+    Grid()->SetRowCount(3);
+    Grid()->MoveTo(BillCol::LooseQty, 1);
+    TypeInGrid(QString(), Qt::Key_Down);
+    EXPECT_EQ(Grid()->RowCount(), 4);
+    EXPECT_EQ(Grid()->Row(), 1);
+    TypeInGrid(QString(), Qt::Key_Down);
+    EXPECT_EQ(Grid()->Row(), 2);
+
+    // Insert before a valid line: a pending empty row whose goods fills the inserted line.
+    Grid()->MoveTo(BillCol::Goods, 1);
+    QTest::keyClick(Grid(), Qt::Key_I, Qt::ControlModifier);
+    EXPECT_TRUE(form->LineState.InsertPending);
+    ASSERT_EQ(form->FLines.Count(), 2);
+    EXPECT_EQ(form->FLines.Items(0)->FSpbm, QString());
+    Grid()->MoveTo(BillCol::Goods, 1);
+    TypeInGrid(QStringLiteral("010002"));
+    EXPECT_FALSE(form->LineState.InsertPending);
+    EXPECT_EQ(form->FLines.Items(0)->FSpbm, QStringLiteral("010002"));
+    EXPECT_EQ(form->FLines.Items(1)->FSpbm, QStringLiteral("010001"));
+    EXPECT_EQ(Cell(BillCol::Goods, 2), QStringLiteral("010001"));
+    EXPECT_EQ(boxes.Count(), 0) << (boxes.Count() ? boxes.Last().Text.toStdString() : "");
+}
+
+// Three lines typed by an operator who may not see costs, the second a gift, left as a picture.
+TEST_P(InputOnHost, ThreeLinesOneAGiftMaskedForAnOperatorWithoutCostRight) {
+    server->SetOperator(QStringLiteral("0002"));
+    Open('2');
+    ASSERT_FALSE(form->CostVisible);
+    EnterHeader();
+    const auto line = [&](const QString& code, const QString& qty, bool gift) {
+        // The cell selection sets the gift button by the row, so it is pressed once there.
+        Grid()->MoveTo(BillCol::Goods, form->FLines.Count() + 1);
+        form->findChild<QPushButton*>(QStringLiteral("btnpresent"))->setChecked(gift);
+        TypeInGrid(code);
+        TypeInGrid(qty);
+        TypeInGrid(QString(), Qt::Key_Down);
+    };
+    line(QStringLiteral("010001"), QStringLiteral("30"), false);
+    line(QStringLiteral("010001"), QStringLiteral("6"), true);
+    boxes.Then(TModalDriver::Accept()); // another supplier's goods is taken after a warning
+    line(QStringLiteral("020001"), QStringLiteral("4"), false);
+    ASSERT_EQ(form->FLines.Count(), 3);
+    EXPECT_EQ(boxes.Count(), 1);
+
+    EXPECT_EQ(Cell(BillCol::Price, 1), QStringLiteral("*.****"));
+    EXPECT_EQ(Cell(BillCol::Amount, 1), QStringLiteral("*.**"));
+    EXPECT_EQ(Cell(BillCol::RetailAmount, 1), QStringLiteral("105.00"));
+    EXPECT_TRUE(form->FLines.Items(1)->FZpbz);
+    EXPECT_EQ(Cell(BillCol::Price, 2), QStringLiteral("0.0000")) << "a gift costs nothing";
+    EXPECT_EQ(Cell(BillCol::Amount, 2), QStringLiteral("0.00"));
+    EXPECT_EQ(form->FLines.Items(0)->FGjje, 75) << "the masked line still has its amount";
+    EXPECT_FALSE(form->findChild<QPushButton*>(QStringLiteral("btnpresent"))->isChecked());
+
+    if (QLatin1String(GetParam()) == QLatin1String("SQLSERVER")) {
+        Grid()->horizontalScrollBar()->setValue(0); // the goods columns in view
+        form->grab().save(TestArtifactPath(QStringLiteral("entry-three-lines.png")));
+    }
+}
+
+TEST_P(InputOnHost, AFailedPriceQueryLeavesTheRowAsItWas) {
+    TFailingServer failing(server.get(), QStringLiteral("Select f_zghdjj from tbgysdz"));
+    Open('1', &failing);
+    EnterHeader();
+    TypeInGrid(QStringLiteral("010001"));
+    TypeInGrid(QStringLiteral("5"));
+    ASSERT_EQ(form->FLines.Count(), 1);
+    const double price = form->FLines.Items(0)->FGjdj;
+
+    failing.Failing = true;
+    for (int row : {1, 2}) {
+        SCOPED_TRACE(row == 1 ? "a line whose goods is replaced" : "a new line");
+        boxes.ClearRecords();
+        Grid()->MoveTo(BillCol::Goods, row);
+        Grid()->SetCells(BillCol::Goods, row, QString());
+        boxes.Then(TModalDriver::Accept());
+        TypeInGrid(QStringLiteral("010002"));
+        EXPECT_EQ(boxes.Count(), 1) << "the service's error box";
+        ASSERT_EQ(form->FLines.Count(), 1);
+        const TInCounterRecord& line = *form->FLines.Items(0);
+        EXPECT_EQ(line.FSpbm, QStringLiteral("010001"));
+        EXPECT_EQ(line.FGjdj, price);
+        EXPECT_EQ(line.FGjsl, 5);
+        EXPECT_EQ(Cell(BillCol::Goods, row), row == 1 ? QStringLiteral("010001") : QString());
+    }
+    // Everything that holds the stand-in server lets go of it before it goes.
+    form->Close();
+    FinalizeBaseFormUnit();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_P(InputOnHost, ASaleBasedCheckThatCouldNotBeMadeRefusesTheGoods) {
+    TFailingServer failing(server.get(), QStringLiteral("tbyxjjsxda"));
+    Open('1', &failing);
+    EnterHeader();
+    failing.Failing = true;
+    boxes.Then(TModalDriver::Accept());
+    TypeInGrid(QStringLiteral("010001"));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().Text, QStringLiteral("取以销计进商品时出错！"));
+    EXPECT_EQ(form->FLines.Count(), 0);
+    EXPECT_EQ(Cell(BillCol::Goods), QString());
+    form->Close();
+    FinalizeBaseFormUnit();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_P(InputOnHost, AnotherPackagingUnitSplitsTheQuantityOnScreen) {
+    Open();
+    EnterHeader();
+    TypeInGrid(QStringLiteral("010001"));
+    TypeInGrid(QStringLiteral("30")); // one case of 24 and 6 on screen
+    ASSERT_EQ(Cell(BillCol::WholeQty), QStringLiteral("1.00"));
+    Grid()->MoveTo(BillCol::PackUnit, 1);
+    QTimer::singleShot(0, [this] {
+        TListView* list = form->FVeyra->ListView();
+        ASSERT_TRUE(list && list->isVisible());
+        // The packages in the order the list shows them; 提 holds 6.
+        for (int i = 0; i < list->ItemCount(); ++i)
+            if (TListView::Caption(list->Item(i)).contains(QStringLiteral("提")) ||
+                list->Item(i)->text(1).contains(QStringLiteral("提")))
+                list->setCurrentItem(list->Item(i));
+        QTest::keyClick(list, Qt::Key_Return);
+    });
+    TypeInGrid(QString());
+    const TInCounterRecord& line = *form->FLines.Items(0);
+    EXPECT_EQ(line.FJldw, QStringLiteral("提"));
+    EXPECT_EQ(line.FDwbl, 6);
+    EXPECT_EQ(line.FGjsl, 30) << "the 30 units typed, not a stored figure";
+    EXPECT_EQ(Cell(BillCol::WholeQty), QStringLiteral("5.00"));
+    EXPECT_EQ(Cell(BillCol::LooseQty), QStringLiteral("0.00"));
+    EXPECT_EQ(Cell(BillCol::PackUnit), QStringLiteral("提"));
+    EXPECT_EQ(Cell(BillCol::Barcode), QStringLiteral("6901234500035"));
+}
+
+TEST_P(InputOnHost, ReasonAndSubCodeLookupsFillTheirCells) {
+    Open();
+    EnterHeader(QStringLiteral("102"));
+    TypeInGrid(QStringLiteral("020002")); // socks, tracked by sub-code
+    ASSERT_EQ(form->FLines.Count(), 1);
+    EXPECT_EQ(Grid()->Col(), BillCol::SubCode);
+    TypeInGrid(QStringLiteral("03"));
+    const TInCounterRecord& line = *form->FLines.Items(0);
+    EXPECT_EQ(line.FZmbm, QStringLiteral("03"));
+    EXPECT_EQ(Cell(BillCol::SubName), QStringLiteral("灰色"));
+    EXPECT_EQ(line.FSptm, QStringLiteral("6901234500110")) << "the sub-code's barcode";
+
+    Grid()->MoveTo(BillCol::ReasonCode, 1);
+    TypeInGrid(QStringLiteral("0002"));
+    EXPECT_EQ(Cell(BillCol::ReasonCode), QStringLiteral("0002"));
+    EXPECT_EQ(Cell(BillCol::ReasonMnemonic), QStringLiteral("BZPS"));
+    EXPECT_EQ(Cell(BillCol::ReasonText), QStringLiteral("包装破损"));
+    EXPECT_EQ(Grid()->Col(), BillCol::Remark);
+    EXPECT_EQ(boxes.Count(), 0);
+}
