@@ -8,6 +8,7 @@
 #include "UnitColorScheme.h"
 #include "UnitFzhsClass.h"
 #include "UnitHint.h"
+#include "UnitSubdistSearch.h"
 #include "UnitVeyraClass.h"
 #include "global.h"
 #include "ui_UnitSubdistBillSearch.h"
@@ -527,4 +528,17 @@ void TFrmSubdist2BillSearch::CBselectChange() {
     ShowSummaryOptions(QueryMode == 1);
 }
 
-void TFrmSubdist2BillSearch::dgdViewDblClick() {}
+void TFrmSubdist2BillSearch::dgdViewDblClick() {
+    if ((QueryMode != 0 && QueryMode != 2) || !cdspass.Active() || cdspass.IsEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct TRestoreCursor {
+        ~TRestoreCursor() { QApplication::restoreOverrideCursor(); }
+    } restore;
+    std::unique_ptr<TFrmSubdist2Search> viewer(TFrmSubdist2Search::CreateModal(
+        this, HostServer, OperatorCode, cdspass.FieldByName(QStringLiteral("f_bmbm"))->AsString(),
+        cdspass.FieldByName(QStringLiteral("f_djh"))->AsString(),
+        cdspass.FieldByName(QStringLiteral("f_rzrq"))->AsString().left(6)));
+    ApplyColourScheme(viewer.get());
+    viewer->ShowModal();
+}

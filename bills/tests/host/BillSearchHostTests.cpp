@@ -13,6 +13,7 @@
 #include "ui_UnitSubdistBillSearch.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -192,4 +193,34 @@ TEST_P(BillSearchOnHost, ScreenshotOfADetailResult) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(container.grab().save(TestArtifactPath(
         QStringLiteral("billsearch-%1.png").arg(QString::fromLatin1(GetParam()).toLower()))));
+}
+
+TEST_P(BillSearchOnHost, DoubleClickOpensTheBillOfTheRowInTheMonthOfItsPosting) {
+    ASSERT_NE(form, nullptr);
+    run(0);
+    boxes.ClearRecords();
+    ASSERT_TRUE(form->cdspass.Locate("f_rzrq", {QStringLiteral("20240302")}));
+    const QString billNo = form->cdspass.FieldByName("f_djh")->AsString();
+    const int recNo = form->cdspass.RecNo();
+    QString shownBill, shownMonth, shownDept;
+    boxes.Then([&](QWidget* viewer) {
+        shownBill = viewer->findChild<QLineEdit*>("edtdjh")->text();
+        shownMonth = viewer->findChild<QLineEdit*>("edtMonth")->text();
+        shownDept = viewer->findChild<QLineEdit*>("edtbmbm")->text();
+        QTest::keyClick(viewer, Qt::Key_Escape);
+    });
+    form->dgdViewDblClick();
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(shownBill, billNo);
+    EXPECT_EQ(shownMonth, "202403-");
+    EXPECT_EQ(shownDept, form->cdspass.FieldByName("f_bmbm")->AsString());
+    EXPECT_EQ(form->cdspass.RecNo(), recNo) << "the query form is left as it was";
+    EXPECT_EQ(form->cdspass.RecordCount(), 10);
+    EXPECT_FALSE(QApplication::overrideCursor());
+
+    // Summaries by anything but the bill open nothing.
+    run(3);
+    boxes.ClearRecords();
+    form->dgdViewDblClick();
+    EXPECT_EQ(boxes.Count(), 0);
 }
