@@ -46,10 +46,11 @@ const QString QueryAliases = QStringLiteral("zb,cb,spda,bmda,csda,nbgys,ysda,cmd
 const QString QueryHelp = QStringLiteral("批号核算: 1 是;0 否\r颜色核算: 1 是;0 否\r尺码核算: 1 是;0 否");
 const QString FilterCaption = QStringLiteral("代配单过滤");
 
+// The money formats; the masks stand in for costs the operator may not see.
 const QString PriceFormat = QStringLiteral("0.0000");
 const QString AmountFormat = QStringLiteral("0.00");
-const QString PriceMask = QStringLiteral("*.****");
-const QString AmountMask = QStringLiteral("*.**");
+const QString MaskedPrice = QStringLiteral("*.****");
+const QString MaskedAmount = QStringLiteral("*.**");
 
 constexpr TColor OddRowColour = 16762052;
 constexpr TColor EvenRowColour = 16768477;
@@ -366,9 +367,9 @@ QString TFrmSubdist2BillSearch::ConditionHeadingText() const {
 
 void TFrmSubdist2BillSearch::SetCostFormats(int mode) {
     const bool show = CostVisible || mode >= 2;
-    cdspass.FindField(QStringLiteral("f_gjdj"))->DisplayFormat = show ? PriceFormat : PriceMask;
+    cdspass.FindField(QStringLiteral("f_gjdj"))->DisplayFormat = show ? PriceFormat : MaskedPrice;
     for (const char* name : {"f_gjje", "f_hsdj", "f_hsje", "f_jxcj"})
-        cdspass.FindField(QLatin1String(name))->DisplayFormat = show ? AmountFormat : AmountMask;
+        cdspass.FindField(QLatin1String(name))->DisplayFormat = show ? AmountFormat : MaskedAmount;
 }
 
 void TFrmSubdist2BillSearch::btnSearchClick() {

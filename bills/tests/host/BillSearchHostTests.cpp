@@ -134,12 +134,12 @@ TEST_P(BillSearchOnHost, EveryModeAddsUpToTheMonthTables) {
     // The lines of the range straight from the month tables.
     double qty = 0, amount = 0, taxed = 0, retail = 0;
     int lines = 0;
-    QSet<QString> bills, makers, billDates, postingDates, departments, suppliers;
+    QSet<QString> goods, bills, makers, billDates, postingDates, departments, suppliers;
     for (const char* month : {"202402", "202403"}) {
         const TSqlResult r = Db().Query(
             QStringLiteral(
                 "select zb.f_djh, zb.f_bmbm, zb.f_zdrbm, zb.f_zdrq, zb.f_rzrq, zb.f_gysbm, cb.f_gjsl, "
-                "cb.f_gjje, cb.f_gjsj, cb.f_lsje from tb%1_spgjzb zb join tb%1_spgjcb cb on "
+                "cb.f_gjje, cb.f_gjsj, cb.f_lsje, cb.f_spbm from tb%1_spgjzb zb join tb%1_spgjcb cb on "
                 "zb.f_djh=cb.f_djh and zb.f_bmbm=cb.f_bmbm and zb.f_gjlx=cb.f_gjlx where zb.f_gjlx='5' "
                 "and zb.f_rzrq between '20240201' and '20240315'")
                 .arg(QLatin1String(month)));
@@ -152,6 +152,7 @@ TEST_P(BillSearchOnHost, EveryModeAddsUpToTheMonthTables) {
             postingDates << row[4].toString();
             departments << row[1].toString();
             suppliers << row[5].toString();
+            goods << row[10].toString();
             qty += row[6].toDouble();
             amount += row[7].toDouble();
             taxed += row[7].toDouble() + row[8].toDouble();
@@ -160,7 +161,7 @@ TEST_P(BillSearchOnHost, EveryModeAddsUpToTheMonthTables) {
     }
     ASSERT_GT(lines, 0);
     const int expectedRows[] = {lines,
-                                -1,
+                                int(goods.size()),
                                 int(bills.size()),
                                 int(makers.size()),
                                 int(billDates.size()),
@@ -173,8 +174,7 @@ TEST_P(BillSearchOnHost, EveryModeAddsUpToTheMonthTables) {
         ASSERT_EQ(boxes.Unexpected(), 0);
         ASSERT_EQ(boxes.Count(), 1) << "only the condition dialog: " << boxes.Last().Text.toStdString();
         boxes.ClearRecords();
-        if (expectedRows[mode] >= 0)
-            EXPECT_EQ(form->cdspass.RecordCount(), expectedRows[mode]);
+        EXPECT_EQ(form->cdspass.RecordCount(), expectedRows[mode]);
         EXPECT_NEAR(resultSum("f_gjsl"), qty, 1e-6);
         EXPECT_NEAR(resultSum("f_gjje"), amount, 1e-6);
         EXPECT_NEAR(resultSum("f_hsje"), taxed, 1e-6);

@@ -12,6 +12,7 @@
 #include "UnitSubdistSearch.h"
 #include "ui_UnitSubdistSearch.h"
 
+#include <memory>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -83,7 +84,8 @@ TEST_P(ViewerOnHost, FirstPriorNextAndLastWalkTheBillsOfTheMonthAndStopAtTheEnds
         {Qt::Key_F10, "0000000001", ""}, {Qt::Key_F12, "0000000003", ""},
     };
     for (const auto& s : steps) {
-        SCOPED_TRACE(QTest::toString(s.key));
+        const std::unique_ptr<char[]> keyName(QTest::toString(s.key)); // the caller frees it
+        SCOPED_TRACE(keyName.get());
         boxes.ClearRecords();
         if (!s.message.isEmpty())
             boxes.Then(TModalDriver::Accept());
