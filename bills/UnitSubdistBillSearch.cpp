@@ -2,6 +2,7 @@
 
 #include "AdvColumnGrid.h"
 #include "AdvDBEh.h"
+#include "BillColumns.h"
 #include "Dialogs.h"
 #include "Forms.h"
 #include "Troppop.h"
@@ -45,12 +46,6 @@ const QString QueryFieldMap = QStringLiteral("f_gysmc:=f_csmc;f_nbgysmc:=f_csmc"
 const QString QueryAliases = QStringLiteral("zb,cb,spda,bmda,csda,nbgys,ysda,cmda,yszda,cmzda");
 const QString QueryHelp = QStringLiteral("批号核算: 1 是;0 否\r颜色核算: 1 是;0 否\r尺码核算: 1 是;0 否");
 const QString FilterCaption = QStringLiteral("代配单过滤");
-
-// The money formats; the masks stand in for costs the operator may not see.
-const QString PriceFormat = QStringLiteral("0.0000");
-const QString AmountFormat = QStringLiteral("0.00");
-const QString MaskedPrice = QStringLiteral("*.****");
-const QString MaskedAmount = QStringLiteral("*.**");
 
 constexpr TColor OddRowColour = 16762052;
 constexpr TColor EvenRowColour = 16768477;
