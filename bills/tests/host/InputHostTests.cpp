@@ -15,11 +15,17 @@
 #include <QApplication>
 #include <QCheckBox>
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -547,4 +553,106 @@ TEST_P(InputOnHost, ReasonAndSubCodeLookupsFillTheirCells) {
     EXPECT_EQ(Cell(BillCol::ReasonText), QStringLiteral("包装破损"));
     EXPECT_EQ(Grid()->Col(), BillCol::Remark);
     EXPECT_EQ(boxes.Count(), 0);
+}
+
+// The whole road: a bill typed through the exported form, saved with Ctrl+S, printed to a PDF file
+// (no printer here), and the form ready for the next bill.
+TEST_P(InputOnHost, TypedBillIsSavedOncePrintedToPdfAndTheFormTakesTheNextNumber) {
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a printer is installed";
+    const QString prints = dir.filePath(QStringLiteral("prints"));
+    qputenv("SUBDIST_PRINT_DIR", prints.toUtf8());
+    Open();
+    TypeAndEnter(Box("edtYhdh"), QStringLiteral("YH8801"));
+    EnterHeader();
+    const QString number = Box("edtdjh")->text();
+
+    TypeInGrid(QStringLiteral("010001"));
+    TypeInGrid(QStringLiteral("30"));
+    TypeInGrid(QString(), Qt::Key_Down);
+    Grid()->MoveTo(BillCol::Goods, 2);
+    form->findChild<QPushButton*>(QStringLiteral("btnpresent"))->setChecked(true);
+    TypeInGrid(QStringLiteral("010001"));
+    TypeInGrid(QStringLiteral("2"));
+    TypeInGrid(QString(), Qt::Key_Down);
+    Grid()->MoveTo(BillCol::Goods, 3);
+    boxes.Then(TModalDriver::Accept()); // a goods of another supplier: a warning, then taken
+    TypeInGrid(QStringLiteral("020001"));
+    TypeInGrid(QStringLiteral("5"));
+    ASSERT_EQ(form->FLines.Count(), 3);
+    ASSERT_TRUE(form->FLines.Items(1)->FZpbz);
+    ASSERT_EQ(boxes.Count(), 1) << boxes.Last().Text.toStdString();
+    boxes.ClearRecords();
+
+    boxes.Then(TModalDriver::Click(QStringLiteral("是(Y)")));
+    QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+    qunsetenv("SUBDIST_PRINT_DIR");
+    ASSERT_EQ(boxes.Count(), 1) << boxes.Last().Text.toStdString();
+    EXPECT_EQ(boxes.Last().Text, QStringLiteral("是否打印该单据？"));
+
+    // Stored once, in the month tables; with split bills on (the sample's dztqy) the host made the
+    // lines of goods class "1" a second bill under the next number.
+    TSqliteDb db(dbPath, false);
+    const TSqlResult heads = db.Query(QStringLiteral("select f_djh, f_gysbm, f_bmbm from tb202403_spgjzb "
+                                                     "where f_gjlx='5' and f_yhdh='YH8801' order by f_djh"));
+    ASSERT_EQ(heads.Rows.size(), 2);
+    EXPECT_EQ(heads.Rows[0], (QVariantList{number, QStringLiteral("101"), QStringLiteral("0101")}));
+    const QString second = heads.Rows[1].value(0).toString();
+    EXPECT_NE(second, number);
+    const TSqlResult lines =
+        db.Query(QStringLiteral("select f_djh, f_spbm, f_zpbz, f_gjje from tb202403_spgjcb "
+                                "where f_gjlx='5' and f_djh in (?, ?) order by f_djh, f_dnxh"),
+                 {number, second});
+    ASSERT_EQ(lines.Rows.size(), 3);
+    EXPECT_EQ(lines.Rows[0], (QVariantList{number, QStringLiteral("010001"), QStringLiteral("0"), 75.0}));
+    EXPECT_EQ(lines.Rows[1], (QVariantList{number, QStringLiteral("010001"), QStringLiteral("1"), 0.0}));
+    EXPECT_EQ(lines.Rows[2].value(0).toString(), second);
+    EXPECT_EQ(lines.Rows[2].value(1).toString(), QStringLiteral("020001"));
+
+    // The form is ready for the next bill under a number neither bill took.
+    EXPECT_EQ(form->FLines.Count(), 0);
+    EXPECT_TRUE(Cell(BillCol::Goods, 1).isEmpty());
+    const QString next = Box("edtdjh")->text();
+    EXPECT_EQ(next.size(), 10);
+    EXPECT_NE(next, number);
+    EXPECT_NE(next, second);
+    EXPECT_EQ(container.focusWidget(), Box("edtYhdh"));
+
+    // Printed: one PDF file per bill, each with its own number and lines.
+    QStringList pdfs =
+        QDir(prints).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed);
+    ASSERT_EQ(pdfs.size(), 2);
+    const auto pdfText = [&](int i) {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), QDir(prints).filePath(pdfs[i]), QStringLiteral("-")});
+        text.waitForFinished(30000);
+        return QString::fromUtf8(text.readAllStandardOutput());
+    };
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    QString words = pdfText(0);
+    if (!words.contains(number)) { // two files written within the same second
+        pdfs.swapItemsAt(0, 1);
+        words = pdfText(0);
+    }
+    for (const QString& expected : {number, QStringLiteral("红烧牛肉面"), QStringLiteral("YH8801"),
+                                    QStringLiteral("华联食品有限公司"), QStringLiteral("第1页 共1页")})
+        EXPECT_TRUE(words.contains(expected)) << expected.toStdString();
+    EXPECT_FALSE(words.contains(QStringLiteral("洗衣粉")));
+    EXPECT_TRUE(words.contains(QRegularExpression(QStringLiteral("袋\\s+30\\.00"))))
+        << "the quantity in base units beside the base unit\n"
+        << words.toStdString();
+    const QString secondWords = pdfText(1);
+    EXPECT_TRUE(secondWords.contains(second));
+    EXPECT_TRUE(secondWords.contains(QStringLiteral("洗衣粉")));
+
+    const QString png =
+        TestArtifactPath(QStringLiteral("input-saved-bill-%1").arg(QLatin1String(GetParam())));
+    EXPECT_EQ(QProcess::execute(QStringLiteral("pdftoppm"),
+                                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                                 QStringLiteral("-singlefile"), QStringLiteral("-f"), QStringLiteral("1"),
+                                 QDir(prints).filePath(pdfs[0]), png}),
+              0);
+    EXPECT_FALSE(QImage(png + QStringLiteral(".png")).isNull());
 }
