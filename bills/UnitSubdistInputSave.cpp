@@ -86,12 +86,20 @@ void TFrmSubdist2Input::btnSaveBillClick() {
     }
 
     // The bill is stored: whatever the print does, the form goes on to the next bill.
-    if (ui->ChkTemplate->currentIndex() >= 0 &&
-        MessageBoxA(WindowHandle(this), BillText::AskPrint, BillText::CaptionQuestion,
-                    MB_ICONQUESTION | MB_YESNO) == IDYES)
-        PrintBillAfterSave(PrintJob());
-    ResetBill(true);
-    ui->btnCj->setChecked(false);
+    const auto next = [this] {
+        ResetBill(true);
+        ui->btnCj->setChecked(false);
+    };
+    try {
+        if (ui->ChkTemplate->currentIndex() >= 0 &&
+            MessageBoxA(WindowHandle(this), BillText::AskPrint, BillText::CaptionQuestion,
+                        MB_ICONQUESTION | MB_YESNO) == IDYES)
+            PrintBillAfterSave(PrintJob());
+    } catch (...) {
+        next();
+        throw;
+    }
+    next();
 }
 
 void TFrmSubdist2Input::ResetBill(bool ClearHeader) {
