@@ -295,7 +295,7 @@ bool TBillLineEntry::ValidateLine(int row) {
         const bool storePriced = Policy.StorePriced(line.FSpbm);
         if (!line.FZpbz && qty >= 0 && (!PriceControl() || storePriced) && line.FZghdjj > 0 &&
             R2(line.FGjdj * (1 + line.FSl)) - R2(line.FZghdjj * (1 + line.FSl)) > 0.005)
-            return RefuseLine(QStringLiteral("进价不能大于供应商的最高核定进价"), BillCol::Price);
+            return RefuseLine(PriceAboveCeilingText, BillCol::Price);
         if (qty > Info.FJhxzsl)
             return RefuseLine(QStringLiteral("进货数量不能大于") + IntToStr(Info.FJhxzsl) + QLatin1Char('!'),
                               QtyColumn(line));

@@ -31,6 +31,13 @@ inline const QString AmountFormat = QStringLiteral("0.00");
 inline const QString MaskedPrice = QStringLiteral("*.****");
 inline const QString MaskedAmount = QStringLiteral("*.**");
 
+// Goods that no bill line takes: line entry refuses them, the order import leaves them out.
+inline const QString SaleBasedGoodsText = QStringLiteral("该商品为以销计进或生鲜商品，不允许代配!");
+inline const QString BundledGoodsText = QStringLiteral("该商品为捆绑商品，不允许操作!");
+// The sale-based check shows nothing when its query fails; the bundle check has shown its own box.
+inline const QString SaleBasedCheckFailedText = QStringLiteral("取以销计进商品时出错！");
+inline const QString BundledCheckFailedText = QStringLiteral("取商品捆绑表时出错！");
+
 class TBillLinePolicy {
 public:
     virtual ~TBillLinePolicy() = default;

@@ -197,8 +197,11 @@ void TBillLineEntry::GoodsLookup(int col) {
     };
     const QString goods = Goods.FSpbm;
     const QString supplier = Supplier ? Supplier->FCsbm : QString();
-    if (Veyra->IsSaleBasedGoods(goods, QString(), true, 1))
-        return refuse(QStringLiteral("该商品为以销计进或生鲜商品，不允许代配!"));
+    bool saleCheckFailed = false;
+    if (Veyra->IsSaleBasedGoods(goods, QString(), true, 1, &saleCheckFailed))
+        return refuse(SaleBasedGoodsText);
+    if (saleCheckFailed) // the service shows nothing of its own here
+        return refuse(SaleBasedCheckFailedText);
     if (IsChainUnitType())
         if (Veyra->CheckDeptGoods(goods, Department ? Department->FBmbm : QString(), QString()) == 0)
             return refuse(QStringLiteral("该商品没有部门对照，不允许代配!"));
@@ -214,7 +217,7 @@ void TBillLineEntry::GoodsLookup(int col) {
     }
     const quint8 bundled = Veyra->IsBundledGoods(goods);
     if (bundled == 1)
-        return refuse(QStringLiteral("该商品为捆绑商品，不允许操作!"));
+        return refuse(BundledGoodsText);
     if (bundled != 0) // the check could not be made; the service has said why
         return refuse(QString());
 

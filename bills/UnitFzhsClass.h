@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,9 @@ constexpr int FzhsColSubCode = 6;
 constexpr int FzhsColSubName = 7;
 constexpr int FzhsColColourCode = 8;
 constexpr int FzhsColColourName = 9;
+
+// A line priced above the supplier's highest approved price: the batch entry and the order import.
+inline const QString PriceAboveCeilingText = QStringLiteral("进价不能大于供应商的最高核定进价");
 
 // Row colours of the lines a batch entry paints.
 constexpr TColor FzhsGiftRowColour = 8241578;
@@ -131,7 +135,34 @@ public:
     // Every rule a line made by a batch entry must pass; a refusal goes into the progress memo.
     bool CheckLoadedLine(const TInCounterRecord* line);
 
+    // ---- batch entry -------------------------------------------------------------------------------
+    // F5 in a bill form: the batch-number entry for a batch-tracked line, else the sub-code entry.
+    void OpenBatchEntry(const QString& deptCode, const TManufacturerInfo& supplier);
+    void LoadBatchNoEntry(const QString& deptCode);
+    void LoadSubCodeEntry();
+    // Undoes a refused row: the reused current line keeps only its goods, a copy leaves the bill.
+    void DiscardLoadedLine(bool reused, TInCounterRecord* line);
+
 private:
+    // The current line of the grid, or null when the cursor is on no line.
+    TInCounterRecord* CurrentLine() const;
+    // Disables the form's main panel while a batch entry loads, but never the progress panel's OK button.
+    void HoldMainPanel();
+    void BeginLoading(const QString& goodsName, int rows);
+    void EndLoading();
+    // What tells the rows of the two dialogs apart: where their quantities stand, whether a row fits the
+    // current line, what it writes into its line (a fault text refuses it) and its memo prefix.
+    struct TEntryRowRules {
+        int PackagesCol = 0;
+        int LooseCol = 0;
+        std::function<bool(int row)> Fits;
+        std::function<QString(TInCounterRecord* line, int row)> Stamp;
+        std::function<QString(const TInCounterRecord* line, int row)> Prefix;
+    };
+    // The current line with the batch typed in its row, or null.
+    TInCounterRecord* EntryLine(int row) const;
+    void LoadRows(TInCounterRecord* current, const TAdvColumnGrid* rows, int count, double ratio,
+                  const TEntryRowRules& rules);
     void ErrorBox(const QString& text) const;
     void MemoLine(const QString& text) const;
     bool Sampling() const;

@@ -28,7 +28,6 @@ const QString SubCodeMissingText = QStringLiteral("已经启用了\"子码核算
 const QString ControlledText = QStringLiteral("进货控制或者下架，不能进行代配！");
 const QString NotSubdistText = QStringLiteral("控制不为代配，不允许录入!");
 
-const QString PriceCeilingText = QStringLiteral("进价不能大于供应商的最高核定进价");
 const QString QtyLimitText = QStringLiteral("进货数量不能大于");
 const QString WholeQtyText = QStringLiteral("合计数量不能为小数，请重新输入");
 const QString ZeroQtyText = QStringLiteral("购进数量不能为零!");
@@ -40,10 +39,6 @@ const QString SupplierPausedText = QStringLiteral("供应商已经暂停进货�
 
 const QString BatchFlagSql = QStringLiteral(" Select f_kzbz f_kzbz from tbSpph  Where f_spbm=");
 const QString SubCodeFlagSql = QStringLiteral(" Select f_kzbz f_kzbz from tbSpyscm  Where f_spbm=");
-
-double Round2(double v) {
-    return StrToFloat(FormatFloat(QStringLiteral("0.00"), v));
-}
 
 // The first batch rule a line breaks, or an empty text.
 QString BatchFault(const TFZHSClass& svc, const TInCounterRecord* line) {
@@ -164,7 +159,7 @@ bool TFZHSClass::CheckLoadedLine(const TInCounterRecord* line) {
         const double price = Round2(ConvertTaxPrice(false, line->FGjdj, line->FSl));
         const double ceiling = Round2(ConvertTaxPrice(false, line->FZghdjj, line->FSl));
         if (price - ceiling > 0.005)
-            return refuse(PriceCeilingText);
+            return refuse(PriceAboveCeilingText);
     }
     if (qty > FSysInfo.FJhxzsl)
         return refuse(QtyLimitText + IntToStr(FSysInfo.FJhxzsl) + QLatin1Char('!'));

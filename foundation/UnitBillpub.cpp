@@ -96,6 +96,10 @@ void FocusNextEditableCell(TAdvColumnGrid* grid, int startCol) {
 
 // ---- Line amounts -----------------------------------------------------------------------------------
 
+double Round2(double v) {
+    return StrToFloat(FormatFloat(QStringLiteral("0.00"), v));
+}
+
 double RoundHalfUp(quint16 decimals, double x) {
     const bool negative = x < 0;
     double value = std::fabs(x);

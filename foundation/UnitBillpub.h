@@ -37,6 +37,8 @@ void FocusNextEditableCell(TAdvColumnGrid* grid, int startCol);
 
 // x rounded to `decimals` places, a half away from zero as the number reads in decimal (2.345 gives 2.35).
 double RoundHalfUp(quint16 decimals, double x);
+// An amount as it is shown and stored: formatted with "0.00" and read back.
+double Round2(double v);
 // The price without tax (removeTax) or with tax; raises EZeroDivide for a tax rate of -1.
 double ConvertTaxPrice(bool removeTax, double price, double taxRate);
 // Splits a quantity in base units into whole packages and loose units when ratio > 1; False when the

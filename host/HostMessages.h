@@ -30,5 +30,6 @@ inline const QString SupplierUnknown = QStringLiteral("供应商%1不存在！")
 inline const QString GoodsUnknown = QStringLiteral("商品%1不存在！");
 inline const QString OperatorUnknown = QStringLiteral("职员%1不存在！");
 inline const QString OrderUnknown = QStringLiteral("订单%1不存在！");
+inline const QString BadAllocationMode = QStringLiteral("配比方式%1不合法！");
 inline const QString Internal = QStringLiteral("宿主程序内部错误：%1");
 } // namespace HostMsg

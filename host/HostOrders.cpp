@@ -1,7 +1,13 @@
 // The order operations of the server object: open orders, order lines, weighted allocation.
 #include "HostMessages.h"
 #include "HostPackets.h"
+#include "HostSchema.h"
 #include "HostServerImpl.h"
+
+#include <QMap>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -67,15 +73,100 @@ QByteArray THostServer::Impl::OrderLines(const QStringList& param) {
         {number}));
 }
 
-// The chosen orders are checked; this host keeps no stock to allocate by weight, so the orders
-// stay as they are and the picker goes on with them.
+// Param: period (empty: the current one); qzpbkc: "0" share the goods whose stock falls short, "1" those
+// whose stock is over, "3" both; qzpbdd: "0" all orders, "1" the listed ones, "2" the selected ones.
+// The available stock of each goods in the distribution warehouse (system parameter dpckbm) is shared
+// among the open lines of the orders in proportion to what each line still waits for, in whole units,
+// the units that rounding leaves going to the largest remainders; a goods that is not shared gets what
+// it waits for. The result goes into the lines' f_pbsl. An empty packet under "0" takes every open
+// distribution order.
 void THostServer::Impl::WeightAllocation(const QByteArray& orders, const QStringList& param) {
-    Q_UNUSED(param);
+    const QString period = Field(param, 0).trimmed().isEmpty() ? Period() : ValidPeriod(Field(param, 0));
+    QString mode = Field(param, 1).trimmed();
+    if (mode.isEmpty())
+        mode = QStringLiteral("0");
+    if (mode != QLatin1String("0") && mode != QLatin1String("1") && mode != QLatin1String("3"))
+        throw EHostError(HostMsg::BadAllocationMode.arg(mode));
+    const bool shareShort = mode != QLatin1String("1");
+    const bool shareOver = mode != QLatin1String("0");
+
     const QList<QVariantMap> records =
         PacketRecords(orders, {QStringLiteral("f_ddlx"), QStringLiteral("f_dhbm"), QStringLiteral("f_djh")});
+    QStringList numbers;
     for (const QVariantMap& order : records) {
         const QString number = BillNumberText(order.value(QStringLiteral("f_djh")).toString());
         if (!orderExists(Db, number, order.value(QStringLiteral("f_dhbm")).toString().trimmed()))
             throw EHostError(HostMsg::OrderUnknown.arg(number));
+        numbers << number;
     }
+    if (records.isEmpty() && Field(param, 2).trimmed() == QLatin1String("0")) {
+        for (const QVariantList& row :
+             Db.Query(QStringLiteral("select f_djh from tbddzb where f_ddlx='2' and f_ddzt='1' and "
+                                     "(f_yxrq='' or f_yxrq>=?)"),
+                      {Today()})
+                 .Rows)
+            numbers << row.value(0).toString();
+    }
+    if (numbers.isEmpty())
+        return;
+
+    struct TWait {
+        QString Number;
+        int Line = 0;
+        double Wait = 0;
+        double Share = 0;
+    };
+    QMap<QString, QList<TWait>> byGoods;
+    QVariantList params;
+    for (const QString& number : numbers)
+        params << number;
+    const QString marks = QStringList(numbers.size(), QStringLiteral("?")).join(QLatin1Char(','));
+    for (const QVariantList& row :
+         Db.Query(QStringLiteral("select f_spbm, f_djh, f_dnxh, f_dhsl-f_lxsl from tbddcb where f_djh in (%1)"
+                                 " and f_dhsl-f_lxsl>=0.005 order by f_spbm, f_djh, f_dnxh")
+                      .arg(marks),
+                  params)
+             .Rows)
+        byGoods[row.value(0).toString()].append(
+            {row.value(1).toString(), row.value(2).toInt(), row.value(3).toDouble()});
+
+    const QString warehouse = SysParam(QStringLiteral("dpckbm"));
+    const QString stockTable = MonthTable(period, QStringLiteral("_ckslyhj"));
+    TTransaction transaction(Db);
+    for (auto it = byGoods.begin(); it != byGoods.end(); ++it) {
+        QList<TWait>& lines = it.value();
+        double demand = 0;
+        for (const TWait& w : lines)
+            demand += w.Wait;
+        double stock = 0;
+        if (Db.TableExists(stockTable)) {
+            const TSqlResult r = Db.Query(
+                QStringLiteral("select f_qcsl+f_jhsl-f_pssl-f_xssl from %1 where f_ckbm=? and f_spbm=?")
+                    .arg(stockTable),
+                {warehouse, it.key()});
+            if (!r.Rows.isEmpty())
+                stock = std::max(0.0, std::floor(r.Rows[0].value(0).toDouble()));
+        }
+        const bool share = (stock < demand && shareShort) || (stock > demand && shareOver);
+        double given = 0;
+        for (TWait& w : lines) {
+            w.Share = share ? std::floor(stock * w.Wait / demand) : w.Wait;
+            given += w.Share;
+        }
+        if (share) {
+            // the units rounding left over go to the largest remainders, the earlier line first on a tie
+            QList<TWait*> order;
+            for (TWait& w : lines)
+                order << &w;
+            std::stable_sort(order.begin(), order.end(), [&](const TWait* a, const TWait* b) {
+                return stock * a->Wait / demand - a->Share > stock * b->Wait / demand - b->Share;
+            });
+            for (int i = 0; given < stock && i < order.size(); ++i, given += 1)
+                order[i]->Share += 1;
+        }
+        for (const TWait& w : lines)
+            Db.Exec(QStringLiteral("update tbddcb set f_pbsl=? where f_djh=? and f_dnxh=?"),
+                    {w.Share, w.Number, w.Line});
+    }
+    transaction.Commit();
 }

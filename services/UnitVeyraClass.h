@@ -242,7 +242,9 @@ public:
     quint8 GetSupplierGoodsMode(const QString& goods, const QString& supplier, QString& mode);
     quint8 IsBundledGoods(const QString& goods);
     // Goods accounted by sales or fresh goods; byKind narrows the listing to the kind's codes.
-    bool IsSaleBasedGoods(const QString& goods, const QString& department, bool byKind, int kind);
+    // A query that fails answers False; `failed`, when given, tells that case apart.
+    bool IsSaleBasedGoods(const QString& goods, const QString& department, bool byKind, int kind,
+                          bool* failed = nullptr);
     // Whether the goods' business status (mode 0), its batch's (mode 1: firstCode the batch) or its
     // colour and size variant's (mode 2: firstCode the colour, secondCode the size) allows every kind.
     // Refused and NotChecked set errorText. queryOnly: run the query, leave its rows, test nothing.

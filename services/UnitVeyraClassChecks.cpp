@@ -209,7 +209,10 @@ quint8 TVeyraClass::IsBundledGoods(const QString& goods) {
     }
 }
 
-bool TVeyraClass::IsSaleBasedGoods(const QString& goods, const QString& department, bool byKind, int kind) {
+bool TVeyraClass::IsSaleBasedGoods(const QString& goods, const QString& department, bool byKind, int kind,
+                                   bool* failed) {
+    if (failed)
+        *failed = false;
     static const QString select = QStringLiteral(" select f_spbm from tbyxjjsxda where ");
     QString sql;
     if (!byKind) {
@@ -229,6 +232,8 @@ bool TVeyraClass::IsSaleBasedGoods(const QString& goods, const QString& departme
         QueryOrRaise(sql);
         return FDataSet->RecordCount() > 0;
     } catch (const std::exception&) {
+        if (failed)
+            *failed = true;
         return false;
     }
 }

@@ -282,3 +282,40 @@ INSERT INTO tblsdkz (f_bmlx, f_bmbm, f_spbm, f_jyztbm) VALUES (1, '01', '020004'
 -- ---- further lists of the service: the same class code in a second class table -----------------------
 
 INSERT INTO tbspfzfl (f_id, f_flbm, f_flmc, f_jb, f_mj) VALUES (2, '01', '进口商品', 1, 1);
+
+-- ---- batch entry: the size and colour groups of the sub-code goods -------------------------------
+-- Of the nine sizes and colours of group WZ the socks have three sub-codes, all of size F.
+
+UPDATE tbspda SET f_cmzbm = 'WZ', f_yszbm = 'WZ', f_yshs = 1 WHERE f_spbm IN ('020002', '020004');
+
+-- ---- order call-up -------------------------------------------------------------------------------
+-- An open direct order of supplier 103 for 中山路店: four lines import (the last one kept by amounts
+-- only); one is priced above the supplier's ceiling (2.3 > 2.2), one is of a goods 中山路店 may not
+-- take in substitute distribution, one has been received beyond what was ordered.
+
+INSERT INTO tbgysdz (f_gysbm, f_spbm, f_jyfs, f_zhjj, f_zghdjj, f_tgj, f_tgjqsrq, f_tgjjsrq) VALUES
+('103', '010001', '0', 2.6, 2.8, 0, '', ''), ('103', '010002', '0', 2, 2.2, 0, '', ''),
+('103', '020001', '0', 11, 12, 0, '', ''), ('103', '020003', '0', 20, 22, 0, '', '');
+
+INSERT INTO tbddzb (f_djh, f_dhbm, f_ddlx, f_chbm, f_rhbm, f_dhrq, f_yxrq, f_ddzt, f_zdrbm, f_zdrmc, f_zbdhbz) VALUES
+('0000000003', '0101', '1', '103', '0101', '${D1}', '${YA}', '1', '0001', '张三', '中山路店月初订货');
+
+INSERT INTO tbddcb (f_djh, f_dnxh, f_spbm, f_jldwlx, f_jldw, f_dwbl, f_dhsl, f_lxsl, f_dhdj, f_dhje, f_dhhsje,
+                    f_lsdj, f_lsje, f_sl, f_dhbz, f_zpbz, f_spph, f_scrq, f_zmbm) VALUES
+('0000000003', 0, '010001', 1, '箱', 24, 48, 0, 2.6, 124.8, 141.02, 3.5, 168, 13, '', '0', '', '', ''),
+('0000000003', 1, '010002', 0, '盒', 1, 24, 0, 2, 48, 54.24, 2.8, 67.2, 13, '冷藏', '0', 'B001', '${Q5}', ''),
+('0000000003', 2, '010002', 0, '盒', 1, 12, 0, 2.3, 27.6, 31.19, 2.8, 33.6, 13, '', '0', 'B002', '${Q20}', ''),
+('0000000003', 3, '020003', 0, '瓶', 1, 6, 0, 20, 120, 135.6, 29.9, 179.4, 13, '', '0', '', '', ''),
+('0000000003', 4, '020001', 1, '箱', 10, 40, 10, 11, 440, 497.2, 15.9, 636, 13, '', '0', '', '', ''),
+('0000000003', 5, '020001', 0, '袋', 1, 10, 12, 11, 110, 124.3, 15.9, 159, 13, '', '0', '', '', ''),
+('0000000003', 6, '020001', 0, '袋', 1, 10, 4, 11, 110, 124.3, 0, 0, 13, '按金额', '0', '', '', '');
+
+-- Two distribution orders of the distribution centre ask for 20 boxes of the 10 曲奇饼干礼盒 the
+-- distribution warehouse (dpckbm) holds: the weighted allocation shares them 4 : 6.
+INSERT INTO tbddzb (f_djh, f_dhbm, f_ddlx, f_chbm, f_rhbm, f_dhrq, f_yxrq, f_ddzt, f_zdrbm, f_zdrmc, f_zbdhbz) VALUES
+('0000000004', '0101', '2', '02', '0101', '${D1}', '${YA}', '1', '0001', '张三', '中山路店要货'),
+('0000000005', '0102', '2', '02', '0102', '${D1}', '${YA}', '1', '0001', '张三', '解放路店要货');
+INSERT INTO tbddcb (f_djh, f_dnxh, f_spbm, f_jldwlx, f_jldw, f_dwbl, f_dhsl, f_lxsl, f_dhdj, f_dhje, f_dhhsje,
+                    f_lsdj, f_lsje, f_sl, f_dhbz, f_zpbz, f_spph, f_scrq, f_zmbm) VALUES
+('0000000004', 0, '010004', 0, '盒', 1, 8, 0, 26, 208, 235.04, 39, 312, 13, '', '0', '', '', ''),
+('0000000005', 0, '010004', 0, '盒', 1, 12, 0, 26, 312, 352.56, 39, 468, 13, '', '0', '', '', '');

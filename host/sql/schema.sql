@@ -46,7 +46,9 @@ CREATE TABLE tbcsda (
     f_sh VARCHAR(30) NOT NULL DEFAULT ''
 );
 
--- Goods (a tree); f_sl and f_xxsl tax rates in per cent; f_phhs batch and f_zmqy sub-code tracking.
+-- Goods (a tree); f_sl and f_xxsl tax rates in per cent; f_phhs batch and f_zmqy sub-code tracking;
+-- f_cmzbm the size group and f_yszbm the colour group of a sub-code-tracked goods, f_yshs 1 when it
+-- comes in colours.
 CREATE TABLE tbspda (
     f_spbm VARCHAR(20) NOT NULL PRIMARY KEY,
     f_spmc VARCHAR(60) NOT NULL,
@@ -72,7 +74,10 @@ CREATE TABLE tbspda (
     f_mj INTEGER NOT NULL,
     f_phhs INTEGER NOT NULL DEFAULT 0,
     f_zmqy INTEGER NOT NULL DEFAULT 0,
-    f_spbz VARCHAR(60) NOT NULL DEFAULT ''
+    f_spbz VARCHAR(60) NOT NULL DEFAULT '',
+    f_cmzbm VARCHAR(6) NOT NULL DEFAULT '',
+    f_yszbm VARCHAR(6) NOT NULL DEFAULT '',
+    f_yshs INTEGER NOT NULL DEFAULT 0
 );
 
 -- Barcodes and packages of a goods: f_xh numbers the rows of a goods, f_dwbl base units per
@@ -286,7 +291,7 @@ CREATE TABLE tbddzb (
     f_zbdhbz VARCHAR(255) NOT NULL DEFAULT ''
 );
 
--- Order lines: f_dhsl ordered, f_lxsl received so far.
+-- Order lines: f_dhsl ordered, f_lxsl received so far, f_pbsl allocated by weight (NULL: not allocated).
 CREATE TABLE tbddcb (
     f_djh VARCHAR(10) NOT NULL REFERENCES tbddzb (f_djh),
     f_dnxh INTEGER NOT NULL,
@@ -307,5 +312,6 @@ CREATE TABLE tbddcb (
     f_spph VARCHAR(30) NOT NULL DEFAULT '',
     f_scrq VARCHAR(10) NOT NULL DEFAULT '',
     f_zmbm VARCHAR(4) NOT NULL DEFAULT '',
+    f_pbsl REAL,
     PRIMARY KEY (f_djh, f_dnxh)
 );

@@ -506,6 +506,22 @@ TEST_P(InputOnHost, AFailedPriceQueryLeavesTheRowAsItWas) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+TEST_P(InputOnHost, ASaleBasedCheckThatCouldNotBeMadeRefusesTheGoods) {
+    TFailingServer failing(server.get(), QStringLiteral("tbyxjjsxda"));
+    Open('1', &failing);
+    EnterHeader();
+    failing.Failing = true;
+    boxes.Then(TModalDriver::Accept());
+    TypeInGrid(QStringLiteral("010001"));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().Text, QStringLiteral("取以销计进商品时出错！"));
+    EXPECT_EQ(form->FLines.Count(), 0);
+    EXPECT_EQ(Cell(BillCol::Goods), QString());
+    form->Close();
+    FinalizeBaseFormUnit();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_P(InputOnHost, AnotherPackagingUnitSplitsTheQuantityOnScreen) {
     Open();
     EnterHeader();
