@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 const QDate Today(2024, 3, 15);
@@ -83,7 +85,7 @@ TEST_P(ViewerOnHost, FirstPriorNextAndLastWalkTheBillsOfTheMonthAndStopAtTheEnds
         {Qt::Key_F10, "0000000001", ""}, {Qt::Key_F12, "0000000003", ""},
     };
     for (const auto& s : steps) {
-        SCOPED_TRACE(QTest::toString(s.key));
+        SCOPED_TRACE(std::unique_ptr<char[]>(QTest::toString(s.key)).get()); // the text is ours to free
         boxes.ClearRecords();
         if (!s.message.isEmpty())
             boxes.Then(TModalDriver::Accept());
