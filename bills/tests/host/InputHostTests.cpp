@@ -1,6 +1,7 @@
 // The entry form on the reference host's sample database, in both SQL dialects.
 #include "AdvColumnGrid.h"
 #include "BillLineEntry.h"
+#include "ClientDataSet.h"
 #include "Forms.h"
 #include "HostDatabase.h"
 #include "HostServer.h"
@@ -24,6 +25,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -36,7 +38,8 @@ namespace {
 
 const QDate SampleDay(2024, 3, 15);
 
-// The host's server object, except that the queries holding a fragment fail as the host fails them.
+// The host's server object, except that the queries holding a fragment fail as the host fails them;
+// it keeps the packet of the last bill saved.
 class TFailingServer : public IDispatch {
 public:
     TFailingServer(IDispatch* target, QString fragment) : FTarget(target), Fragment(std::move(fragment)) {}
@@ -49,9 +52,12 @@ public:
                 *result = false;
             return S_OK;
         }
+        if (dispId == CoorDisp::SaveBill)
+            SavedPacket = args.value(DispLayout(dispId)->ResultArg).Value.toByteArray();
         return FTarget->Invoke(dispId, args, result, excepInfo);
     }
     bool Failing = false;
+    QByteArray SavedPacket;
 
 private:
     IDispatch* FTarget;
@@ -578,7 +584,15 @@ TEST_P(InputOnHost, TypedBillIsSavedOncePrintedToPdfAndTheFormTakesTheNextNumber
         GTEST_SKIP() << "a printer is installed";
     const QString prints = dir.filePath(QStringLiteral("prints"));
     qputenv("SUBDIST_PRINT_DIR", prints.toUtf8());
-    Open();
+    TFailingServer through(server.get(), QString());
+    // Everything that holds the stand-in server lets go of it before it goes, on every way out.
+    const auto release = qScopeGuard([this] {
+        if (form)
+            form->Close();
+        FinalizeBaseFormUnit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    Open('1', &through);
     TypeAndEnter(Box("edtYhdh"), QStringLiteral("YH8801"));
     EnterHeader();
     const QString number = Box("edtdjh")->text();
@@ -605,6 +619,37 @@ TEST_P(InputOnHost, TypedBillIsSavedOncePrintedToPdfAndTheFormTakesTheNextNumber
     qunsetenv("SUBDIST_PRINT_DIR");
     ASSERT_EQ(boxes.Count(), 1) << boxes.Last().Text.toStdString();
     EXPECT_EQ(boxes.Last().Text, QStringLiteral("是否打印该单据？"));
+
+    // The packet as it went to the host, field by field where the form wrote it.
+    TClientDataSet sent;
+    sent.SetData(through.SavedPacket);
+    ASSERT_EQ(sent.RecordCount(), 3);
+    const auto at = [&](int r, const char* field) {
+        return sent.RecordValue(r, sent.FieldByName(QLatin1String(field))->Index());
+    };
+    for (int r = 0; r < 3; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(at(r, "f_djh").toString(), number);
+        EXPECT_EQ(at(r, "f_gjlx").toString(), QStringLiteral("5"));
+        EXPECT_EQ(at(r, "f_dnxh").toInt(), r);
+        EXPECT_EQ(at(r, "f_zdrq").toString(), QStringLiteral("20240315"));
+        EXPECT_EQ(at(r, "f_rzrq").toString(), QStringLiteral("20240315"));
+        EXPECT_EQ(at(r, "f_zdrbm").toString(), QStringLiteral("0001"));
+        EXPECT_EQ(at(r, "f_bmbm").toString(), QStringLiteral("0101"));
+        EXPECT_EQ(at(r, "f_gysbm").toString(), QStringLiteral("101"));
+        EXPECT_EQ(at(r, "f_yhdh").toString(), QStringLiteral("YH8801"));
+        EXPECT_EQ(at(r, "f_dpgysbm").toString(), QStringLiteral("199"));
+    }
+    EXPECT_EQ(at(0, "f_gjsl").toDouble(), 30);
+    EXPECT_EQ(at(0, "f_gjje").toDouble(), 75);
+    EXPECT_EQ(at(0, "f_gjsj").toDouble(), 9.75);
+    EXPECT_EQ(at(0, "f_sl").toDouble(), 13);
+    EXPECT_EQ(at(0, "f_zpbz").toString(), QStringLiteral("0"));
+    EXPECT_EQ(at(1, "f_zpbz").toString(), QStringLiteral("1"));
+    for (const char* zero : {"f_gjdj", "f_gjje", "f_gjsj", "f_zhjj"})
+        EXPECT_EQ(at(1, zero).toDouble(), 0) << zero;
+    EXPECT_EQ(at(1, "f_lsje").toDouble(), 7) << "2 at the retail price 3.5";
+    EXPECT_EQ(at(2, "f_spfl").toString(), QStringLiteral("1"));
 
     // Stored once, in the month tables; with split bills on (the sample's dztqy) the host made the
     // lines of goods class "1" a second bill under the next number.
