@@ -10,6 +10,7 @@
 #include "Colors.h"
 #include "SysUtils.h"
 #include "UnitBaseForm.h"
+#include "UnitBillPrint.h"
 #include "UnitBillpub.h"
 #include "UnitColorScheme.h"
 #include "UnitFzhsClass.h"
@@ -291,3 +292,25 @@ protected:
     Form* F;
     U* UI;
 };
+
+// A print of the bill on a form: the form's report, data sets, lines, template choice and settings.
+// The caller adds what its print does differently (the entry form's passes by goods class).
+template <class U>
+TBillPrintJob BillFormPrintJob(U* ui, HWND owner, TRMReport* report, TClientDataSet* printData,
+                               const TInCounterRecords* lines, TFZHSClass* aux,
+                               const TClientDataSet* templates, const TsysmsgInfo& info,
+                               const QString& internalCode, const QString& internalName) {
+    TBillPrintJob job;
+    job.Report = report;
+    job.PrintData = printData;
+    job.Lines = lines;
+    job.Aux = aux;
+    job.Templates = templates;
+    job.TemplateName = ui->ChkTemplate->currentText();
+    job.Settings.QtyFormat = info.FSljd;
+    job.Settings.LineCount = info.FSgddyhs;
+    job.Settings.InternalSupplierCode = internalCode;
+    job.Settings.InternalSupplierName = internalName;
+    job.Owner = owner;
+    return job;
+}

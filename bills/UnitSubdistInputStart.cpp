@@ -6,6 +6,8 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "StorePricedGoods.h"
+#include "UnitBillPacket.h"
+#include "UnitBillPrint.h"
 #include "UnitBillpub.h"
 #include "UnitColorScheme.h"
 #include "UnitFzhsClass.h"
@@ -90,6 +92,8 @@ void TFrmSubdist2Input::FormCreate() {
             FDepartment.FBmmc = ui->edtbmmc->text();
         }
 
+        DefineBillPacketFields(cdsPass, TBillLayout::NewBill);
+        DefinePrintFields(cdsPrint, true);
         TFzhsFormBinding binding = BillFormBinding(ui, WindowHandle(this), PanelMain(), CostVisible);
         binding.PlainDataSets = {&cdsindent, &cdsPass};
         binding.PrintDataSets = {&cdsPrint};
@@ -124,14 +128,8 @@ void TFrmSubdist2Input::FormCreate() {
         ui->edtnbgysbm->setText(InternalSupplierCode);
         ui->edtnbgysmc->setText(InternalSupplierName);
 
-        QVariant billNo;
-        FCommand = FSysInfo.FDqny;
-        if (!HostServer.QueryBill(bqkNewBillNo, billNo, FCommand)) {
-            ShowErrorList(WindowHandle(this), billNo);
-            CreateFailed = true;
+        if (!TakeNewBillNo())
             return;
-        }
-        ui->edtdjh->setText(billNo.toString());
         SetFooterSums();
     } catch (const EAbort&) {
         CreateFailed = true;
@@ -139,6 +137,19 @@ void TFrmSubdist2Input::FormCreate() {
         ShowException(this, e);
         CreateFailed = true;
     }
+}
+
+bool TFrmSubdist2Input::TakeNewBillNo() {
+    QVariant billNo;
+    FCommand = FSysInfo.FDqny;
+    if (!HostServer.QueryBill(bqkNewBillNo, billNo, FCommand)) {
+        // the form cannot go on without a number: it closes when it is shown again
+        ShowErrorList(WindowHandle(this), billNo);
+        CreateFailed = true;
+        return false;
+    }
+    ui->edtdjh->setText(billNo.toString());
+    return true;
 }
 
 void TFrmSubdist2Input::FormShow() {

@@ -9,6 +9,7 @@
 #include "global.h"
 #include "ui_UnitSubdistModify.h"
 
+#include "BillFormParts.h"
 #include "BillLineEntry.h"
 
 void TFrmSubdist2Modify::btnSaveBillClick() {
@@ -103,18 +104,9 @@ bool TFrmSubdist2Modify::FillPrintData() {
 }
 
 void TFrmSubdist2Modify::PrintBill(bool direct) {
-    TBillPrintJob job;
-    job.Report = Rrt.get();
-    job.PrintData = &cdsPrint;
-    job.Lines = &BillLines;
-    job.Aux = FAux.get();
-    job.Templates = &CdsTemplate;
-    job.TemplateName = ui->ChkTemplate->currentText();
-    job.Settings.QtyFormat = FSysInfo.FSljd;
-    job.Settings.LineCount = FSysInfo.FSgddyhs;
-    job.Settings.InternalSupplierCode = InternalSupplierCode;
-    job.Settings.InternalSupplierName = InternalSupplierName;
-    job.Owner = WindowHandle(this);
+    const TBillPrintJob job =
+        BillFormPrintJob(ui, WindowHandle(this), Rrt.get(), &cdsPrint, &BillLines, FAux.get(), &CdsTemplate,
+                         FSysInfo, InternalSupplierCode, InternalSupplierName);
     if (direct)
         PrintBillAfterSave(job);
     else
