@@ -8,8 +8,10 @@
 #include "BillLineEntry.h"
 #include "BillLineState.h"
 #include "Colors.h"
+#include "Dialogs.h"
 #include "SysUtils.h"
 #include "UnitBaseForm.h"
+#include "UnitBillPacket.h"
 #include "UnitBillPrint.h"
 #include "UnitBillpub.h"
 #include "UnitColorScheme.h"
@@ -313,4 +315,40 @@ TBillPrintJob BillFormPrintJob(U* ui, HWND owner, TRMReport* report, TClientData
     job.Settings.InternalSupplierName = internalName;
     job.Owner = owner;
     return job;
+}
+
+// The header a save writes into every line, from the form's boxes and records: the maker is the
+// operator who saves, on the system date; the posting date is the caller's.
+template <class U>
+TBillHeader BillFormHeader(U* ui, const TsysmsgInfo& info, const QString& makerCode,
+                           const QString& postingDate, const TDepartmentInfo& department,
+                           const TManufacturerInfo& supplier) {
+    TBillHeader header;
+    header.BillNo = ui->edtdjh->text();
+    header.BillDate = info.FDqrq;
+    header.PostingDate = postingDate;
+    header.MakerCode = makerCode;
+    header.MakerName = info.FZymc;
+    header.DeptCode = department.FBmbm;
+    header.DeptName = department.FBmmc;
+    header.SupplierCode = supplier.FCsbm;
+    header.SupplierMnemonic = supplier.FZjf;
+    header.SupplierName = supplier.FCsmc;
+    header.Waybill = ui->edtYhdh->text();
+    return header;
+}
+
+// Refuses a header that lacks a value: the warning, then the focus in its box. True when refused.
+template <class U> bool RefuseBillHeader(U* ui, HWND owner, const TBillHeader& header) {
+    QString refusal;
+    const THeaderFault fault = CheckBillHeader(ui->edtRzrq->text(), header, refusal);
+    if (fault == THeaderFault::None)
+        return false;
+    MessageBoxA(owner, refusal, BillText::CaptionWarning, MB_ICONWARNING);
+    QWidget* box = fault == THeaderFault::PostingDate  ? static_cast<QWidget*>(ui->edtRzrq)
+                   : fault == THeaderFault::Department ? ui->edtbmbm
+                   : fault == THeaderFault::Supplier   ? ui->edtGysbm
+                                                       : ui->edtdjh;
+    box->setFocus();
+    return true;
 }

@@ -42,29 +42,10 @@ void TFrmSubdist2Input::btnSaveBillClick() {
     if (FLineEntry->HasLine(grid->Row()) && !FLineEntry->ValidateLine(grid->Row()))
         return;
 
-    TBillHeader header;
-    header.BillNo = ui->edtdjh->text();
-    header.BillDate = FSysInfo.FDqrq;
-    header.PostingDate = FSysInfo.FDqrq;
-    header.MakerCode = OperatorCode;
-    header.MakerName = FSysInfo.FZymc;
-    header.DeptCode = FDepartment.FBmbm;
-    header.DeptName = FDepartment.FBmmc;
-    header.SupplierCode = FSupplier.FCsbm;
-    header.SupplierMnemonic = FSupplier.FZjf;
-    header.SupplierName = FSupplier.FCsmc;
-    header.Waybill = ui->edtYhdh->text();
-    QString refusal;
-    const THeaderFault fault = CheckBillHeader(ui->edtRzrq->text(), header, refusal);
-    if (fault != THeaderFault::None) {
-        MessageBoxA(WindowHandle(this), refusal, BillText::CaptionWarning, MB_ICONWARNING);
-        QWidget* box = fault == THeaderFault::PostingDate  ? static_cast<QWidget*>(ui->edtRzrq)
-                       : fault == THeaderFault::Department ? ui->edtbmbm
-                       : fault == THeaderFault::Supplier   ? ui->edtGysbm
-                                                           : ui->edtdjh;
-        box->setFocus();
+    const TBillHeader header =
+        BillFormHeader(ui, FSysInfo, OperatorCode, FSysInfo.FDqrq, FDepartment, FSupplier);
+    if (RefuseBillHeader(ui, WindowHandle(this), header))
         return;
-    }
     if (!CheckLineMappings())
         return;
 

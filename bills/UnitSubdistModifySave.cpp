@@ -24,37 +24,12 @@ void TFrmSubdist2Modify::btnSaveBillClick() {
         ui->edtYhdh->setFocus();
         return;
     }
-    TBillHeader header;
-    header.BillNo = ui->edtdjh->text();
     // The maker becomes the operator who saves the change, on the day of the save; the posting date
     // stays the one shown.
-    header.BillDate = FSysInfo.FDqrq;
-    header.PostingDate = ui->edtRzrq->text().remove(QLatin1Char('-'));
-    header.MakerCode = FSysInfo.FZybm;
-    header.MakerName = FSysInfo.FZymc;
-    header.DeptCode = FDepartment.FBmbm;
-    header.DeptName = FDepartment.FBmmc;
-    header.SupplierCode = FSupplier.FCsbm;
-    header.SupplierMnemonic = FSupplier.FZjf;
-    header.SupplierName = FSupplier.FCsmc;
-    header.Waybill = ui->edtYhdh->text();
-    QString message;
-    switch (CheckBillHeader(ui->edtRzrq->text(), header, message)) {
-    case THeaderFault::None:
-        break;
-    case THeaderFault::PostingDate:
-        MessageBoxA(owner, message, BillText::CaptionWarning, MB_ICONWARNING);
-        return ui->edtRzrq->setFocus();
-    case THeaderFault::Department:
-        MessageBoxA(owner, message, BillText::CaptionWarning, MB_ICONWARNING);
-        return ui->edtbmbm->setFocus();
-    case THeaderFault::Supplier:
-        MessageBoxA(owner, message, BillText::CaptionWarning, MB_ICONWARNING);
-        return ui->edtGysbm->setFocus();
-    case THeaderFault::BillNo:
-        MessageBoxA(owner, message, BillText::CaptionWarning, MB_ICONWARNING);
-        return ui->edtdjh->setFocus();
-    }
+    const TBillHeader header = BillFormHeader(
+        ui, FSysInfo, FSysInfo.FZybm, ui->edtRzrq->text().remove(QLatin1Char('-')), FDepartment, FSupplier);
+    if (RefuseBillHeader(ui, owner, header))
+        return;
     QVariant answer;
     bool saved = false;
     {
