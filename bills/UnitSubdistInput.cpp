@@ -2,6 +2,7 @@
 
 #include "AdvColumnGrid.h"
 #include "BillLineEntry.h"
+#include "BillLinePanels.h"
 #include "Forms.h"
 #include "ListView.h"
 #include "StorePricedGoods.h"
@@ -50,6 +51,7 @@ TFrmSubdist2Input::TFrmSubdist2Input(QWidget* owner) : TFrmBase(owner), ui(new U
     setWindowTitle(QStringLiteral("代配单录入"));
     SetUpGrid();
     SetUpLineEntry();
+    SetUpPanels();
     ConnectHandlers();
 }
 

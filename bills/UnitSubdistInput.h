@@ -19,6 +19,7 @@ namespace Ui {
 class TFrmSubdist2Input;
 }
 class TBillLineEntry;
+class TBillLinePanels;
 class TBillLinePolicy;
 class TFZHSClass;
 class TVeyraClass;
@@ -63,10 +64,16 @@ public:
     void sgdInputEnter();
     // Wired by saving, printing, order call-up and the shelf-life features.
     void btnSaveBillClick() {}
-    void btnCjClick() {}
-    void btndddClick() {}
-    void btnbzqClick() {}
+    void btnCjClick();
+    void btndddClick();
+    void btnbzqClick();
     void btnhandClick() {}
+
+    // ---- panels, order call-up and batch entry (UnitSubdistInputPanels.cpp) --------------------------
+    void ImportOrderLines(const QString& OrderDept, const QString& OrderNo);
+    void btnOkClick();
+    void OpenBatchEntry(); // F5
+    std::unique_ptr<TBillLinePanels> FPanels;
 
     // True while a pick list or the shelf-life panel is open: the tool-bar commands then wait, so
     // that nothing moves the line the list or panel is about to write into.
@@ -105,6 +112,8 @@ protected:
 private:
     void SetUpGrid();
     void SetUpLineEntry();
+    void SetUpPanels();
+    void PaintImportedLines(const QString& OrderNo);
     void ConnectHandlers();
     bool IsHeaderBox(const QObject* o) const;
     bool HeaderKeyEvent(QWidget* box, QKeyEvent* e);

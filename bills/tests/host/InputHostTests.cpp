@@ -14,6 +14,7 @@
 #include "global.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 
 #include <QFile>
 #include <QLineEdit>
@@ -373,6 +374,8 @@ TEST_P(InputOnHost, ValidationRefusesEachFaultAtItsCellAndKeepsTheLine) {
 
 TEST_P(InputOnHost, GridKeysWalkAppendInsertAndTakeQuantities) {
     Open();
+    // no shelf-life prompt on leaving a line: the walk is about the grid's keys
+    form->findChild<QComboBox*>(QStringLiteral("FCzbqkz"))->setCurrentIndex(0);
     EnterHeader();
     TypeInGrid(QStringLiteral("010001"));
     TypeInGrid(QStringLiteral("5"));
