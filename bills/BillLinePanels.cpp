@@ -304,6 +304,7 @@ void TBillLinePanels::TakePrice(double price, bool rounded) {
     Entry.Grid->SetCells(BillCol::Price, row, shown(line->FGjdj));
     Entry.Grid->SetCells(BillCol::TaxPrice, row, shown(line->FHsdj));
     HideHistory();
-    Entry.State.ChangedColumn = BillCol::Price;
+    // the amounts follow the price and the quantity
+    Entry.State.ChangedColumn = -1;
     Entry.RecomputeLine();
 }
