@@ -242,17 +242,29 @@ QByteArray BuildBillPacket(TClientDataSet& cdsPass, const TInCounterRecords& lin
     return cdsPass.Data();
 }
 
+const TField* TBillLineReader::Field(const char* name) {
+    // Keyed by the literal's address: each name is looked up once per data set.
+    auto it = FFields.find(name);
+    if (it == FFields.end())
+        it = FFields.insert(name, FDs.FindField(QLatin1String(name)));
+    return it.value();
+}
+
 void ReadBillLine(const TClientDataSet& ds, TInCounterRecord& l) {
+    TBillLineReader(ds).Read(l);
+}
+
+void TBillLineReader::Read(TInCounterRecord& l) {
     const auto text = [&](const char* name, QString& to) {
-        if (const TField* f = ds.FindField(QLatin1String(name)))
+        if (const TField* f = Field(name))
             to = f->AsString();
     };
     const auto integer = [&](const char* name, int& to) {
-        if (const TField* f = ds.FindField(QLatin1String(name)))
+        if (const TField* f = Field(name))
             to = f->AsInteger();
     };
     const auto number = [&](const char* name, double& to) {
-        if (const TField* f = ds.FindField(QLatin1String(name)))
+        if (const TField* f = Field(name))
             to = f->AsFloat();
     };
     text("f_spbm", l.FSpbm);
@@ -289,7 +301,7 @@ void ReadBillLine(const TClientDataSet& ds, TInCounterRecord& l) {
     number("f_gjdj", l.FGjdj);
     number("f_gjje", l.FGjje);
     number("f_gjsj", l.FGjsj);
-    if (const TField* f = ds.FindField(QStringLiteral("f_sl")))
+    if (const TField* f = Field("f_sl"))
         l.FSl = f->AsFloat() / 100;
     number("f_lsdj", l.FLsdj);
     number("f_lsje", l.FLsje);
@@ -307,7 +319,7 @@ void ReadBillLine(const TClientDataSet& ds, TInCounterRecord& l) {
     text("f_htbz", l.FHtbz);
     text("f_dhbm", l.FDhbm);
     text("f_spfl", l.FSpfl);
-    if (const TField* f = ds.FindField(QStringLiteral("f_zpbz")))
+    if (const TField* f = Field("f_zpbz"))
         l.FZpbz = f->AsString() == QLatin1String("1");
     l.FHsdj = (l.FSl + 1) * l.FGjdj;
     l.FHsje = l.FGjje + l.FGjsj;

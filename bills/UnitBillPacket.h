@@ -12,10 +12,12 @@
 #include "UnitSet.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
 class TClientDataSet;
+class TField;
 class TFZHSClass;
 
 // The three layouts of cdsPass. They differ in their declared fields only: the routines below write
@@ -64,6 +66,17 @@ QByteArray BuildBillPacket(TClientDataSet& cdsPass, const TInCounterRecords& lin
 // carries; f_sl from percent to a fraction; f_zhjj as described above; the gift flag from f_zpbz.
 // The auxiliary values are the auxiliary service's (CopyFromPacket).
 void ReadBillLine(const TClientDataSet& cdsPass, TInCounterRecord& line);
+// The same for every record of one packet, each field looked up once.
+class TBillLineReader {
+public:
+    explicit TBillLineReader(const TClientDataSet& cdsPass) : FDs(cdsPass) {}
+    void Read(TInCounterRecord& line);
+
+private:
+    const TField* Field(const char* name);
+    const TClientDataSet& FDs;
+    QHash<const char*, const TField*> FFields;
+};
 
 // ---- host calls -----------------------------------------------------------------------------------
 

@@ -60,7 +60,7 @@ QList<int> PrintPasses(const TBillPrintSettings& settings) {
 }
 
 bool FillPrintData(TClientDataSet& cdsPrint, const TInCounterRecords& lines, int pass,
-                   const QString& qtyFormat, TFZHSClass* aux) {
+                   const QString& qtyFormat, TFZHSClass* aux, bool exactMargin) {
     cdsPrint.Close();
     cdsPrint.CreateDataSet();
     const auto set = [&](const char* name, const QVariant& v) {
@@ -101,7 +101,7 @@ bool FillPrintData(TClientDataSet& cdsPrint, const TInCounterRecords& lines, int
         set("f_yynl", l.FYynl);
         set("f_ysbz", l.FYsbz);
         set("f_scrq", PrintDate(l.FScrq));
-        set("f_jxcj", RoundHalfUp(2, r2(l.FLsje) - r2(l.FGjje)));
+        set("f_jxcj", exactMargin ? l.FLsje - l.FGjje : RoundHalfUp(2, r2(l.FLsje) - r2(l.FGjje)));
         set("f_gjdj", FormatFloat(QStringLiteral("0.0000"), l.FGjdj));
         set("f_hsdj", money((l.FSl + 1) * l.FGjdj));
         set("f_hsje", money(l.FGjje + l.FGjsj));
@@ -156,7 +156,8 @@ bool PrintBill(const TBillPrintJob& job, bool direct) {
     const QString name = Trim(job.TemplateName);
     bool printed = false;
     for (int pass : PrintPasses(job.Settings)) {
-        if (!FillPrintData(*job.PrintData, *job.Lines, pass, job.Settings.QtyFormat, job.Aux))
+        if (!FillPrintData(*job.PrintData, *job.Lines, pass, job.Settings.QtyFormat, job.Aux,
+                           job.Settings.ExactMargin))
             continue; // a pass without lines prints nothing
         if (name.isEmpty()) {
             MessageBoxA(job.Owner, BillText::NoTemplate, BillText::CaptionError, MB_ICONERROR);

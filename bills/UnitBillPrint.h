@@ -20,6 +20,7 @@ struct TBillPrintSettings {
     int LineCount = 0;         // sgddyhs, line rows per printed page
     QString InternalSupplierCode;
     QString InternalSupplierName;
+    bool ExactMargin = false; // f_jxcj as retail amount less amount, unrounded (the viewer)
 };
 
 // Defines the declared fields of cdsPrint (FieldDefs, cleared first); the auxiliary service appends
@@ -32,7 +33,7 @@ QList<int> PrintPasses(const TBillPrintSettings& settings);
 // Rebuilds cdsPrint from the lines of the pass (-1: every line; else the lines whose goods class is
 // that number). False when no line is selected: the pass prints nothing.
 bool FillPrintData(TClientDataSet& cdsPrint, const TInCounterRecords& lines, int pass,
-                   const QString& qtyFormat, TFZHSClass* aux);
+                   const QString& qtyFormat, TFZHSClass* aux, bool exactMargin = false);
 
 // The report variables, from the first record of cdsPrint, in the order they are set.
 QList<QPair<QString, QString>> PrintVariables(const TClientDataSet& cdsPrint,

@@ -1,24 +1,522 @@
+// The viewer's start-up, showing, closing, keys, layout and commands.
 #include "UnitSubdistSearch.h"
 
+#include "AdvColumnGrid.h"
+#include "ColumnLayout.h"
+#include "Dialogs.h"
+#include "Forms.h"
+#include "Troppop.h"
+#include "UnitBillPacket.h"
+#include "UnitBillPrint.h"
+#include "UnitChooseFields.h"
+#include "UnitColorScheme.h"
+#include "UnitSelectBm.h"
+#include "UnitVeyraClass.h"
+#include "global.h"
 #include "ui_UnitSubdistSearch.h"
+
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QTimer>
 
 QPointer<TFrmSubdist2Search> FrmSubdist2Search;
 
-TFrmSubdist2Search::TFrmSubdist2Search(QWidget* owner) : TFrmBase(owner), ui(new Ui::TFrmSubdist2Search) {
-    ui->setupUi(PanelMain());
-    setWindowTitle(QStringLiteral("代配单查询"));
+namespace {
+
+const QString ViewerCaption = QStringLiteral("代配单查询");
+const QString ModalCaption = QStringLiteral("代配单显示");
+const QString StartFailed = QStringLiteral("代配单查询初始化失败！");
+const QString NotCarriedOver = QStringLiteral("系统尚未结转,请进行结转处理");
+const QString CostRight = QStringLiteral("9001");
+const QString PrintTemplateKey = QStringLiteral("PrintTemplate");
+
+// The design columns; the auxiliary-accounting columns go in at 4.
+const QStringList DesignColumns = {
+    QStringLiteral("商品编码"), QStringLiteral("商品货号"),   QStringLiteral("商品条码"),
+    QStringLiteral("商品名称"), QStringLiteral("整件单位"),   QStringLiteral("整件数量"),
+    QStringLiteral("零头单位"), QStringLiteral("零头数量"),   QStringLiteral("无税进价"),
+    QStringLiteral("无税金额"), QStringLiteral("含税进价"),   QStringLiteral("含税金额"),
+    QStringLiteral("进项税金"), QStringLiteral("售价金额"),   QStringLiteral("进销差价"),
+    QStringLiteral("原因编码"), QStringLiteral("原因助记符"), QStringLiteral("原因内容"),
+    QStringLiteral("验收备注")};
+const int DesignWidths[] = {70, 70, 100, 140, 60, 60, 60, 60, 70, 70, 70, 70, 70, 70, 70, 60, 70, 100, 100};
+
+// Hidden, and kept out of the column chooser, without the right to see costs. The input tax gives the
+// cost away as well as the prices do.
+const int CostColumns[] = {BillCol::Price,     BillCol::Amount, BillCol::TaxPrice,
+                           BillCol::TaxAmount, BillCol::Tax,    BillCol::Margin};
+const int SumColumns[] = {BillCol::Whole, BillCol::Loose, BillCol::Amount, BillCol::TaxAmount, BillCol::Tax};
+
+constexpr int GridRows = 32;
+constexpr int ModalWidth = 744;
+constexpr int ModalHeight = 470;
+
+const QStringList HelpKeys = {QStringLiteral("快捷键："),           QStringLiteral("    选  项: F3"),
+                              QStringLiteral("    首  张: F9"),     QStringLiteral("    前一张: F10"),
+                              QStringLiteral("    下一张: F11"),    QStringLiteral("    末  张: F12"),
+                              QStringLiteral("    预  览: Ctrl+V"), QStringLiteral("    打  印: Ctrl+P"),
+                              QStringLiteral("    退  出: ESC")};
+
+// What a template author can print: the report variables, the print fields, the page numbers.
+QStringList PrintHelpLines() {
+    static const char* const items[][2] = {
+        {"制单日期", "[zdrq]"},
+        {"入账日期", "[rzrq]"},
+        {"部门编码", "[bmbm]"},
+        {"部门名称", "[bmmc]"},
+        {"供应商编码", "[gysbm]"},
+        {"供应商名称", "[gysmc]"},
+        {"单据号", "[djh]"},
+        {"运货单号", "[yhdh]"},
+        {"制单人编码", "[zdrbm]"},
+        {"制单人名称", "[zdrmc]"},
+        {"内部供应商编码", "[nbgysbm]"},
+        {"内部供应商名称", "[nbgysmc]"},
+        {"数量格式", "[numformat]"},
+        {"验收备注", "[ysbz]"},
+        {"商品编码", "[Cdsprint.\"f_spbm\"]"},
+        {"商品货号", "[Cdsprint.\"f_sphh\"]"},
+        {"商品名称", "[Cdsprint.\"f_spmc\"]"},
+        {"商品条码", "[Cdsprint.\"f_sptm\"]"},
+        {"商品产地", "[Cdsprint.\"f_spcd\"]"},
+        {"规格型号", "[Cdsprint.\"f_ggxh\"]"},
+        {"基本单位", "[Cdsprint.\"f_bzjldw\"]"},
+        {"单位", "[Cdsprint.\"f_jldw\"]"},
+        {"包装率", "[Cdsprint.\"f_dwbl\"]"},
+        {"数量", "[Cdsprint.\"f_gjsl\"]"},
+        {"无税进价", "[Cdsprint.\"f_gjdj\"]"},
+        {"无税金额", "[Cdsprint.\"f_gjje\"]"},
+        {"含税进价", "[Cdsprint.\"f_hsdj\"]"},
+        {"含税金额", "[Cdsprint.\"f_hsje\"]"},
+        {"进项税金", "[Cdsprint.\"f_gjsj\"]"},
+        {"税率", "[Cdsprint.\"f_sl\"]"},
+        {"售价", "[Cdsprint.\"f_lsdj\"]"},
+        {"售价金额", "[Cdsprint.\"f_lsje\"]"},
+        {"进销差价", "[Cdsprint.\"f_jxcj\"]"},
+        {"到期日期", "[Cdsprint.\"f_dqrq\"]"},
+        {"生产日期", "[Cdsprint.\"f_scrq\"]"},
+        {"原因编码", "[Cdsprint.\"f_thyybm\"]"},
+        {"原因内容", "[Cdsprint.\"f_yynl\"]"},
+        {"验收备注", "[Cdsprint.\"f_ysbz\"]"},
+        {"商品批号", "[Cdsprint.\"f_spph\"]"},
+        {"子码编码", "[Cdsprint.\"f_zmbm\"]"},
+        {"子码名称", "[Cdsprint.\"f_zmmc\"]"},
+        {"页码", "[Page#]"},
+        {"总页数", "[TotalPages]"},
+    };
+    QStringList lines;
+    for (const auto& item : items)
+        lines << QStringLiteral("    ") + QString::fromUtf8(item[0]).leftJustified(8, QChar(0x3000)) +
+                     QStringLiteral(": ") + QString::fromUtf8(item[1]);
+    return lines;
 }
 
-TFrmSubdist2Search* TFrmSubdist2Search::CreateEmbedded(QWidget* owner) {
-    auto* form = new TFrmSubdist2Search(owner);
-    form->FormCreate();
-    return form;
+} // namespace
+
+TFrmSubdist2Search::TFrmSubdist2Search(QWidget* owner)
+    : TFrmBase(owner), ui(new Ui::TFrmSubdist2Search), FNav(*this) {
+    ui->setupUi(PanelMain());
+    setWindowTitle(ViewerCaption);
+    ui->pnlTemplate->setMinimumSize(150, 36);
+    SetToolVisible(ui->btndep, false);
+
+    TAdvColumnGrid* g = ui->sgdInput;
+    g->SetColCount(0);
+    for (int c = 0; c < DesignColumns.size(); ++c) {
+        TGridColumnItem* col = g->Columns().Add();
+        col->SetHeader(DesignColumns[c]);
+        col->SetWidth(DesignWidths[c]);
+    }
+    g->SetFixedRows(1);
+    g->SetDefaultRowHeight(19);
+    g->FloatingFooter().SetVisible(true);
+    g->SetRowCount(GridRows);
+
+    Rrt.DataSet = &RrtDataSet;
+    Rrt.PreviewOwner = this;
+    RopHelp = new TRopWin(this);
+    RopHelp->Lines =
+        QStringList{QStringLiteral("可输出项(报表名称为代配单)：")} + PrintHelpLines() + HelpKeys;
+
+    PanelMain()->installEventFilter(this);
+    connectHandlers();
 }
 
 TFrmSubdist2Search::~TFrmSubdist2Search() {
     delete ui;
 }
 
+void TFrmSubdist2Search::connectHandlers() {
+    const auto bind = [this](QAbstractButton* b, void (TFrmSubdist2Search::*handler)()) {
+        connect(b, &QAbstractButton::clicked, this,
+                Guarded(this, [this, handler](bool) { (this->*handler)(); }));
+    };
+    bind(ui->btnFirst, &TFrmSubdist2Search::btnFirstClick);
+    bind(ui->btnPrev, &TFrmSubdist2Search::btnPrevClick);
+    bind(ui->btnNext, &TFrmSubdist2Search::btnNextClick);
+    bind(ui->btnLast, &TFrmSubdist2Search::btnLastClick);
+    bind(ui->btnBillNo, &TFrmSubdist2Search::btnBillNoClick);
+    bind(ui->btnDate, &TFrmSubdist2Search::btnDateClick);
+    bind(ui->btnYM, &TFrmSubdist2Search::btnYMClick);
+    bind(ui->btndep, &TFrmSubdist2Search::btndepClick);
+    bind(ui->btnYy, &TFrmSubdist2Search::btnYyClick);
+    bind(ui->btnPreview, &TFrmSubdist2Search::btnPreviewClick);
+    bind(ui->btnPrint, &TFrmSubdist2Search::btnPrintClick);
+    bind(ui->btnhand, &TFrmSubdist2Search::btnhandClick);
+    bind(ui->btnExit, &TFrmSubdist2Search::btnExitClick);
+
+    TAdvColumnGrid* g = ui->sgdInput;
+    g->OnSelectCell = [this](TAdvColumnGrid*, int col, int row, bool& canSelect) {
+        sgdInputSelectCell(col, row, canSelect);
+    };
+    g->OnCanEditCell = [](TAdvColumnGrid*, int, int, bool& canEdit) { canEdit = false; };
+    g->OnGetAlignment = [](TAdvColumnGrid*, int row, int, Qt::Alignment& alignment) {
+        if (row == 0)
+            alignment = Qt::AlignCenter;
+    };
+    SetKeyPreview(this, {[this](QWidget*, int& key, Qt::KeyboardModifiers shift) {
+                             GuardEvent(this, [&] { FormKeyDown(key, shift); });
+                         },
+                         nullptr});
+}
+
+// A widget of the tool bar shows and hides through its action.
+void TFrmSubdist2Search::SetToolVisible(QWidget* tool, bool visible) {
+    for (QAction* a : ui->Toolbar->actions())
+        if (ui->Toolbar->widgetForAction(a) == tool)
+            a->setVisible(visible);
+}
+
+// ---- start-up ---------------------------------------------------------------------------------------
+
+TFrmSubdist2Search* TFrmSubdist2Search::CreateEmbedded(QWidget* owner) {
+    auto* form = new TFrmSubdist2Search(owner);
+    form->FormCreate();
+    try {
+        form->FNav.FServerRef = HostServer;
+        form->CreateFailed = false;
+        if (!form->StartCommon())
+            return form;
+        TsysmsgInfo& sys = form->FSysInfo;
+        if (sys.FDwlx == QLatin1String("02")) {
+            form->ui->edtbmbm->setText(sys.FDybm);
+            form->FNav.FDepartment.FBmbm = sys.FDybm;
+        } else if (sys.FDwlx == QLatin1String("00")) {
+            form->SetToolVisible(form->ui->btndep, true);
+            QString department;
+            if (!form->PickDepartment(department, sys.FDqny)) {
+                form->CreateFailed = true;
+                return form;
+            }
+            form->FNav.FDepartment.FBmbm = department;
+        }
+        form->FNav.BrowsePeriod = sys.FDqny;
+        if (!form->ReadTemplates())
+            return form;
+        if (form->FNav.FDepartment.FBmbm.isEmpty() && sys.FDwlx != QLatin1String("10") &&
+            sys.FDwlx != QLatin1String("11"))
+            form->ClearBill();
+        else
+            form->FNav.Last();
+    } catch (const std::exception&) {
+        MessageBoxA(WindowHandle(form), StartFailed, BillText::CaptionError, MB_OK | MB_ICONWARNING);
+        form->CreateFailed = true;
+    }
+    return form;
+}
+
+TFrmSubdist2Search* TFrmSubdist2Search::CreateModal(QWidget* owner, const ICoorDisp& serverRef,
+                                                    const QString& operatorCode, const QString& department,
+                                                    const QString& billNo, const QString& period) {
+    auto* form = new TFrmSubdist2Search(owner);
+    form->FormCreate();
+    form->Modal = true;
+    form->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    form->resize(ModalWidth, ModalHeight);
+    form->PanelMain()->resize(ModalWidth, ModalHeight);
+    try {
+        form->FNav.FServerRef = serverRef;
+        OperatorCode = operatorCode;
+        form->CreateFailed = false;
+        if (!form->StartCommon())
+            return form;
+        form->FNav.FDepartment.FBmbm = department;
+        form->FNav.BrowsePeriod = period;
+        if (!form->ReadTemplates())
+            return form;
+        if (!form->LoadBill(billNo, department)) {
+            form->CreateFailed = true;
+            return form;
+        }
+        form->FNav.FBillNo = billNo;
+        form->setWindowTitle(ModalCaption);
+    } catch (const std::exception&) {
+        MessageBoxA(WindowHandle(form), StartFailed, BillText::CaptionError, MB_OK | MB_ICONWARNING);
+        form->CreateFailed = true;
+    }
+    return form;
+}
+
+bool TFrmSubdist2Search::StartCommon() {
+    TColourOptions options{};
+    ReadColourOptions(options, 4);
+    if (options[0] != 0)
+        RowColour = TColor(options[1]);
+    Service = std::make_unique<TVeyraClass>(FNav.FServerRef, WindowHandle(this));
+    BillLines.Clear();
+
+    FSysInfo.FZybm = OperatorCode;
+    QString errorText;
+    if (!Service->LoadSystemParams(FSysInfo, SysParamsSearchForm, errorText)) {
+        MessageBoxA(WindowHandle(this), errorText, BillText::CaptionError, MB_OK | MB_ICONERROR);
+        CreateFailed = true;
+        return false;
+    }
+    if (FSysInfo.FDqny != FSysInfo.FDqrq.left(6)) {
+        MessageBoxA(WindowHandle(this), NotCarriedOver, BrowseText::Info, MB_OK | MB_ICONINFORMATION);
+        CreateFailed = true;
+        return false;
+    }
+    ui->edtMonth->setText(FSysInfo.FDqny + QLatin1Char('-'));
+    ui->edtRzrq->setText(FormatDashedDate(FSysInfo.FDqrq));
+    CostVisible = FSysInfo.FJjkz ? FNav.FServerRef.CheckUserRight(OperatorCode, CostRight) : true;
+    ui->edtzdr->setText(FSysInfo.FZymc);
+
+    DefineBillPacketFields(cdsPass, TBillLayout::Viewer);
+    DefinePrintFields(cdsPrint, true);
+    TFzhsFormBinding binding;
+    binding.OwnerHandle = WindowHandle(this);
+    binding.Server = FNav.FServerRef;
+    binding.ExpiryEdit = ui->edtdqrq_;
+    binding.MainPanel = PanelMain();
+    binding.CostVisible = CostVisible;
+    binding.PlainDataSets = {&cdsPass};
+    binding.PrintDataSets = {&cdsPrint};
+    binding.LayoutSection = SearchIniSection;
+    FAux = SetUpFzhs(FSysInfo, &BillLines, ui->sgdInput, binding);
+
+    for (int c : SumColumns)
+        ui->sgdInput->FloatingFooter().SetColumnCalc(c, acSum);
+    for (int c : CostColumns) {
+        if (c >= ui->sgdInput->ColCount())
+            continue;
+        TGridColumnItem* col = ui->sgdInput->Columns()[c];
+        col->SetTag(0);
+        if (FSysInfo.FJjkz && !CostVisible) {
+            col->SetTag(1);
+            col->SetVisible(false);
+        }
+    }
+    return true;
+}
+
+bool TFrmSubdist2Search::ReadTemplates() {
+    QVariant data;
+    if (!FNav.FServerRef.GetReportTemplates(ui->lblTitle->text(), data)) {
+        ShowErrorList(WindowHandle(this), data);
+        CreateFailed = true;
+        return false;
+    }
+    CdsTemplate.SetData(data.toByteArray());
+    ui->ChkTemplate->clear();
+    for (CdsTemplate.First(); !CdsTemplate.Eof(); CdsTemplate.Next())
+        ui->ChkTemplate->addItem(CdsTemplate.FieldByName(QStringLiteral("f_reportname"))->AsString());
+    return true;
+}
+
+// ---- showing and closing ------------------------------------------------------------------------------
+
+void TFrmSubdist2Search::showEvent(QShowEvent* e) {
+    TFrmBase::showEvent(e);
+    if (FShownOnce)
+        return;
+    FShownOnce = true;
+    GuardEvent(this, [this] { FormShow(); });
+}
+
+void TFrmSubdist2Search::FormShow() {
+    if (CreateFailed) {
+        // Closed once the show has finished, as a form closing itself from its show handler is.
+        QTimer::singleShot(0, this, [this] { GuardEvent(this, [this] { Close(); }); });
+        return;
+    }
+    PanelMainResize();
+    ui->sgdInput->setFocus();
+    ui->sgdInput->SetRow(1);
+    ui->sgdInput->GotoEditableCol(0);
+    QString stored = IniReadString(IniFileName, SearchIniSection, PrintTemplateKey, QStringLiteral("0"));
+    if (!IsIntegerStr(stored) || stored.toLongLong() < 0)
+        stored = QStringLiteral("0");
+    const qint64 index = stored.toLongLong();
+    ui->ChkTemplate->setCurrentIndex(index < ui->ChkTemplate->count() ? int(index) : -1);
+    SetFooterSums();
+}
+
+int TFrmSubdist2Search::ShowModal() {
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    QPointer<TFrmSubdist2Search> self(this);
+    show();
+    while (self && isVisible())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    return 0;
+}
+
 void TFrmSubdist2Search::FormClose(TCloseAction& action) {
+    Service.reset();
+    FreeFzhs(FAux);
+    SaveColumnLayout(*ui->sgdInput, IniFileName, SearchIniSection);
+    IniWriteString(IniFileName, SearchIniSection, PrintTemplateKey,
+                   QString::number(ui->ChkTemplate->currentIndex()));
+    if (Modal) {
+        // The caller frees the modal viewer; the host never heard of it.
+        action = caHide;
+        return;
+    }
     TFrmBase::FormClose(action);
+}
+
+// ---- keys and layout ------------------------------------------------------------------------------------
+
+void TFrmSubdist2Search::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
+    const int pressed = key;
+    if (shift.testFlag(Qt::ControlModifier) && (pressed == Qt::Key_P || pressed == Qt::Key_V)) {
+        key = 0;
+        pressed == Qt::Key_P ? btnPrintClick() : btnPreviewClick();
+        return;
+    }
+    switch (pressed) {
+    case Qt::Key_Escape:
+        key = 0;
+        btnExitClick();
+        break;
+    case Qt::Key_F3:
+        key = 0;
+        btnYyClick();
+        break;
+    case Qt::Key_F9:
+        key = 0;
+        btnFirstClick();
+        break;
+    case Qt::Key_F10:
+        key = 0;
+        btnPrevClick();
+        break;
+    case Qt::Key_F11:
+        key = 0;
+        btnNextClick();
+        break;
+    case Qt::Key_F12:
+        key = 0;
+        btnLastClick();
+        break;
+    default:
+        break;
+    }
+}
+
+bool TFrmSubdist2Search::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == PanelMain() && e->type() == QEvent::Resize)
+        GuardEvent(this, [this] { PanelMainResize(); });
+    // The modal viewer is a dialog of its own size, not a form filling its owner.
+    if (Modal && watched == parentWidget() && e->type() == QEvent::Resize)
+        return false;
+    return TFrmBase::eventFilter(watched, e);
+}
+
+void TFrmSubdist2Search::keyPressEvent(QKeyEvent* e) {
+    // The keys the other controls leave; the grid asks the key preview itself.
+    int key = e->key();
+    GuardEvent(this, [&] { FormKeyDown(key, e->modifiers()); });
+    if (key != 0)
+        TFrmBase::keyPressEvent(e);
+}
+
+void TFrmSubdist2Search::PanelMainResize() {
+    QWidget* main = PanelMain();
+    const int toolbarHeight = ui->Toolbar->height();
+    ui->Toolbar->setGeometry(0, 0, main->width(), toolbarHeight);
+    ui->lblTitle->adjustSize();
+    ui->lblTitle->move((main->width() - ui->lblTitle->width()) / 2, toolbarHeight + 3);
+    QWidget* input = ui->PnlInput;
+    input->setGeometry(0, main->height() - (main->height() - toolbarHeight - ui->lblTitle->height()),
+                       main->width(), main->height() - toolbarHeight - ui->lblTitle->height());
+    ui->pnlLeft->move(5, 5);
+    ui->pnlRight->move(input->width() - ui->pnlRight->width() - 5, 5);
+    ui->PanelB->setGeometry(0, input->height() - ui->PanelB->height(), input->width(), ui->PanelB->height());
+    const int h = input->height() - ui->PanelB->height() - ui->pnlLeft->height();
+    const int gridHeight = qMax(0, h - h % 19);
+    ui->sgdInput->setGeometry(5, input->height() - ui->PanelB->height() - gridHeight,
+                              qMax(0, input->width() - 10), gridHeight);
+}
+
+void TFrmSubdist2Search::sgdInputSelectCell(int, int row, bool&) {
+    if (isVisible() && Service)
+        ShowLineDetails(row);
+}
+
+// ---- commands ------------------------------------------------------------------------------------------
+
+void TFrmSubdist2Search::btnYyClick() {
+    ChooseColumns(ui->sgdInput);
+}
+
+void TFrmSubdist2Search::btnhandClick() {
+    RopHelp->Execute();
+}
+
+void TFrmSubdist2Search::btnExitClick() {
+    Close();
+}
+
+void TFrmSubdist2Search::btnFirstClick() {
+    FNav.First();
+}
+
+void TFrmSubdist2Search::btnPrevClick() {
+    FNav.Prior();
+}
+
+void TFrmSubdist2Search::btnNextClick() {
+    FNav.Next();
+}
+
+void TFrmSubdist2Search::btnLastClick() {
+    FNav.Last();
+}
+
+void TFrmSubdist2Search::btnBillNoClick() {
+    FNav.ByNumber();
+}
+
+void TFrmSubdist2Search::btnDateClick() {
+    FNav.ByDate();
+}
+
+void TFrmSubdist2Search::btnYMClick() {
+    FNav.ByMonth(FSysInfo.FQyny, FSysInfo.FDqny, FSysInfo.FDwlx == QLatin1String("00"));
+}
+
+void TFrmSubdist2Search::btndepClick() {
+    FNav.ByDepartment(FNav.BrowsePeriod);
+}
+
+bool TFrmSubdist2Search::PickDepartment(QString& department, const QString& period) {
+    return ::PickDepartment(this, FNav.FServerRef, CdsMain, department, period, FNav.FCommand);
+}
+
+void TFrmSubdist2Search::ShowBrowsePeriod(const QString& period) {
+    ui->edtMonth->setText(period + QLatin1Char('-'));
+}
+
+void TFrmSubdist2Search::ShowDepartmentCode(const QString& code) {
+    ui->edtbmbm->setText(code);
+}
+
+QString TFrmSubdist2Search::DepartmentBoxText() const {
+    return ui->edtbmbm->text();
+}
+
+QString TFrmSubdist2Search::PostingDateText() const {
+    return ui->edtRzrq->text();
 }

@@ -1,26 +1,117 @@
 #pragma once
-// The one-bill viewer: embedded in a host window, or modal for one bill of the detail query.
+// The one-bill viewer: embedded in a host window, or modal for one bill of the detail query. Each
+// viewer keeps its own service, lines and browsing state.
 
+#include "BillBrowse.h"
+#include "ClientDataSet.h"
+#include "RMReport.h"
+#include "SysmsgInfo.h"
 #include "UnitBaseForm.h"
+#include "UnitFzhsClass.h"
+#include "UnitSet.h"
+#include "VeyraRecords.h"
 
 #include <QPointer>
+#include <memory>
+
+class TVeyraClass;
+class TRopWin;
 
 namespace Ui {
 class TFrmSubdist2Search;
 }
 
-class TFrmSubdist2Search : public TFrmBase {
+// Ini section of the viewer.
+inline const QString SearchIniSection = QStringLiteral("Subdist2Search");
+
+class TFrmSubdist2Search : public TFrmBase, public IBillBrowseForm {
     Q_OBJECT
 public:
     // The embedded viewer with its start-up.
     static TFrmSubdist2Search* CreateEmbedded(QWidget* owner);
+    // The viewer of one bill for the detail query: the caller shows it with ShowModal and frees it.
+    static TFrmSubdist2Search* CreateModal(QWidget* owner, const ICoorDisp& serverRef,
+                                           const QString& operatorCode, const QString& department,
+                                           const QString& billNo, const QString& period);
     ~TFrmSubdist2Search() override;
 
+    // Shows the modal viewer and returns when it has closed.
+    int ShowModal();
+
+    bool LoadBill(const QString& billNo, const QString& department) override;
+    void ClearBill() override;
+    void ShowLineDetails(int row);
+    void SetFooterSums();
+    bool FillPrintData();
+    void PrintBill(bool direct);
+
+    // Handlers.
+    void FormShow();
     void FormClose(TCloseAction& action) override;
+    void FormKeyDown(int& key, Qt::KeyboardModifiers shift);
+    void PanelMainResize();
+    void sgdInputSelectCell(int col, int row, bool& canSelect);
+    void btnYyClick();
+    void btnPreviewClick();
+    void btnPrintClick();
+    void btnhandClick();
+    void btnExitClick();
+    void btnFirstClick();
+    void btnPrevClick();
+    void btnNextClick();
+    void btnLastClick();
+    void btnBillNoClick();
+    void btnDateClick();
+    void btnYMClick();
+    void btndepClick();
+
+    bool PickDepartment(QString& department, const QString& period) override;
+
+    Ui::TFrmSubdist2Search* ui;
+    TClientDataSet CdsMain;
+    TClientDataSet cdsPass;
+    TClientDataSet cdsPrint;
+    TClientDataSet CdsTemplate;
+    TRMReport Rrt;
+    TRMDBDataSet RrtDataSet{&cdsPrint, QStringLiteral("Cdsprint")};
+    TRopWin* RopHelp = nullptr;
+
+    TBillNavigator FNav;
+    TManufacturerInfo FSupplier;
+    TsysmsgInfo FSysInfo;
+    std::unique_ptr<TVeyraClass> Service;
+    std::unique_ptr<TFZHSClass> FAux;
+    TInCounterRecords BillLines;
+    QString InternalSupplierCode;
+    QString InternalSupplierName;
+    bool CreateFailed = false;
+    bool CostVisible = false;
+    bool Modal = false;
+    TColor GiftRowColour = 8241578;
+    TColor RowColour = 14614267;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     explicit TFrmSubdist2Search(QWidget* owner);
-    Ui::TFrmSubdist2Search* ui;
+    void connectHandlers();
+    void SetToolVisible(QWidget* tool, bool visible);
+    // Start-up steps the two variants share (colours to cost columns); false when start-up failed.
+    bool StartCommon();
+    bool ReadTemplates();
+    void ShowHeader(const TInCounterRecord& first, const QString& billNo);
+    TBillRowStyle RowStyle() const;
+
+    void ShowBrowsePeriod(const QString& period) override;
+    void ShowDepartmentCode(const QString& code) override;
+    QString DepartmentBoxText() const override;
+    QString PostingDateText() const override;
+    QWidget* BrowseWindow() override { return this; }
+
+    bool FShownOnce = false;
 };
 
 extern QPointer<TFrmSubdist2Search> FrmSubdist2Search;

@@ -24,7 +24,9 @@ protected:
     void SetUp() override {
         container.resize(700, 420);
         container.show();
-        AnswerInputStart(fake);
+        // The viewer also reads the start month, and finds a month without bills.
+        AnswerInputStart(fake, ParamsWith({{"qyny", "202410"}}));
+        fake.On(CoorDisp::QueryBill, bqkLastBill, QString(), TFakeAnswer::Ok(QStringLiteral("0")));
     }
     void TearDown() override {
         EXPECT_EQ(boxes.Unexpected(), 0);
@@ -59,6 +61,8 @@ TEST_F(Exports, HostValuesAndTheApplicationHandleOfEachForm) {
     };
     for (const Case& c : cases) {
         Application.Handle = 99;
+        if (c.proc == GetVeyraFormSearch)
+            boxes.Then(TModalDriver::Accept()); // "已是末张代配单!"
         open(c.proc);
         TFrmBase* form = c.form();
         ASSERT_NE(form, nullptr);

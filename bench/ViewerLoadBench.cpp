@@ -1,0 +1,113 @@
+// Loading a 500-line bill into the viewer from the reference host, against the bare work under it: the
+// host's answer to the same query and decoding its packet.
+#include "ClientDataSet.h"
+#include "HostDatabase.h"
+#include "HostServer.h"
+#include "IniFiles.h"
+#include "Subdist2Exports.h"
+#include "UnitSubdistSearch.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int Lines = 500;
+const QString BillNo = QStringLiteral("0000000004");
+
+struct TBench {
+    QTemporaryDir Dir;
+    TComPtr<THostServer> Server;
+    QWidget Container;
+    TFrmSubdist2Search* Viewer = nullptr;
+
+    TBench() {
+        SetHostProgramFolderOverride(Dir.path());
+        const QString path = Dir.filePath(QStringLiteral("bench.db"));
+        CreateSampleDatabase(path, QDate(2024, 3, 15));
+        TSqliteDb(path, false)
+            .Exec(QStringLiteral(
+                "insert or replace into tbHostParam (f_csmc, f_csz) values ('gdrq', '20240315')"));
+        Server = THostServer::Open(path, QStringLiteral("SQLSERVER"));
+        Server->SetOperator(QStringLiteral("0001"));
+
+        TClientDataSet bill;
+        for (const char* f : {"f_spbm", "f_sphh", "f_spmc", "f_bmbm", "f_gysbm", "f_rzrq", "f_zdrq",
+                              "f_zdrbm", "f_jldw", "f_bzjldw"})
+            bill.FieldDefs.Add(QLatin1String(f), ftString, 20);
+        for (const char* f : {"f_dwbl", "f_gjsl", "f_gjdj", "f_gjje", "f_gjsj", "f_sl", "f_lsdj", "f_lsje"})
+            bill.FieldDefs.Add(QLatin1String(f), ftFloat);
+        bill.CreateDataSet();
+        for (int i = 0; i < Lines; ++i) {
+            const double qty = 1 + i % 40;
+            bill.AppendRecord({i % 2 ? "010002" : "010001", "HH", "商品", "0101", "101", "20240315",
+                               "20240315", "0001", "箱", "袋", 12.0, qty, 2.6, qty * 2.6, qty * 0.338, 13.0,
+                               3.5, qty * 3.5});
+        }
+        bill.MergeChangeLog();
+        QVariant data = bill.Data();
+        if (!ICoorDisp(Server.get()).SaveBill(0, data, QStringLiteral("202403\t0")))
+            qFatal("the bill was not saved");
+
+        Container.resize(1000, 700);
+        Container.show();
+        const QByteArray user = QByteArray(1, 4) + "0001";
+        GetVeyraFormSearch(HWND(1), 0, reinterpret_cast<const unsigned char*>(user.constData()),
+                           WindowHandle(&Container), Server.get());
+        QApplication::processEvents();
+        Viewer = FrmSubdist2Search.data();
+        if (!Viewer || Viewer->BillLines.Count() != Lines)
+            qFatal("the viewer did not open on the bill");
+    }
+};
+
+// Made on first use, freed before the application goes.
+TBench* TheBench = nullptr;
+
+TBench& Bench() {
+    if (!TheBench)
+        TheBench = new TBench;
+    return *TheBench;
+}
+
+void BM_ViewerLoadBill500(benchmark::State& state) {
+    TFrmSubdist2Search* v = Bench().Viewer;
+    for (auto _ : state) {
+        if (!v->LoadBill(BillNo, QStringLiteral("0101")))
+            state.SkipWithError("not loaded");
+        benchmark::DoNotOptimize(v->BillLines.Count());
+    }
+}
+BENCHMARK(BM_ViewerLoadBill500)->Unit(benchmark::kMillisecond);
+
+// The host query and the packet decode alone, with the viewer's layout.
+void BM_BareQueryAndDecode500(benchmark::State& state) {
+    const ICoorDisp server(Bench().Server.get());
+    TClientDataSet &layout = Bench().Viewer->cdsPass, answer;
+    layout.Close();
+    layout.CreateDataSet();
+    const QVariant empty = layout.Data();
+    for (auto _ : state) {
+        QVariant data = empty;
+        if (!server.QueryBill(bqkBillLines, data,
+                              QStringLiteral("202403\t0101\t") + BillNo + QLatin1Char('\t')))
+            state.SkipWithError("refused");
+        answer.SetData(data.toByteArray());
+        benchmark::DoNotOptimize(answer.RecordCount());
+    }
+}
+BENCHMARK(BM_BareQueryAndDecode500)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete TheBench;
+    return 0;
+}

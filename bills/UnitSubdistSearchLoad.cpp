@@ -1,0 +1,199 @@
+// The viewer's loading, clearing and line details.
+#include "AdvColumnGrid.h"
+#include "Dialogs.h"
+#include "FlatControls.h"
+#include "SysUtils.h"
+#include "UnitBillPacket.h"
+#include "UnitBillPrint.h"
+#include "UnitBillpub.h"
+#include "UnitHint.h"
+#include "UnitSubdistSearch.h"
+#include "UnitVeyraClass.h"
+#include "global.h"
+#include "ui_UnitSubdistSearch.h"
+
+namespace {
+constexpr int GridRows = 32;
+} // namespace
+
+TBillRowStyle TFrmSubdist2Search::RowStyle() const {
+    TBillRowStyle style;
+    style.QtyFormat = FSysInfo.FSljd;
+    style.RowColour = RowColour;
+    style.GiftRowColour = GiftRowColour;
+    style.CostVisible = CostVisible;
+    return style;
+}
+
+bool TFrmSubdist2Search::LoadBill(const QString& billNo, const QString& department) {
+    bool loaded = false;
+    try {
+        // Read into fresh lines; the bill on screen stays until the whole new one is in.
+        TLoadedBill bill;
+        TFetchResult fetched;
+        {
+            TPleaseWait wait(this);
+            fetched = FetchBill(FNav.FServerRef, FNav.BrowsePeriod, department, billNo, cdsPass,
+                                TBillLoadPolicy(), Service.get(), FAux.get(), bill, FNav.FCommand);
+        }
+        if (fetched == TFetchResult::NoLines)
+            MessageBoxA(WindowHandle(this), BrowseText::NoSuchBill, BrowseText::Info,
+                        MB_OK | MB_ICONINFORMATION);
+        if (fetched == TFetchResult::Loaded) {
+            ClearBill();
+            BillLines = std::move(bill.Lines);
+            InternalSupplierCode = bill.InternalSupplierCode;
+            InternalSupplierName = bill.InternalSupplierName;
+            ShowHeader(*BillLines.Items(0), billNo);
+            const TBillRowStyle style = RowStyle();
+            ReserveBillRows(*ui->sgdInput, BillLines.Count(), TBillLoadPolicy());
+            for (int i = 0; i < BillLines.Count(); ++i)
+                ShowBillRow(*ui->sgdInput, i, *BillLines.Items(i), TBillLoadPolicy(), style, *FAux);
+            loaded = true;
+        }
+    } catch (const std::exception& e) {
+        const auto* ex = dynamic_cast<const Exception*>(&e);
+        MessageBoxA(WindowHandle(this), ex ? ex->Message() : QString::fromLocal8Bit(e.what()),
+                    BillText::CaptionError, MB_OK | MB_ICONERROR);
+    }
+    SetFooterSums();
+    ui->sgdInput->CalcAllFooters();
+    ui->sgdInput->SetRow(1);
+    ui->sgdInput->GotoEditableCol(0);
+    ShowLineDetails(1);
+    return loaded;
+}
+
+void TFrmSubdist2Search::ShowHeader(const TInCounterRecord& first, const QString& billNo) {
+    ui->edtRzrq->setText(FormatDashedDate(first.FRzrq));
+    ui->edtMonth->setText(first.FRzrq.left(6) + QLatin1Char('-'));
+    ui->edtdjh->setText(billNo);
+    ui->edtYhdh->setText(first.FYhdh);
+    ui->edtzdr->setText(first.FZdrmc);
+    ui->edtnbgysbm->setText(InternalSupplierCode);
+    ui->edtnbgysmc->setText(InternalSupplierName);
+    ui->edtbmbm->setText(first.FBmbm);
+    ui->edtbmmc->setText(first.FBmmc);
+    FNav.FDepartment.FBmbm = first.FBmbm;
+    FNav.FDepartment.FBmmc = first.FBmmc;
+    ui->edtGysbm->setText(first.FGysbm);
+    ui->edtGyszjf->setText(first.FGyszjf);
+    ui->meoGysmc->setPlainText(first.FGysmc);
+    FSupplier.FCsbm = first.FGysbm;
+    FSupplier.FZjf = first.FGyszjf;
+    FSupplier.FCsmc = first.FGysmc;
+}
+
+void TFrmSubdist2Search::ClearBill() {
+    BillLines.Clear();
+    ui->edtdjh->clear();
+    ui->edtYhdh->clear();
+    TAdvColumnGrid* g = ui->sgdInput;
+    g->SetRowCount(GridRows);
+    for (int r = 1; r < GridRows; ++r)
+        for (int c = 0; c < g->ColCount(); ++c) {
+            g->SetCells(c, r, QString());
+            // A gift colour must not outlive its line.
+            g->SetCellColor(c, r, clNone);
+        }
+    g->SetRowCount(GridRows);
+    SetFooterSums();
+    g->SetRow(1);
+    g->GotoEditableCol(0);
+    for (QLineEdit* box :
+         {ui->edtshow1_, ui->edtshow2_, ui->edtspcd_, ui->edtggxh_, ui->edtsl_, ui->edtwszhjj_, ui->edtlsj_,
+          ui->edtdqrq_, ui->edtyy_, ui->edtzjbzl_, ui->edthjsl_, ui->edthszhjj_, ui->edtbz_, ui->edtscrq_,
+          ui->edtspph_, ui->Edtspcmbm_, ui->Edtspcmmc_})
+        box->clear();
+    if (FSysInfo.FDwlx != QLatin1String("02")) {
+        ui->edtbmbm->clear();
+        ui->edtbmmc->clear();
+        FNav.FDepartment.FBmbm.clear();
+        FNav.FDepartment.FBmmc.clear();
+        ui->edtnbgysbm->clear();
+        ui->edtnbgysmc->clear();
+    }
+    ui->edtGysbm->clear();
+    ui->edtGyszjf->clear();
+    ui->meoGysmc->clear();
+    FSupplier.FCsbm.clear();
+    FSupplier.FCsmc.clear();
+    FSupplier.FZjf.clear();
+}
+
+void TFrmSubdist2Search::SetFooterSums() {
+    for (int c : {BillCol::Whole, BillCol::Loose, BillCol::Amount, BillCol::TaxAmount, BillCol::Tax})
+        if (c < ui->sgdInput->ColCount())
+            ui->sgdInput->FloatingFooter().SetColumnCalc(c, acSum);
+}
+
+void TFrmSubdist2Search::ShowLineDetails(int row) {
+    QLineEdit* boxes[] = {ui->edtshow1_,  ui->edtshow2_,  ui->edtspcd_, ui->edtggxh_, ui->edtsl_,
+                          ui->edtwszhjj_, ui->edtlsj_,    ui->edtdqrq_, ui->edtyy_,   ui->edtzjbzl_,
+                          ui->edthjsl_,   ui->edthszhjj_, ui->edtbz_,   ui->edtscrq_, ui->edtspph_,
+                          ui->Edtspcmbm_, ui->Edtspcmmc_};
+    if (row < 1 || row > BillLines.Count()) {
+        for (QLineEdit* box : boxes)
+            box->clear();
+        return;
+    }
+    const TInCounterRecord& line = *BillLines.Items(row - 1);
+    TAdvColumnGrid* g = ui->sgdInput;
+    g->SetCells(BillCol::Spbm, row, line.FSpbm);
+    g->SetCells(BillCol::Sphh, row, line.FSphh);
+    g->SetCells(BillCol::Sptm, row, line.FSptm);
+    g->SetCells(BillCol::Spmc, row, line.FSpmc);
+    ui->edtshow1_->setText(line.FSphh);
+    ui->edtshow2_->setText(line.FSptm);
+    if (CostVisible) {
+        ui->edtwszhjj_->setText(FormatFloat(QStringLiteral("0.0000"), line.FZhjj));
+        ui->edthszhjj_->setText(
+            FormatFloat(QStringLiteral("0.0000"), ConvertTaxPrice(false, line.FZhjj, line.FSl)));
+    } else {
+        ui->edtwszhjj_->setText(QStringLiteral("*.****"));
+        ui->edthszhjj_->setText(QStringLiteral("*.****"));
+    }
+    ui->edtlsj_->setText(FormatFloat(QStringLiteral("0.00"), line.FLsdj));
+    ui->edtdqrq_->setText(line.FDqrq);
+    ui->edtscrq_->setText(line.FScrq);
+    ui->edtspcd_->setText(line.FSpcd);
+    ui->edtggxh_->setText(line.FGgxh);
+    ui->edtspph_->setText(line.FSpph);
+    ui->Edtspcmbm_->setText(line.FZmbm);
+    ui->Edtspcmmc_->setText(line.FZmmc);
+    ui->edtsl_->setText(FormatFloat(QStringLiteral("0.##"), line.FSl * 100) + QLatin1Char('%'));
+    ui->edtyy_->setText(line.FYynl);
+    ui->edtbz_->setText(line.FYsbz);
+    ui->edtzjbzl_->setText(FormatFloat(QStringLiteral("0.##"), line.FDwbl));
+    ui->edthjsl_->setText(FormatFloat(FSysInfo.FSljd, line.FGjsl));
+}
+
+// One pass with every line, whatever dztqy says; the margin is not rounded.
+bool TFrmSubdist2Search::FillPrintData() {
+    return ::FillPrintData(cdsPrint, BillLines, -1, FSysInfo.FSljd, FAux.get(), true);
+}
+
+void TFrmSubdist2Search::PrintBill(bool direct) {
+    TBillPrintJob job;
+    job.Report = &Rrt;
+    job.PrintData = &cdsPrint;
+    job.Lines = &BillLines;
+    job.Aux = FAux.get();
+    job.Templates = &CdsTemplate;
+    job.TemplateName = ui->ChkTemplate->currentText();
+    job.Settings.QtyFormat = FSysInfo.FSljd;
+    job.Settings.LineCount = FSysInfo.FSgddyhs;
+    job.Settings.InternalSupplierCode = InternalSupplierCode;
+    job.Settings.InternalSupplierName = InternalSupplierName;
+    job.Settings.ExactMargin = true;
+    job.Owner = WindowHandle(this);
+    ::PrintBill(job, direct);
+}
+
+void TFrmSubdist2Search::btnPreviewClick() {
+    PrintBill(false);
+}
+
+void TFrmSubdist2Search::btnPrintClick() {
+    PrintBill(true);
+}
