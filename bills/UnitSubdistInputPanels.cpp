@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "HostAbi.h"
+#include "SysUtils.h"
 #include "UnitBillpub.h"
 #include "UnitFzhsClass.h"
 #include "UnitHint.h"
@@ -93,6 +94,9 @@ void TFrmSubdist2Input::ImportOrderLines(const QString& OrderDept, const QString
         PaintImportedLines(OrderNo);
     } catch (const EAbort&) {
         throw;
+    } catch (const Exception& e) {
+        MessageBoxA(WindowHandle(this), e.Message(), QStringLiteral("错误"), MB_ICONERROR);
+        return;
     } catch (const std::exception& e) {
         MessageBoxA(WindowHandle(this), QString::fromUtf8(e.what()), QStringLiteral("错误"), MB_ICONERROR);
         return;

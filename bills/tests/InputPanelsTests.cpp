@@ -356,3 +356,28 @@ TEST_F(InputPanels, HistoryModeThreeTakesTheHighestPriceAndAnEmptyHistoryChanges
     EXPECT_TRUE(HistoryPanel()->isVisible());
     EXPECT_DOUBLE_EQ(line.FGjdj, 0);
 }
+
+TEST_F(InputPanels, AFailedOrderQueryShowsTheHostsErrorsAndLeavesTheBillAsItWas) {
+    ASSERT_TRUE(Open());
+    FillHeader();
+    fake.On(CoorDisp::QueryOrders, oqkOrderList, QString(), TFakeAnswer::Failed({"订单列表不可用"}));
+    boxes.Then(TModalDriver::Accept());
+    W<QAbstractButton>("btnddd")->click();
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().Text.contains(QStringLiteral("订单列表不可用")));
+    ASSERT_EQ(fake.CallsTo(CoorDisp::QueryOrders).size(), 1);
+    EXPECT_EQ(fake.CallsTo(CoorDisp::QueryOrders)[0].Command, QStringLiteral("202412\t0301\t8"));
+
+    // The lines of the chosen order cannot be read: the waybill and the bill stay as they were.
+    W<QLineEdit>("edtYhdh")->setText(QStringLiteral("Y7"));
+    fake.On(CoorDisp::QueryOrders, oqkOrderLines, QString(), TFakeAnswer::Failed({"订单明细不可用"}));
+    boxes.Then(TModalDriver::Accept());
+    form->ImportOrderLines(QStringLiteral("0101"), QStringLiteral("0000000009"));
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_TRUE(boxes.Last().Text.contains(QStringLiteral("订单明细不可用")));
+    EXPECT_EQ(fake.CallsTo(CoorDisp::QueryOrders).last().Command,
+              QStringLiteral("202412\t0101\t8\t0000000009"));
+    EXPECT_EQ(form->FLines.Count(), 0);
+    EXPECT_EQ(Text("edtYhdh"), QStringLiteral("Y7"));
+    EXPECT_FALSE(W<QWidget>("pnlInfo")->isVisible());
+}
