@@ -62,14 +62,8 @@ TBillLinePanels::TBillLinePanels(TBillLineEntry& entry, const TBillPanelControls
         {QString(), QStringLiteral("日  期"), QStringLiteral("无税进价"), QStringLiteral("含税进价")});
     for (const auto& [column, width] : {std::pair{0, 0}, {1, 90}, {2, 60}, {3, 60}})
         list->setColumnWidth(column, width);
-    list->OnKeyDown = [this](int& key, Qt::KeyboardModifiers) {
-        GuardEvent(Entry.Owner, [this, key] {
-            if (key == TListView::VK_RETURN)
-                TakeListedPrice();
-            else if (key == TListView::VK_ESCAPE)
-                HideHistory();
-        });
-    };
+    // The list's keys come here before the form's own key handling sees Esc.
+    list->installEventFilter(this);
     list->OnDblClick = [this] { GuardEvent(Entry.Owner, [this] { TakeListedPrice(); }); };
 }
 
@@ -82,6 +76,14 @@ bool TBillLinePanels::eventFilter(QObject* watched, QEvent* e) {
         if (watched == C.Months) {
             handled = IsEnter(key) || key == Qt::Key_Escape;
             edtjjmonKeyDown(key);
+            return;
+        }
+        if (watched == C.HistoryList) {
+            handled = IsEnter(key) || key == Qt::Key_Escape;
+            if (IsEnter(key))
+                TakeListedPrice();
+            else if (key == Qt::Key_Escape)
+                HideHistory();
             return;
         }
         const bool next = IsEnter(key) || key == Qt::Key_Down;

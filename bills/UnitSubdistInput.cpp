@@ -51,8 +51,9 @@ TFrmSubdist2Input::TFrmSubdist2Input(QWidget* owner) : TFrmBase(owner), ui(new U
     setWindowTitle(QStringLiteral("代配单录入"));
     SetUpGrid();
     SetUpLineEntry();
-    SetUpPanels();
     ConnectHandlers();
+    // after the form's key filter, so that the panels see their keys first
+    SetUpPanels();
 }
 
 TFrmSubdist2Input::~TFrmSubdist2Input() {

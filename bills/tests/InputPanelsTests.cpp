@@ -292,6 +292,11 @@ TEST_F(InputPanels, ReturnPriceHistoryListsEachPriceOnceAndActsOnlyOnItsLine) {
               QStringLiteral("202412\t0301\t010001\t6\t5"));
     EXPECT_EQ(ListRows(), QStringList({"2024-11-02/5/5.65", "2024-09-15/6/6.78"}));
     EXPECT_TRUE(HistoryPanel()->isVisible()) << "mode 1 waits for the user's choice";
+    QTest::keyClick(HistoryList(), Qt::Key_Escape);
+    EXPECT_FALSE(HistoryPanel()->isVisible()) << "Esc closes the panel, not the form";
+    EXPECT_EQ(boxes.Count(), 0);
+    form->FPanels->ShowReturnPriceHistory(1);
+    QTest::keyClick(months, Qt::Key_Return);
 
     // Taking the second price: the line's prices with its tax rate.
     HistoryList()->SelectItem(1);
