@@ -1,5 +1,6 @@
 #include "UnitBillPrint.h"
 
+#include "BillColumns.h"
 #include "ClientDataSet.h"
 #include "Dialogs.h"
 #include "RMReport.h"
@@ -34,11 +35,7 @@ const TPrintFieldSpec PrintFields[] = {
 };
 
 QString money(double v) {
-    return FormatFloat(QStringLiteral("0.00"), v);
-}
-
-double r2(double v) {
-    return StrToFloat(money(v));
+    return FormatFloat(AmountFormat, v);
 }
 
 } // namespace
@@ -101,8 +98,8 @@ bool FillPrintData(TClientDataSet& cdsPrint, const TInCounterRecords& lines, int
         set("f_yynl", l.FYynl);
         set("f_ysbz", l.FYsbz);
         set("f_scrq", PrintDate(l.FScrq));
-        set("f_jxcj", exactMargin ? l.FLsje - l.FGjje : RoundHalfUp(2, r2(l.FLsje) - r2(l.FGjje)));
-        set("f_gjdj", FormatFloat(QStringLiteral("0.0000"), l.FGjdj));
+        set("f_jxcj", exactMargin ? l.FLsje - l.FGjje : RoundHalfUp(2, Round2(l.FLsje) - Round2(l.FGjje)));
+        set("f_gjdj", FormatFloat(PriceFormat, l.FGjdj));
         set("f_hsdj", money((l.FSl + 1) * l.FGjdj));
         set("f_hsje", money(l.FGjje + l.FGjsj));
         if (aux)

@@ -43,9 +43,10 @@ const int DesignWidths[] = {70, 70, 100, 140, 60, 60, 60, 60, 70, 70, 70, 70, 70
 
 // Hidden, and kept out of the column chooser, without the right to see costs. The input tax gives the
 // cost away as well as the prices do.
-const int CostColumns[] = {BillCol::Price,     BillCol::Amount, BillCol::TaxPrice,
-                           BillCol::TaxAmount, BillCol::Tax,    BillCol::Margin};
-const int SumColumns[] = {BillCol::Whole, BillCol::Loose, BillCol::Amount, BillCol::TaxAmount, BillCol::Tax};
+const int CostColumns[] = {BillCol::Price,     BillCol::Amount,   BillCol::TaxPrice,
+                           BillCol::TaxAmount, BillCol::InputTax, BillCol::Margin};
+const int SumColumns[] = {BillCol::WholeQty, BillCol::LooseQty, BillCol::Amount, BillCol::TaxAmount,
+                          BillCol::InputTax};
 
 constexpr int GridRows = 32;
 constexpr int ModalWidth = 744;
@@ -365,9 +366,12 @@ int TFrmSubdist2Search::ShowModal() {
 void TFrmSubdist2Search::FormClose(TCloseAction& action) {
     Service.reset();
     FreeFzhs(FAux);
-    SaveColumnLayout(*ui->sgdInput, IniFileName, SearchIniSection);
-    IniWriteString(IniFileName, SearchIniSection, PrintTemplateKey,
-                   QString::number(ui->ChkTemplate->currentIndex()));
+    // A refused start never loaded the user's settings: writing back would overwrite them with design values.
+    if (!CreateFailed) {
+        SaveColumnLayout(*ui->sgdInput, IniFileName, SearchIniSection);
+        IniWriteString(IniFileName, SearchIniSection, PrintTemplateKey,
+                       QString::number(ui->ChkTemplate->currentIndex()));
+    }
     if (Modal) {
         // The caller frees the modal viewer; the host never heard of it.
         action = caHide;
