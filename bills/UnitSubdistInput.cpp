@@ -5,7 +5,9 @@
 #include "BillLinePanels.h"
 #include "Forms.h"
 #include "ListView.h"
+#include "RMReport.h"
 #include "StorePricedGoods.h"
+#include "Troppop.h"
 #include "UnitBillpub.h"
 #include "UnitChooseFields.h"
 #include "UnitColorScheme.h"
@@ -51,6 +53,7 @@ TFrmSubdist2Input::TFrmSubdist2Input(QWidget* owner) : TFrmBase(owner), ui(new U
     setWindowTitle(QStringLiteral("代配单录入"));
     SetUpGrid();
     SetUpLineEntry();
+    SetUpPrinting();
     ConnectHandlers();
     // after the form's key filter, so that the panels see their keys first
     SetUpPanels();

@@ -79,9 +79,7 @@ void TFrmSubdist2Input::ImportOrderLines(const QString& OrderDept, const QString
             return;
         }
         cdsindent.SetData(data.toByteArray());
-        FLines.Clear();
-        FLineEntry->ResetForNewBill();
-        ShowLineDetails(0);
+        ResetBill(false);
 
         TOrderImportEnv env;
         env.Veyra = FVeyra.get();
