@@ -643,6 +643,26 @@ TEST_P(InputOnHost, OrderCallUpFillsTheEmptyBillAndListsTheRefusedLines) {
     // With lines in the bill the button does nothing.
     form->findChild<QAbstractButton*>(QStringLiteral("btnddd"))->click();
     EXPECT_EQ(boxes.Count(), 1);
+
+    // Saved (with split bills on, under one or two numbers), every line carries the order reference.
+    boxes.Then(TModalDriver::Click(QStringLiteral("否(N)")));
+    QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(boxes.Count(), 2) << boxes.Last().Text.toStdString();
+    EXPECT_EQ(boxes.Last().Text, QStringLiteral("是否打印该单据？"));
+    EXPECT_EQ(form->FLines.Count(), 0);
+    TSqliteDb db(dbPath, false);
+    const TSqlResult saved = db.Query(QStringLiteral(
+        "select cb.f_spbm, cb.f_hth, cb.f_htdnxh, cb.f_dhbm, zb.f_gysbm, zb.f_yhdh "
+        "from tb202403_spgjcb cb join tb202403_spgjzb zb on zb.f_djh=cb.f_djh and zb.f_gjlx=cb.f_gjlx "
+        "where cb.f_gjlx='5' and zb.f_yhdh='0000000003' order by cb.f_spbm, cb.f_htdnxh"));
+    ASSERT_EQ(saved.Rows.size(), 4);
+    const int orderLines[] = {0, 1, 4, 6};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(saved.Rows[i].value(1).toString(), QStringLiteral("0000000003"));
+        EXPECT_EQ(saved.Rows[i].value(3).toString(), QStringLiteral("0101"));
+        EXPECT_EQ(saved.Rows[i].value(4).toString(), QStringLiteral("103"));
+        EXPECT_EQ(saved.Rows[i].value(2).toInt(), orderLines[i]) << i;
+    }
 }
 
 TEST_P(InputOnHost, F5OpensTheBatchDialogForTheLineAndTheProgressPanelHoldsTheFormUntilOk) {
