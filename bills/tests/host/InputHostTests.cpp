@@ -814,6 +814,11 @@ TEST_P(InputOnHost, TypedBillIsSavedOncePrintedToPdfAndTheFormTakesTheNextNumber
     EXPECT_EQ(lines.Rows[1], (QVariantList{number, QStringLiteral("010001"), QStringLiteral("1"), 0.0}));
     EXPECT_EQ(lines.Rows[2].value(0).toString(), second);
     EXPECT_EQ(lines.Rows[2].value(1).toString(), QStringLiteral("020001"));
+    const TSqlResult gift = db.Query(QStringLiteral("select f_gjdj, f_gjje, f_gjsj from tb202403_spgjcb "
+                                                    "where f_gjlx='5' and f_djh=? and f_zpbz='1'"),
+                                     {number});
+    ASSERT_EQ(gift.Rows.size(), 1);
+    EXPECT_EQ(gift.Rows[0], (QVariantList{0.0, 0.0, 0.0})) << "a gift is saved without purchase prices";
 
     // The form is ready for the next bill under a number neither bill took.
     EXPECT_EQ(form->FLines.Count(), 0);
