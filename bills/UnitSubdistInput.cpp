@@ -2,6 +2,7 @@
 
 #include "AdvColumnGrid.h"
 #include "BillLineEntry.h"
+#include "BillLinePanels.h"
 #include "Forms.h"
 #include "ListView.h"
 #include "RMReport.h"
@@ -54,6 +55,8 @@ TFrmSubdist2Input::TFrmSubdist2Input(QWidget* owner) : TFrmBase(owner), ui(new U
     SetUpLineEntry();
     SetUpPrinting();
     ConnectHandlers();
+    // after the form's key filter, so that the panels see their keys first
+    SetUpPanels();
 }
 
 TFrmSubdist2Input::~TFrmSubdist2Input() {

@@ -2,6 +2,7 @@
 // form lends it.
 #include "AdvColumnGrid.h"
 #include "BillLineEntry.h"
+#include "BillLinePanels.h"
 #include "Dialogs.h"
 #include "Forms.h"
 #include "UnitBillpub.h"
@@ -29,9 +30,11 @@ public:
     void MarkLineColour(int row, bool gift) override {
         F->SetRowColour(row, gift ? FzhsGiftRowColour : F->RowColour);
     }
-    // The shelf-life panel takes its date with the shelf-life feature; until then no prompt opens.
-    bool PromptShelfLife(int) override { return true; }
-    bool ShowReturnPriceHistory(int) override { return false; }
+    bool PromptShelfLife(int row) override { return F->ShowShelfLifePanel(row); }
+    bool ShowReturnPriceHistory(int row) override { return F->FPanels->ShowReturnPriceHistory(row); }
+    bool ApplyProductionDate(const QString& text, int row) override {
+        return F->FPanels->ApplyProductionDate(text, row);
+    }
 
 private:
     TFrmSubdist2Input* F;
@@ -62,7 +65,10 @@ void TFrmSubdist2Input::SetUpLineEntry() {
         FLineEntry->CanEditCell(row, col, canEdit);
     };
     grid->OnSelectCell = [this](TAdvColumnGrid*, int col, int row, bool& canSelect) {
+        const int from = ui->sgdInput->Row();
         FLineEntry->SelectCell(col, row, canSelect);
+        if (canSelect && row != from)
+            FPanels->RowSelected(row);
     };
     grid->OnEnter = [this](QWidget*) { GuardEvent(this, [this] { sgdInputEnter(); }); };
 }
