@@ -1,14 +1,26 @@
-// The bare work of saving a 500-line bill: completing the lines, encoding the bill packet, and the
-// reference host's insert transaction, each alone and together. The base line for the save road of
-// the entry form.
+// Saving a 500-line bill: the bare work (completing the lines, encoding the bill packet, and the
+// reference host's insert transaction, each alone and together), and the entry form's whole save road
+// from Ctrl+S to the form reset for the next bill, against the same host.
+#include "AdvColumnGrid.h"
+#include "BillLineEntry.h"
 #include "HostServer.h"
+#include "Subdist2Exports.h"
 #include "UnitBillPacket.h"
 #include "UnitFzhsClass.h"
+#include "UnitSubdistInput.h"
+#include "global.h"
+
+#include "BenchMain.h"
 
 #include "../bills/tests/BillTestData.h"
 #include "ClientDataSet.h"
 
+#include <QComboBox>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -97,6 +109,79 @@ void BM_EncodeAndInsert(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodeAndInsert)->Unit(benchmark::kMillisecond);
 
+// The entry form on the host with a 500-line bill on screen, saved with Ctrl+S. No print template is
+// chosen, so the save goes straight on to the reset.
+struct TFormSave {
+    THost Host;
+    QWidget Container;
+    QWidget Notify;
+    QPointer<TFrmSubdist2Input> Form;
+
+    TFormSave() {
+        Container.resize(1280, 760);
+        Container.show();
+        QFile::remove(IniFilePath(IniFileName, QString()));
+        const unsigned char user[] = {4, '0', '0', '0', '1'};
+        GetVeyraFormInput(HWND(1), WindowHandle(&Notify), user, WindowHandle(&Container), Host.Server.get());
+        QCoreApplication::processEvents();
+        Form = FrmSubdist2Input;
+        if (Form)
+            Form->findChild<QComboBox*>(QStringLiteral("ChkTemplate"))->setCurrentIndex(-1);
+    }
+    ~TFormSave() {
+        if (Form)
+            Form->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QFile::remove(IniFilePath(IniFileName, QString()));
+        FinalizeBaseFormUnit();
+    }
+    TAdvColumnGrid* Grid() const { return Form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput")); }
+    // The bill as the user leaves it: header, lines, the cursor on the empty row below them.
+    void PutBill() {
+        Form->FDepartment.FBmbm = QStringLiteral("0101");
+        Form->FDepartment.FBmmc = QStringLiteral("中山路店");
+        Form->FSupplier.FCsbm = QStringLiteral("101");
+        Form->FSupplier.FZjf = QStringLiteral("HLSP");
+        Form->FSupplier.FCsmc = QStringLiteral("华联食品有限公司");
+        Form->findChild<QLineEdit*>(QStringLiteral("edtYhdh"))->setText(QStringLiteral("YH01"));
+        fillLines(Form->FLines);
+        TAdvColumnGrid* grid = Grid();
+        grid->SetRowCount(Lines + 3); // the lines, an empty row, the footer
+        for (int i = 0; i < Lines; ++i)
+            grid->SetCells(BillCol::Goods, i + 1, Form->FLines.Items(i)->FSpbm);
+        Form->LineState.ProbingCells = true;
+        grid->MoveTo(BillCol::Goods, Lines + 1);
+        Form->LineState.ProbingCells = false;
+    }
+    void CtrlS() {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+        QApplication::sendEvent(Grid(), &key);
+    }
+};
+
+void BM_FormSaveCtrlSToReset(benchmark::State& state) {
+    TFormSave f;
+    if (!f.Form || f.Form->CreateFailed) {
+        state.SkipWithError("the form did not start");
+        return;
+    }
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        f.PutBill();
+        clock.start();
+        f.CtrlS();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        if (f.Form->FLines.Count() != 0) {
+            state.SkipWithError("the bill was not saved");
+            break;
+        }
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_FormSaveCtrlSToReset)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return RunWidgetBenchmarks(argc, argv);
+}

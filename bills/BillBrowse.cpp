@@ -72,48 +72,19 @@ void ShowBillRow(TAdvColumnGrid& grid, int index, const TInCounterRecord& line, 
     const int row = index + 1;
     if (index + 1 >= grid.RowCount() - policy.SpareRows)
         grid.AppendInputRow();
-    const auto money = [](double v) { return FormatFloat(QStringLiteral("0.00"), v); };
-    const auto price = [](double v) { return FormatFloat(QStringLiteral("0.0000"), v); };
-    grid.SetCells(Spbm, row, line.FSpbm);
     if (policy.OnRowShown)
         policy.OnRowShown(line);
-    grid.SetCells(Sphh, row, line.FSphh);
-    grid.SetCells(Sptm, row, line.FSptm);
-    grid.SetCells(Spmc, row, line.FSpmc);
-    grid.SetCells(Jldw, row, line.FJldw);
-    grid.SetCells(Bzjldw, row, line.FBzjldw);
-    if (line.FDwbl > 1) {
-        double packages = 0;
-        double loose = line.FGjsl;
-        const bool split = SplitPackages(packages, loose, line.FDwbl);
-        grid.SetCells(Whole, row, split ? FormatFloat(style.QtyFormat, packages) : QString());
-        grid.SetCells(Loose, row, split ? FormatFloat(style.QtyFormat, loose) : QString());
-    } else {
-        grid.SetCells(Whole, row, FormatFloat(style.QtyFormat, 0));
-        grid.SetCells(Loose, row, FormatFloat(style.QtyFormat, line.FGjsl));
-    }
-    const bool priced = line.FGjdj != 0 && line.FHsdj != 0 && line.FLsdj != 0;
-    grid.SetCells(Price, row, price(priced ? line.FGjdj : 0));
-    grid.SetCells(TaxPrice, row, price(priced ? line.FHsdj : 0));
-    grid.SetCells(Amount, row, money(line.FGjje));
-    grid.SetCells(TaxAmount, row, money(line.FGjje + line.FGjsj));
-    grid.SetCells(Tax, row, money(line.FGjsj));
-    grid.SetCells(Retail, row, money(line.FLsje));
-    grid.SetCells(Margin, row, money(line.FLsje - line.FGjje));
-    grid.SetCells(Reason, row, line.FThyybm);
-    grid.SetCells(ReasonMnemonic, row, line.FYyzjf);
-    grid.SetCells(ReasonText, row, line.FYynl);
-    grid.SetCells(Remark, row, line.FYsbz);
+    // A quantity that does not split shows no packages.
+    grid.SetCells(WholeQty, row, QString());
+    grid.SetCells(LooseQty, row, QString());
+    ShowLineFigures(grid, row, line, style.QtyFormat);
     if (policy.MaskAmounts && !style.CostVisible && line.FLsdj != 0) {
-        grid.SetCells(Amount, row, QStringLiteral("*.**"));
-        grid.SetCells(TaxAmount, row, QStringLiteral("*.**"));
+        grid.SetCells(Amount, row, MaskedAmount);
+        grid.SetCells(TaxAmount, row, MaskedAmount);
     }
     if (line.FZpbz) {
         aux.SetRowColour(row, style.GiftRowColour);
-        grid.SetCells(Price, row, price(0));
-        grid.SetCells(TaxPrice, row, price(0));
-        for (int c : {Amount, TaxAmount, Tax})
-            grid.SetCells(c, row, money(0));
+        ShowGiftFigures(grid, row);
     } else {
         aux.SetRowColour(row, style.RowColour);
     }

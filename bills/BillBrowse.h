@@ -3,6 +3,7 @@
 // form share both; where the editing form differs, it says so in its TBillLoadPolicy and
 // TBrowsePolicy.
 
+#include "BillColumns.h"
 #include "Colors.h"
 #include "QuorinMIS_TLB.h"
 #include "UnitSet.h"
@@ -16,32 +17,6 @@ class TAdvColumnGrid;
 class TClientDataSet;
 class TFZHSClass;
 class TVeyraClass;
-
-// Columns of a bill grid once the auxiliary-accounting columns (4 to 9) are in.
-namespace BillCol {
-enum : int {
-    Spbm = 0,
-    Sphh = 1,
-    Sptm = 2,
-    Spmc = 3,
-    Jldw = 10,
-    Whole = 11,
-    Bzjldw = 12,
-    Loose = 13,
-    Price = 14,
-    Amount = 15,
-    TaxPrice = 16,
-    TaxAmount = 17,
-    Tax = 18,
-    Retail = 19,
-    Margin = 20,
-    Reason = 21,
-    ReasonMnemonic = 22,
-    ReasonText = 23,
-    Remark = 24,
-    Count = 25
-};
-}
 
 // The texts of loading and browsing; tests compare them exactly.
 namespace BrowseText {

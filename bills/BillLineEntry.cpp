@@ -1,6 +1,7 @@
 #include "BillLineEntry.h"
 
 #include "AdvColumnGrid.h"
+#include "BillLineTexts.h"
 #include "Dialogs.h"
 #include "Forms.h"
 #include "ListView.h"
@@ -14,10 +15,6 @@
 namespace {
 
 const QString BadNumberText = QStringLiteral("录入的数据有误!");
-
-double R2(double v) {
-    return StrToFloat(FormatFloat(QStringLiteral("0.00"), v));
-}
 
 } // namespace
 
@@ -158,8 +155,8 @@ void TBillLineEntry::RecomputeLine() {
             if (CalcLineAmounts(rec)) {
                 line.FGjdj = rec.Price;
                 line.FHsdj = rec.TaxPrice;
-                line.FGjje = R2(rec.Amount);
-                line.FHsje = R2(rec.TaxAmount);
+                line.FGjje = Round2(rec.Amount);
+                line.FHsje = Round2(rec.TaxAmount);
                 qty = rec.Qty;
                 State.QtyTurnedNegative = qty != line.FGjsl && qty < 0;
                 set(BillCol::Price, FormatFloat(PriceFormat, rec.Price));
@@ -189,8 +186,8 @@ void TBillLineEntry::RecomputeLine() {
             if (CalcLineAmounts(rec)) {
                 set(BillCol::Amount, FormatFloat(AmountFormat, rec.Amount));
                 set(BillCol::TaxAmount, FormatFloat(AmountFormat, rec.TaxAmount));
-                line.FGjje = R2(rec.Amount);
-                line.FHsje = R2(rec.TaxAmount);
+                line.FGjje = Round2(rec.Amount);
+                line.FHsje = Round2(rec.TaxAmount);
                 set(BillCol::InputTax, FormatFloat(AmountFormat, rec.TaxAmount - rec.Amount));
                 if (!cell(BillCol::RetailAmount).isEmpty())
                     set(BillCol::Margin,
@@ -224,8 +221,7 @@ bool TBillLineEntry::TakeLineQuantity(int row, bool& turnedNegative, bool checkW
         return false;
     }
     if (checkWhole && line.FXskz == 1 && std::abs(qty - std::round(qty)) > Policy.WholeQtyTolerance()) {
-        MessageBoxA(WindowHandle(Owner), QStringLiteral("合计数量不能为小数，请重新输入"),
-                    QStringLiteral("警告"), MB_ICONWARNING);
+        MessageBoxA(WindowHandle(Owner), WholeQtyText, QStringLiteral("警告"), MB_ICONWARNING);
         FocusNextEditableCell(Grid, QtyColumn(line));
         return false;
     }
@@ -262,8 +258,7 @@ bool TBillLineEntry::CheckBusiness(TInCounterRecord& line, double direction) {
     bool passed = true;
     if (direction > 0) {
         if (Supplier && (Supplier->FKzbz == 1 || Supplier->FKzbz == 2)) {
-            MessageBoxA(WindowHandle(Owner), QStringLiteral("供应商已经暂停进货或清场，不能录入!"),
-                        QStringLiteral("错误"), MB_ICONERROR);
+            MessageBoxA(WindowHandle(Owner), SupplierPausedText, QStringLiteral("错误"), MB_ICONERROR);
             passed = false;
         } else {
             passed = check(bkSubdistAccept);
@@ -294,31 +289,32 @@ bool TBillLineEntry::ValidateLine(int row) {
         const double qty = CellsQuantity(row, line.FDwbl);
         const bool storePriced = Policy.StorePriced(line.FSpbm);
         if (!line.FZpbz && qty >= 0 && (!PriceControl() || storePriced) && line.FZghdjj > 0 &&
-            R2(line.FGjdj * (1 + line.FSl)) - R2(line.FZghdjj * (1 + line.FSl)) > 0.005)
+            Round2(line.FGjdj * (1 + line.FSl)) - Round2(line.FZghdjj * (1 + line.FSl)) > 0.005)
             return RefuseLine(PriceAboveCeilingText, BillCol::Price);
         if (qty > Info.FJhxzsl)
-            return RefuseLine(QStringLiteral("进货数量不能大于") + IntToStr(Info.FJhxzsl) + QLatin1Char('!'),
-                              QtyColumn(line));
+            return RefuseLine(QtyLimitText(Info.FJhxzsl), QtyColumn(line));
         if (line.FXskz == 1 && std::abs(qty - std::round(qty)) > Policy.WholeQtyTolerance())
-            return RefuseLine(QStringLiteral("合计数量不能为小数，请重新输入"), QtyColumn(line));
+            return RefuseLine(WholeQtyText, QtyColumn(line));
         line.FGjsl = qty;
         if (line.FLsdj != 0 && qty == 0 && !line.FZpbz)
-            return RefuseLine(QStringLiteral("购进数量不能为零!"), BillCol::Goods);
-        if (Policy.Sampling() && qty > 0)
-            return RefuseLine(QStringLiteral("抽检方式下商品只能做退货!"), QtyColumn(line));
+            return RefuseLine(ZeroQtyText, BillCol::Goods);
+        // A line without retail price is an acceptance or a return by the sign of its amount.
+        const auto direction = [&] { return line.FLsdj != 0 ? qty : line.FGjje; };
+        if (Policy.Sampling() && direction() > 0)
+            return RefuseLine(SamplingReturnOnlyText, QtyColumn(line));
         if (!Policy.CostVisible() && !storePriced && line.FLsdj != 0) {
-            line.FGjje = R2(qty * line.FGjdj);
-            line.FHsje = R2((line.FSl + 1) * line.FGjdj * qty);
+            line.FGjje = Round2(qty * line.FGjdj);
+            line.FHsje = Round2((line.FSl + 1) * line.FGjdj * qty);
         }
         if (line.FGjje == 0 && !line.FZpbz)
-            return RefuseLine(QStringLiteral("购进金额不能为零!"), BillCol::Goods);
+            return RefuseLine(ZeroAmountText, BillCol::Goods);
         if (std::abs(line.FGjje) > 10000000 && !line.FZpbz)
-            return RefuseLine(QStringLiteral("购进金额异常请删除并重录该商品!"), BillCol::Goods);
+            return RefuseLine(AbsurdAmountText, BillCol::Goods);
         if (Policy.CostVisible() && cell(BillCol::Price).isEmpty()) {
             line.FGjdj = 0;
             Grid->SetCells(BillCol::Price, row, FormatFloat(PriceFormat, 0));
         }
-        line.FGjsj = R2(line.FHsje - line.FGjje);
+        line.FGjsj = Round2(line.FHsje - line.FGjje);
         if (cell(BillCol::RetailAmount).isEmpty())
             return RefuseLine(QStringLiteral("售价金额不能为空!"), BillCol::Goods);
         line.FLsje = RoundHalfUp(2, ReadNumber(BillCol::RetailAmount, row));
@@ -328,7 +324,7 @@ bool TBillLineEntry::ValidateLine(int row) {
             line.FSpph = cell(BillCol::Batch);
             line.FScrq = cell(BillCol::ProdDate);
         }
-        if (!CheckBusiness(line, line.FLsdj != 0 ? qty : line.FGjje))
+        if (!CheckBusiness(line, direction()))
             return false;
         if (Fzhs && !Fzhs->CheckAuxLine(row - 1, Policy.ShelfLifeMode()))
             return false;

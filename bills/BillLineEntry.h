@@ -5,6 +5,7 @@
 // the editing form does differently (bill lock, price control, masking, whole-quantity tolerance,
 // history panel) are the policy's hooks.
 
+#include "BillColumns.h"
 #include "BillLineState.h"
 #include "SysmsgInfo.h"
 #include "UnitSet.h"
@@ -16,20 +17,6 @@ class QWidget;
 class TAdvColumnGrid;
 class TFZHSClass;
 class TVeyraClass;
-
-// Columns of the running bill grid (after the auxiliary columns 4 to 9).
-namespace BillCol {
-constexpr int Goods = 0, ArticleNo = 1, Barcode = 2, Name = 3, Batch = 4, ProdDate = 5, SubCode = 6,
-              SubName = 7, PackUnit = 10, WholeQty = 11, BaseUnit = 12, LooseQty = 13, Price = 14,
-              Amount = 15, TaxPrice = 16, TaxAmount = 17, InputTax = 18, RetailAmount = 19, Margin = 20,
-              ReasonCode = 21, ReasonMnemonic = 22, ReasonText = 23, Remark = 24;
-}
-
-// Formats and masks of the money cells.
-inline const QString PriceFormat = QStringLiteral("0.0000");
-inline const QString AmountFormat = QStringLiteral("0.00");
-inline const QString MaskedPrice = QStringLiteral("*.****");
-inline const QString MaskedAmount = QStringLiteral("*.**");
 
 // Goods that no bill line takes: line entry refuses them, the order import leaves them out.
 inline const QString SaleBasedGoodsText = QStringLiteral("该商品为以销计进或生鲜商品，不允许代配!");

@@ -68,11 +68,6 @@ const TFieldSpecs ChangedBillFields =
 const TFieldSpecs ViewerFields =
     HeadFields + LoadedFields + TFieldSpecs{{"f_zpbz", S, 1}, {"f_nbgysbm", S, 50}, {"f_nbgysmc", S, 50}};
 
-// r2 of the bill routines: the value as "0.00" shows it.
-double r2(double v) {
-    return StrToFloat(FormatFloat(QStringLiteral("0.00"), v));
-}
-
 // A difference of two amounts, without the binary remainder a subtraction leaves (21.599999999999994),
 // so that a bill saved again unchanged stores the same figure.
 double amountDiff(double a, double b) {
@@ -135,7 +130,7 @@ const std::vector<std::pair<const char*, TLineValue>>& lineWriters() {
         {"f_yynl", [](auto& l, auto&) { return QVariant(l.FYynl); }},
         {"f_ysbz", [](auto& l, auto&) { return QVariant(l.FYsbz); }},
         {"f_scrq", [](auto& l, auto&) { return QVariant(l.FScrq); }},
-        {"f_jxcj", [](auto& l, auto&) { return QVariant(amountDiff(r2(l.FLsje), r2(l.FGjje))); }},
+        {"f_jxcj", [](auto& l, auto&) { return QVariant(amountDiff(Round2(l.FLsje), Round2(l.FGjje))); }},
         {"f_dhbm", [](auto& l, auto&) { return textOrNull(l.FDhbm); }},
         {"f_zpbz",
          [](auto& l, auto&) { return QVariant(l.FZpbz ? QStringLiteral("1") : QStringLiteral("0")); }},
@@ -208,7 +203,7 @@ void CompleteBillLines(TInCounterRecords& lines, const TBillHeader& header, TBil
             const double taxAmount = RoundPriceFirst ? RoundHalfUp(2, RoundHalfUp(2, taxPrice) * l.FGjsl)
                                                      : RoundHalfUp(2, taxPrice * l.FGjsl);
             l.FGjsj = amountDiff(taxAmount, l.FGjje);
-            l.FLsje = r2(l.FGjsl * l.FLsdj);
+            l.FLsje = Round2(l.FGjsl * l.FLsdj);
         } else {
             l.FGjdj = 0; // an amounts-only line keeps only its amounts
         }

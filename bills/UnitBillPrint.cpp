@@ -1,5 +1,6 @@
 #include "UnitBillPrint.h"
 
+#include "BillColumns.h"
 #include "ClientDataSet.h"
 #include "Dialogs.h"
 #include "RMReport.h"
@@ -34,11 +35,7 @@ const TPrintFieldSpec PrintFields[] = {
 };
 
 QString money(double v) {
-    return FormatFloat(QStringLiteral("0.00"), v);
-}
-
-double r2(double v) {
-    return StrToFloat(money(v));
+    return FormatFloat(AmountFormat, v);
 }
 
 } // namespace
@@ -101,8 +98,8 @@ bool FillPrintData(TClientDataSet& cdsPrint, const TInCounterRecords& lines, int
         set("f_yynl", l.FYynl);
         set("f_ysbz", l.FYsbz);
         set("f_scrq", PrintDate(l.FScrq));
-        set("f_jxcj", exactMargin ? l.FLsje - l.FGjje : RoundHalfUp(2, r2(l.FLsje) - r2(l.FGjje)));
-        set("f_gjdj", FormatFloat(QStringLiteral("0.0000"), l.FGjdj));
+        set("f_jxcj", exactMargin ? l.FLsje - l.FGjje : RoundHalfUp(2, Round2(l.FLsje) - Round2(l.FGjje)));
+        set("f_gjdj", FormatFloat(PriceFormat, l.FGjdj));
         set("f_hsdj", money((l.FSl + 1) * l.FGjdj));
         set("f_hsje", money(l.FGjje + l.FGjsj));
         if (aux)
@@ -189,4 +186,33 @@ void PrintBillAfterSave(const TBillPrintJob& job) {
     } catch (const Exception& e) {
         MessageBoxA(job.Owner, e.Message(), BillText::CaptionError, MB_ICONERROR);
     }
+}
+
+QStringList PrintHelpLines() {
+    static const char* const variables[][2] = {
+        {"制单日期", "zdrq"},      {"入账日期", "rzrq"},          {"部门编码", "bmbm"},
+        {"部门名称", "bmmc"},      {"供应商编码", "gysbm"},       {"供应商名称", "gysmc"},
+        {"单据号", "djh"},         {"运货单号", "yhdh"},          {"制单人编码", "zdrbm"},
+        {"制单人名称", "zdrmc"},   {"内部供应商编码", "nbgysbm"}, {"内部供应商名称", "nbgysmc"},
+        {"数量格式", "numformat"}, {"验收备注", "ysbz"},
+    };
+    static const char* const fields[][2] = {
+        {"商品编码", "Spbm"}, {"商品货号", "Sphh"},   {"商品名称", "Spmc"},   {"商品条码", "Sptm"},
+        {"商品产地", "Spcd"}, {"规格型号", "Ggxh"},   {"基本单位", "Bzjldw"}, {"单位", "Jldw"},
+        {"包装率", "Dwbl"},   {"数量", "Gjsl"},       {"无税进价", "Gjdj"},   {"无税金额", "Gjje"},
+        {"含税进价", "Hsdj"}, {"含税金额", "Hsje"},   {"进项税金", "Gjsj"},   {"税率", "Sl"},
+        {"售价", "Lsdj"},     {"售价金额", "Lsje"},   {"进销差价", "Jxcj"},   {"到期日期", "Dqrq"},
+        {"生产日期", "Scrq"}, {"原因编码", "Thyybm"}, {"原因内容", "Yynl"},   {"验收备注", "Ysbz"},
+        {"商品批号", "Spph"}, {"子码编码", "Zmbm"},   {"子码名称", "Zmmc"},
+    };
+    const auto line = [](const char* label, const QString& item) {
+        return QString::fromUtf8(label) + QStringLiteral("  : ") + item;
+    };
+    QStringList lines{QStringLiteral("可输出项(报表名称为代配单)：")};
+    for (const auto& v : variables)
+        lines << line(v[0], QLatin1Char('[') + QLatin1String(v[1]) + QLatin1Char(']'));
+    for (const auto& f : fields)
+        lines << line(f[0], QStringLiteral("[Cdsprint.\"f_%1\"]").arg(QLatin1String(f[1])));
+    lines << line("页码", QStringLiteral("[Page#]")) << line("总页数", QStringLiteral("[TotalPages]"));
+    return lines;
 }

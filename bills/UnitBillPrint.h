@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 class TClientDataSet;
 class TFZHSClass;
@@ -41,6 +42,10 @@ QList<QPair<QString, QString>> PrintVariables(const TClientDataSet& cdsPrint,
 
 // YYYYMMDD as YYYY-MM-DD; an empty date gives "--".
 QString PrintDate(const QString& date);
+
+// The help popup's lines for template authors: the title, each report variable and print field with
+// its label, and the page numbers. The forms add their shortcut lines.
+QStringList PrintHelpLines();
 
 // The form's part in a print.
 struct TBillPrintJob {

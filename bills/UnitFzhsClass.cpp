@@ -3,6 +3,7 @@
 #include "UnitFzhsClass.h"
 
 #include "AdvColumnGrid.h"
+#include "BillColumns.h"
 #include "ColumnLayout.h"
 #include "SysUtils.h"
 #include "UnitBillpub.h"
@@ -20,8 +21,6 @@ namespace {
 const QString Yes = QStringLiteral("是");
 const QString No = QStringLiteral("否");
 const QString QtyErrorText = QStringLiteral("数量输入错误！");
-const QString PriceFormat = QStringLiteral("0.0000");
-const QString AmountFormat = QStringLiteral("0.00");
 const QString PriceMask = QStringLiteral("*.****");
 const QString AmountMask = QStringLiteral("*.**");
 
@@ -205,6 +204,46 @@ void TFZHSClass::PaintAuxCells(const TInCounterRecord* line) {
     FGrid->SetCells(FzhsColSubName, row, line->FZmmc);
 }
 
+void ShowLineFigures(TAdvColumnGrid& grid, int row, const TInCounterRecord& line, const QString& qtyFormat) {
+    const auto cell = [&](int col, const QString& text) { grid.SetCells(col, row, text); };
+    cell(0, line.FSpbm);
+    cell(1, line.FSphh);
+    cell(2, line.FSptm);
+    cell(3, line.FSpmc);
+    cell(10, line.FJldw);
+    cell(12, line.FBzjldw);
+    if (line.FDwbl > 1) {
+        double whole = 0;
+        double loose = line.FGjsl;
+        if (SplitPackages(whole, loose, line.FDwbl)) {
+            cell(11, FormatFloat(qtyFormat, whole));
+            cell(13, FormatFloat(qtyFormat, loose));
+        }
+    } else {
+        cell(11, FormatFloat(qtyFormat, 0));
+        cell(13, FormatFloat(qtyFormat, line.FGjsl));
+    }
+    const bool priced = line.FGjdj != 0 && line.FHsdj != 0 && line.FLsdj != 0;
+    cell(14, priced ? FormatFloat(PriceFormat, line.FGjdj) : PriceFormat);
+    cell(16, priced ? FormatFloat(PriceFormat, line.FHsdj) : PriceFormat);
+    cell(15, FormatFloat(AmountFormat, line.FGjje));
+    cell(17, FormatFloat(AmountFormat, line.FGjje + line.FGjsj));
+    cell(18, FormatFloat(AmountFormat, line.FGjsj));
+    cell(19, FormatFloat(AmountFormat, line.FLsje));
+    cell(20, FormatFloat(AmountFormat, line.FLsje - line.FGjje));
+    cell(21, line.FThyybm);
+    cell(22, line.FYyzjf);
+    cell(23, line.FYynl);
+    cell(24, line.FYsbz);
+}
+
+void ShowGiftFigures(TAdvColumnGrid& grid, int row) {
+    grid.SetCells(14, row, PriceFormat);
+    grid.SetCells(16, row, PriceFormat);
+    for (int col : {15, 17, 18})
+        grid.SetCells(col, row, FormatFloat(AmountFormat, 0));
+}
+
 void TFZHSClass::PaintLine(int index, TInCounterRecords* lines) {
     const TInCounterRecord* line = lines->Items(index);
     const int r = index + 1;
@@ -212,41 +251,11 @@ void TFZHSClass::PaintLine(int index, TInCounterRecords* lines) {
         FGrid->AppendInputRow();
     auto cell = [this, r](int col, const QString& text) { FGrid->SetCells(col, r, text); };
 
-    cell(0, line->FSpbm);
-    cell(1, line->FSphh);
-    cell(2, line->FSptm);
-    cell(3, line->FSpmc);
-    cell(10, line->FJldw);
-    cell(12, line->FBzjldw);
+    ShowLineFigures(*FGrid, r, *line, FQtyFormat);
     cell(FzhsColBatch, line->FSpph);
     cell(FzhsColProdDate, line->FScrq);
     cell(FzhsColSubCode, line->FZmbm);
     cell(FzhsColSubName, line->FZmmc);
-
-    if (line->FDwbl > 1) {
-        double whole = 0;
-        double loose = line->FGjsl;
-        if (SplitPackages(whole, loose, line->FDwbl)) {
-            cell(11, FormatFloat(FQtyFormat, whole));
-            cell(13, FormatFloat(FQtyFormat, loose));
-        }
-    } else {
-        cell(11, FormatFloat(FQtyFormat, 0));
-        cell(13, FormatFloat(FQtyFormat, line->FGjsl));
-    }
-
-    const bool priced = line->FGjdj != 0 && line->FHsdj != 0 && line->FLsdj != 0;
-    cell(14, priced ? FormatFloat(PriceFormat, line->FGjdj) : PriceFormat);
-    cell(16, priced ? FormatFloat(PriceFormat, line->FHsdj) : PriceFormat);
-    cell(15, FormatFloat(AmountFormat, line->FGjje));
-    cell(17, FormatFloat(AmountFormat, line->FGjje + line->FGjsj));
-    cell(19, FormatFloat(AmountFormat, line->FLsje));
-    cell(20, FormatFloat(AmountFormat, line->FLsje - line->FGjje));
-    cell(18, FormatFloat(AmountFormat, line->FGjsj));
-    cell(21, line->FThyybm);
-    cell(22, line->FYyzjf);
-    cell(23, line->FYynl);
-    cell(24, line->FYsbz);
 
     // The input tax and the margin give the cost away as well as the prices and amounts do.
     if (!FCostVisible && line->FLsdj != 0) {
@@ -258,10 +267,7 @@ void TFZHSClass::PaintLine(int index, TInCounterRecords* lines) {
 
     if (line->FZpbz) {
         SetRowColour(r, FzhsGiftRowColour);
-        cell(14, PriceFormat);
-        cell(16, PriceFormat);
-        for (int col : {15, 17, 18})
-            cell(col, FormatFloat(AmountFormat, 0));
+        ShowGiftFigures(*FGrid, r);
         // A gift costs nothing: its whole retail amount is margin.
         cell(20, FormatFloat(AmountFormat, line->FLsje));
     } else {

@@ -4,6 +4,7 @@
 // checks them. The entry and editing forms and the viewer create one through SetUpFzhs and free it
 // through FreeFzhs; the detail query makes a detached one only for its field descriptors.
 
+#include "BillLineTexts.h"
 #include "ClientDataSet.h"
 #include "Colors.h"
 #include "HostAbi.h"
@@ -47,9 +48,6 @@ constexpr int FzhsColSubCode = 6;
 constexpr int FzhsColSubName = 7;
 constexpr int FzhsColColourCode = 8;
 constexpr int FzhsColColourName = 9;
-
-// A line priced above the supplier's highest approved price: the batch entry and the order import.
-inline const QString PriceAboveCeilingText = QStringLiteral("进价不能大于供应商的最高核定进价");
 
 // Row colours of the lines a batch entry paints.
 constexpr TColor FzhsGiftRowColour = 8241578;
@@ -169,6 +167,14 @@ private:
     std::vector<TClientDataSet*> FExtended; // data sets AddAuxFields extended
     friend void FreeFzhs(std::unique_ptr<TFZHSClass>& service);
 };
+
+// Writes a bill line into grid row `row` as a bill shows it: goods, units, the quantity in whole packages
+// and loose units (a quantity that does not split leaves both cells as they were), the prices ("0.0000"
+// unless purchase, tax and retail price are all set), amounts, margin and reasons. Masking, gift
+// figures and colours are the caller's.
+void ShowLineFigures(TAdvColumnGrid& grid, int row, const TInCounterRecord& line, const QString& qtyFormat);
+// A gift costs nothing: zero prices, amounts and input tax in its row.
+void ShowGiftFigures(TAdvColumnGrid& grid, int row);
 
 // What a form hands its auxiliary-accounting service: its widgets (which stay the form's), its rights
 // and the data sets that carry bill lines.

@@ -28,14 +28,7 @@ const QString SubCodeMissingText = QStringLiteral("已经启用了\"子码核算
 const QString ControlledText = QStringLiteral("进货控制或者下架，不能进行代配！");
 const QString NotSubdistText = QStringLiteral("控制不为代配，不允许录入!");
 
-const QString QtyLimitText = QStringLiteral("进货数量不能大于");
-const QString WholeQtyText = QStringLiteral("合计数量不能为小数，请重新输入");
-const QString ZeroQtyText = QStringLiteral("购进数量不能为零!");
-const QString SamplingText = QStringLiteral("抽检方式下商品只能做退货!");
-const QString ZeroAmountText = QStringLiteral("购进金额不能为零!");
-const QString AbsurdAmountText = QStringLiteral("购进金额异常请删除并重录该商品!");
 const QString SupplierClearedText = QStringLiteral("供应商已经被清场，不能录入!");
-const QString SupplierPausedText = QStringLiteral("供应商已经暂停进货或清场，不能录入!");
 
 const QString BatchFlagSql = QStringLiteral(" Select f_kzbz f_kzbz from tbSpph  Where f_spbm=");
 const QString SubCodeFlagSql = QStringLiteral(" Select f_kzbz f_kzbz from tbSpyscm  Where f_spbm=");
@@ -162,14 +155,14 @@ bool TFZHSClass::CheckLoadedLine(const TInCounterRecord* line) {
             return refuse(PriceAboveCeilingText);
     }
     if (qty > FSysInfo.FJhxzsl)
-        return refuse(QtyLimitText + IntToStr(FSysInfo.FJhxzsl) + QLatin1Char('!'));
+        return refuse(QtyLimitText(FSysInfo.FJhxzsl));
     if (line->FXskz == 1 && std::trunc(qty) != qty)
         return refuse(WholeQtyText);
     if (line->FLsdj != 0 && qty == 0 && !gift)
         return refuse(ZeroQtyText);
     // Batch entry obeys sampling mode as line validation does.
     if (Sampling() && qty > 0)
-        return refuse(SamplingText);
+        return refuse(SamplingReturnOnlyText);
     if (line->FGjje == 0 && !gift)
         return refuse(ZeroAmountText);
     if (std::fabs(line->FGjje) > 10000000 && !gift)

@@ -4,7 +4,9 @@
 #include "BillLineEntry.h"
 #include "Forms.h"
 #include "ListView.h"
+#include "RMReport.h"
 #include "StorePricedGoods.h"
+#include "Troppop.h"
 #include "UnitBillpub.h"
 #include "UnitChooseFields.h"
 #include "UnitColorScheme.h"
@@ -50,6 +52,7 @@ TFrmSubdist2Input::TFrmSubdist2Input(QWidget* owner) : TFrmBase(owner), ui(new U
     setWindowTitle(QStringLiteral("代配单录入"));
     SetUpGrid();
     SetUpLineEntry();
+    SetUpPrinting();
     ConnectHandlers();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The bill entry form. One unit in several source files: UnitSubdistInput.cpp (construction, the
 // grid and line panel routines), UnitSubdistInputStart.cpp (start-up, settings, closing, layout),
-// UnitSubdistInputHeader.cpp (header entry and the form's shortcuts).
+// UnitSubdistInputHeader.cpp (header entry and the form's shortcuts), UnitSubdistInputLines.cpp (line
+// entry), UnitSubdistInputSave.cpp (saving, printing and the help popup).
 
 #include "BillLineState.h"
 #include "ClientDataSet.h"
@@ -21,6 +22,10 @@ class TFrmSubdist2Input;
 class TBillLineEntry;
 class TBillLinePolicy;
 class TFZHSClass;
+struct TBillPrintJob;
+class TRMDBDataSet;
+class TRMReport;
+class TRopWin;
 class TVeyraClass;
 
 class TFrmSubdist2Input : public TFrmBase {
@@ -61,12 +66,19 @@ public:
     void btnInsertClick();
     void btnDeleteClick();
     void sgdInputEnter();
-    // Wired by saving, printing, order call-up and the shelf-life features.
-    void btnSaveBillClick() {}
+    // Wired by order call-up and the shelf-life features.
     void btnCjClick() {}
     void btndddClick() {}
     void btnbzqClick() {}
-    void btnhandClick() {}
+
+    // ---- saving and printing (UnitSubdistInputSave.cpp) ---------------------------------------------
+    void btnSaveBillClick();
+    // Clears the bill for the next one and fetches its number; ClearHeader also empties the supplier
+    // and, unless the department is fixed, the department.
+    void ResetBill(bool ClearHeader);
+    void PrintBill(bool Direct);
+    void btnhandClick();
+    void sgdInputGetAlignment(int ARow, int ACol, Qt::Alignment& Alignment) const;
 
     // True while a pick list or the shelf-life panel is open: the tool-bar commands then wait, so
     // that nothing moves the line the list or panel is about to write into.
@@ -97,6 +109,9 @@ public:
     TClientDataSet cdsindent;
     TClientDataSet CdsMain;
     TClientDataSet CdsTemplate;
+    std::unique_ptr<TRMReport> Rrt;
+    std::unique_ptr<TRMDBDataSet> RrtDataSet;
+    TRopWin* RopHelp = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -105,6 +120,10 @@ protected:
 private:
     void SetUpGrid();
     void SetUpLineEntry();
+    void SetUpPrinting();
+    // The host's next bill number into the bill-number box; false (and CreateFailed) on refusal.
+    bool TakeNewBillNo();
+    TBillPrintJob PrintJob();
     void ConnectHandlers();
     bool IsHeaderBox(const QObject* o) const;
     bool HeaderKeyEvent(QWidget* box, QKeyEvent* e);

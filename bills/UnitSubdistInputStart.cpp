@@ -5,6 +5,8 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "StorePricedGoods.h"
+#include "UnitBillPacket.h"
+#include "UnitBillPrint.h"
 #include "UnitBillpub.h"
 #include "UnitColorScheme.h"
 #include "UnitFzhsClass.h"
@@ -91,6 +93,8 @@ void TFrmSubdist2Input::FormCreate() {
             FDepartment.FBmmc = ui->edtbmmc->text();
         }
 
+        DefineBillPacketFields(cdsPass, TBillLayout::NewBill);
+        DefinePrintFields(cdsPrint, true);
         TFzhsFormBinding binding;
         binding.OwnerHandle = WindowHandle(this);
         binding.Server = HostServer;
@@ -152,14 +156,8 @@ void TFrmSubdist2Input::FormCreate() {
         ui->edtnbgysbm->setText(InternalSupplierCode);
         ui->edtnbgysmc->setText(InternalSupplierName);
 
-        QVariant billNo;
-        FCommand = FSysInfo.FDqny;
-        if (!HostServer.QueryBill(bqkNewBillNo, billNo, FCommand)) {
-            ShowErrorList(WindowHandle(this), billNo);
-            CreateFailed = true;
+        if (!TakeNewBillNo())
             return;
-        }
-        ui->edtdjh->setText(billNo.toString());
         SetFooterSums();
     } catch (const EAbort&) {
         CreateFailed = true;
@@ -167,6 +165,19 @@ void TFrmSubdist2Input::FormCreate() {
         ShowException(this, e);
         CreateFailed = true;
     }
+}
+
+bool TFrmSubdist2Input::TakeNewBillNo() {
+    QVariant billNo;
+    FCommand = FSysInfo.FDqny;
+    if (!HostServer.QueryBill(bqkNewBillNo, billNo, FCommand)) {
+        // the form cannot go on without a number: it closes when it is shown again
+        ShowErrorList(WindowHandle(this), billNo);
+        CreateFailed = true;
+        return false;
+    }
+    ui->edtdjh->setText(billNo.toString());
+    return true;
 }
 
 void TFrmSubdist2Input::FormShow() {

@@ -43,9 +43,10 @@ const int DesignWidths[] = {70, 70, 100, 140, 60, 60, 60, 60, 70, 70, 70, 70, 70
 
 // Hidden, and kept out of the column chooser, without the right to see costs. The input tax gives the
 // cost away as well as the prices do.
-const int CostColumns[] = {BillCol::Price,     BillCol::Amount, BillCol::TaxPrice,
-                           BillCol::TaxAmount, BillCol::Tax,    BillCol::Margin};
-const int SumColumns[] = {BillCol::Whole, BillCol::Loose, BillCol::Amount, BillCol::TaxAmount, BillCol::Tax};
+const int CostColumns[] = {BillCol::Price,     BillCol::Amount,   BillCol::TaxPrice,
+                           BillCol::TaxAmount, BillCol::InputTax, BillCol::Margin};
+const int SumColumns[] = {BillCol::WholeQty, BillCol::LooseQty, BillCol::Amount, BillCol::TaxAmount,
+                          BillCol::InputTax};
 
 constexpr int GridRows = 32;
 constexpr int ModalWidth = 744;
@@ -56,60 +57,6 @@ const QStringList HelpKeys = {QStringLiteral("快捷键："),           QStringL
                               QStringLiteral("    下一张: F11"),    QStringLiteral("    末  张: F12"),
                               QStringLiteral("    预  览: Ctrl+V"), QStringLiteral("    打  印: Ctrl+P"),
                               QStringLiteral("    退  出: ESC")};
-
-// What a template author can print: the report variables, the print fields, the page numbers.
-QStringList PrintHelpLines() {
-    static const char* const items[][2] = {
-        {"制单日期", "[zdrq]"},
-        {"入账日期", "[rzrq]"},
-        {"部门编码", "[bmbm]"},
-        {"部门名称", "[bmmc]"},
-        {"供应商编码", "[gysbm]"},
-        {"供应商名称", "[gysmc]"},
-        {"单据号", "[djh]"},
-        {"运货单号", "[yhdh]"},
-        {"制单人编码", "[zdrbm]"},
-        {"制单人名称", "[zdrmc]"},
-        {"内部供应商编码", "[nbgysbm]"},
-        {"内部供应商名称", "[nbgysmc]"},
-        {"数量格式", "[numformat]"},
-        {"验收备注", "[ysbz]"},
-        {"商品编码", "[Cdsprint.\"f_spbm\"]"},
-        {"商品货号", "[Cdsprint.\"f_sphh\"]"},
-        {"商品名称", "[Cdsprint.\"f_spmc\"]"},
-        {"商品条码", "[Cdsprint.\"f_sptm\"]"},
-        {"商品产地", "[Cdsprint.\"f_spcd\"]"},
-        {"规格型号", "[Cdsprint.\"f_ggxh\"]"},
-        {"基本单位", "[Cdsprint.\"f_bzjldw\"]"},
-        {"单位", "[Cdsprint.\"f_jldw\"]"},
-        {"包装率", "[Cdsprint.\"f_dwbl\"]"},
-        {"数量", "[Cdsprint.\"f_gjsl\"]"},
-        {"无税进价", "[Cdsprint.\"f_gjdj\"]"},
-        {"无税金额", "[Cdsprint.\"f_gjje\"]"},
-        {"含税进价", "[Cdsprint.\"f_hsdj\"]"},
-        {"含税金额", "[Cdsprint.\"f_hsje\"]"},
-        {"进项税金", "[Cdsprint.\"f_gjsj\"]"},
-        {"税率", "[Cdsprint.\"f_sl\"]"},
-        {"售价", "[Cdsprint.\"f_lsdj\"]"},
-        {"售价金额", "[Cdsprint.\"f_lsje\"]"},
-        {"进销差价", "[Cdsprint.\"f_jxcj\"]"},
-        {"到期日期", "[Cdsprint.\"f_dqrq\"]"},
-        {"生产日期", "[Cdsprint.\"f_scrq\"]"},
-        {"原因编码", "[Cdsprint.\"f_thyybm\"]"},
-        {"原因内容", "[Cdsprint.\"f_yynl\"]"},
-        {"验收备注", "[Cdsprint.\"f_ysbz\"]"},
-        {"商品批号", "[Cdsprint.\"f_spph\"]"},
-        {"子码编码", "[Cdsprint.\"f_zmbm\"]"},
-        {"子码名称", "[Cdsprint.\"f_zmmc\"]"},
-        {"页码", "[Page#]"},
-        {"总页数", "[TotalPages]"},
-    };
-    QStringList lines;
-    for (const auto& item : items)
-        lines << QStringLiteral("    ") + QString::fromUtf8(item[0]).leftJustified(8, QChar(0x3000)) +
-                     QStringLiteral(": ") + QString::fromUtf8(item[1]);
-    return lines;
-}
 
 } // namespace
 
@@ -135,8 +82,7 @@ TFrmSubdist2Search::TFrmSubdist2Search(QWidget* owner)
     Rrt.DataSet = &RrtDataSet;
     Rrt.PreviewOwner = this;
     RopHelp = new TRopWin(this);
-    RopHelp->Lines =
-        QStringList{QStringLiteral("可输出项(报表名称为代配单)：")} + PrintHelpLines() + HelpKeys;
+    RopHelp->Lines = PrintHelpLines() + HelpKeys;
 
     PanelMain()->installEventFilter(this);
     connectHandlers();
@@ -365,9 +311,12 @@ int TFrmSubdist2Search::ShowModal() {
 void TFrmSubdist2Search::FormClose(TCloseAction& action) {
     Service.reset();
     FreeFzhs(FAux);
-    SaveColumnLayout(*ui->sgdInput, IniFileName, SearchIniSection);
-    IniWriteString(IniFileName, SearchIniSection, PrintTemplateKey,
-                   QString::number(ui->ChkTemplate->currentIndex()));
+    // A refused start never loaded the user's settings: writing back would overwrite them with design values.
+    if (!CreateFailed) {
+        SaveColumnLayout(*ui->sgdInput, IniFileName, SearchIniSection);
+        IniWriteString(IniFileName, SearchIniSection, PrintTemplateKey,
+                       QString::number(ui->ChkTemplate->currentIndex()));
+    }
     if (Modal) {
         // The caller frees the modal viewer; the host never heard of it.
         action = caHide;

@@ -122,7 +122,8 @@ void TFrmSubdist2Search::ClearBill() {
 }
 
 void TFrmSubdist2Search::SetFooterSums() {
-    for (int c : {BillCol::Whole, BillCol::Loose, BillCol::Amount, BillCol::TaxAmount, BillCol::Tax})
+    for (int c :
+         {BillCol::WholeQty, BillCol::LooseQty, BillCol::Amount, BillCol::TaxAmount, BillCol::InputTax})
         if (c < ui->sgdInput->ColCount())
             ui->sgdInput->FloatingFooter().SetColumnCalc(c, acSum);
 }
@@ -139,21 +140,20 @@ void TFrmSubdist2Search::ShowLineDetails(int row) {
     }
     const TInCounterRecord& line = *BillLines.Items(row - 1);
     TAdvColumnGrid* g = ui->sgdInput;
-    g->SetCells(BillCol::Spbm, row, line.FSpbm);
-    g->SetCells(BillCol::Sphh, row, line.FSphh);
-    g->SetCells(BillCol::Sptm, row, line.FSptm);
-    g->SetCells(BillCol::Spmc, row, line.FSpmc);
+    g->SetCells(BillCol::Goods, row, line.FSpbm);
+    g->SetCells(BillCol::ArticleNo, row, line.FSphh);
+    g->SetCells(BillCol::Barcode, row, line.FSptm);
+    g->SetCells(BillCol::Name, row, line.FSpmc);
     ui->edtshow1_->setText(line.FSphh);
     ui->edtshow2_->setText(line.FSptm);
     if (CostVisible) {
-        ui->edtwszhjj_->setText(FormatFloat(QStringLiteral("0.0000"), line.FZhjj));
-        ui->edthszhjj_->setText(
-            FormatFloat(QStringLiteral("0.0000"), ConvertTaxPrice(false, line.FZhjj, line.FSl)));
+        ui->edtwszhjj_->setText(FormatFloat(PriceFormat, line.FZhjj));
+        ui->edthszhjj_->setText(FormatFloat(PriceFormat, ConvertTaxPrice(false, line.FZhjj, line.FSl)));
     } else {
-        ui->edtwszhjj_->setText(QStringLiteral("*.****"));
-        ui->edthszhjj_->setText(QStringLiteral("*.****"));
+        ui->edtwszhjj_->setText(MaskedPrice);
+        ui->edthszhjj_->setText(MaskedPrice);
     }
-    ui->edtlsj_->setText(FormatFloat(QStringLiteral("0.00"), line.FLsdj));
+    ui->edtlsj_->setText(FormatFloat(AmountFormat, line.FLsdj));
     ui->edtdqrq_->setText(line.FDqrq);
     ui->edtscrq_->setText(line.FScrq);
     ui->edtspcd_->setText(line.FSpcd);

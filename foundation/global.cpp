@@ -234,5 +234,6 @@ QString SqlNumber(const QString& value, const QString& what) {
     double v = 0;
     if (!TryStrToFloat(value, v))
         throw Exception(QStringLiteral("%1必须是数字: %2").arg(what, value));
-    return Trim(value);
+    // The very text that was checked: the conversion trims every Unicode blank.
+    return value.trimmed();
 }

@@ -102,6 +102,21 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v) {
     }
 }
 
+// While a module query is prepared: reading only. Pragmas, transactions, savepoints, attaching and
+// every change are refused, whatever SQLite's read-only flag says of them.
+int readingOnly(void* refused, int action, const char*, const char*, const char*, const char*) {
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    default:
+        *static_cast<bool*>(refused) = true;
+        return SQLITE_DENY;
+    }
+}
+
 bool onlyBlanks(const char* tail) {
     for (; tail && *tail; ++tail)
         if (!QChar::isSpace(uchar(*tail)) && *tail != ';')
@@ -170,15 +185,23 @@ TSqlResult TSqliteDb::Run(const QString& sql, const QVariantList& params, bool r
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(FDb, utf8.constData(), int(utf8.size()), &st, &tail) != SQLITE_OK)
-        throw EHostError(HostMsg::SqlFailed.arg(lastError(FDb)));
+    bool refused = false;
+    if (readOnly)
+        sqlite3_set_authorizer(FDb, readingOnly, &refused);
+    const int prepared = sqlite3_prepare_v2(FDb, utf8.constData(), int(utf8.size()), &st, &tail);
+    if (readOnly)
+        sqlite3_set_authorizer(FDb, nullptr, nullptr);
     struct Finalizer {
         sqlite3_stmt* S;
         ~Finalizer() { sqlite3_finalize(S); }
     } guard{st};
+    if (refused)
+        throw EHostError(HostMsg::SqlNotAQuery);
+    if (prepared != SQLITE_OK)
+        throw EHostError(HostMsg::SqlFailed.arg(lastError(FDb)));
     if (!st)
         throw EHostError(HostMsg::SqlEmpty);
-    if (readOnly && (!sqlite3_stmt_readonly(st) || !onlyBlanks(tail)))
+    if (readOnly && (!sqlite3_stmt_readonly(st) || sqlite3_stmt_isexplain(st) || !onlyBlanks(tail)))
         throw EHostError(HostMsg::SqlNotAQuery);
     for (int i = 0; i < params.size(); ++i)
         bindValue(st, i + 1, params[i]);

@@ -16,8 +16,8 @@ bool fitsInt32(qint64 v) {
 }
 
 // The declared type decides where there is one; the values decide otherwise, and a value that the
-// declared type cannot hold widens it.
-TColumnType columnType(const TSqlResult& result, int column) {
+// declared type cannot hold widens it. Without measure, a text column's width is its declared one alone.
+TColumnType columnType(const TSqlResult& result, int column, bool measure = true) {
     const QString decl = result.Columns[column].DeclType.toUpper();
     enum { Unknown, Int, Float, Text } kind = Unknown;
     int width = 0;
@@ -54,7 +54,6 @@ TColumnType columnType(const TSqlResult& result, int column) {
             break;
         default:
             kind = Text;
-            width = qMax(width, int(AnsiLength(v.toString())));
             break;
         }
     }
@@ -64,9 +63,10 @@ TColumnType columnType(const TSqlResult& result, int column) {
     case Float:
         return {ftFloat, 0};
     default:
-        for (const QVariantList& row : result.Rows)
-            if (!row[column].isNull())
-                width = qMax(width, int(AnsiLength(row[column].toString())));
+        if (measure)
+            for (const QVariantList& row : result.Rows)
+                if (!row[column].isNull())
+                    width = qMax(width, int(AnsiLength(row[column].toString())));
         return {ftString, qMax(width, 1)};
     }
 }
@@ -89,13 +89,14 @@ class THostRecordset : public TRefCounted<IRecordset> {
 public:
     explicit THostRecordset(const TSqlResult& result) : FResult(result) {
         for (int c = 0; c < FResult.Columns.size(); ++c)
-            FTypes << columnType(FResult, c);
+            FTypes << columnType(FResult, c, false);
     }
     int FieldCount() override { return int(FResult.Columns.size()); }
     QString FieldName(int index) override { return FResult.Columns.value(index).Name; }
     TFieldKind FieldKind(int index) override { return kindOf(FTypes.value(index).Type); }
+    // Measured when asked: a reader with fields of its own never asks, and measuring encodes every text.
     int FieldSize(int index) override {
-        return FTypes.value(index).Type == ftString ? FTypes.value(index).Width : 0;
+        return FTypes.value(index).Type == ftString ? columnType(FResult, index, true).Width : 0;
     }
     int RecordCount() override { return int(FResult.Rows.size()); }
     bool Eof() override { return FRow >= FResult.Rows.size(); }

@@ -201,7 +201,14 @@ void convertTop(TEditor& ed) {
             ed.Remove(last + 1);
 
         bool compoundEnd;
-        const int end = selectScopeEnd(ed, i, compoundEnd);
+        int end = selectScopeEnd(ed, i, compoundEnd);
+        // A line comment at the end of the text would swallow the limit: it goes before the comments.
+        if (end == ed.Size())
+            for (int k = ed.PrevSignificant(end) + 1; k < ed.Size(); ++k)
+                if (!ed.At(k).Text.at(0).isSpace()) {
+                    end = k;
+                    break;
+                }
         const int before = ed.PrevSignificant(i);
         const bool member =
             compoundEnd ||
@@ -276,6 +283,21 @@ void separateNumbersFromWords(TEditor& ed) {
     }
 }
 
+// SQLite ends a statement at a NUL character, even inside a literal: 'a<NUL>b' becomes
+// ('a'||char(0)||'b'), the same text.
+void spellNulCharacters(TEditor& ed) {
+    const QChar nul(0);
+    for (int i = 0; i < ed.Size(); ++i) {
+        const QString& t = ed.At(i).Text;
+        if (ed.At(i).K != TToken::Literal || !t.startsWith(QLatin1Char('\'')) || t.size() < 2 ||
+            !t.endsWith(QLatin1Char('\'')) || !t.contains(nul) || (i > 0 && ed.At(i - 1).K == TToken::Word))
+            continue;
+        const QStringList pieces = t.mid(1, t.size() - 2).split(nul);
+        ed.Replace(i, QStringLiteral("('") + pieces.join(QStringLiteral("'||char(0)||'")) +
+                          QStringLiteral("')"));
+    }
+}
+
 QString adaptStatement(const QString& text, TSqlDialect dialect) {
     TEditor ed(tokenize(text));
     separateNumbersFromWords(ed);
@@ -284,6 +306,7 @@ QString adaptStatement(const QString& text, TSqlDialect dialect) {
         convertTop(ed);
     else
         convertFetchFirst(ed);
+    spellNulCharacters(ed);
     return ed.Text();
 }
 

@@ -2,7 +2,8 @@
 // Turns the SQL Server and DB2 texts of the module into SQLite: row limits ("top N", "fetch first
 // N rows only") become LIMIT, the functions SQLite lacks or parses otherwise are renamed to the
 // host's own, a number run into a word ("f_id=1and") is set apart, and "If Exists(...) A else B"
-// becomes a test and two statements. Quoted literals and identifiers are never touched. A construct
+// becomes a test and two statements. Quoted literals and identifiers keep their text (a NUL inside
+// a literal, which would end the statement for SQLite, is spelled as char(0)). A construct
 // of the other dialect is left as it is, so SQLite refuses it as that database would.
 
 #include <QString>

@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libsqlite3-dev libxlsxwriter-dev poppler-utils
     libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-dev
     fonts-wqy-microhei fontconfig
     locales
 )

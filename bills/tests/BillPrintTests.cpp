@@ -1,5 +1,7 @@
 #include "UnitBillPrint.h"
 
+#include "BillTestData.h"
+
 #include "ClientDataSet.h"
 #include "ModalDriver.h"
 #include "RMBackend.h"
@@ -114,32 +116,6 @@ TEST(BillPrint, OnePassTakesEveryLineAndAPassWithoutLinesPrintsNothing) {
 }
 
 namespace {
-
-// A bill layout with a header variable and a line band over the print data set.
-QString billTemplateHex() {
-    TRMReport r;
-    r.LoadFromText(QStringLiteral("RMREPORT 1\n"
-                                  "Title text=\"代配单\"\n"
-                                  "Page width=200 height=100 left=5 top=5 right=5 bottom=5\n"
-                                  "Band PageHeader height=6\n"
-                                  "  Text x=0 y=0 w=90 h=6 text=\"单号[djh] 制单[zdrq] 备注[ysbz]\"\n"
-                                  "Band MasterData name=MasterData height=6 dataset=Cdsprint\n"
-                                  "  Text x=0 y=0 w=30 h=6 text=\"[Cdsprint.\\\"f_spbm\\\"]\"\n"
-                                  "  Text x=30 y=0 w=30 h=6 text=\"[Cdsprint.\\\"f_dqrq\\\"]\"\n"
-                                  "  Text x=60 y=0 w=30 h=6 text=\"[Cdsprint.\\\"f_gjdj\\\"]\"\n"));
-    return r.SaveToHexText();
-}
-
-// The host's templates: one row of name and stored text.
-void setTemplates(TClientDataSet& ds, const QString& name, const QString& info) {
-    ds.Close();
-    ds.FieldDefs.Clear();
-    ds.FieldDefs.Add(QStringLiteral("f_reportname"), ftString, 60);
-    ds.FieldDefs.Add(QStringLiteral("f_reportinfo"), ftString, 0);
-    ds.CreateDataSet();
-    ds.AppendRecord({name, info});
-    ds.MergeChangeLog();
-}
 
 // The form's side of a print: its report linked to its print data set, its templates, its lines.
 struct PrintForm {

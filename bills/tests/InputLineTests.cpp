@@ -251,3 +251,19 @@ TEST_F(InputLines, ABusinessCheckThatCouldNotBeMadeKeepsTheLine) {
     EXPECT_EQ(Cell(BillCol::Goods), QStringLiteral("010001"));
     EXPECT_EQ(Grid()->Col(), BillCol::Goods);
 }
+
+// A line without retail price has no quantity of its own: the sign of its amount says whether it is an
+// acceptance or a return, for sampling mode as for the business check.
+TEST_F(InputLines, SamplingModeRefusesAnAmountsOnlyLineByTheSignOfItsAmount) {
+    TInCounterRecord& line = OpenWithLine();
+    line.FLsdj = 0;
+    W<QAbstractButton>("btnCj")->setChecked(true);
+    Cells({{BillCol::LooseQty, ""}, {BillCol::Amount, "100"}, {BillCol::RetailAmount, "0.00"}});
+    form->LineState.ChangedColumn = BillCol::Amount;
+    boxes.Then(TModalDriver::Accept());
+    EXPECT_FALSE(Entry().ValidateLine(1));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().Text, QStringLiteral("抽检方式下商品只能做退货!"));
+    EXPECT_EQ(boxes.Last().Caption, QStringLiteral("警告"));
+    EXPECT_EQ(form->FLines.Count(), 1);
+}

@@ -1,6 +1,7 @@
 // The viewer opened through its export in a container, on the fake server.
 
 #include "AdvColumnGrid.h"
+#include "Encoding.h"
 #include "FakeServer.h"
 #include "IniFiles.h"
 #include "InputStartAnswers.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -189,7 +191,7 @@ TEST_F(Viewer, OpensOnTheLastBillOfThePeriod) {
     EXPECT_EQ(v->ui->edtMonth->text(), "202412-");
     EXPECT_EQ(v->ui->edtRzrq->text(), "2024-12-03");
     EXPECT_EQ(v->ui->sgdInput->ColCount(), BillCol::Count);
-    EXPECT_EQ(v->ui->sgdInput->Cells(BillCol::Spbm, 1), "010001");
+    EXPECT_EQ(v->ui->sgdInput->Cells(BillCol::Goods, 1), "010001");
     EXPECT_EQ(v->ui->ChkTemplate->count(), 2);
     EXPECT_TRUE(v->ui->Toolbar->isVisible());
     EXPECT_TRUE(v->ui->btnFirst->isVisible());
@@ -201,6 +203,14 @@ using TRefusalFixture = ViewerT<testing::TestWithParam<TRefusal>>;
 TEST_P(StartRefusal, ClosesTheViewerWhenShown) {
     const TRefusal& c = GetParam();
     c.Arrange(*this);
+    // A refused start keeps the user's settings: nothing of the design layout is written back.
+    const QString iniPath = IniFilePath(IniFileName, QString());
+    const QByteArray ini = ToAnsi(QStringLiteral("[Subdist2Search]\r\nPrintTemplate=1\r\n商品编码=1,99\r\n"));
+    {
+        QFile f(iniPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(ini);
+    }
     open();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -210,6 +220,9 @@ TEST_P(StartRefusal, ClosesTheViewerWhenShown) {
     EXPECT_EQ(boxes.Last().Caption, c.Caption);
     EXPECT_EQ(boxes.Last().Text, c.Text);
     EXPECT_TRUE(queries(bqkLastBill).isEmpty());
+    QFile f(iniPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), ini);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -386,7 +399,7 @@ TEST_F(Viewer, MonthListIsNewestFirstAndAMonthWithoutBillsClearsTheScreen) {
     EXPECT_EQ(v->FNav.FBillNo, "") << "the old bill does not stay under the new month";
     EXPECT_EQ(v->BillLines.Count(), 0);
     EXPECT_EQ(v->ui->edtdjh->text(), "");
-    EXPECT_EQ(v->ui->sgdInput->Cells(BillCol::Spbm, 1), "");
+    EXPECT_EQ(v->ui->sgdInput->Cells(BillCol::Goods, 1), "");
 
     boxes.Then(TModalDriver::Accept());
     QTest::keyClick(v->ui->sgdInput, Qt::Key_F9);
@@ -468,19 +481,19 @@ TEST_F(Viewer, GridRowsGrowWithTheBillAndShowPackagesGiftsAndTaxRates) {
     TFrmSubdist2Search* v = open();
     TAdvColumnGrid* g = v->ui->sgdInput;
     EXPECT_EQ(g->RowCount(), 33) << "three rows more than the lines: the footer stays below the last line";
-    EXPECT_EQ(g->Cells(BillCol::Whole, 1), "2.00");
-    EXPECT_EQ(g->Cells(BillCol::Loose, 1), "6.00");
-    EXPECT_EQ(g->Cells(BillCol::Whole, 2), "0.00");
-    EXPECT_EQ(g->Cells(BillCol::Loose, 2), "12.00");
+    EXPECT_EQ(g->Cells(BillCol::WholeQty, 1), "2.00");
+    EXPECT_EQ(g->Cells(BillCol::LooseQty, 1), "6.00");
+    EXPECT_EQ(g->Cells(BillCol::WholeQty, 2), "0.00");
+    EXPECT_EQ(g->Cells(BillCol::LooseQty, 2), "12.00");
     EXPECT_EQ(g->Cells(BillCol::Price, 2), "0.0000") << "no retail price";
     EXPECT_EQ(g->Cells(BillCol::TaxPrice, 2), "0.0000");
     EXPECT_EQ(g->Cells(BillCol::Price, 1), "2.6000");
     for (int c = 0; c < g->ColCount(); ++c)
         EXPECT_EQ(g->CellColor(c, 3), TColor(8241578)) << c;
     EXPECT_EQ(g->CellColor(0, 4), v->RowColour);
-    for (int c : {BillCol::Amount, BillCol::TaxAmount, BillCol::Tax})
+    for (int c : {BillCol::Amount, BillCol::TaxAmount, BillCol::InputTax})
         EXPECT_EQ(g->Cells(c, 3), "0.00");
-    EXPECT_EQ(g->Cells(BillCol::Retail, 3), "42.00") << "a gift keeps its retail amount";
+    EXPECT_EQ(g->Cells(BillCol::RetailAmount, 3), "42.00") << "a gift keeps its retail amount";
 
     v->ShowLineDetails(1);
     EXPECT_EQ(v->ui->edtsl_->text(), "13%");
@@ -533,7 +546,7 @@ TEST_F(Viewer, BillWithoutLinesOrRefusedKeepsTheBillOnScreen) {
     EXPECT_EQ(boxes.Count(), 1) << "a refused bill shows nothing";
     EXPECT_EQ(v->BillLines.Count(), 2);
     EXPECT_EQ(v->ui->edtdjh->text(), "0000000003");
-    EXPECT_EQ(v->ui->sgdInput->Cells(BillCol::Spbm, 2), "010001");
+    EXPECT_EQ(v->ui->sgdInput->Cells(BillCol::Goods, 2), "010001");
 }
 
 TEST_F(Viewer, OnlyTheEmbeddedViewerNotifiesTheHostAndEachKeepsItsOwnState) {

@@ -87,6 +87,9 @@ TEST(Global, SqlLiterals) {
     EXPECT_EQ(QuotedStr(QString()), QStringLiteral("''"));
     EXPECT_EQ(SqlNumber(QStringLiteral(" 12.5"), QStringLiteral("数量")), QStringLiteral("12.5"));
     EXPECT_THROW(SqlNumber(QStringLiteral("1; drop table x"), QStringLiteral("数量")), Exception);
+    // Blanks that only a Unicode-aware trim removes do not reach the SQL.
+    EXPECT_EQ(SqlNumber(QString::fromUtf8("\u00A05\u3000"), QStringLiteral("数量")), QStringLiteral("5"));
+    EXPECT_EQ(SqlNumber(QStringLiteral("\t-1e3\r\n"), QStringLiteral("数量")), QStringLiteral("-1e3"));
 }
 
 TEST(Global, IniFolderRule) {

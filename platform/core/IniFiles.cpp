@@ -12,31 +12,71 @@ namespace {
 
 QString g_folderOverride;
 
-QStringList readLines(const QString& fileName) {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QString text = FromAnsi(f.readAll());
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-void writeLines(const QString& fileName, const QStringList& lines) {
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        throw Exception(QStringLiteral("无法写入文件 %1: %2").arg(fileName, f.errorString()));
-    QString text;
-    for (const QString& l : lines) {
-        text += l;
-        text += QLatin1String("\r\n");
+// The lines of the file as they are stored: a line that no write touches is written back byte for
+// byte, whatever its bytes and line end; only written lines go through code page 936.
+class TLines {
+public:
+    explicit TLines(const QString& fileName) {
+        QFile f(fileName);
+        if (!f.open(QIODevice::ReadOnly))
+            return;
+        const QByteArray bytes = f.readAll();
+        qsizetype from = 0;
+        while (from < bytes.size()) {
+            const qsizetype lf = bytes.indexOf('\n', from);
+            const qsizetype next = lf < 0 ? bytes.size() : lf + 1;
+            QByteArray raw = bytes.mid(from, next - from);
+            QByteArray end;
+            if (raw.endsWith("\r\n"))
+                end = "\r\n";
+            else if (raw.endsWith('\n'))
+                end = "\n";
+            raw.chop(end.size());
+            Text << FromAnsi(raw);
+            FRaw << raw;
+            FEnd << end;
+            from = next;
+        }
     }
-    f.write(ToAnsi(text));
-    if (!f.commit())
-        throw Exception(QStringLiteral("无法写入文件 %1: %2").arg(fileName, f.errorString()));
-}
+
+    // The decoded lines, for finding sections and keys.
+    QStringList Text;
+
+    qsizetype Size() const { return Text.size(); }
+    void Replace(qsizetype i, const QString& text) {
+        Text[i] = text;
+        FRaw[i] = ToAnsi(text);
+    }
+    void Insert(qsizetype i, const QString& text) {
+        if (i == Size() && i > 0 && FEnd.last().isEmpty())
+            FEnd.last() = "\r\n";
+        Text.insert(i, text);
+        FRaw.insert(i, ToAnsi(text));
+        FEnd.insert(i, "\r\n");
+    }
+    void Append(const QString& text) { Insert(Size(), text); }
+    void Remove(qsizetype i, qsizetype n) {
+        Text.remove(i, n);
+        FRaw.remove(i, n);
+        FEnd.remove(i, n);
+    }
+
+    void Save(const QString& fileName) const {
+        QSaveFile f(fileName);
+        if (!f.open(QIODevice::WriteOnly))
+            throw Exception(QStringLiteral("无法写入文件 %1: %2").arg(fileName, f.errorString()));
+        QByteArray bytes;
+        for (qsizetype i = 0; i < Size(); ++i)
+            bytes += FRaw[i] + FEnd[i];
+        f.write(bytes);
+        if (!f.commit())
+            throw Exception(QStringLiteral("无法写入文件 %1: %2").arg(fileName, f.errorString()));
+    }
+
+private:
+    QList<QByteArray> FRaw;
+    QList<QByteArray> FEnd;
+};
 
 // "[name]" -> name; empty optional when the line is no section header.
 bool sectionName(const QString& line, QString& name) {
@@ -97,12 +137,27 @@ int findKey(const QStringList& lines, int header, int end, const QString& key) {
     return -1;
 }
 
+// Whether the header and the key line, once stored in code page 936, read back as that section and
+// that key; a line break, a key that holds "=" or starts a comment, or a line that reads as a section
+// header would lose the key or the ones after it.
+bool readsBack(const QString& header, const QString& line, const QString& section, const QString& key) {
+    const auto storable = [](const QString& text) {
+        return !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
+               FromAnsi(ToAnsi(text)) == text;
+    };
+    QString name, k, v;
+    return storable(header) && storable(line) && sectionName(header, name) && same(name, section) &&
+           !sectionName(line, name) && keyValue(line, k, v) && same(k, key);
+}
+
+const QString IniCannotHold = QStringLiteral("无法写入文件 %1: 节[%2]的键“%3”或其值“%4”写入后无法读回");
+
 } // namespace
 
 TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) {}
 
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
-    const QStringList lines = readLines(FFileName);
+    const QStringList lines = TLines(FFileName).Text;
     int header, end;
     findSection(lines, section, header, end);
     if (header < 0)
@@ -124,27 +179,31 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) co
 }
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-    QStringList lines = readLines(FFileName);
-    int header, end;
-    findSection(lines, section, header, end);
+    const QString header = QLatin1Char('[') + section + QLatin1Char(']');
     const QString line = key + QLatin1Char('=') + value;
-    if (header < 0) {
-        lines << QLatin1Char('[') + section + QLatin1Char(']') << line;
+    if (!readsBack(header, line, section, key))
+        throw Exception(IniCannotHold.arg(FFileName, section, key, value));
+    TLines lines(FFileName);
+    int first, end;
+    findSection(lines.Text, section, first, end);
+    if (first < 0) {
+        lines.Append(header);
+        lines.Append(line);
     } else {
-        const int i = findKey(lines, header, end, key);
+        const int i = findKey(lines.Text, first, end, key);
         if (i >= 0) {
             // The key keeps the spelling it has in the file.
             QString k, v;
-            keyValue(lines[i], k, v);
-            lines[i] = k + QLatin1Char('=') + value;
+            keyValue(lines.Text[i], k, v);
+            lines.Replace(i, k + QLatin1Char('=') + value);
         } else {
             int at = end;
-            while (at > header + 1 && lines[at - 1].trimmed().isEmpty())
+            while (at > first + 1 && lines.Text[at - 1].trimmed().isEmpty())
                 --at;
-            lines.insert(at, line);
+            lines.Insert(at, line);
         }
     }
-    writeLines(FFileName, lines);
+    lines.Save(FFileName);
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& key, int value) {
@@ -157,19 +216,19 @@ void TIniFile::WriteBool(const QString& section, const QString& key, bool value)
 
 bool TIniFile::SectionExists(const QString& section) const {
     int header, end;
-    findSection(readLines(FFileName), section, header, end);
+    findSection(TLines(FFileName).Text, section, header, end);
     return header >= 0;
 }
 
 bool TIniFile::ValueExists(const QString& section, const QString& key) const {
-    const QStringList lines = readLines(FFileName);
+    const QStringList lines = TLines(FFileName).Text;
     int header, end;
     findSection(lines, section, header, end);
     return header >= 0 && findKey(lines, header, end, key) >= 0;
 }
 
 QStringList TIniFile::ReadSection(const QString& section) const {
-    const QStringList lines = readLines(FFileName);
+    const QStringList lines = TLines(FFileName).Text;
     int header, end;
     findSection(lines, section, header, end);
     QStringList keys;
@@ -184,26 +243,26 @@ QStringList TIniFile::ReadSection(const QString& section) const {
 }
 
 void TIniFile::EraseSection(const QString& section) {
-    QStringList lines = readLines(FFileName);
+    TLines lines(FFileName);
     int header, end;
-    findSection(lines, section, header, end);
+    findSection(lines.Text, section, header, end);
     if (header < 0)
         return;
-    lines.remove(header, end - header);
-    writeLines(FFileName, lines);
+    lines.Remove(header, end - header);
+    lines.Save(FFileName);
 }
 
 void TIniFile::DeleteKey(const QString& section, const QString& key) {
-    QStringList lines = readLines(FFileName);
+    TLines lines(FFileName);
     int header, end;
-    findSection(lines, section, header, end);
+    findSection(lines.Text, section, header, end);
     if (header < 0)
         return;
-    const int i = findKey(lines, header, end, key);
+    const int i = findKey(lines.Text, header, end, key);
     if (i < 0)
         return;
-    lines.removeAt(i);
-    writeLines(FFileName, lines);
+    lines.Remove(i, 1);
+    lines.Save(FFileName);
 }
 
 QString HostProgramFolder() {

@@ -2,7 +2,9 @@
 // Ini files with Windows profile semantics: sections and keys found without regard to case, values
 // taken as they stand (blanks around them trimmed, one pair of enclosing quotes removed), the default
 // for a missing file, section or key, and the file itself in code page 936. Every call reads the
-// file; every write rewrites it at once, keeping the other lines.
+// file; every write rewrites it at once, keeping every other line byte for byte. A write whose
+// section or key would not be found again (a line break, a key with "=", a line that reads as a
+// section header, a character code page 936 lacks) raises Exception and leaves the file as it was.
 
 #include <QString>
 #include <QStringList>

@@ -196,8 +196,20 @@ bool isName(QStringView s, const char* name) {
 
 // Control characters other than TAB, LF and CR cannot appear in XML 1.0, not even as character
 // references. The writer writes them as references all the same; before parsing, such references
-// become references to the noncharacters U+FDD0 + code, which string values turn back.
-constexpr char16_t ControlStandIn = 0xFDD0;
+// become references to the entity "sdctl" + code, which the parser resolves to a lone low surrogate
+// 0xDC00 + code, and string values turn back. A lone surrogate is no XML character, so the text of a
+// well-formed packet never holds one.
+constexpr char16_t ControlStandIn = 0xDC00;
+const QString ControlEntity = QStringLiteral("sdctl");
+
+class TControlEntities : public QXmlStreamEntityResolver {
+public:
+    QString resolveUndeclaredEntity(const QString& name) override {
+        bool ok = false;
+        const uint code = name.startsWith(ControlEntity) ? name.mid(ControlEntity.size()).toUInt(&ok) : 0;
+        return ok && code < 0x20 ? QString(QChar(char16_t(ControlStandIn + code))) : QString();
+    }
+};
 
 bool isForbiddenControl(unsigned code) {
     return code < 0x20 && code != 9 && code != 10 && code != 13;
@@ -243,8 +255,9 @@ QByteArray protectControlReferences(const QByteArray& in, bool& changed) {
             changed = true;
         }
         out.append(data + copied, i - copied);
-        out.append("&#x");
-        out.append(QByteArray::number(ControlStandIn + code, 16));
+        out.append('&');
+        out.append(ControlEntity.toLatin1());
+        out.append(QByteArray::number(code));
         out.append(';');
         copied = j + 1;
         i = j;
@@ -363,6 +376,8 @@ class TPacketReader {
 public:
     explicit TPacketReader(const QByteArray& packet) {
         const QByteArray bytes = protectControlReferences(packet, FRestoreControls);
+        if (FRestoreControls)
+            FXml.setEntityResolver(&FControls);
         FXml.addData(bytes);
         FXml.setNamespaceProcessing(false);
     }
@@ -391,6 +406,7 @@ public:
     }
 
 private:
+    TControlEntities FControls;
     QXmlStreamReader FXml;
     bool FRestoreControls = false;
     bool FHaveFields = false;
@@ -539,9 +555,12 @@ private:
         case ftWideString:
             if (FRestoreControls) {
                 QString restored = text.toString();
-                for (QChar& c : restored)
-                    if (c.unicode() >= ControlStandIn && c.unicode() < ControlStandIn + 0x20)
-                        c = QChar(c.unicode() - ControlStandIn);
+                for (qsizetype k = 0; k < restored.size(); ++k) {
+                    const char16_t c = text[k].unicode();
+                    if (c >= ControlStandIn && c < ControlStandIn + 0x20 &&
+                        (k == 0 || !text[k - 1].isHighSurrogate()))
+                        restored[k] = QChar(char16_t(c - ControlStandIn));
+                }
                 store.SetText(row, f, restored);
             } else {
                 store.SetText(row, f, text);

@@ -149,6 +149,87 @@ TEST(IniFile, WindowsProfileSemanticsInCodePage936) {
         << "a rewritten key keeps its spelling";
 }
 
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST(IniFile, RefusesWhatWouldNotReadBack) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quorinpos.ini"));
+    TIniFile ini(path);
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("before"), QStringLiteral("1"));
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("after"), QStringLiteral("2"));
+    const QByteArray original = fileBytes(path);
+
+    struct TCase {
+        QString Section, Key, Value;
+    };
+    const TCase refused[] = {
+        {QStringLiteral("S"), QStringLiteral("[k"), QStringLiteral("a]")},
+        {QStringLiteral("S"), QStringLiteral("[k]"), QStringLiteral("1")},
+        {QStringLiteral("S"), QStringLiteral("a=b"), QStringLiteral("1")},
+        {QStringLiteral("S"), QStringLiteral(";k"), QStringLiteral("1")},
+        {QStringLiteral("S"), QStringLiteral(" k"), QStringLiteral("1")},
+        {QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("1\r\n[T]\r\nx=1")},
+        {QStringLiteral("S"), QStringLiteral("k\nafter"), QStringLiteral("3")},
+        {QStringLiteral("S"), QString::fromUtf8("键😀"), QStringLiteral("1")},
+        {QStringLiteral("S"), QStringLiteral("k"), QString::fromUtf8("值😀")},
+        {QStringLiteral("S]x"), QStringLiteral("k"), QStringLiteral("1")},
+        {QStringLiteral("S\n"), QStringLiteral("k"), QStringLiteral("1")},
+        {QStringLiteral(" S"), QStringLiteral("k"), QStringLiteral("1")},
+    };
+    for (const TCase& c : refused) {
+        EXPECT_THROW(ini.WriteString(c.Section, c.Key, c.Value), Exception) << c.Key.toStdString();
+        EXPECT_EQ(fileBytes(path), original) << c.Key.toStdString();
+    }
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("S")), QStringList({"before", "after"}));
+
+    // A value may end in "]" or hold "=" when the key keeps the line a key line.
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("a=[b]"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), QStringLiteral("a=[b]"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("after"), QString()), QStringLiteral("2"));
+}
+
+TEST(IniFile, LinesNotWrittenKeepTheirBytes) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quorinpos.ini"));
+    // UTF-8 and stray bytes that code page 936 cannot read, LF and CRLF line ends, no end at the end.
+    const QByteArray other = "[Other]\nname=\xe5\x80\xbc\n; \xff\xfe comment\r\n\x80\x80 = x\n";
+    const QByteArray mine = "[Mine]\r\nk=1\r\n";
+    const QByteArray tail = "[Tail]\nz=\xe5\x80\xbc";
+    writeFile(path, other + mine + tail);
+
+    TIniFile ini(path);
+    ini.WriteString(QStringLiteral("Mine"), QStringLiteral("K"), QString::fromUtf8("二"));
+    EXPECT_EQ(fileBytes(path), other + "[Mine]\r\nk=" + ToAnsi(QString::fromUtf8("二")) + "\r\n" + tail);
+    ini.WriteString(QStringLiteral("Mine"), QStringLiteral("new"), QStringLiteral("3"));
+    EXPECT_EQ(fileBytes(path),
+              other + "[Mine]\r\nk=" + ToAnsi(QString::fromUtf8("二")) + "\r\nnew=3\r\n" + tail);
+    ini.WriteString(QStringLiteral("Tail"), QStringLiteral("y"), QStringLiteral("4"));
+    ini.WriteString(QStringLiteral("New"), QStringLiteral("n"), QStringLiteral("5"));
+    EXPECT_EQ(fileBytes(path), other + "[Mine]\r\nk=" + ToAnsi(QString::fromUtf8("二")) + "\r\nnew=3\r\n" +
+                                   tail + "\r\ny=4\r\n[New]\r\nn=5\r\n");
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Mine"), QStringLiteral("k"), QString()),
+              QString::fromUtf8("二"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Tail"), QStringLiteral("y"), QString()), QStringLiteral("4"));
+
+    ini.DeleteKey(QStringLiteral("Mine"), QStringLiteral("new"));
+    ini.EraseSection(QStringLiteral("New"));
+    EXPECT_EQ(fileBytes(path),
+              other + "[Mine]\r\nk=" + ToAnsi(QString::fromUtf8("二")) + "\r\n" + tail + "\r\ny=4\r\n");
+}
+
 TEST(IniFile, HostProgramFolderOverride) {
     QTemporaryDir dir;
     SetHostProgramFolderOverride(dir.path());

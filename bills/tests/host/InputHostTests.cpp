@@ -1,6 +1,7 @@
 // The entry form on the reference host's sample database, in both SQL dialects.
 #include "AdvColumnGrid.h"
 #include "BillLineEntry.h"
+#include "ClientDataSet.h"
 #include "Forms.h"
 #include "HostDatabase.h"
 #include "HostServer.h"
@@ -15,11 +16,18 @@
 #include <QApplication>
 #include <QCheckBox>
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -30,7 +38,8 @@ namespace {
 
 const QDate SampleDay(2024, 3, 15);
 
-// The host's server object, except that the queries holding a fragment fail as the host fails them.
+// The host's server object, except that the queries holding a fragment fail as the host fails them;
+// it keeps the packet of the last bill saved.
 class TFailingServer : public IDispatch {
 public:
     TFailingServer(IDispatch* target, QString fragment) : FTarget(target), Fragment(std::move(fragment)) {}
@@ -43,9 +52,12 @@ public:
                 *result = false;
             return S_OK;
         }
+        if (dispId == CoorDisp::SaveBill)
+            SavedPacket = args.value(DispLayout(dispId)->ResultArg).Value.toByteArray();
         return FTarget->Invoke(dispId, args, result, excepInfo);
     }
     bool Failing = false;
+    QByteArray SavedPacket;
 
 private:
     IDispatch* FTarget;
@@ -563,4 +575,145 @@ TEST_P(InputOnHost, ReasonAndSubCodeLookupsFillTheirCells) {
     EXPECT_EQ(Cell(BillCol::ReasonText), QStringLiteral("包装破损"));
     EXPECT_EQ(Grid()->Col(), BillCol::Remark);
     EXPECT_EQ(boxes.Count(), 0);
+}
+
+// The whole road: a bill typed through the exported form, saved with Ctrl+S, printed to a PDF file
+// (no printer here), and the form ready for the next bill.
+TEST_P(InputOnHost, TypedBillIsSavedOncePrintedToPdfAndTheFormTakesTheNextNumber) {
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a printer is installed";
+    const QString prints = dir.filePath(QStringLiteral("prints"));
+    qputenv("SUBDIST_PRINT_DIR", prints.toUtf8());
+    TFailingServer through(server.get(), QString());
+    // Everything that holds the stand-in server lets go of it before it goes, on every way out.
+    const auto release = qScopeGuard([this] {
+        if (form)
+            form->Close();
+        FinalizeBaseFormUnit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    Open('1', &through);
+    TypeAndEnter(Box("edtYhdh"), QStringLiteral("YH8801"));
+    EnterHeader();
+    const QString number = Box("edtdjh")->text();
+
+    TypeInGrid(QStringLiteral("010001"));
+    TypeInGrid(QStringLiteral("30"));
+    TypeInGrid(QString(), Qt::Key_Down);
+    Grid()->MoveTo(BillCol::Goods, 2);
+    form->findChild<QPushButton*>(QStringLiteral("btnpresent"))->setChecked(true);
+    TypeInGrid(QStringLiteral("010001"));
+    TypeInGrid(QStringLiteral("2"));
+    TypeInGrid(QString(), Qt::Key_Down);
+    Grid()->MoveTo(BillCol::Goods, 3);
+    boxes.Then(TModalDriver::Accept()); // a goods of another supplier: a warning, then taken
+    TypeInGrid(QStringLiteral("020001"));
+    TypeInGrid(QStringLiteral("5"));
+    ASSERT_EQ(form->FLines.Count(), 3);
+    ASSERT_TRUE(form->FLines.Items(1)->FZpbz);
+    ASSERT_EQ(boxes.Count(), 1) << boxes.Last().Text.toStdString();
+    boxes.ClearRecords();
+
+    boxes.Then(TModalDriver::Click(QStringLiteral("是(Y)")));
+    QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+    qunsetenv("SUBDIST_PRINT_DIR");
+    ASSERT_EQ(boxes.Count(), 1) << boxes.Last().Text.toStdString();
+    EXPECT_EQ(boxes.Last().Text, QStringLiteral("是否打印该单据？"));
+
+    // The packet as it went to the host, field by field where the form wrote it.
+    TClientDataSet sent;
+    sent.SetData(through.SavedPacket);
+    ASSERT_EQ(sent.RecordCount(), 3);
+    const auto at = [&](int r, const char* field) {
+        return sent.RecordValue(r, sent.FieldByName(QLatin1String(field))->Index());
+    };
+    for (int r = 0; r < 3; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(at(r, "f_djh").toString(), number);
+        EXPECT_EQ(at(r, "f_gjlx").toString(), QStringLiteral("5"));
+        EXPECT_EQ(at(r, "f_dnxh").toInt(), r);
+        EXPECT_EQ(at(r, "f_zdrq").toString(), QStringLiteral("20240315"));
+        EXPECT_EQ(at(r, "f_rzrq").toString(), QStringLiteral("20240315"));
+        EXPECT_EQ(at(r, "f_zdrbm").toString(), QStringLiteral("0001"));
+        EXPECT_EQ(at(r, "f_bmbm").toString(), QStringLiteral("0101"));
+        EXPECT_EQ(at(r, "f_gysbm").toString(), QStringLiteral("101"));
+        EXPECT_EQ(at(r, "f_yhdh").toString(), QStringLiteral("YH8801"));
+        EXPECT_EQ(at(r, "f_dpgysbm").toString(), QStringLiteral("199"));
+    }
+    EXPECT_EQ(at(0, "f_gjsl").toDouble(), 30);
+    EXPECT_EQ(at(0, "f_gjje").toDouble(), 75);
+    EXPECT_EQ(at(0, "f_gjsj").toDouble(), 9.75);
+    EXPECT_EQ(at(0, "f_sl").toDouble(), 13);
+    EXPECT_EQ(at(0, "f_zpbz").toString(), QStringLiteral("0"));
+    EXPECT_EQ(at(1, "f_zpbz").toString(), QStringLiteral("1"));
+    for (const char* zero : {"f_gjdj", "f_gjje", "f_gjsj", "f_zhjj"})
+        EXPECT_EQ(at(1, zero).toDouble(), 0) << zero;
+    EXPECT_EQ(at(1, "f_lsje").toDouble(), 7) << "2 at the retail price 3.5";
+    EXPECT_EQ(at(2, "f_spfl").toString(), QStringLiteral("1"));
+
+    // Stored once, in the month tables; with split bills on (the sample's dztqy) the host made the
+    // lines of goods class "1" a second bill under the next number.
+    TSqliteDb db(dbPath, false);
+    const TSqlResult heads = db.Query(QStringLiteral("select f_djh, f_gysbm, f_bmbm from tb202403_spgjzb "
+                                                     "where f_gjlx='5' and f_yhdh='YH8801' order by f_djh"));
+    ASSERT_EQ(heads.Rows.size(), 2);
+    EXPECT_EQ(heads.Rows[0], (QVariantList{number, QStringLiteral("101"), QStringLiteral("0101")}));
+    const QString second = heads.Rows[1].value(0).toString();
+    EXPECT_NE(second, number);
+    const TSqlResult lines =
+        db.Query(QStringLiteral("select f_djh, f_spbm, f_zpbz, f_gjje from tb202403_spgjcb "
+                                "where f_gjlx='5' and f_djh in (?, ?) order by f_djh, f_dnxh"),
+                 {number, second});
+    ASSERT_EQ(lines.Rows.size(), 3);
+    EXPECT_EQ(lines.Rows[0], (QVariantList{number, QStringLiteral("010001"), QStringLiteral("0"), 75.0}));
+    EXPECT_EQ(lines.Rows[1], (QVariantList{number, QStringLiteral("010001"), QStringLiteral("1"), 0.0}));
+    EXPECT_EQ(lines.Rows[2].value(0).toString(), second);
+    EXPECT_EQ(lines.Rows[2].value(1).toString(), QStringLiteral("020001"));
+
+    // The form is ready for the next bill under a number neither bill took.
+    EXPECT_EQ(form->FLines.Count(), 0);
+    EXPECT_TRUE(Cell(BillCol::Goods, 1).isEmpty());
+    const QString next = Box("edtdjh")->text();
+    EXPECT_EQ(next.size(), 10);
+    EXPECT_NE(next, number);
+    EXPECT_NE(next, second);
+    EXPECT_EQ(container.focusWidget(), Box("edtYhdh"));
+
+    // Printed: one PDF file per bill, each with its own number and lines.
+    QStringList pdfs =
+        QDir(prints).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed);
+    ASSERT_EQ(pdfs.size(), 2);
+    const auto pdfText = [&](int i) {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), QDir(prints).filePath(pdfs[i]), QStringLiteral("-")});
+        text.waitForFinished(30000);
+        return QString::fromUtf8(text.readAllStandardOutput());
+    };
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    QString words = pdfText(0);
+    if (!words.contains(number)) { // two files written within the same second
+        pdfs.swapItemsAt(0, 1);
+        words = pdfText(0);
+    }
+    for (const QString& expected : {number, QStringLiteral("红烧牛肉面"), QStringLiteral("YH8801"),
+                                    QStringLiteral("华联食品有限公司"), QStringLiteral("第1页 共1页")})
+        EXPECT_TRUE(words.contains(expected)) << expected.toStdString();
+    EXPECT_FALSE(words.contains(QStringLiteral("洗衣粉")));
+    EXPECT_TRUE(words.contains(QRegularExpression(QStringLiteral("袋\\s+30\\.00"))))
+        << "the quantity in base units beside the base unit\n"
+        << words.toStdString();
+    const QString secondWords = pdfText(1);
+    EXPECT_TRUE(secondWords.contains(second));
+    EXPECT_TRUE(secondWords.contains(QStringLiteral("洗衣粉")));
+
+    const QString png =
+        TestArtifactPath(QStringLiteral("input-saved-bill-%1").arg(QLatin1String(GetParam())));
+    EXPECT_EQ(QProcess::execute(QStringLiteral("pdftoppm"),
+                                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                                 QStringLiteral("-singlefile"), QStringLiteral("-f"), QStringLiteral("1"),
+                                 QDir(prints).filePath(pdfs[0]), png}),
+              0);
+    EXPECT_FALSE(QImage(png + QStringLiteral(".png")).isNull());
 }

@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,7 +84,7 @@ TEST_P(ViewerOnHost, FirstPriorNextAndLastWalkTheBillsOfTheMonthAndStopAtTheEnds
         {Qt::Key_F10, "0000000001", ""}, {Qt::Key_F12, "0000000003", ""},
     };
     for (const auto& s : steps) {
-        SCOPED_TRACE(QTest::toString(s.key));
+        SCOPED_TRACE(QKeySequence(s.key).toString().toStdString());
         boxes.ClearRecords();
         if (!s.message.isEmpty())
             boxes.Then(TModalDriver::Accept());
@@ -94,7 +95,7 @@ TEST_P(ViewerOnHost, FirstPriorNextAndLastWalkTheBillsOfTheMonthAndStopAtTheEnds
     }
     EXPECT_EQ(v->BillLines.Count(), 1);
     v->ui->sgdInput->SetRow(1);
-    EXPECT_EQ(v->ui->sgdInput->Cells(BillCol::Spbm, 1), "010001");
+    EXPECT_EQ(v->ui->sgdInput->Cells(BillCol::Goods, 1), "010001");
 }
 
 TEST_P(ViewerOnHost, PostingDateAndMonthFindTheirBills) {
@@ -204,13 +205,13 @@ TEST_P(ViewerOnHost, SavedBillShowsTheFiguresItWasTypedWith) {
     EXPECT_EQ(v->ui->edtnbgysbm->text(), "199");
     TAdvColumnGrid* g = v->ui->sgdInput;
     const QStringList first = {
-        g->Cells(BillCol::Whole, 1),  g->Cells(BillCol::Loose, 1),    g->Cells(BillCol::Price, 1),
-        g->Cells(BillCol::Amount, 1), g->Cells(BillCol::TaxPrice, 1), g->Cells(BillCol::TaxAmount, 1),
-        g->Cells(BillCol::Tax, 1),    g->Cells(BillCol::Retail, 1),   g->Cells(BillCol::Margin, 1)};
+        g->Cells(BillCol::WholeQty, 1), g->Cells(BillCol::LooseQty, 1),     g->Cells(BillCol::Price, 1),
+        g->Cells(BillCol::Amount, 1),   g->Cells(BillCol::TaxPrice, 1),     g->Cells(BillCol::TaxAmount, 1),
+        g->Cells(BillCol::InputTax, 1), g->Cells(BillCol::RetailAmount, 1), g->Cells(BillCol::Margin, 1)};
     EXPECT_EQ(first, QStringList(
                          {"2.00", "6.00", "2.6000", "78.00", "2.9380", "88.14", "10.14", "105.00", "27.00"}));
     EXPECT_EQ(g->CellColor(0, 2), TColor(8241578)) << "the gift line";
-    EXPECT_EQ(g->Cells(BillCol::Retail, 2), "16.80");
+    EXPECT_EQ(g->Cells(BillCol::RetailAmount, 2), "16.80");
     v->ShowLineDetails(2);
     EXPECT_EQ(v->ui->edtsl_->text(), "17.5%");
     EXPECT_EQ(v->ui->edthjsl_->text(), "6.00");

@@ -88,6 +88,22 @@ TEST(DataPacket, EveryFieldTypeRoundTrips) {
     EXPECT_EQ(again.Data(), written);
 }
 
+TEST(DataPacket, NoncharactersStayApartFromControlCharacters) {
+    const QString value = QStringLiteral("\x01") + QChar(0xFDD0) + QChar(0xFDD1) + QChar(0xFDEF) +
+                          QStringLiteral("\x1f") + QChar(0xD800) + QChar(0xDC01);
+    const QByteArray packet = QByteArray(R"(<DATAPACKET Version="2.0"><METADATA><FIELDS>)"
+                                         R"(<FIELD attrname="s" fieldtype="string.uni" WIDTH="20"/>)"
+                                         R"(</FIELDS></METADATA><ROWDATA><ROW s="&#1;)") +
+                              value.mid(1, 3).toUtf8() + QByteArray("&#x1f;") + value.mid(5).toUtf8() +
+                              QByteArray(R"("/></ROWDATA></DATAPACKET>)");
+    TClientDataSet ds;
+    ds.SetData(packet);
+    EXPECT_EQ(ds.RecordValue(0, 0).toString(), value);
+    TClientDataSet again;
+    again.SetData(ds.Data());
+    EXPECT_EQ(again.RecordValue(0, 0).toString(), value);
+}
+
 TEST(DataPacket, WritesTheExactLayout) {
     TClientDataSet ds;
     ds.FieldDefs.Add(QStringLiteral("code"), ftString, 10);

@@ -297,15 +297,15 @@ TEST(ReportOutput, PrintWithoutPrinterWritesAPdfThatRenders) {
     EXPECT_THROW(report.PrepareReport(), ERMReportError); // the bill template needs the whole print data set
     lines.Close();
     lines.FieldDefs.Clear();
-    for (const char* name : {"f_spbm", "f_spmc", "f_ggxh", "f_jldw", "f_dqrq"})
+    for (const char* name : {"f_spbm", "f_spmc", "f_ggxh", "f_jldw", "f_bzjldw", "f_dqrq"})
         lines.FieldDefs.Add(QLatin1String(name), ftString, 60);
     for (const char* name : {"f_gjsl", "f_gjdj", "f_gjje", "f_sl", "f_gjsj", "f_hsje", "f_lsdj", "f_lsje"})
         lines.FieldDefs.Add(QLatin1String(name), ftFloat);
     lines.CreateDataSet();
+    lines.AppendRecord({"100001", "可口可乐 330ml", "330ml", "罐", "罐", "2027-06-30", 24, 1.5, 36, 17, 6.12,
+                        42.12, 2.5, 60});
     lines.AppendRecord(
-        {"100001", "可口可乐 330ml", "330ml", "罐", "2027-06-30", 24, 1.5, 36, 17, 6.12, 42.12, 2.5, 60});
-    lines.AppendRecord(
-        {"100002", "农夫山泉 550ml", "550ml", "瓶", "--", 12, 0.8, 9.6, 13, 1.25, 10.85, 1.5, 18});
+        {"100002", "农夫山泉 550ml", "550ml", "瓶", "瓶", "--", 12, 0.8, 9.6, 13, 1.25, 10.85, 1.5, 18});
     report.SetVariable(QStringLiteral("djh"), QStringLiteral("0000000012"));
     report.SetVariable(QStringLiteral("zdrq"), QStringLiteral("2026-12-12"));
     report.SetVariable(QStringLiteral("gysmc"), QStringLiteral("华润饮料有限公司"));

@@ -1,0 +1,231 @@
+// The detail query over 12 month tables of 100,000 bill lines each (one bill in ten a
+// substitute-distribution bill, so 120,000 lines answer): from F2 in the query form to the filled grid
+// through the reference host's server object, against the same SQL run bare on SQLite.
+#include "AdvDBEh.h"
+#include "HostSchema.h"
+#include "HostServer.h"
+#include "SqlDialect.h"
+#include "Subdist2Exports.h"
+#include "UnitBaseForm.h"
+#include "UnitSubdistBillSearch.h"
+#include "global.h"
+#include "ui_UnitSubdistBillSearch.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "BenchMain.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int Months = 12;
+constexpr int LinesPerMonth = 100000;
+constexpr int LinesPerBill = 10;
+const QDate Day(2024, 3, 31);
+const QDate FirstDay(2023, 4, 1);
+
+void Exec(sqlite3* db, const QByteArray& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK)
+        qFatal("%s: %s", sql.constData(), error);
+}
+
+QString MakeDatabase(const QTemporaryDir& dir) {
+    const QString path = dir.filePath(QStringLiteral("months.db"));
+    CreateSampleDatabase(path, Day);
+    {
+        TSqliteDb db(path, false);
+        for (QDate m = FirstDay; m <= Day; m = m.addMonths(1))
+            CreateMonthTables(db, PeriodOf(m));
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    Exec(db, "begin");
+    Exec(db, "update tbSysMsg set f_csz='202304' where f_csmc='qyny'");
+    const char* goods[] = {"010001", "010002", "010003", "020001", "020002"};
+    for (int m = 0; m < Months; ++m) {
+        const QDate month = FirstDay.addMonths(m);
+        const QByteArray period = PeriodOf(month).toLatin1();
+        Exec(db, "delete from tb" + period + "_spgjzb");
+        Exec(db, "delete from tb" + period + "_spgjcb");
+        sqlite3_stmt* head = nullptr;
+        sqlite3_prepare_v2(
+            db,
+            QByteArray("insert into tb" + period +
+                       "_spgjzb (f_djh, f_bmbm, f_gjlx, f_bmmc, f_zdrq, f_rzrq, f_zdrbm, f_zdrmc, f_yhdh, "
+                       "f_gysbm, f_gysmc, f_nbgysbm) values (?, '0101', ?, '中山路店', ?, ?, '0001', '张三', "
+                       "'YH01', '101', '华联食品有限公司', '199')")
+                .constData(),
+            -1, &head, nullptr);
+        sqlite3_stmt* line = nullptr;
+        sqlite3_prepare_v2(
+            db,
+            QByteArray(
+                "insert into tb" + period +
+                "_spgjcb (f_djh, f_bmbm, f_gjlx, f_dnxh, f_spbm, f_gjsl, f_gjdj, f_gjje, f_gjsj, f_sl, "
+                "f_lsdj, f_lsje, f_zpbz, f_ysbz) values (?, '0101', ?, ?, ?, ?, 2.5, ?, ?, 13, 3.5, ?, "
+                "'0', '')")
+                .constData(),
+            -1, &line, nullptr);
+        for (int b = 0; b < LinesPerMonth / LinesPerBill; ++b) {
+            const QByteArray billNo = QByteArray::number(b + 1).rightJustified(10, '0');
+            const char* kind = b % 10 == 0 ? "5" : "1";
+            const QByteArray day = month.addDays(b % month.daysInMonth()).toString("yyyyMMdd").toLatin1();
+            sqlite3_bind_text(head, 1, billNo.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(head, 2, kind, -1, SQLITE_STATIC);
+            sqlite3_bind_text(head, 3, day.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(head, 4, day.constData(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(head) != SQLITE_DONE)
+                qFatal("head: %s", sqlite3_errmsg(db));
+            sqlite3_reset(head);
+            for (int l = 0; l < LinesPerBill; ++l) {
+                const double qty = 1 + (b + l) % 40;
+                sqlite3_bind_text(line, 1, billNo.constData(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(line, 2, kind, -1, SQLITE_STATIC);
+                sqlite3_bind_int(line, 3, l + 1);
+                sqlite3_bind_text(line, 4, goods[l % 5], -1, SQLITE_STATIC);
+                sqlite3_bind_double(line, 5, qty);
+                sqlite3_bind_double(line, 6, qty * 2.5);
+                sqlite3_bind_double(line, 7, qty * 2.5 * 0.13);
+                sqlite3_bind_double(line, 8, qty * 3.5);
+                if (sqlite3_step(line) != SQLITE_DONE)
+                    qFatal("line: %s", sqlite3_errmsg(db));
+                sqlite3_reset(line);
+            }
+        }
+        sqlite3_finalize(head);
+        sqlite3_finalize(line);
+    }
+    Exec(db, "commit");
+    sqlite3_close(db);
+    return path;
+}
+
+struct Fixture {
+    QTemporaryDir Dir;
+    QString Path = MakeDatabase(Dir);
+    TComPtr<THostServer> Server = THostServer::Open(Path, QStringLiteral("SQLSERVER"));
+    QWidget Window;
+    TFrmSubdist2BillSearch* Form = nullptr;
+
+    Fixture() {
+        Server->SetClock(QDateTime(Day, QTime(10, 0)));
+        Server->SetOperator(QStringLiteral("0001"));
+        Window.resize(1200, 700);
+        Window.show();
+        const QByteArray user = QByteArray(1, char(4)) + "0001";
+        GetVeyraFormBillSearch(WindowHandle(&Window), WindowHandle(&Window),
+                               reinterpret_cast<const unsigned char*>(user.constData()),
+                               WindowHandle(&Window), Server.get());
+        QCoreApplication::processEvents();
+        Form = FrmSubdist2BillSearch.data();
+        if (!Form)
+            qFatal("the query form did not open");
+        Form->ui->edtrzrq_b->setDate(FirstDay);
+        Form->ui->edtrzrq_e->setDate(Day);
+    }
+    ~Fixture() {
+        delete FrmSubdist2BillSearch.data();
+        FinalizeBaseFormUnit();
+    }
+};
+
+std::unique_ptr<Fixture> TheFixture;
+Fixture& Shared() {
+    if (!TheFixture)
+        TheFixture = std::make_unique<Fixture>();
+    return *TheFixture;
+}
+
+// The IsNull the host registers, for the bare connection.
+void IsNull(sqlite3_context* c, int, sqlite3_value** v) {
+    sqlite3_result_value(c, sqlite3_value_type(v[0]) == SQLITE_NULL ? v[1] : v[0]);
+}
+
+int RunBare(sqlite3* db, const QByteArray& sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+        qFatal("bare: %s", sqlite3_errmsg(db));
+    int rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+void BM_DetailQueryOverTwelveMonths(benchmark::State& state) {
+    Fixture& f = Shared();
+    constexpr int Expected = Months * LinesPerMonth / 10;
+    TBillSearchRequest request;
+    request.DbType = QStringLiteral("SQLSERVER");
+    request.StartDate = FirstDay.toString(QStringLiteral("yyyyMMdd"));
+    request.EndDate = Day.toString(QStringLiteral("yyyyMMdd"));
+    const QByteArray sql = AdaptSql(BuildBillSearchSql(request), TSqlDialect::SqlServer).Sql.toUtf8();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(f.Path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_create_function(db, SqlFnIsNull, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &IsNull, nullptr,
+                            nullptr);
+    // The condition dialog is confirmed as it stands as soon as it shows.
+    QTimer confirm;
+    QObject::connect(&confirm, &QTimer::timeout, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                if (b->objectName() == QLatin1String("btnOK"))
+                    b->click();
+    });
+    confirm.start(1);
+    qint64 formNs = 0;
+    qint64 bareNs = 0;
+    qint64 hostNs = 0;
+    qint64 fillNs = 0;
+    const QByteArray fullSql = BuildBillSearchSql(request).toUtf8();
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        f.Form->cdspass.Close();
+        clock.start();
+        QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+        QApplication::sendEvent(f.Form->ui->dgdView, &f2);
+        formNs += clock.nsecsElapsed();
+        if (f.Form->cdspass.RecordCount() != Expected)
+            state.SkipWithError("the grid did not fill");
+        clock.start();
+        const int rows = RunBare(db, sql);
+        bareNs += clock.nsecsElapsed();
+        if (rows != Expected)
+            state.SkipWithError("the bare query found another number of rows");
+        // The shares of the form's time: the host's answer, and the data set reading it.
+        clock.start();
+        QVariant result;
+        ICoorDisp(f.Server.get()).OpenRecordset(QString::fromUtf8(fullSql), result);
+        hostNs += clock.nsecsElapsed();
+        clock.start();
+        TADODataSet copy;
+        copy.SetRecordset(VarToRecordset(result).get());
+        fillNs += clock.nsecsElapsed();
+    }
+    sqlite3_close(db);
+    const double n = double(state.iterations());
+    state.counters["form_ms"] = formNs / n / 1e6;
+    state.counters["bare_ms"] = bareNs / n / 1e6;
+    state.counters["ratio"] = double(formNs) / double(bareNs);
+    state.counters["host_ms"] = hostNs / n / 1e6;
+    state.counters["fill_ms"] = fillNs / n / 1e6;
+}
+
+} // namespace
+
+BENCHMARK(BM_DetailQueryOverTwelveMonths)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv) {
+    return RunWidgetBenchmarks(argc, argv, [] { TheFixture.reset(); });
+}

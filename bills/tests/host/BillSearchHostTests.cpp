@@ -1,0 +1,226 @@
+// The detail and summary query on the reference host's sample database in both dialects: the texts the
+// form builds run through the dialect adapter, and the form's results add up to the month tables.
+
+#include "AdvDBEh.h"
+#include "BillSearchSql.h"
+#include "HostFixture.h"
+#include "ModalDriver.h"
+#include "SqlCases.h"
+#include "Subdist2Exports.h"
+#include "TestArtifacts.h"
+#include "UnitBaseForm.h"
+#include "UnitSubdistBillSearch.h"
+#include "ui_UnitSubdistBillSearch.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QString formSql(int mode, bool db2, bool split = false, const QString& condition = QString()) {
+    TBillSearchRequest q;
+    q.DbType = db2 ? QStringLiteral("DB2") : QStringLiteral("SQLSERVER");
+    q.Mode = mode;
+    q.ByBatch = split;
+    q.BySubCode = split;
+    q.StartDate = QStringLiteral("20240201");
+    q.EndDate = QStringLiteral("20240315");
+    q.Condition = condition;
+    return BuildBillSearchSql(q);
+}
+
+QList<TSqlCase> billSearchCases() {
+    const QString milkOfHualian =
+        QStringLiteral("( spda.f_spmc LIKE '%奶%' ) And ( csda.f_csmc LIKE '%华联%' )");
+    return {
+        {"detail lines over two months",
+         formSql(0, false),
+         formSql(0, true),
+         10,
+         {{"f_djh", "0000000001"}, {"f_rzrq", "20240210"}}},
+        {"goods summary over two months",
+         formSql(1, false),
+         formSql(1, true),
+         5,
+         {{"f_spbm", "010001"}, {"f_gjsl", "90"}, {"f_gjzsl", "3"}, {"f_gjlsl", "18"}}},
+        {"goods summary per batch and sub-code under a condition",
+         formSql(1, false, true, milkOfHualian),
+         formSql(1, true, true, milkOfHualian),
+         1,
+         {{"f_spph", "B001"}, {"f_scrq", "20240205"}, {"f_phhs", "是"}, {"f_gjsl", "36"}}},
+        {"summary by bill",
+         formSql(2, false),
+         formSql(2, true),
+         5,
+         {{"f_djh", "0000000001"}, {"f_rzrq", "20240210"}, {"f_nbgysmc", "总部内部供应商"}}},
+        {"summary by bill maker",
+         formSql(3, false),
+         formSql(3, true),
+         2,
+         {{"f_zdrbm", "0001"}, {"f_gjsl", "126"}}},
+        {"summary by bill date", formSql(4, false), formSql(4, true), 5, {{"f_zdrq", "20240210"}}},
+        {"summary by posting date", formSql(5, false), formSql(5, true), 5, {{"f_rzrq", "20240210"}}},
+        {"summary by department",
+         formSql(6, false),
+         formSql(6, true),
+         3,
+         {{"f_bmbm", "0101"}, {"f_bmmc", "中山路店"}}},
+        {"summary by supplier",
+         formSql(7, false),
+         formSql(7, true),
+         3,
+         {{"f_gysbm", "101"}, {"f_gjsl", "126"}, {"f_gjzsl", "6"}}},
+    };
+}
+
+class BillSearchSqlOnHost : public HostFixture {};
+
+// The form opened through its export on the host's server object.
+class BillSearchOnHost : public HostFixture, public testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        server = OpenServer(QString::fromLatin1(GetParam()));
+        container.resize(1000, 640);
+        container.show();
+        const QByteArray user = QByteArray(1, char(4)) + "0001";
+        GetVeyraFormBillSearch(WindowHandle(&container), WindowHandle(&container),
+                               reinterpret_cast<const unsigned char*>(user.constData()),
+                               WindowHandle(&container), server.get());
+        QCoreApplication::processEvents();
+        form = FrmSubdist2BillSearch.data();
+    }
+    void TearDown() override {
+        if (FrmSubdist2BillSearch)
+            delete FrmSubdist2BillSearch.data();
+        FinalizeBaseFormUnit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Runs the mode over the two sample months with the condition dialog confirmed as it stands.
+    void run(int mode) {
+        form->ui->CBselect->setCurrentIndex(mode);
+        form->CBselectChange();
+        form->ui->edtrzrq_b->setDate(QDate(2024, 2, 1));
+        form->ui->edtrzrq_e->setDate(SampleDay);
+        boxes.Then([](QWidget* dialog) {
+            for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                if (b->objectName() == QLatin1String("btnOK"))
+                    b->click();
+        });
+        QTest::keyClick(form->ui->dgdView, Qt::Key_F2);
+    }
+    double resultSum(const char* field) {
+        return form->cdspass.FieldSum(form->cdspass.FieldByName(QLatin1String(field))->Index());
+    }
+
+    TComPtr<THostServer> server;
+    TModalDriver boxes;
+    QWidget container;
+    TFrmSubdist2BillSearch* form = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(Dialects, BillSearchOnHost, testing::Values("SQLSERVER", "DB2"));
+
+} // namespace
+
+TEST_F(BillSearchSqlOnHost, TextsRunInBothDialects) {
+    RunSqlCases(Db(), billSearchCases());
+}
+
+TEST_P(BillSearchOnHost, EveryModeAddsUpToTheMonthTables) {
+    ASSERT_NE(form, nullptr);
+    // The lines of the range straight from the month tables.
+    double qty = 0, amount = 0, taxed = 0, retail = 0;
+    int lines = 0;
+    QSet<QString> goods, bills, makers, billDates, postingDates, departments, suppliers;
+    for (const char* month : {"202402", "202403"}) {
+        const TSqlResult r = Db().Query(
+            QStringLiteral(
+                "select zb.f_djh, zb.f_bmbm, zb.f_zdrbm, zb.f_zdrq, zb.f_rzrq, zb.f_gysbm, cb.f_gjsl, "
+                "cb.f_gjje, cb.f_gjsj, cb.f_lsje, cb.f_spbm from tb%1_spgjzb zb join tb%1_spgjcb cb on "
+                "zb.f_djh=cb.f_djh and zb.f_bmbm=cb.f_bmbm and zb.f_gjlx=cb.f_gjlx where zb.f_gjlx='5' "
+                "and zb.f_rzrq between '20240201' and '20240315'")
+                .arg(QLatin1String(month)));
+        for (const QVariantList& row : r.Rows) {
+            ++lines;
+            bills << QLatin1String(month) + row[0].toString() + '/' +
+                         row[1].toString(); // numbers restart monthly
+            makers << row[2].toString();
+            billDates << row[3].toString();
+            postingDates << row[4].toString();
+            departments << row[1].toString();
+            suppliers << row[5].toString();
+            goods << row[10].toString();
+            qty += row[6].toDouble();
+            amount += row[7].toDouble();
+            taxed += row[7].toDouble() + row[8].toDouble();
+            retail += row[9].toDouble();
+        }
+    }
+    ASSERT_GT(lines, 0);
+    const int expectedRows[] = {lines,
+                                int(goods.size()),
+                                int(bills.size()),
+                                int(makers.size()),
+                                int(billDates.size()),
+                                int(postingDates.size()),
+                                int(departments.size()),
+                                int(suppliers.size())};
+    for (int mode = 0; mode < BillSearchModeCount; ++mode) {
+        SCOPED_TRACE(mode);
+        run(mode);
+        ASSERT_EQ(boxes.Unexpected(), 0);
+        ASSERT_EQ(boxes.Count(), 1) << "only the condition dialog: " << boxes.Last().Text.toStdString();
+        boxes.ClearRecords();
+        EXPECT_EQ(form->cdspass.RecordCount(), expectedRows[mode]);
+        EXPECT_NEAR(resultSum("f_gjsl"), qty, 1e-6);
+        EXPECT_NEAR(resultSum("f_gjje"), amount, 1e-6);
+        EXPECT_NEAR(resultSum("f_hsje"), taxed, 1e-6);
+        EXPECT_NEAR(resultSum("f_lsje"), retail, 1e-6);
+        EXPECT_NEAR(
+            form->ui->dgdView->FooterSum(form->ui->dgdView->Columns().FindByFieldName("f_gjsl")->Index()),
+            qty, 1e-6);
+    }
+}
+
+TEST_P(BillSearchOnHost, ScreenshotOfADetailResult) {
+    ASSERT_NE(form, nullptr);
+    run(0);
+    ASSERT_GT(form->cdspass.RecordCount(), 0);
+    form->btnShowClick();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(container.grab().save(TestArtifactPath(
+        QStringLiteral("billsearch-%1.png").arg(QString::fromLatin1(GetParam()).toLower()))));
+}
+
+TEST_P(BillSearchOnHost, DoubleClickOpensTheBillOfTheRowInTheMonthOfItsPosting) {
+    ASSERT_NE(form, nullptr);
+    run(0);
+    boxes.ClearRecords();
+    ASSERT_TRUE(form->cdspass.Locate("f_rzrq", {QStringLiteral("20240302")}));
+    const QString billNo = form->cdspass.FieldByName("f_djh")->AsString();
+    const int recNo = form->cdspass.RecNo();
+    QString shownBill, shownMonth, shownDept;
+    boxes.Then([&](QWidget* viewer) {
+        shownBill = viewer->findChild<QLineEdit*>("edtdjh")->text();
+        shownMonth = viewer->findChild<QLineEdit*>("edtMonth")->text();
+        shownDept = viewer->findChild<QLineEdit*>("edtbmbm")->text();
+        QTest::keyClick(viewer, Qt::Key_Escape);
+    });
+    form->dgdViewDblClick();
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(shownBill, billNo);
+    EXPECT_EQ(shownMonth, "202403-");
+    EXPECT_EQ(shownDept, form->cdspass.FieldByName("f_bmbm")->AsString());
+    EXPECT_EQ(form->cdspass.RecNo(), recNo) << "the query form is left as it was";
+    EXPECT_EQ(form->cdspass.RecordCount(), 10);
+    EXPECT_FALSE(QApplication::overrideCursor());
+
+    // Summaries by anything but the bill open nothing.
+    run(3);
+    boxes.ClearRecords();
+    form->dgdViewDblClick();
+    EXPECT_EQ(boxes.Count(), 0);
+}

@@ -1,0 +1,82 @@
+// The data packet loader on any bytes: it loads or refuses with EDatabaseError; what it loads
+// writes a packet that loads to the same values and writes the very same bytes again. The bytes
+// as a text value, too, written into a packet, load back as that text (U+FFFE and U+FFFF, which no
+// XML character can carry, as U+FFFD, as the writer writes them).
+#include "DataPacket.h"
+#include "SysUtils.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void check(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "PacketFuzz: %s\n", what);
+        std::abort();
+    }
+}
+
+std::vector<int> allRows(const TRowStore& store) {
+    std::vector<int> rows(size_t(store.RowCount()));
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = int(i);
+    return rows;
+}
+
+bool sameDefs(const std::vector<TFieldDef>& a, const std::vector<TFieldDef>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].Name != b[i].Name || a[i].DataType != b[i].DataType || a[i].Required != b[i].Required)
+            return false;
+    return true;
+}
+
+void textRoundTrip(const QString& text) {
+    const std::vector<TFieldDef> defs = {TFieldDef{QStringLiteral("s"), ftWideString}};
+    TRowStore store;
+    store.Reset(1);
+    store.SetText(store.AddRow(), 0, text);
+    const QByteArray written = WriteDataPacket(defs, store, {0});
+    const TDataPacket loaded = ReadDataPacket(written);
+    QString expected = text;
+    expected.replace(QChar(0xFFFE), QChar::ReplacementCharacter)
+        .replace(QChar(0xFFFF), QChar::ReplacementCharacter);
+    if (loaded.Store.RowCount() != 1 || loaded.Store.Text(0, 0) != expected) {
+        std::fprintf(stderr, "%s\n", written.toHex(' ').constData());
+        for (const QChar c : loaded.Store.Text(0, 0))
+            std::fprintf(stderr, "%04x ", c.unicode());
+        check(false, "a text does not load back");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    textRoundTrip(QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)));
+    TDataPacket first;
+    try {
+        first = ReadDataPacket(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    } catch (const EDatabaseError&) {
+        return 0;
+    }
+    const QByteArray written = WriteDataPacket(first.Defs, first.Store, allRows(first.Store));
+    TDataPacket second;
+    try {
+        second = ReadDataPacket(written);
+    } catch (const EDatabaseError& e) {
+        std::fprintf(stderr, "%s\n%s\n", e.what(), written.constData());
+        check(false, "a written packet does not load");
+    }
+    check(sameDefs(first.Defs, second.Defs), "the fields changed");
+    check(first.Store.RowCount() == second.Store.RowCount(), "the row count changed");
+    for (int r = 0; r < first.Store.RowCount(); ++r)
+        for (int f = 0; f < int(first.Defs.size()); ++f)
+            check(CellValue(first.Store, first.Defs[size_t(f)], r, f) ==
+                      CellValue(second.Store, second.Defs[size_t(f)], r, f),
+                  "a value changed");
+    check(WriteDataPacket(second.Defs, second.Store, allRows(second.Store)) == written,
+          "the packet is written otherwise the second time");
+    return 0;
+}
