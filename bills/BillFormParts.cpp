@@ -98,7 +98,7 @@ bool FilterBillFormEvent(TFrmBase* form, QObject* watched, QEvent* e, const TBil
 }
 
 void WireBillGrid(QWidget* form, TAdvColumnGrid* grid, TBillLineEntry& entry, std::function<bool()> ready,
-                  std::function<void()> onEnter) {
+                  std::function<void()> onEnter, std::function<void(int row)> rowSelected) {
     grid->Navigation.AdvanceOnEnter = true;
     grid->OnKeyDown = [&entry, ready](QWidget*, int& key, Qt::KeyboardModifiers shift) {
         if (ready())
@@ -111,8 +111,11 @@ void WireBillGrid(QWidget* form, TAdvColumnGrid* grid, TBillLineEntry& entry, st
     grid->OnCanEditCell = [&entry](TAdvColumnGrid*, int row, int col, bool& canEdit) {
         entry.CanEditCell(row, col, canEdit);
     };
-    grid->OnSelectCell = [&entry](TAdvColumnGrid*, int col, int row, bool& canSelect) {
+    grid->OnSelectCell = [&entry, grid, rowSelected](TAdvColumnGrid*, int col, int row, bool& canSelect) {
+        const int from = grid->Row();
         entry.SelectCell(col, row, canSelect);
+        if (canSelect && row != from && rowSelected)
+            rowSelected(row);
     };
     grid->OnEnter = [form, onEnter](QWidget*) { GuardEvent(form, onEnter); };
 }

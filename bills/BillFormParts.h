@@ -263,8 +263,9 @@ void InstallBillFormKeys(TFrmBase* form, QObject* filter, TAdvColumnGrid* grid,
                          std::function<void(int& key, Qt::KeyboardModifiers shift)> formKeyDown);
 
 // Hands the bill grid's events to the line machinery; keys only once the form has its service.
+// rowSelected runs when the cursor has moved to another row.
 void WireBillGrid(QWidget* form, TAdvColumnGrid* grid, TBillLineEntry& entry, std::function<bool()> ready,
-                  std::function<void()> onEnter);
+                  std::function<void()> onEnter, std::function<void(int row)> rowSelected = {});
 
 // The lending of a bill form to the line machinery, alike in both forms; each form's policy adds
 // what it does differently.

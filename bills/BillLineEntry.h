@@ -45,6 +45,12 @@ public:
     virtual bool PromptShelfLife(int row) = 0;
     // The return-price history of a line that turned negative: true when it opened.
     virtual bool ShowReturnPriceHistory(int row) = 0;
+    // Enter in the production-date column: true lets the cursor move on.
+    virtual bool ApplyProductionDate(const QString& text, int row) {
+        (void)text;
+        (void)row;
+        return true;
+    }
 
     // Where the editing form differs.
     virtual bool LinesLocked() const { return false; }
@@ -91,6 +97,8 @@ public:
     void GoodsLookup(int col);
     void RestoreGoodsCells(int startCol);
     bool TakeSubCodeBarcode(int index);
+    // The goods just taken on `row` becomes a gift: no purchase price or amount.
+    void MarkGift(int row);
 
     // ---- lines -------------------------------------------------------------------------------------
     void InsertLine();

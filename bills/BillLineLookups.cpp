@@ -82,6 +82,15 @@ void TBillLineEntry::KeyDown(int& key, Qt::KeyboardModifiers) {
     case BillCol::Batch:
         BatchLookup();
         break;
+    case BillCol::ProdDate:
+        if (HasLine(row) && !State.InsertPending) {
+            Grid->Navigation.AdvanceOnEnter = false;
+            key = 0;
+            if (Policy.ApplyProductionDate(Trim(Grid->Cells(BillCol::ProdDate, row)), row))
+                FocusNextEditableCell(Grid, BillCol::SubCode);
+            Grid->Navigation.AdvanceOnEnter = true;
+        }
+        break;
     case BillCol::SubCode:
     case BillCol::SubName:
         SubCodeLookup(col);
@@ -313,6 +322,8 @@ void TBillLineEntry::GoodsLookup(int col) {
     }
     line->FZpbz = gift;
     Policy.MarkLineColour(row, gift);
+    if (gift)
+        MarkGift(row);
     Policy.ShowLineDetails(row);
 
     int next = BillCol::LooseQty;
@@ -325,6 +336,18 @@ void TBillLineEntry::GoodsLookup(int col) {
         next = line->FLsdj == 0 ? BillCol::Amount : byPackages ? BillCol::WholeQty : BillCol::LooseQty;
     FocusNextEditableCell(Grid, next);
     Grid->Navigation.AdvanceOnEnter = true;
+}
+
+void TBillLineEntry::MarkGift(int row) {
+    if (!HasLine(row))
+        return;
+    Policy.SetGiftDown(true);
+    Policy.MarkLineColour(row, true);
+    for (int col : {BillCol::Price, BillCol::TaxPrice})
+        Grid->SetCells(col, row, FormatFloat(PriceFormat, 0));
+    for (int col : {BillCol::Amount, BillCol::TaxAmount, BillCol::InputTax})
+        Grid->SetCells(col, row, FormatFloat(AmountFormat, 0));
+    LineOf(row)->FZpbz = true;
 }
 
 bool TBillLineEntry::IsChainUnitType() const {

@@ -258,7 +258,7 @@ void TFZHSClass::PaintLine(int index, TInCounterRecords* lines) {
     cell(FzhsColSubName, line->FZmmc);
 
     // The input tax and the margin give the cost away as well as the prices and amounts do.
-    if (!FCostVisible && line->FLsdj != 0) {
+    if (!FCostVisible && line->FLsdj != 0 && !(FStorePriced && FStorePriced(line->FSpbm))) {
         cell(14, PriceMask);
         cell(16, PriceMask);
         for (int col : {15, 17, 18, 20})

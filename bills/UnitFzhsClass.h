@@ -74,10 +74,12 @@ public:
     QPointer<QProgressBar> FGauge;              // the progress panel's gauge
     QPointer<QAbstractButton> FSampleButton;    // the form's sampling button; down: sampling mode
     bool FCostVisible = false;                  // the operator may see cost prices
-    TsysmsgInfo FSysInfo;                       // copy of the form's system parameters
-    TManufacturerInfo FSupplier;                // the bill's supplier, kept by a batch entry
-    QString FChainCode;                         // kept for the forms, read by nobody here
-    QPointer<QWidget> FShelfLifePanel;          // kept for the forms, read by nobody here
+    // Goods whose purchase price the stores set themselves: never masked.
+    std::function<bool(const QString& goods)> FStorePriced;
+    TsysmsgInfo FSysInfo;              // copy of the form's system parameters
+    TManufacturerInfo FSupplier;       // the bill's supplier, kept by a batch entry
+    QString FChainCode;                // kept for the forms, read by nobody here
+    QPointer<QWidget> FShelfLifePanel; // kept for the forms, read by nobody here
 };
 
 class TFZHSClass : public TFzhsBaseClass {

@@ -182,15 +182,17 @@ QString TReturnPriceHistory::Command(const QString& period, const QString& suppl
 }
 
 bool TReturnPriceHistory::Query(const ICoorDisp& server, const QString& period, const QString& supplier,
-                                int months, QVariant& errors) {
+                                int months, QVariant& errors, TClientDataSet* rows) {
     QVariant result;
     if (!server.QueryGoodsHistory(ghkPurchasePrices, result, Command(period, supplier, months))) {
         errors = result;
         return false;
     }
-    TClientDataSet rows;
-    rows.SetData(result.toByteArray());
-    TakeRows(rows);
+    TClientDataSet own;
+    TClientDataSet& loaded = rows ? *rows : own;
+    loaded.Close();
+    loaded.SetData(result.toByteArray());
+    TakeRows(loaded);
     return true;
 }
 

@@ -57,9 +57,9 @@ public:
     // The command of the history query for the line's goods.
     QString Command(const QString& period, const QString& supplier, int months) const;
     // Asks the host; false with the error list in `errors` when the call fails. A history without rows
-    // keeps the items listed before.
+    // keeps the items listed before. The packet is loaded into `rows` when given.
     bool Query(const ICoorDisp& server, const QString& period, const QString& supplier, int months,
-               QVariant& errors);
+               QVariant& errors, TClientDataSet* rows = nullptr);
     // Each distinct price once, with the date of its first row, in the order of the rows.
     void TakeRows(TClientDataSet& rows);
     const QList<TPriceHistoryItem>& Items() const { return FItems; }

@@ -3,6 +3,7 @@
 #include "AdvColumnGrid.h"
 #include "BillFormParts.h"
 #include "BillLineEntry.h"
+#include "BillLinePanels.h"
 #include "Forms.h"
 #include "ListView.h"
 #include "RMReport.h"
@@ -27,6 +28,8 @@ TFrmSubdist2Input::TFrmSubdist2Input(QWidget* owner) : TFrmBase(owner), ui(new U
     SetUpLineEntry();
     SetUpPrinting();
     ConnectHandlers();
+    // after the form's key filter, so that the panels see their keys first
+    SetUpPanels();
 }
 
 TFrmSubdist2Input::~TFrmSubdist2Input() {

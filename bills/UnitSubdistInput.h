@@ -20,6 +20,7 @@ namespace Ui {
 class TFrmSubdist2Input;
 }
 class TBillLineEntry;
+class TBillLinePanels;
 class TBillLinePolicy;
 class TFZHSClass;
 struct TBillPrintJob;
@@ -66,10 +67,9 @@ public:
     void btnInsertClick();
     void btnDeleteClick();
     void sgdInputEnter();
-    // Wired by order call-up and the shelf-life features.
-    void btnCjClick() {}
-    void btndddClick() {}
-    void btnbzqClick() {}
+    void btnCjClick();
+    void btndddClick();
+    void btnbzqClick();
 
     // ---- saving and printing (UnitSubdistInputSave.cpp) ---------------------------------------------
     void btnSaveBillClick();
@@ -79,6 +79,12 @@ public:
     void PrintBill(bool Direct);
     void btnhandClick();
     void sgdInputGetAlignment(int ARow, int ACol, Qt::Alignment& Alignment) const;
+
+    // ---- panels, order call-up and batch entry (UnitSubdistInputPanels.cpp) --------------------------
+    void ImportOrderLines(const QString& OrderDept, const QString& OrderNo);
+    void btnOkClick();
+    void OpenBatchEntry(); // F5
+    std::unique_ptr<TBillLinePanels> FPanels;
 
     // True while a pick list or the shelf-life panel is open: the tool-bar commands then wait, so
     // that nothing moves the line the list or panel is about to write into.
@@ -120,6 +126,8 @@ protected:
 private:
     void SetUpGrid();
     void SetUpLineEntry();
+    void SetUpPanels();
+    void PaintImportedLines(const QString& OrderNo);
     void SetUpPrinting();
     // The host's next bill number into the bill-number box; false (and CreateFailed) on refusal.
     bool TakeNewBillNo();

@@ -88,6 +88,8 @@ void TFrmSubdist2Input::HeadKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModif
             ClickIfEnabled(ui->btnExit);
         else if (Key == Qt::Key_F3)
             ClickIfEnabled(ui->btnYy);
+        else if (Key == Qt::Key_F5)
+            OpenBatchEntry();
         else if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && ui->pnlInfo->isVisible() &&
                  ui->btnOk->isEnabled())
             ui->btnOk->click();

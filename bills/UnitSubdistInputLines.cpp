@@ -3,6 +3,7 @@
 #include "AdvColumnGrid.h"
 #include "BillFormParts.h"
 #include "BillLineEntry.h"
+#include "BillLinePanels.h"
 #include "Dialogs.h"
 #include "Forms.h"
 #include "UnitBillpub.h"
@@ -16,6 +17,11 @@ class TInputLinePolicy : public TBillFormLinePolicy<TFrmSubdist2Input, Ui::TFrmS
 public:
     using TBillFormLinePolicy::TBillFormLinePolicy;
     bool StorePriced(const QString& goodsCode) const override { return F->IsStorePricedGoods(goodsCode); }
+    bool PromptShelfLife(int row) override { return F->ShowShelfLifePanel(row); }
+    bool ShowReturnPriceHistory(int row) override { return F->FPanels->ShowReturnPriceHistory(row); }
+    bool ApplyProductionDate(const QString& text, int row) override {
+        return F->FPanels->ApplyProductionDate(text, row);
+    }
 };
 
 } // namespace
@@ -29,7 +35,8 @@ void TFrmSubdist2Input::SetUpLineEntry() {
     FLineEntry->ListParent = ui->PnlInput;
 
     WireBillGrid(
-        this, ui->sgdInput, *FLineEntry, [this] { return FVeyra != nullptr; }, [this] { sgdInputEnter(); });
+        this, ui->sgdInput, *FLineEntry, [this] { return FVeyra != nullptr; }, [this] { sgdInputEnter(); },
+        [this](int row) { FPanels->RowSelected(row); });
 }
 
 void TFrmSubdist2Input::sgdInputEnter() {

@@ -173,13 +173,13 @@ bool TAdvCustomDBGridEh::ExecuteFilter(const QString& caption, const QString& re
             ds->SetFilterText(exclude.Filter);
             ds->SetFiltered(true);
             const TField* field = ds->FieldByName(exclude.Field);
-            const bool isText = field->DataType() == ftString || field->DataType() == ftWideString;
+            const bool number = IsNumericField(field);
             std::set<QString> seen;
             QStringList terms;
             for (ds->First(); !ds->Eof(); ds->Next()) {
                 const QString value = field->AsString();
                 if (seen.insert(value).second)
-                    terms << exclude.Field + QStringLiteral("<>") + (isText ? QuotedStr(value) : value);
+                    terms << exclude.Field + QStringLiteral("<>") + (number ? value : QuotedStr(value));
             }
             const QString replacement =
                 terms.isEmpty() ? QStringLiteral("1=1")

@@ -8,42 +8,10 @@
 #include "UnitChooseFields.h"
 #include "UnitColorScheme.h"
 
-#include <QKeyEvent>
-#include <QScreen>
-
-TFrmChooseDBFields::TFrmChooseDBFields(QWidget* owner) : QDialog(owner), ui(new Ui::TFrmChooseFields) {
-    ui->setupUi(this);
+TFrmChooseDBFields::TFrmChooseDBFields(QWidget* owner) : TChooseColumnsDialog(owner) {
     setObjectName(QStringLiteral("TFrmChooseDBFields"));
     ui->Shape->setObjectName(QStringLiteral("quorShape"));
-    connect(ui->btnAll, &QPushButton::clicked, this, Guarded(this, [this](bool) { btnAllClick(); }));
-    connect(ui->btnno, &QPushButton::clicked, this, Guarded(this, [this](bool) { btnNoClick(); }));
-    connect(ui->btnok, &QPushButton::clicked, this, Guarded(this, [this](bool) { btnOKClick(); }));
-    connect(ui->btncancel, &QPushButton::clicked, this, [this] { done(IDCANCEL); });
     ApplyColours();
-}
-
-TFrmChooseDBFields::~TFrmChooseDBFields() {
-    delete ui;
-}
-
-void TFrmChooseDBFields::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
-    GuardEvent(this, [this] { FormShow(); });
-}
-
-// The form binds no key handler: Esc does nothing; the close box cancels.
-void TFrmChooseDBFields::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}
-
-void TFrmChooseDBFields::reject() {
-    done(IDCANCEL);
 }
 
 void TFrmChooseDBFields::FormShow() {
@@ -54,19 +22,8 @@ void TFrmChooseDBFields::FormShow() {
         const TColumnEh* column = FGrid->Columns()[c];
         if (column->Tag != 0)
             continue;
-        auto* item = new QTreeWidgetItem(ui->ltvChoose, QStringList(column->TitleText()));
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-        item->setCheckState(0, column->Visible() ? Qt::Checked : Qt::Unchecked);
-        item->setData(0, Qt::UserRole, c);
+        AddColumnItem(column->TitleText(), column->Visible(), c);
     }
-}
-
-void TFrmChooseDBFields::btnAllClick() {
-    SetAllTicks(ui->ltvChoose, Qt::Checked);
-}
-
-void TFrmChooseDBFields::btnNoClick() {
-    SetAllTicks(ui->ltvChoose, Qt::Unchecked);
 }
 
 void TFrmChooseDBFields::btnOKClick() {
@@ -94,8 +51,4 @@ void TFrmChooseDBFields::btnOKClick() {
                     MB_OK | MB_ICONERROR);
         done(IDCANCEL);
     }
-}
-
-void TFrmChooseDBFields::ApplyColours() {
-    ApplyDialogColourScheme(this);
 }

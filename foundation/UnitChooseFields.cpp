@@ -19,7 +19,7 @@ void SetAllTicks(QTreeWidget* list, Qt::CheckState state) {
         list->topLevelItem(i)->setCheckState(0, state);
 }
 
-TFrmChooseFields::TFrmChooseFields(QWidget* owner) : QDialog(owner), ui(new Ui::TFrmChooseFields) {
+TChooseColumnsDialog::TChooseColumnsDialog(QWidget* owner) : QDialog(owner), ui(new Ui::TFrmChooseFields) {
     ui->setupUi(this);
     connect(ui->btnAll, &QPushButton::clicked, this, Guarded(this, [this](bool) { btnAllClick(); }));
     connect(ui->btnno, &QPushButton::clicked, this, Guarded(this, [this](bool) { btnNoClick(); }));
@@ -27,19 +27,19 @@ TFrmChooseFields::TFrmChooseFields(QWidget* owner) : QDialog(owner), ui(new Ui::
     connect(ui->btncancel, &QPushButton::clicked, this, [this] { done(IDCANCEL); });
 }
 
-TFrmChooseFields::~TFrmChooseFields() {
+TChooseColumnsDialog::~TChooseColumnsDialog() {
     delete ui;
 }
 
-void TFrmChooseFields::showEvent(QShowEvent* e) {
+void TChooseColumnsDialog::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
     GuardEvent(this, [this] { FormShow(); });
 }
 
-// Esc is no key of this dialog; the window's close box cancels.
-void TFrmChooseFields::keyPressEvent(QKeyEvent* e) {
+// Esc is no key of these dialogs; the window's close box cancels.
+void TChooseColumnsDialog::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
         e->accept();
         return;
@@ -47,9 +47,30 @@ void TFrmChooseFields::keyPressEvent(QKeyEvent* e) {
     QDialog::keyPressEvent(e);
 }
 
-void TFrmChooseFields::reject() {
+void TChooseColumnsDialog::reject() {
     done(IDCANCEL);
 }
+
+void TChooseColumnsDialog::AddColumnItem(const QString& caption, bool visible, int index) {
+    auto* item = new QTreeWidgetItem(ui->ltvChoose, QStringList(caption));
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+    item->setCheckState(0, visible ? Qt::Checked : Qt::Unchecked);
+    item->setData(0, Qt::UserRole, index);
+}
+
+void TChooseColumnsDialog::btnAllClick() {
+    SetAllTicks(ui->ltvChoose, Qt::Checked);
+}
+
+void TChooseColumnsDialog::btnNoClick() {
+    SetAllTicks(ui->ltvChoose, Qt::Unchecked);
+}
+
+void TChooseColumnsDialog::ApplyColours() {
+    ApplyDialogColourScheme(this);
+}
+
+TFrmChooseFields::TFrmChooseFields(QWidget* owner) : TChooseColumnsDialog(owner) {}
 
 void TFrmChooseFields::FormShow() {
     ui->ltvChoose->clear();
@@ -64,21 +85,10 @@ void TFrmChooseFields::FormShow() {
                 if (Trim(line) != Trim(column->Header()))
                     caption += QLatin1Char('|') + line;
             }
-            auto* item = new QTreeWidgetItem(ui->ltvChoose, QStringList(caption));
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-            item->setCheckState(0, column->Visible() ? Qt::Checked : Qt::Unchecked);
-            item->setData(0, Qt::UserRole, col);
+            AddColumnItem(caption, column->Visible(), col);
         }
     }
     ApplyColours();
-}
-
-void TFrmChooseFields::btnAllClick() {
-    SetAllTicks(ui->ltvChoose, Qt::Checked);
-}
-
-void TFrmChooseFields::btnNoClick() {
-    SetAllTicks(ui->ltvChoose, Qt::Unchecked);
 }
 
 void TFrmChooseFields::btnOKClick() {
@@ -103,10 +113,6 @@ void TFrmChooseFields::btnOKClick() {
     for (int col = 0; col < FGrid->ColCount(); ++col)
         FGrid->Columns()[col]->SetVisible(visible[size_t(col)]);
     done(IDYES);
-}
-
-void TFrmChooseFields::ApplyColours() {
-    ApplyDialogColourScheme(this);
 }
 
 void ChooseColumns(TAdvColumnGrid* grid) {

@@ -10,27 +10,39 @@ namespace Ui {
 class TFrmChooseFields;
 }
 
-class TFrmChooseFields : public QDialog {
+// What the column choosers of both grid kinds share: the form and its buttons, centring on the
+// screen, Esc doing nothing and the close box cancelling.
+class TChooseColumnsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmChooseFields(QWidget* owner = nullptr);
-    ~TFrmChooseFields() override;
+    ~TChooseColumnsDialog() override;
 
-    TAdvColumnGrid* FGrid = nullptr; // the grid whose columns are chosen
-
-    void FormShow();
+    virtual void FormShow() = 0;
     void btnAllClick();
     void btnNoClick();
-    void btnOKClick();
+    virtual void btnOKClick() = 0;
     void ApplyColours();
 
 protected:
+    explicit TChooseColumnsDialog(QWidget* owner);
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void reject() override;
+    // A ticked or unticked item of the list for the column at `index`.
+    void AddColumnItem(const QString& caption, bool visible, int index);
 
-private:
     Ui::TFrmChooseFields* ui;
+};
+
+class TFrmChooseFields : public TChooseColumnsDialog {
+    Q_OBJECT
+public:
+    explicit TFrmChooseFields(QWidget* owner = nullptr);
+
+    TAdvColumnGrid* FGrid = nullptr; // the grid whose columns are chosen
+
+    void FormShow() override;
+    void btnOKClick() override;
 };
 
 // Ticks or unticks every item of a chooser list.

@@ -192,9 +192,9 @@ QList<TConditionField> ConditionFieldsOf(const TClientDataSet& dataSet) {
     QList<TConditionField> fields;
     for (int i = 0; i < dataSet.FieldCount(); ++i) {
         const TField* f = dataSet.Fields(i);
-        const bool text = f->DataType() == ftString || f->DataType() == ftWideString;
-        fields.append(
-            {f->FieldName(), f->DisplayLabel.isEmpty() ? f->FieldName() : f->DisplayLabel, f->Tag, text});
+        // dates and flags are quoted like text: only numbers stand bare
+        fields.append({f->FieldName(), f->DisplayLabel.isEmpty() ? f->FieldName() : f->DisplayLabel, f->Tag,
+                       !IsNumericField(f)});
     }
     return fields;
 }

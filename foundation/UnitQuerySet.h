@@ -48,9 +48,9 @@ using TConditionRows = QList<TConditionRow>;
 // A data-set field as the builder sees it.
 struct TConditionField {
     QString FieldName;
-    QString Label; // the display name the rows use
-    int Tag = 0;   // 1-based place of its table alias in the prefix list, 0 none
-    bool IsString = true;
+    QString Label;        // the display name the rows use
+    int Tag = 0;          // 1-based place of its table alias in the prefix list, 0 none
+    bool IsString = true; // false for numbers, whose values stand bare; every other value is quoted
 };
 
 // A "部分不等于" filter condition: the records matching Filter give the values of Field that the

@@ -4,8 +4,6 @@
 
 #include <QRegularExpression>
 
-#include <atomic>
-
 namespace {
 
 struct TColumnType {
@@ -87,18 +85,11 @@ IRecordset::TFieldKind kindOf(TFieldType t) {
     }
 }
 
-class THostRecordset : public IRecordset {
+class THostRecordset : public TRefCounted<IRecordset> {
 public:
     explicit THostRecordset(const TSqlResult& result) : FResult(result) {
         for (int c = 0; c < FResult.Columns.size(); ++c)
             FTypes << columnType(FResult, c, false);
-    }
-    quint32 AddRef() override { return ++FRefs; }
-    quint32 Release() override {
-        const quint32 left = --FRefs;
-        if (left == 0)
-            delete this;
-        return left;
     }
     int FieldCount() override { return int(FResult.Columns.size()); }
     QString FieldName(int index) override { return FResult.Columns.value(index).Name; }
@@ -125,7 +116,6 @@ private:
     TSqlResult FResult;
     QList<TColumnType> FTypes;
     qsizetype FRow = 0;
-    std::atomic<quint32> FRefs{0};
 };
 
 } // namespace

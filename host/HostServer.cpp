@@ -147,17 +147,6 @@ TComPtr<THostServer> THostServer::Open(const QString& databasePath, const QStrin
     return TComPtr<THostServer>(new THostServer(databasePath, databaseKind));
 }
 
-quint32 THostServer::AddRef() {
-    return ++FRefs;
-}
-
-quint32 THostServer::Release() {
-    const quint32 left = --FRefs;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 void THostServer::SetOperator(const QString& code) {
     d->Operator = code;
 }

@@ -8,18 +8,15 @@
 #include <QDateTime>
 #include <QString>
 
-#include <atomic>
 #include <memory>
 
-class THostServer : public IDispatch {
+class THostServer : public TRefCounted<IDispatch> {
 public:
     // Opens a host database; databaseKind is what GetDatabaseType answers ("SQLSERVER" or "DB2")
     // and selects the SQL dialect. Raises Exception with a clear message when the file cannot be
     // opened or is not a host database.
     static TComPtr<THostServer> Open(const QString& databasePath, const QString& databaseKind);
 
-    quint32 AddRef() override;
-    quint32 Release() override; // frees the object with the last reference
     HRESULT Invoke(DISPID dispId, TDispArgs& args, QVariant* result, TExcepInfo* excepInfo) override;
 
     // The operator signed in to the host (the departments of QueryBill kind 8).
@@ -36,7 +33,6 @@ private:
     ~THostServer() override;
     struct Impl;
     std::unique_ptr<Impl> d;
-    std::atomic<quint32> FRefs{0};
 };
 
 // Creates the sample database at path (which must not exist) with its dates around the day given;

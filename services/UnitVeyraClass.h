@@ -372,6 +372,8 @@ private:
                             bool asIs);
     // The accept of a plain tree list's row; false for a kind that is none.
     bool AcceptPlainTreeKind(TListKind kind, const QString& caption, const QString& name, bool asIs);
+    // The drill-down of a plain tree list; false for a kind that is none.
+    bool DrillPlainTreeKind(TListKind kind);
     void AcceptFurtherRow(TListView* sender, bool asIs);
     void AcceptRuleRow(TListView* sender, bool asIs);
     static void FillSupplierRow(TManufacturerInfo& m, const TClientDataSet& ds);

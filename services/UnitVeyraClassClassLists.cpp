@@ -262,17 +262,32 @@ void TVeyraClass::ShowAreaList(quint8 mode, QWidget* parent, int left, int top, 
                       focusCtrl, 0, QString());
 }
 
+namespace {
+
+const TPlainTreeList* PlainTreeListOf(TListKind kind) {
+    for (const TPlainTreeList* list :
+         {&DeptClassList, &DistrictList, &DjDeptClassList, &ClientList, &ClientClassList, &AreaList})
+        if (list->Kind == kind)
+            return list;
+    return nullptr;
+}
+
+} // namespace
+
 bool TVeyraClass::AcceptPlainTreeKind(TListKind kind, const QString& caption, const QString& name,
                                       bool asIs) {
-    const TPlainTreeList* const lists[] = {&DeptClassList, &DistrictList,    &DjDeptClassList,
-                                           &ClientList,    &ClientClassList, &AreaList};
-    for (const TPlainTreeList* list : lists) {
-        if (list->Kind == kind) {
-            AcceptPlainTreeRow(*list, caption, name, asIs);
-            return true;
-        }
-    }
-    return false;
+    const TPlainTreeList* list = PlainTreeListOf(kind);
+    if (list)
+        AcceptPlainTreeRow(*list, caption, name, asIs);
+    return list != nullptr;
+}
+
+bool TVeyraClass::DrillPlainTreeKind(TListKind kind) {
+    const TPlainTreeList* list = PlainTreeListOf(kind);
+    if (list)
+        ShowPlainTreeList(*list, FList.Mode, nullptr, 0, 0, 0, 0, QColor(Qt::white), Out<TCodeNameInfo>(),
+                          FList.SearchText, nullptr, nullptr, 0, QString());
+    return list != nullptr;
 }
 
 // ---- goods classes --------------------------------------------------------------------------------

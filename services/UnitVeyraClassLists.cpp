@@ -264,35 +264,12 @@ void TVeyraClass::DrillDown(const QString& code, int level) {
                             nullptr);
         break;
     }
-    case TListKind::DeptClass:
-        ShowDeptClassList(FList.Mode, nullptr, 0, 0, 0, 0, white, Out<TCodeNameInfo>(), FList.SearchText,
-                          nullptr, nullptr, 0, QString());
-        break;
-    case TListKind::District:
-        ShowDistrictList(FList.Mode, nullptr, 0, 0, 0, 0, white, Out<TCodeNameInfo>(), FList.SearchText,
-                         nullptr, nullptr, 0, QString());
-        break;
-    case TListKind::DjDeptClass:
-        ShowDjDeptClassList(FList.Mode, nullptr, 0, 0, 0, 0, white, Out<TCodeNameInfo>(), FList.SearchText,
-                            nullptr, nullptr);
-        break;
-    case TListKind::Client:
-        ShowClientList(FList.Mode, nullptr, 0, 0, 0, 0, white, Out<TCodeNameInfo>(), FList.SearchText,
-                       nullptr, nullptr);
-        break;
-    case TListKind::ClientClass:
-        ShowClientClassList(FList.Mode, nullptr, 0, 0, 0, 0, white, Out<TCodeNameInfo>(), FList.SearchText,
-                            nullptr, nullptr);
-        break;
     case TListKind::ChannelFee:
         ShowChannelFeeList(FList.Mode, nullptr, 0, 0, 0, 0, white, Out<TChannelFeeInfo>(), FList.SearchText,
                            nullptr, nullptr);
         break;
-    case TListKind::CheckArea:
-        ShowAreaList(FList.Mode, nullptr, 0, 0, 0, 0, white, Out<TCodeNameInfo>(), FList.SearchText, nullptr,
-                     nullptr);
-        break;
     default:
+        DrillPlainTreeKind(FList.Kind);
         break;
     }
 }

@@ -1,46 +1,5 @@
 // Line arithmetic, cell rules and line commands of the entry form on a scripted server.
-#include "BillLineEntry.h"
 #include "InputFormFixture.h"
-
-namespace {
-
-class InputLines : public InputForm {
-protected:
-    // Opens the form with the parameters changed, a header filled in and one line in row 1.
-    TInCounterRecord& OpenWithLine(const TParamRows& params = {}, bool costVisible = true) {
-        fake.On(CoorDisp::GetSystemParams, TFakeAnswer::Ok(ParamPacket(ParamsWith(params))));
-        fake.On(CoorDisp::CheckUserRight, costVisible ? TFakeAnswer::Ok() : TFakeAnswer::Failed({}));
-        EXPECT_TRUE(Open());
-        FillHeader();
-        TInCounterRecord& line = *form->FLines.Add();
-        line.FSpbm = QStringLiteral("010001");
-        line.FSpmc = QStringLiteral("红烧牛肉面");
-        line.FDwbl = 1;
-        line.FSl = 0.13;
-        line.FLsdj = 5;
-        line.FGjdj = 2.5;
-        line.FHsdj = 2.825;
-        line.FZhjj = 2.6;
-        Grid()->SetCells(BillCol::Goods, 1, line.FSpbm);
-        Grid()->SetCells(BillCol::Name, 1, line.FSpmc);
-        Cursor(BillCol::LooseQty, 1);
-        return line;
-    }
-    // Moves the cursor without the cell-selection rules.
-    void Cursor(int col, int row) {
-        form->LineState.ProbingCells = true;
-        Grid()->MoveTo(col, row);
-        form->LineState.ProbingCells = false;
-    }
-    void Cells(const QList<QPair<int, QString>>& cells, int row = 1) {
-        for (const auto& [col, text] : cells)
-            Grid()->SetCells(col, row, text);
-    }
-    QString Cell(int col, int row = 1) const { return Grid()->Cells(col, row); }
-    TBillLineEntry& Entry() const { return *form->FLineEntry; }
-};
-
-} // namespace
 
 TEST_F(InputLines, WholePackagesAndLooseUnitsMakeTheTotalAndSplitByTheMultiPackSwitch) {
     TInCounterRecord& line = OpenWithLine();

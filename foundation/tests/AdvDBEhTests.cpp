@@ -307,7 +307,7 @@ TEST(AdvDBEhFilter, ExclusionReplacesItsTermAndErrorsKeepThePreviousFilter) {
     // A filter the data set refuses: error box, the previous filter and rows stay.
     f.driver.Then([&](QWidget* dialog) {
         part<QPushButton>(dialog, "btnClearLogic")->click();
-        enter(dialog, QStringLiteral("日期"), 0, QStringLiteral("20240101"));
+        enter(dialog, QStringLiteral("日期"), 0, QStringLiteral("not a date"));
         part<QPushButton>(dialog, "btnOK")->click();
     });
     f.driver.Then(TModalDriver::Accept());

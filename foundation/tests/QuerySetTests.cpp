@@ -136,6 +136,29 @@ TEST(BuildConditionText, MultiValueFilterSelectsOnlyTheListedRows) {
               QString());
 }
 
+// Dates and flags are no numbers: their values go into quoted literals, which the data set and the
+// host read as dates.
+TEST(BuildConditionText, ADateFieldTakesItsValueQuoted) {
+    TClientDataSet ds;
+    ds.FieldDefs.Add(QStringLiteral("f_spmc"), ftString, 10);
+    ds.FieldDefs.Add(QStringLiteral("f_rq"), ftDate);
+    ds.CreateDataSet();
+    ds.AppendRecord({"A", QDate(2024, 1, 1)});
+    ds.AppendRecord({"B", QDate(2024, 1, 2)});
+    ds.AppendRecord({"C", QDate(2024, 1, 3)});
+    const QList<TConditionField> fields = ConditionFieldsOf(ds);
+    EXPECT_NO_THROW(CheckConditionValue(fields[1], QStringLiteral("2024-01-02")));
+    const TConditionRows rows = {{"f_rq", ConditionWords[2], "2024-01-02", {}}};
+    EXPECT_EQ(BuildConditionText(rows, fields, QStringLiteral("zb"), {}, false).Text,
+              QStringLiteral("( zb.f_rq >= '2024-01-02' )"));
+    ds.SetFilterText(BuildConditionText(rows, fields, QString(), {}, true).Text);
+    ds.SetFiltered(true);
+    QString s;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        s += ds.FieldByName(QStringLiteral("f_spmc"))->AsString();
+    EXPECT_EQ(s, QStringLiteral("BC"));
+}
+
 TEST(ConditionRowsText, DescribesQueryAndFilterRows) {
     const TConditionRows query = {cond("商品名称", 0, QStringLiteral("苹果")), logic(LogicAndWord),
                                   cond("购进数量", 1, "5")};

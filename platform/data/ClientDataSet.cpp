@@ -1483,19 +1483,30 @@ QString TClientDataSet::IndexFieldNames() const {
     return d->IndexNames;
 }
 
+bool IsNumericType(TFieldType type) {
+    switch (type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftLargeint:
+    case ftFloat:
+    case ftBCD:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString DisplayText(const TField& field, const QVariant& value) {
     if (!value.isValid())
         return QString();
-    const TFieldType t = field.DataType();
-    const bool number = t == ftFloat || t == ftBCD || t == ftSmallint || t == ftInteger || t == ftLargeint;
-    if (number && !field.DisplayFormat.isEmpty()) {
+    if (IsNumericField(&field) && !field.DisplayFormat.isEmpty()) {
         const QString& f = field.DisplayFormat;
         if (!f.contains(QLatin1Char('0')) && !f.contains(QLatin1Char('#')))
             return f;
         return FormatFloat(f, value.toDouble());
     }
     TFieldDef def;
-    def.DataType = t;
+    def.DataType = field.DataType();
     return valueText(def, value);
 }
 

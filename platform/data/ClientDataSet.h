@@ -111,6 +111,12 @@ private:
     int FSize = 0;
 };
 
+// Integer, float and fixed fields: their values are numbers, not text.
+bool IsNumericType(TFieldType type);
+inline bool IsNumericField(const TField* field) {
+    return field && IsNumericType(field->DataType());
+}
+
 // The text a control shows for a value of the field: numbers through its DisplayFormat (FormatFloat;
 // a format without a digit placeholder is shown as it stands, a mask such as "*.**"); null is empty.
 QString DisplayText(const TField& field, const QVariant& value);

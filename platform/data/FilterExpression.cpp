@@ -395,35 +395,31 @@ struct TTextCompare : TFieldEval {
     }
 };
 
-struct TFloatCompare : TFieldEval {
+// A number field against a number; Cell reads the field's cell as the type of the value.
+template <class V, V (*Cell)(const TRowStore&, int, int)> struct TNumberCompare : TFieldEval {
     TCompareOp Op;
-    double Value;
-    TFloatCompare(const TRowStore& s, int f, TCompareOp op, double v) : TFieldEval(s, f), Op(op), Value(v) {}
+    V Value;
+    TNumberCompare(const TRowStore& s, int f, TCompareOp op, V v) : TFieldEval(s, f), Op(op), Value(v) {}
     bool Eval(int row) const override {
-        return !Store.IsNull(row, Field) && holds(Op, compare3(Store.Float(row, Field), Value));
+        return !Store.IsNull(row, Field) && holds(Op, compare3(Cell(Store, row, Field), Value));
     }
 };
 
+double floatCell(const TRowStore& s, int row, int field) {
+    return s.Float(row, field);
+}
+qint64 intCell(const TRowStore& s, int row, int field) {
+    return s.Int(row, field);
+}
+double intAsFloatCell(const TRowStore& s, int row, int field) {
+    return double(s.Int(row, field));
+}
+
+using TFloatCompare = TNumberCompare<double, floatCell>;
 // Integers, booleans, dates and date-times: their cells are whole numbers.
-struct TIntCompare : TFieldEval {
-    TCompareOp Op;
-    qint64 Value;
-    TIntCompare(const TRowStore& s, int f, TCompareOp op, qint64 v) : TFieldEval(s, f), Op(op), Value(v) {}
-    bool Eval(int row) const override {
-        return !Store.IsNull(row, Field) && holds(Op, compare3(Store.Int(row, Field), Value));
-    }
-};
-
+using TIntCompare = TNumberCompare<qint64, intCell>;
 // An integer field against a value with decimals.
-struct TIntFloatCompare : TFieldEval {
-    TCompareOp Op;
-    double Value;
-    TIntFloatCompare(const TRowStore& s, int f, TCompareOp op, double v)
-        : TFieldEval(s, f), Op(op), Value(v) {}
-    bool Eval(int row) const override {
-        return !Store.IsNull(row, Field) && holds(Op, compare3(double(Store.Int(row, Field)), Value));
-    }
-};
+using TIntFloatCompare = TNumberCompare<double, intAsFloatCell>;
 
 struct TFieldFieldCompare : TEval {
     const TRowStore& Store;

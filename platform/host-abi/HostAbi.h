@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <QtGlobal>
 
+#include <atomic>
+
 class QWidget;
 
 // ---- window handles and messages ---------------------------------------------------------------
@@ -65,6 +67,21 @@ public:
 
 protected:
     virtual ~IUnknown() = default;
+};
+
+// An object of an interface that frees itself when its last reference goes.
+template <class Interface> class TRefCounted : public Interface {
+public:
+    quint32 AddRef() override { return ++FRefs; }
+    quint32 Release() override {
+        const quint32 left = --FRefs;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+private:
+    std::atomic<quint32> FRefs{0};
 };
 
 // One positional argument of an Invoke; the callee may replace Value when ByRef is set.

@@ -183,6 +183,20 @@ QString Print(const TRMPreparedReport& report, bool showDialog, QWidget* parent)
     return QString();
 }
 
+TRMRepaginate RepaginateOn(TRMPage& page, std::function<const TRMPreparedReport&()> prepare) {
+    return [&page, prepare = std::move(prepare)](const TRMPage& paper) {
+        const TRMPage old = page;
+        page = paper;
+        try {
+            return prepare();
+        } catch (...) {
+            page = old;
+            prepare();
+            throw;
+        }
+    };
+}
+
 void Preview(const TRMPreparedReport& report, QWidget* parent, TRMRepaginate repaginate) {
     if (TRMRecordingBackend* r = TRMRecordingBackend::Current()) {
         r->Jobs.append({TRMRecordingBackend::jkPreview, report});

@@ -35,6 +35,9 @@ QString Print(const TRMPreparedReport& report, bool showDialog = false, QWidget*
 // Shows the preview window (modal); recorded instead while a recorder is installed. With
 // repaginate, the window's page setup lays the report out again on the paper chosen.
 void Preview(const TRMPreparedReport& report, QWidget* parent = nullptr, TRMRepaginate repaginate = {});
+// The repagination of a report whose paper is `page` and which `prepare` lays out: a paper the
+// report does not fit leaves the old one in place, laid out again, and raises.
+TRMRepaginate RepaginateOn(TRMPage& page, std::function<const TRMPreparedReport&()> prepare);
 } // namespace RMPrint
 
 // While one exists, prints and previews of every report are recorded here instead of reaching a

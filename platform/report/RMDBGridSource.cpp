@@ -18,7 +18,7 @@ QList<IRMGridSource::TColumn> TRMDBGridEhSource::Columns() const {
         TColumn col;
         col.Title = column->TitleText();
         col.Width = column->Width();
-        col.Align = RMIsNumberField(column->Field()) ? Qt::AlignRight : Qt::AlignLeft;
+        col.Align = IsNumericField(column->Field()) ? Qt::AlignRight : Qt::AlignLeft;
         if (FGrid->FooterRowCount() > 0)
             col.Footer = FGrid->FooterText(c);
         out << col;

@@ -59,7 +59,7 @@ QList<IRMGridSource::TColumn> TRMDataSetGridSource::Columns() const {
         col.Title = f->DisplayLabel.isEmpty() ? f->FieldName() : f->DisplayLabel;
         if (f->DisplayWidth > 0)
             col.Width = f->DisplayWidth * 8;
-        col.Align = RMIsNumberField(f) ? Qt::AlignRight : Qt::AlignLeft;
+        col.Align = IsNumericField(f) ? Qt::AlignRight : Qt::AlignLeft;
         col.Footer = Footers.value(c);
         out << col;
     }
@@ -78,7 +78,7 @@ QString TRMDataSetGridSource::CellText(int row, int column) const {
     const QVariant v = FDataSet->RecordValue(row, fields[column]);
     if (v.isNull())
         return QString();
-    if (RMIsNumberField(f))
+    if (IsNumericField(f))
         return f->DisplayFormat.isEmpty() ? FloatToStr(v.toDouble())
                                           : FormatFloat(f->DisplayFormat, v.toDouble());
     return v.toString();
@@ -204,18 +204,11 @@ void TRMGridReport::PrepareReport() {
 
 void TRMGridReport::ShowReport() {
     PrepareReport();
-    RMPrint::Preview(FPrepared, PreviewOwner, [this](const TRMPage& paper) {
-        const TRMPage old = Page;
-        Page = paper;
-        try {
-            PrepareReport();
-        } catch (...) {
-            Page = old; // a paper the rows do not fit leaves the report as it was
-            PrepareReport();
-            throw;
-        }
-        return FPrepared;
-    });
+    RMPrint::Preview(FPrepared, PreviewOwner,
+                     RMPrint::RepaginateOn(Page, [this]() -> const TRMPreparedReport& {
+                         PrepareReport();
+                         return FPrepared;
+                     }));
 }
 
 QString TRMGridReport::PrintReport() {
@@ -226,19 +219,4 @@ QString TRMGridReport::PrintReport() {
 void TRMGridReport::ExportTo(const QString& fileName) {
     PrepareReport();
     RMExport::Export(FPrepared, fileName);
-}
-
-bool RMIsNumberField(const TField* f) {
-    if (!f)
-        return false;
-    switch (f->DataType()) {
-    case ftSmallint:
-    case ftInteger:
-    case ftLargeint:
-    case ftFloat:
-    case ftBCD:
-        return true;
-    default:
-        return false;
-    }
 }

@@ -43,9 +43,6 @@ private:
     TClientDataSet* FDataSet;
 };
 
-// Number fields print right-aligned.
-bool RMIsNumberField(const TField* field);
-
 class TRMGridReport {
 public:
     IRMGridSource* Grid = nullptr;

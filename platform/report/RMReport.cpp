@@ -62,18 +62,11 @@ void TRMReport::ShowReport() {
 }
 
 void TRMReport::ShowPreparedReport() {
-    RMPrint::Preview(FPrepared, PreviewOwner, [this](const TRMPage& paper) {
-        const TRMPage old = FTemplate.Page;
-        FTemplate.Page = paper;
-        try {
-            PrepareReport();
-        } catch (...) {
-            FTemplate.Page = old; // a paper the bands do not fit leaves the report as it was
-            PrepareReport();
-            throw;
-        }
-        return FPrepared;
-    });
+    RMPrint::Preview(FPrepared, PreviewOwner,
+                     RMPrint::RepaginateOn(FTemplate.Page, [this]() -> const TRMPreparedReport& {
+                         PrepareReport();
+                         return FPrepared;
+                     }));
 }
 
 QString TRMReport::PrintReport() {

@@ -7,9 +7,7 @@
 #include <QList>
 #include <QVariantList>
 
-#include <atomic>
-
-class TFakeRecordset : public IRecordset {
+class TFakeRecordset : public TRefCounted<IRecordset> {
 public:
     struct TColumn {
         QString Name;
@@ -22,13 +20,6 @@ public:
         return TRecordsetRef(new TFakeRecordset(std::move(columns), std::move(rows)));
     }
 
-    quint32 AddRef() override { return ++FRefs; }
-    quint32 Release() override {
-        const quint32 left = --FRefs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     int FieldCount() override { return int(FColumns.size()); }
     QString FieldName(int index) override { return FColumns.value(index).Name; }
     TFieldKind FieldKind(int index) override { return FColumns.value(index).Kind; }
@@ -49,5 +40,4 @@ private:
     QList<TColumn> FColumns;
     QList<QVariantList> FRows;
     qsizetype FRow = 0;
-    std::atomic<quint32> FRefs{0};
 };

@@ -15,21 +15,6 @@
 
 namespace {
 
-bool isNumeric(const TField* field) {
-    if (!field)
-        return false;
-    switch (field->DataType()) {
-    case ftSmallint:
-    case ftInteger:
-    case ftLargeint:
-    case ftFloat:
-    case ftBCD:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The upper and lower part of a title ("A|B"); a title without "|" has no upper part.
 void splitTitle(const QString& caption, QString& upper, QString& lower) {
     const int bar = int(caption.indexOf(QLatin1Char('|')));
@@ -64,8 +49,9 @@ public:
         case Qt::DisplayRole:
             return G->CellText(index.row(), index.column());
         case Qt::TextAlignmentRole:
-            return QVariant::fromValue(Qt::Alignment(
-                (isNumeric(G->fieldOf(index.column())) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+            return QVariant::fromValue(
+                Qt::Alignment((IsNumericField(G->fieldOf(index.column())) ? Qt::AlignRight : Qt::AlignLeft) |
+                              Qt::AlignVCenter));
         case Qt::BackgroundRole:
             return ColorToQColor(G->RowColor(index.row(), index.column()));
         default:

@@ -15,11 +15,13 @@
 #include "global.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -385,6 +387,8 @@ TEST_P(InputOnHost, ValidationRefusesEachFaultAtItsCellAndKeepsTheLine) {
 
 TEST_P(InputOnHost, GridKeysWalkAppendInsertAndTakeQuantities) {
     Open();
+    // no shelf-life prompt on leaving a line: the walk is about the grid's keys
+    form->findChild<QComboBox*>(QStringLiteral("FCzbqkz"))->setCurrentIndex(0);
     EnterHeader();
     TypeInGrid(QStringLiteral("010001"));
     TypeInGrid(QStringLiteral("5"));
@@ -577,6 +581,145 @@ TEST_P(InputOnHost, ReasonAndSubCodeLookupsFillTheirCells) {
     EXPECT_EQ(boxes.Count(), 0);
 }
 
+namespace {
+
+// The form's window with a modal dialog drawn where it stands above it.
+void SaveWithDialog(QWidget* window, QWidget* dialog, const QString& file) {
+    QPixmap shot = window->grab();
+    QPainter painter(&shot);
+    painter.drawPixmap(dialog->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), dialog->grab());
+    painter.end();
+    shot.save(TestArtifactPath(file));
+}
+
+} // namespace
+
+TEST_P(InputOnHost, OrderCallUpFillsTheEmptyBillAndListsTheRefusedLines) {
+    Open();
+    EnterHeader(QStringLiteral("103"));
+    const bool screenshot = QLatin1String(GetParam()) == QLatin1String("SQLSERVER");
+    boxes.Then([this, screenshot](QWidget* picker) {
+        if (screenshot)
+            SaveWithDialog(&container, picker, QStringLiteral("entry-order-picker.png"));
+        picker->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+    });
+    form->findChild<QAbstractButton*>(QStringLiteral("btnddd"))->click();
+    ASSERT_EQ(boxes.Count(), 1) << "the picker, and no message";
+    EXPECT_EQ(boxes.Last().Caption, QStringLiteral("选择直配订单号"));
+
+    ASSERT_EQ(form->FLines.Count(), 4);
+    EXPECT_EQ(Box("edtYhdh")->text(), QStringLiteral("0000000003"));
+    EXPECT_EQ(Box("edtGysbm")->text(), QStringLiteral("103"));
+    EXPECT_EQ(form->findChild<QPlainTextEdit*>(QStringLiteral("meoGysmc"))->toPlainText(),
+              QStringLiteral("新鲜农产品合作社"));
+    EXPECT_EQ(form->FSupplier.FCsbm, QStringLiteral("103"));
+    EXPECT_EQ(Box("edtbmbm")->text(), QStringLiteral("0101")) << "unit type 10 takes the order's department";
+    EXPECT_EQ(form->FDepartment.FBmbm, QStringLiteral("0101"));
+    const QStringList goods = {"010001", "010002", "020001", "020001"};
+    for (int row = 1; row <= 4; ++row) {
+        EXPECT_EQ(Cell(BillCol::Goods, row), goods[row - 1]) << row;
+        EXPECT_EQ(form->FLines.Items(row - 1)->FHth, QStringLiteral("0000000003"));
+    }
+    EXPECT_EQ(Cell(BillCol::WholeQty, 1) + QLatin1Char('/') + Cell(BillCol::LooseQty, 1),
+              QStringLiteral("2.00/0.00"))
+        << "48 in packages of 24";
+    EXPECT_EQ(Cell(BillCol::Price, 1), QStringLiteral("2.6000"));
+    EXPECT_EQ(Cell(BillCol::Amount, 1), QStringLiteral("124.80"));
+    EXPECT_EQ(Cell(BillCol::Batch, 2), QStringLiteral("B001"));
+    EXPECT_EQ(Cell(BillCol::ProdDate, 2), QStringLiteral("20240205"));
+
+    QWidget* info = form->findChild<QWidget*>(QStringLiteral("pnlInfo"));
+    ASSERT_TRUE(info->isVisible());
+    const QStringList listed =
+        form->findChild<QPlainTextEdit*>(QStringLiteral("listInfo"))->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(listed.size(), 3);
+    EXPECT_EQ(listed[0], QStringLiteral("订单第3行 010002 纯牛奶：进价不能大于供应商的最高核定进价"));
+    EXPECT_TRUE(listed[1].startsWith(QStringLiteral("订单第4行 020003 去屑洗发水：")));
+    EXPECT_EQ(listed[2], QStringLiteral("订单第6行 020001 洗衣粉：入库数量已超过订货数量"));
+    EXPECT_EQ(container.focusWidget(), Grid());
+    form->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+    EXPECT_FALSE(info->isVisible());
+
+    // With lines in the bill the button does nothing.
+    form->findChild<QAbstractButton*>(QStringLiteral("btnddd"))->click();
+    EXPECT_EQ(boxes.Count(), 1);
+
+    // Saved (with split bills on, under one or two numbers), every line carries the order reference.
+    boxes.Then(TModalDriver::Click(QStringLiteral("否(N)")));
+    QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(boxes.Count(), 2) << boxes.Last().Text.toStdString();
+    EXPECT_EQ(boxes.Last().Text, QStringLiteral("是否打印该单据？"));
+    EXPECT_EQ(form->FLines.Count(), 0);
+    TSqliteDb db(dbPath, false);
+    const TSqlResult saved = db.Query(QStringLiteral(
+        "select cb.f_spbm, cb.f_hth, cb.f_htdnxh, cb.f_dhbm, zb.f_gysbm, zb.f_yhdh "
+        "from tb202403_spgjcb cb join tb202403_spgjzb zb on zb.f_djh=cb.f_djh and zb.f_gjlx=cb.f_gjlx "
+        "where cb.f_gjlx='5' and zb.f_yhdh='0000000003' order by cb.f_spbm, cb.f_htdnxh"));
+    ASSERT_EQ(saved.Rows.size(), 4);
+    const int orderLines[] = {0, 1, 4, 6};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(saved.Rows[i].value(1).toString(), QStringLiteral("0000000003"));
+        EXPECT_EQ(saved.Rows[i].value(3).toString(), QStringLiteral("0101"));
+        EXPECT_EQ(saved.Rows[i].value(4).toString(), QStringLiteral("103"));
+        EXPECT_EQ(saved.Rows[i].value(2).toInt(), orderLines[i]) << i;
+    }
+}
+
+TEST_P(InputOnHost, F5OpensTheBatchDialogForTheLineAndTheProgressPanelHoldsTheFormUntilOk) {
+    Open();
+    form->findChild<QComboBox*>(QStringLiteral("FCzbqkz"))->setCurrentIndex(0);
+    EnterHeader();
+    TypeInGrid(QStringLiteral("010002"));
+    ASSERT_EQ(form->FLines.Count(), 1);
+    const bool screenshot = QLatin1String(GetParam()) == QLatin1String("SQLSERVER");
+    boxes.Then([this, screenshot](QWidget* dialog) {
+        TAdvColumnGrid* g = dialog->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
+        g->SetCells(5, 1, QStringLiteral("4"));
+        g->SetCells(5, 2, QStringLiteral("6"));
+        g->CalcAllFooters();
+        if (screenshot)
+            SaveWithDialog(&container, dialog, QStringLiteral("entry-batch-dialog.png"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    });
+    QTest::keyClick(Grid(), Qt::Key_F5);
+    ASSERT_EQ(boxes.Count(), 1);
+    ASSERT_EQ(form->FLines.Count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(form->FLines.Items(i)->FSpbm, QStringLiteral("010002"));
+        EXPECT_FALSE(form->FLines.Items(i)->FSpph.isEmpty());
+    }
+    QWidget* info = form->findChild<QWidget*>(QStringLiteral("pnlInfo"));
+    ASSERT_TRUE(info->isVisible());
+    EXPECT_FALSE(Grid()->isEnabled()) << "the form waits for the panel";
+    form->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+    EXPECT_FALSE(info->isVisible());
+    EXPECT_TRUE(Grid()->isEnabled());
+}
+
+TEST_P(InputOnHost, ReturnPriceHistoryOpensForANegativeLineAndHidesOnARowChange) {
+    Open();
+    form->findChild<QComboBox*>(QStringLiteral("FCzbqkz"))->setCurrentIndex(0);
+    EnterHeader();
+    TypeInGrid(QStringLiteral("010001"));
+    TypeInGrid(QStringLiteral("-5"));
+    QWidget* panel = form->findChild<QWidget*>(QStringLiteral("Pnlthlsjj"));
+    ASSERT_TRUE(panel->isVisible()) << "thjjclfs 1 lists the prices of the last months";
+    QLineEdit* months = Box("edtjjmon");
+    EXPECT_EQ(QApplication::focusWidget(), months);
+    months->setText(QStringLiteral("12"));
+    QTest::keyClick(months, Qt::Key_Return);
+    auto* list = form->findChild<TListView*>(QStringLiteral("Lvlsjj"));
+    EXPECT_GT(list->ItemCount(), 0);
+    EXPECT_TRUE(panel->isVisible());
+
+    // The line stays as typed and the cursor leaves it: the panel closes and never acts on another line.
+    Grid()->setFocus();
+    TypeInGrid(QString(), Qt::Key_Down);
+    TypeInGrid(QString(), Qt::Key_Down);
+    EXPECT_EQ(Grid()->Row(), 2);
+    EXPECT_FALSE(panel->isVisible());
+}
+
 // The whole road: a bill typed through the exported form, saved with Ctrl+S, printed to a PDF file
 // (no printer here), and the form ready for the next bill.
 TEST_P(InputOnHost, TypedBillIsSavedOncePrintedToPdfAndTheFormTakesTheNextNumber) {
@@ -593,6 +736,8 @@ TEST_P(InputOnHost, TypedBillIsSavedOncePrintedToPdfAndTheFormTakesTheNextNumber
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
     Open('1', &through);
+    // no shelf-life prompt: the road is about saving
+    form->findChild<QComboBox*>(QStringLiteral("FCzbqkz"))->setCurrentIndex(0);
     TypeAndEnter(Box("edtYhdh"), QStringLiteral("YH8801"));
     EnterHeader();
     const QString number = Box("edtdjh")->text();
@@ -669,6 +814,11 @@ TEST_P(InputOnHost, TypedBillIsSavedOncePrintedToPdfAndTheFormTakesTheNextNumber
     EXPECT_EQ(lines.Rows[1], (QVariantList{number, QStringLiteral("010001"), QStringLiteral("1"), 0.0}));
     EXPECT_EQ(lines.Rows[2].value(0).toString(), second);
     EXPECT_EQ(lines.Rows[2].value(1).toString(), QStringLiteral("020001"));
+    const TSqlResult gift = db.Query(QStringLiteral("select f_gjdj, f_gjje, f_gjsj from tb202403_spgjcb "
+                                                    "where f_gjlx='5' and f_djh=? and f_zpbz='1'"),
+                                     {number});
+    ASSERT_EQ(gift.Rows.size(), 1);
+    EXPECT_EQ(gift.Rows[0], (QVariantList{0.0, 0.0, 0.0})) << "a gift is saved without purchase prices";
 
     // The form is ready for the next bill under a number neither bill took.
     EXPECT_EQ(form->FLines.Count(), 0);

@@ -1,0 +1,147 @@
+// The entry form's tools around line entry: the shelf-life and history panels, sampling, the order
+// call-up and the batch entry with its progress panel.
+#include "AdvColumnGrid.h"
+#include "BillLineEntry.h"
+#include "BillLinePanels.h"
+#include "Dialogs.h"
+#include "Forms.h"
+#include "HostAbi.h"
+#include "SysUtils.h"
+#include "UnitBillpub.h"
+#include "UnitFzhsClass.h"
+#include "UnitHint.h"
+#include "UnitOrderImport.h"
+#include "UnitSelectJobBill.h"
+#include "UnitSubdistInput.h"
+#include "UnitVeyraClass.h"
+#include "global.h"
+#include "ui_UnitSubdistInput.h"
+
+void TFrmSubdist2Input::SetUpPanels() {
+    TBillPanelControls c;
+    c.ShelfLifePanel = ui->pnlBzqInput;
+    c.Year = ui->SpeYear;
+    c.Month = ui->SpeMonth;
+    c.Day = ui->SpeDay;
+    c.ShelfLife = ui->LblBzq;
+    c.ExpiryEdit = ui->edtdqrq_;
+    c.DateMode = ui->cmbRqkz;
+    c.Sampling = ui->btnCj;
+    c.Waybill = ui->edtYhdh;
+    c.HistoryPanel = ui->Pnlthlsjj;
+    c.Months = ui->edtjjmon;
+    c.HistoryList = ui->Lvlsjj;
+    FPanels = std::make_unique<TBillLinePanels>(*FLineEntry, c);
+    FPanels->HistoryRows = &CdsMain;
+    connect(ui->btnOk, &QAbstractButton::clicked, this, Guarded(this, [this](bool) { btnOkClick(); }));
+}
+
+void TFrmSubdist2Input::btnbzqClick() {
+    FPanels->btnbzqClick();
+}
+
+void TFrmSubdist2Input::btnCjClick() {
+    FPanels->btnCjClick();
+}
+
+void TFrmSubdist2Input::btnOkClick() {
+    PanelMain()->setEnabled(true);
+    ui->pnlInfo->hide();
+}
+
+void TFrmSubdist2Input::OpenBatchEntry() {
+    if (!FFzhs)
+        return;
+    FFzhs->FStorePriced = [this](const QString& goods) { return IsStorePricedGoods(goods); };
+    FFzhs->OpenBatchEntry(FDepartment.FBmbm, FSupplier);
+}
+
+// ---- order call-up --------------------------------------------------------------------------------------
+
+void TFrmSubdist2Input::btndddClick() {
+    if (!FVeyra || FLines.Count() > 0)
+        return;
+    QString dept, number;
+    if (PickSupplierOrder(this, HostServer, FSysInfo.FDqny, FSupplier.FCsbm, dept, number) &&
+        !number.isEmpty())
+        ImportOrderLines(dept, number);
+}
+
+void TFrmSubdist2Input::ImportOrderLines(const QString& OrderDept, const QString& OrderNo) {
+    cdsindent.Close();
+    QStringList skipped;
+    try {
+        TPleaseWait wait(this);
+        QVariant data;
+        QVariant param = FSysInfo.FDqny + QLatin1Char('\t') + OrderDept + QStringLiteral("\t8\t") + OrderNo;
+        if (!HostServer.QueryOrders(oqkOrderLines, data, param)) {
+            ShowErrorList(WindowHandle(this), data);
+            return;
+        }
+        cdsindent.SetData(data.toByteArray());
+        ResetBill(false);
+
+        TOrderImportEnv env;
+        env.Veyra = FVeyra.get();
+        env.Fzhs = FFzhs.get();
+        env.SysInfo = FSysInfo;
+        env.LastPurchasePriceOr = [this](const QString& goods, const QString& supplier, double def) {
+            return GetLastPurchasePriceOr(goods, supplier, def);
+        };
+        FillLinesFromOrder(cdsindent, OrderDept, env, FLines, skipped);
+        PaintImportedLines(OrderNo);
+    } catch (const EAbort&) {
+        throw;
+    } catch (const Exception& e) {
+        MessageBoxA(WindowHandle(this), e.Message(), QStringLiteral("错误"), MB_ICONERROR);
+        return;
+    } catch (const std::exception& e) {
+        MessageBoxA(WindowHandle(this), QString::fromUtf8(e.what()), QStringLiteral("错误"), MB_ICONERROR);
+        return;
+    }
+    if (!skipped.isEmpty()) {
+        ui->listInfo->clear();
+        for (const QString& text : skipped)
+            ui->listInfo->appendPlainText(text);
+        QWidget* panel = ui->pnlInfo;
+        panel->move((PanelMain()->width() - panel->width()) / 2,
+                    (PanelMain()->height() - panel->height()) / 2);
+        ui->btnOk->setEnabled(true);
+        panel->show();
+        panel->raise();
+    }
+    if (FLines.Count() > 0)
+        ui->sgdInput->setFocus();
+    else
+        ui->edtGysbm->setFocus();
+}
+
+void TFrmSubdist2Input::PaintImportedLines(const QString& OrderNo) {
+    TAdvColumnGrid* grid = ui->sgdInput;
+    if (FFzhs)
+        FFzhs->FStorePriced = [this](const QString& goods) { return IsStorePricedGoods(goods); };
+    for (int i = 0; i < FLines.Count(); ++i) {
+        const TInCounterRecord& line = *FLines.Items(i);
+        if (i == 0) {
+            ui->edtYhdh->setText(OrderNo);
+            if (FSysInfo.FDwlx == QLatin1String("10") || FSysInfo.FDwlx == QLatin1String("11")) {
+                ui->edtbmbm->setText(line.FBmbm);
+                ui->edtbmmc->setText(line.FBmmc);
+                FDepartment.FBmbm = line.FBmbm;
+                FDepartment.FBmmc = line.FBmmc;
+            }
+            ui->edtGysbm->setText(line.FGysbm);
+            ui->edtGyszjf->setText(line.FGyszjf);
+            ui->meoGysmc->setPlainText(line.FGysmc);
+            FSupplier.FCsbm = line.FGysbm;
+            FSupplier.FZjf = line.FGyszjf;
+            FSupplier.FCsmc = line.FGysmc;
+        }
+        FFzhs->PaintLine(i, &FLines);
+        if (!line.FZpbz)
+            SetRowColour(i + 1, RowColour);
+        ui->btnpresent->setChecked(line.FZpbz);
+    }
+    SetFooterSums();
+    grid->CalcAllFooters();
+}
