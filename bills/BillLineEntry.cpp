@@ -59,6 +59,9 @@ int TBillLineEntry::QtyColumn(const TInCounterRecord& line) const {
 // ---- arithmetic ---------------------------------------------------------------------------------------
 
 void TBillLineEntry::RecomputeLine() {
+    // A locked bill keeps its figures as loaded.
+    if (Policy.LinesLocked())
+        return;
     const int row = Grid->Row();
     if (row <= 0 || Trim(Grid->Cells(BillCol::Goods, row)).isEmpty() || !HasLine(row))
         return;
@@ -274,6 +277,8 @@ bool TBillLineEntry::CheckBusiness(TInCounterRecord& line, double direction) {
 }
 
 bool TBillLineEntry::ValidateLine(int row) {
+    if (Policy.LinesLocked())
+        return false;
     if (Lines.Count() == 0 || !HasLine(row) || State.InsertPending)
         return false;
     try {

@@ -133,8 +133,6 @@ private:
     bool TakeNewBillNo();
     TBillPrintJob PrintJob();
     void ConnectHandlers();
-    bool IsHeaderBox(const QObject* o) const;
-    bool HeaderKeyEvent(QWidget* box, QKeyEvent* e);
     void ReadSettings();
     void WriteSettings();
     void OpenSupplierList(QWidget* box, quint8 mode, QWidget* panel);

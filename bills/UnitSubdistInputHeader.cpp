@@ -1,4 +1,5 @@
 // Header entry of the entry form (department, waybill, supplier) and the form's shortcuts.
+#include "BillFormParts.h"
 #include "Dialogs.h"
 #include "Forms.h"
 #include "ListView.h"
@@ -31,14 +32,7 @@ const QColor ListColour(Qt::white);
 void TFrmSubdist2Input::HeadRefresh() {
     if (!Trim(ui->edtdjh->text()).isEmpty())
         ui->edtdjh->setText(ZeroPad(10, true, StrToInt64Def(Trim(ui->edtdjh->text()), 0)));
-    if (FSysInfo.FDwlx == QLatin1String("10") || FSysInfo.FDwlx == QLatin1String("11")) {
-        ui->edtbmbm->setText(FDepartment.FBmbm);
-        ui->edtbmmc->setText(FDepartment.FBmmc);
-    }
-    ui->edtGysbm->setText(FSupplier.FCsbm);
-    ui->edtGyszjf->setText(FSupplier.FZjf);
-    if (ui->meoGysmc->toPlainText() != FSupplier.FCsmc)
-        ui->meoGysmc->setPlainText(FSupplier.FCsmc);
+    ShowHeaderParties(ui, FSysInfo.FDwlx, FDepartment, FSupplier);
 }
 
 void TFrmSubdist2Input::OpenSupplierList(QWidget* box, quint8 mode, QWidget* panel) {
@@ -134,43 +128,14 @@ void TFrmSubdist2Input::HeadKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModif
             (chain ? static_cast<QWidget*>(ui->edtbmbm) : ui->edtGysbm)->setFocus();
         }
         break;
-    case Qt::Key_Escape:
-        ui->sgdInput->setFocus();
-        break;
-    case Qt::Key_Up:
-        if (box == QLatin1String("edtbmbm") || box == QLatin1String("edtyhdh"))
-            ui->edtdjh->setFocus();
-        else if (box == QLatin1String("edtbmmc") || box == QLatin1String("edtgysbm"))
-            ui->edtbmbm->setFocus();
-        else if (box == QLatin1String("edtgyszjf"))
-            ui->edtGysbm->setFocus();
-        else if (box == QLatin1String("meogysmc"))
-            ui->edtGyszjf->setFocus();
-        break;
-    case Qt::Key_Down:
-        if (box == QLatin1String("edtbmbm") || box == QLatin1String("edtbmmc"))
-            ui->edtGysbm->setFocus();
-        else if (box == QLatin1String("edtdjh"))
-            ui->edtYhdh->setFocus();
-        else if (box == QLatin1String("edtyhdh"))
-            ui->edtbmbm->setFocus();
-        else if (box == QLatin1String("edtgysbm") || box == QLatin1String("edtgyszjf") ||
-                 box == QLatin1String("meogysmc"))
-            ui->sgdInput->setFocus();
-        break;
     default:
+        MoveInHeader(ui, box, Key);
         break;
     }
 }
 
 void TFrmSubdist2Input::HeadKeyPress(QWidget* Sender, QChar& Key) {
-    if (Key == QLatin1Char('\r')) {
-        Key = QChar();
-        return;
-    }
-    const bool digitsOnly = Sender == ui->edtbmbm || Sender == ui->edtdjh || Sender == ui->edtGysbm;
-    if (digitsOnly && !(Key >= QLatin1Char('0') && Key <= QLatin1Char('9')) && Key != QChar(8))
-        Key = QChar();
+    FilterHeaderChar(Sender == ui->edtbmbm || Sender == ui->edtdjh || Sender == ui->edtGysbm, Key);
 }
 
 void TFrmSubdist2Input::CheckSupplierCleared() {

@@ -1,5 +1,6 @@
 // Saving a new bill from the entry form, printing it, and the help popup of what templates can print.
 #include "AdvColumnGrid.h"
+#include "BillFormParts.h"
 #include "BillLineEntry.h"
 #include "Dialogs.h"
 #include "Forms.h"
@@ -41,29 +42,10 @@ void TFrmSubdist2Input::btnSaveBillClick() {
     if (FLineEntry->HasLine(grid->Row()) && !FLineEntry->ValidateLine(grid->Row()))
         return;
 
-    TBillHeader header;
-    header.BillNo = ui->edtdjh->text();
-    header.BillDate = FSysInfo.FDqrq;
-    header.PostingDate = FSysInfo.FDqrq;
-    header.MakerCode = OperatorCode;
-    header.MakerName = FSysInfo.FZymc;
-    header.DeptCode = FDepartment.FBmbm;
-    header.DeptName = FDepartment.FBmmc;
-    header.SupplierCode = FSupplier.FCsbm;
-    header.SupplierMnemonic = FSupplier.FZjf;
-    header.SupplierName = FSupplier.FCsmc;
-    header.Waybill = ui->edtYhdh->text();
-    QString refusal;
-    const THeaderFault fault = CheckBillHeader(ui->edtRzrq->text(), header, refusal);
-    if (fault != THeaderFault::None) {
-        MessageBoxA(WindowHandle(this), refusal, BillText::CaptionWarning, MB_ICONWARNING);
-        QWidget* box = fault == THeaderFault::PostingDate  ? static_cast<QWidget*>(ui->edtRzrq)
-                       : fault == THeaderFault::Department ? ui->edtbmbm
-                       : fault == THeaderFault::Supplier   ? ui->edtGysbm
-                                                           : ui->edtdjh;
-        box->setFocus();
+    const TBillHeader header =
+        BillFormHeader(ui, FSysInfo, OperatorCode, FSysInfo.FDqrq, FDepartment, FSupplier);
+    if (RefuseBillHeader(ui, WindowHandle(this), header))
         return;
-    }
     if (!CheckLineMappings())
         return;
 
@@ -144,19 +126,9 @@ void TFrmSubdist2Input::ResetBill(bool ClearHeader) {
 }
 
 TBillPrintJob TFrmSubdist2Input::PrintJob() {
-    TBillPrintJob job;
-    job.Report = Rrt.get();
-    job.PrintData = &cdsPrint;
-    job.Lines = &FLines;
-    job.Aux = FFzhs.get();
-    job.Templates = &CdsTemplate;
-    job.TemplateName = ui->ChkTemplate->currentText();
+    TBillPrintJob job = BillFormPrintJob(ui, WindowHandle(this), Rrt.get(), &cdsPrint, &FLines, FFzhs.get(),
+                                         &CdsTemplate, FSysInfo, InternalSupplierCode, InternalSupplierName);
     job.Settings.SplitByClass = FSysInfo.FDztqy;
-    job.Settings.QtyFormat = FSysInfo.FSljd;
-    job.Settings.LineCount = FSysInfo.FSgddyhs;
-    job.Settings.InternalSupplierCode = InternalSupplierCode;
-    job.Settings.InternalSupplierName = InternalSupplierName;
-    job.Owner = WindowHandle(this);
     return job;
 }
 

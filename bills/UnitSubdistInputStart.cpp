@@ -1,5 +1,6 @@
 // The entry form's start-up, settings, closing and layout.
 #include "AdvColumnGrid.h"
+#include "BillFormParts.h"
 #include "BillLineEntry.h"
 #include "ColumnLayout.h"
 #include "Dialogs.h"
@@ -21,8 +22,6 @@ namespace {
 
 const QString SettingsSection = QStringLiteral("Subdist2Input");
 const QString TitleOfBill = QStringLiteral("代配单");
-// Cost columns of the running grid: hidden for good without the right to see costs.
-constexpr int CostColumns[] = {14, 16, 20};
 
 } // namespace
 
@@ -95,18 +94,7 @@ void TFrmSubdist2Input::FormCreate() {
 
         DefineBillPacketFields(cdsPass, TBillLayout::NewBill);
         DefinePrintFields(cdsPrint, true);
-        TFzhsFormBinding binding;
-        binding.OwnerHandle = WindowHandle(this);
-        binding.Server = HostServer;
-        binding.ExpiryEdit = ui->edtdqrq_;
-        binding.MainPanel = PanelMain();
-        binding.InfoPanel = ui->pnlInfo;
-        binding.OkButton = ui->btnOk;
-        binding.InfoMemo = ui->listInfo;
-        binding.Gauge = ui->Pbarrecord;
-        binding.SampleButton = ui->btnCj;
-        binding.ShelfLifePanel = ui->pnlBzqInput;
-        binding.CostVisible = CostVisible;
+        TFzhsFormBinding binding = BillFormBinding(ui, WindowHandle(this), PanelMain(), CostVisible);
         binding.PlainDataSets = {&cdsindent, &cdsPass};
         binding.PrintDataSets = {&cdsPrint};
         binding.LayoutSection = SettingsSection;
@@ -114,23 +102,7 @@ void TFrmSubdist2Input::FormCreate() {
         ui->sgdInput->setColumnsColor(BillGridColour); // the inserted columns too
         FLineEntry->Fzhs = FFzhs.get();
 
-        const bool batches = FSysInfo.FYpphqy == QLatin1String("1");
-        ui->Panel5->setVisible(batches);
-        if (!batches) {
-            ui->Label45->setFixedWidth(0);
-            ui->cmbRqkz->setFixedWidth(0);
-            ui->Panel5->setFixedWidth(0);
-        }
-
-        const bool hideCosts = FSysInfo.FJjkz && !CostVisible;
-        for (int col : CostColumns) {
-            if (col >= ui->sgdInput->ColCount())
-                continue;
-            TGridColumnItem* column = ui->sgdInput->Columns()[col];
-            column->SetTag(hideCosts ? 1 : 0);
-            if (hideCosts)
-                column->SetVisible(false);
-        }
+        ApplyBillFormSwitches(ui, FSysInfo, CostVisible);
 
         QVariant templates;
         if (HostServer.GetReportTemplates(TitleOfBill, templates)) {
@@ -235,21 +207,5 @@ void TFrmSubdist2Input::btnExitClick() {
 }
 
 void TFrmSubdist2Input::PanelMainResize() {
-    QWidget* main = PanelMain();
-    QWidget* toolbar = ui->Toolbar;
-    QWidget* title = ui->lblTitle;
-    title->move((main->width() - title->width()) / 2, toolbar->height() + 3);
-    QWidget* input = ui->PnlInput;
-    input->setGeometry(0, main->height() - std::max(0, main->height() - toolbar->height() - title->height()),
-                       main->width(), std::max(0, main->height() - toolbar->height() - title->height()));
-    toolbar->resize(main->width(), toolbar->height());
-    ui->pnlLeft->move(5, 5);
-    ui->pnlRight->move(input->contentsRect().width() - ui->pnlRight->width() - 5, 5);
-    const int clientHeight = input->contentsRect().height();
-    const int free = clientHeight - ui->PanelB->height() - ui->pnlLeft->height();
-    const int height = std::max(0, free - free % 19);
-    ui->PanelB->setGeometry(0, clientHeight - ui->PanelB->height(), input->contentsRect().width(),
-                            ui->PanelB->height());
-    ui->sgdInput->setGeometry(5, clientHeight - ui->PanelB->height() - height,
-                              std::max(0, input->contentsRect().width() - 10), height);
+    ResizeBillForm(PanelMain(), ui);
 }

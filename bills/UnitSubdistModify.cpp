@@ -1,20 +1,340 @@
+// The editing form's construction, start-up, settings, closing and header keys.
 #include "UnitSubdistModify.h"
 
+#include "AdvColumnGrid.h"
+#include "BillFormParts.h"
+#include "BillLineEntry.h"
+#include "ColumnLayout.h"
+#include "Dialogs.h"
+#include "Forms.h"
+#include "KeyPreview.h"
+#include "RMReport.h"
+#include "StorePricedGoods.h"
+#include "UnitBillPacket.h"
+#include "UnitBillPrint.h"
+#include "UnitChooseFields.h"
+#include "UnitColorScheme.h"
+#include "UnitFzhsClass.h"
+#include "UnitVeyraClass.h"
+#include "global.h"
 #include "ui_UnitSubdistModify.h"
+
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QShowEvent>
+#include <QTimer>
 
 QPointer<TFrmSubdist2Modify> FrmSubdist2Modify;
 
+namespace {
+
+const QString SettingsSection = QStringLiteral("Subdist2Modify");
+const QString InputSection = QStringLiteral("Subdist2Input");
+const QString TitleOfBill = QStringLiteral("代配单");
+const QString FormCaption = QStringLiteral("代配单修改");
+
+} // namespace
+
 TFrmSubdist2Modify::TFrmSubdist2Modify(QWidget* owner) : TFrmBase(owner), ui(new Ui::TFrmSubdist2Modify) {
     ui->setupUi(PanelMain());
-    setWindowTitle(QStringLiteral("代配单修改"));
+    setWindowTitle(FormCaption);
+    SetUpBillGrid(ui->sgdInput);
+    SetUpLineEntry();
+    SetUpBrowsing();
+    Rrt = std::make_unique<TRMReport>();
+    ConnectHandlers();
 }
 
 TFrmSubdist2Modify::~TFrmSubdist2Modify() {
     delete ui;
 }
 
-void TFrmSubdist2Modify::FormCreate() {}
+void TFrmSubdist2Modify::ConnectHandlers() {
+    const auto click = [this](QAbstractButton* button, void (TFrmSubdist2Modify::*handler)()) {
+        connect(button, &QAbstractButton::clicked, this,
+                Guarded(this, [this, handler](bool) { (this->*handler)(); }));
+    };
+    click(ui->btnFirst, &TFrmSubdist2Modify::btnFirstClick);
+    click(ui->btnPrev, &TFrmSubdist2Modify::btnPrevClick);
+    click(ui->btnNext, &TFrmSubdist2Modify::btnNextClick);
+    click(ui->btnLast, &TFrmSubdist2Modify::btnLastClick);
+    click(ui->btnBillNo, &TFrmSubdist2Modify::btnBillNoClick);
+    click(ui->btnDate, &TFrmSubdist2Modify::btnDateClick);
+    click(ui->btndep, &TFrmSubdist2Modify::btndepClick);
+    click(ui->btnInsert, &TFrmSubdist2Modify::btnInsertClick);
+    click(ui->btnDelete, &TFrmSubdist2Modify::btnDeleteClick);
+    click(ui->btnDeleteBill, &TFrmSubdist2Modify::btnDeleteBillClick);
+    click(ui->btnSaveBill, &TFrmSubdist2Modify::btnSaveBillClick);
+    click(ui->btnYy, &TFrmSubdist2Modify::btnYyClick);
+    click(ui->btnCj, &TFrmSubdist2Modify::btnCjClick);
+    click(ui->btnhand, &TFrmSubdist2Modify::btnhandClick);
+    click(ui->btnExit, &TFrmSubdist2Modify::btnExitClick);
+    click(ui->Cbpack, &TFrmSubdist2Modify::CbpackClick);
+
+    ui->sgdInput->OnCellsChanged = [this](TAdvColumnGrid*, int, int) { sgdInputCellsChanged(); };
+    InstallBillFormKeys(this, this, ui->sgdInput,
+                        [this](int& key, Qt::KeyboardModifiers shift) { HeadKeyDown(this, key, shift); });
+}
+
+// ---- start-up ---------------------------------------------------------------------------------------
+
+void TFrmSubdist2Modify::FormCreate() {
+    CreateFailed = false;
+    LineState.Reset();
+    try {
+        CreateFailed = !Start();
+    } catch (const EAbort&) {
+        CreateFailed = true;
+    } catch (const std::exception&) {
+        MessageBoxA(WindowHandle(this), QStringLiteral("代配单修改初始化失败！"), QStringLiteral("错误"),
+                    MB_ICONWARNING);
+        CreateFailed = true;
+    }
+}
+
+bool TFrmSubdist2Modify::Start() {
+    const auto refuse = [this](const QString& text, const QString& caption, UINT icon) {
+        MessageBoxA(WindowHandle(this), text, caption, icon);
+        return false;
+    };
+    TColourOptions colours{};
+    ReadColourOptions(colours, 4);
+    if (colours[0] != 0)
+        RowColour = colours[1];
+
+    Service = std::make_unique<TVeyraClass>(HostServer, WindowHandle(this));
+    FLineEntry->Veyra = Service.get();
+    BillLines.Clear();
+
+    FSysInfo.FZybm = OperatorCode;
+    QString error;
+    if (!Service->LoadSystemParams(FSysInfo, SysParamsModifyForm, error))
+        return refuse(error, QStringLiteral("错误"), MB_ICONERROR);
+    if (FSysInfo.FMdzdyjj) {
+        FStorePricedGoods = std::make_unique<TClientDataSet>();
+        QVariant rows;
+        if (!HostServer.RunQuery(StorePricedGoodsSql, rows))
+            return refuse(QStringLiteral("取自定价商品时出错"), QStringLiteral("提示"), MB_ICONINFORMATION);
+        FStorePricedGoods->SetData(rows.toByteArray());
+    }
+    if (FSysInfo.FDqrq.left(6) != FSysInfo.FDqny)
+        return refuse(QStringLiteral("系统尚未结转,请进行结转处理"), QStringLiteral("提示"),
+                      MB_ICONINFORMATION);
+
+    ui->edtMonth->setText(FSysInfo.FDqny + QLatin1Char('-'));
+    ui->edtRzrq->setText(FormatDashedDate(FSysInfo.FDqrq));
+    CostVisible = FSysInfo.FJjkz ? HostServer.CheckUserRight(OperatorCode, QStringLiteral("9001")) : true;
+
+    const QString unitType = FSysInfo.FDwlx;
+    const bool fixedDepartment = unitType == QLatin1String("02");
+    ui->edtzdr->setText(FSysInfo.FZymc);
+    if (unitType != QLatin1String("10") && unitType != QLatin1String("11") && !fixedDepartment)
+        return refuse(QStringLiteral("该单位类型时不可能做代配！"), QStringLiteral("错误"), MB_ICONERROR);
+    ui->lblTitle->setText(TitleOfBill);
+    setWindowTitle(FormCaption);
+    // A chain store edits its own department's bills; the name comes with the first bill loaded.
+    ui->edtbmbm->setReadOnly(fixedDepartment);
+    ui->edtbmmc->setReadOnly(fixedDepartment);
+    if (fixedDepartment) {
+        ui->edtbmbm->setText(FSysInfo.FDybm);
+        FDepartment.FBmbm = FSysInfo.FDybm;
+        FDepartment.FBmmc = ui->edtbmmc->text();
+    }
+
+    TFzhsFormBinding binding = BillFormBinding(ui, WindowHandle(this), PanelMain(), CostVisible);
+    binding.PlainDataSets = {&cdsPass};
+    binding.PrintDataSets = {&cdsPrint};
+    binding.LayoutSection = SettingsSection;
+    DefineBillPacketFields(cdsPass, TBillLayout::ChangedBill);
+    DefinePrintFields(cdsPrint, false);
+    FAux = SetUpFzhs(FSysInfo, &BillLines, ui->sgdInput, binding);
+    ui->sgdInput->setColumnsColor(BillGridColour);
+    FLineEntry->Fzhs = FAux.get();
+
+    SetFooterSums();
+
+    ApplyBillFormSwitches(ui, FSysInfo, CostVisible);
+    // The input tax gives the cost away as well: hidden with the cost columns, footer and all.
+    if (FSysInfo.FJjkz && !CostVisible && BillCol::InputTax < ui->sgdInput->ColCount()) {
+        ui->sgdInput->Columns()[BillCol::InputTax]->SetTag(1);
+        ui->sgdInput->Columns()[BillCol::InputTax]->SetVisible(false);
+    }
+    SetBrowsePeriod(FSysInfo.FDqny);
+
+    QVariant templates;
+    if (!HostServer.GetReportTemplates(TitleOfBill, templates)) {
+        ShowErrorList(WindowHandle(this), templates);
+        return false;
+    }
+    CdsTemplate.SetData(templates.toByteArray());
+    ui->ChkTemplate->clear();
+    for (CdsTemplate.First(); !CdsTemplate.Eof(); CdsTemplate.Next())
+        ui->ChkTemplate->addItem(CdsTemplate.FieldByName(QStringLiteral("f_reportname"))->AsString());
+
+    QVariant supplier;
+    FCommand = MakeCommand({FSysInfo.FDqny, FSysInfo.FDybm});
+    if (!HostServer.QueryBill(bqkInternalSupplier, supplier, FCommand)) {
+        ShowErrorList(WindowHandle(this), supplier);
+        return false;
+    }
+    InternalSupplierCode = PartOfCodeName(supplier.toString(), 0);
+    InternalSupplierName = PartOfCodeName(supplier.toString(), 1);
+    ui->edtnbgysbm->setText(InternalSupplierCode);
+    ui->edtnbgysmc->setText(InternalSupplierName);
+
+    ui->Cbpack->setChecked(IniReadString(IniFileName, SettingsSection, QStringLiteral("MorePack"),
+                                         QStringLiteral("1")) == QLatin1String("1"));
+    btnLastClick();
+    return !BillNo().isEmpty();
+}
+
+void TFrmSubdist2Modify::FormShow() {
+    if (CreateFailed) {
+        // Closed once the show has completed, so the host sees a form that opened and closed.
+        QTimer::singleShot(0, this, [this] { GuardEvent(this, [this] { Close(); }); });
+        return;
+    }
+    ui->sgdInput->setFocus();
+    LineState.ChangedColumn = -1;
+    ui->sgdInput->GotoEditableCol(0);
+    ui->sgdInput->SetRow(1);
+    const auto read = [](const QString& section, const QString& key, const QString& def) {
+        return IniReadString(IniFileName, section, key, def);
+    };
+    QString print = read(SettingsSection, QStringLiteral("PrintTemplate"), QStringLiteral("0"));
+    ui->cmbRqkz->setCurrentIndex(
+        StrToIntDef(read(InputSection, QStringLiteral("rqkzfs"), QStringLiteral("1")), 1));
+    ui->FCzbqkz->setCurrentIndex(
+        StrToIntDef(read(SettingsSection, QStringLiteral("BzqMode"), QStringLiteral("1")), 1));
+    if (!IsIntegerStr(print) || print.toInt() < 0)
+        print = QStringLiteral("0");
+    ui->ChkTemplate->setCurrentIndex(print.toInt() < ui->ChkTemplate->count() ? print.toInt() : -1);
+}
 
 void TFrmSubdist2Modify::FormClose(TCloseAction& action) {
+    FLineEntry->Veyra = nullptr;
+    FLineEntry->Fzhs = nullptr;
+    FStorePricedGoods.reset();
+    Service.reset();
+    FreeFzhs(FAux);
+    // A refused start leaves the settings as they were: the form never showed them.
+    if (!CreateFailed) {
+        const auto write = [](const QString& section, const QString& key, const QString& value) {
+            IniWriteString(IniFileName, section, key, value);
+        };
+        SaveColumnLayout(*ui->sgdInput, IniFileName, SettingsSection);
+        write(SettingsSection, QStringLiteral("MorePack"),
+              ui->Cbpack->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        write(SettingsSection, QStringLiteral("BzqMode"), QString::number(ui->FCzbqkz->currentIndex()));
+        write(InputSection, QStringLiteral("rqkzfs"), QString::number(ui->cmbRqkz->currentIndex()));
+        write(SettingsSection, QStringLiteral("PrintTemplate"),
+              QString::number(ui->ChkTemplate->currentIndex()));
+    }
     TFrmBase::FormClose(action);
+}
+
+void TFrmSubdist2Modify::btnExitClick() {
+    if (MessageBoxA(WindowHandle(this),
+                    QStringLiteral("你确认要退出") + TitleText() + QStringLiteral("修改吗？"),
+                    QStringLiteral("提问"), MB_ICONQUESTION | MB_YESNO) == IDYES)
+        Close();
+}
+
+void TFrmSubdist2Modify::PanelMainResize() {
+    ResizeBillForm(PanelMain(), ui);
+}
+
+void TFrmSubdist2Modify::btnYyClick() {
+    ChooseColumns(ui->sgdInput);
+}
+
+QString TFrmSubdist2Modify::TitleText() const {
+    return ui->lblTitle->text();
+}
+
+void TFrmSubdist2Modify::showEvent(QShowEvent* e) {
+    TFrmBase::showEvent(e);
+    if (!FShown) {
+        FShown = true;
+        GuardEvent(this, [this] { FormShow(); });
+    }
+}
+
+// ---- grid and line panel ----------------------------------------------------------------------------
+
+void TFrmSubdist2Modify::SetRowColour(int row, TColor colour) {
+    SetGridRowColour(ui->sgdInput, row, colour);
+}
+
+void TFrmSubdist2Modify::SetFooterSums() {
+    SetBillFooterSums(ui->sgdInput);
+}
+
+bool TFrmSubdist2Modify::IsStorePricedGoods(const QString& goodsCode) const {
+    return ::IsStorePricedGoods(FSysInfo, FStorePricedGoods.get(), goodsCode);
+}
+
+void TFrmSubdist2Modify::ShowLineDetails(int row) {
+    const TInCounterRecord* line =
+        row >= 1 && row <= BillLines.Count() && !LineState.InsertPending ? BillLines.Items(row - 1) : nullptr;
+    // Unlike the entry form, store-priced goods are masked too.
+    ShowBillLineDetails(ui, row, line, FSysInfo.FSljd, !CostVisible);
+}
+
+// ---- header -----------------------------------------------------------------------------------------
+
+bool TFrmSubdist2Modify::eventFilter(QObject* watched, QEvent* e) {
+    return FilterBillFormEvent(this, ui, watched, e) || TFrmBase::eventFilter(watched, e);
+}
+
+void TFrmSubdist2Modify::HeadRefresh() {
+    // The bill number is not padded here: it is read-only and always a loaded bill's.
+    ShowHeaderParties(ui, FSysInfo.FDwlx, FDepartment, FSupplier);
+}
+
+void TFrmSubdist2Modify::HeadKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModifiers Shift) {
+    if (!Service)
+        return;
+    if (Sender == this) {
+        if (ui->pnlBzqInput->isVisible())
+            return;
+        // A shortcut runs its handler also while the button is disabled (the bill lock).
+        void (TFrmSubdist2Modify::*command)() = nullptr;
+        if (Shift & Qt::ControlModifier) {
+            command = Key == Qt::Key_D   ? &TFrmSubdist2Modify::btnDeleteClick
+                      : Key == Qt::Key_I ? &TFrmSubdist2Modify::btnInsertClick
+                      : Key == Qt::Key_S ? &TFrmSubdist2Modify::btnSaveBillClick
+                      : Key == Qt::Key_X ? &TFrmSubdist2Modify::btnDeleteBillClick
+                                         : nullptr;
+        } else {
+            command = Key == Qt::Key_Escape ? &TFrmSubdist2Modify::btnExitClick
+                      : Key == Qt::Key_F3   ? &TFrmSubdist2Modify::btnYyClick
+                      : Key == Qt::Key_F9   ? &TFrmSubdist2Modify::btnFirstClick
+                      : Key == Qt::Key_F10  ? &TFrmSubdist2Modify::btnPrevClick
+                      : Key == Qt::Key_F11  ? &TFrmSubdist2Modify::btnNextClick
+                      : Key == Qt::Key_F12  ? &TFrmSubdist2Modify::btnLastClick
+                                            : nullptr;
+        }
+        if (command) {
+            Key = 0;
+            (this->*command)();
+        } else if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && ui->pnlInfo->isVisible() &&
+                   ui->btnOk->isEnabled()) {
+            ui->btnOk->click();
+        }
+        return;
+    }
+    const QString box = Sender->objectName().toLower();
+    if (Key != Qt::Key_Return && Key != Qt::Key_Enter) {
+        MoveInHeader(ui, box, Key);
+        return;
+    }
+    // A loaded bill always has lines, so its department and supplier stay as loaded; the bill number
+    // is read-only.
+    if (box == QLatin1String("edtdjh"))
+        ui->edtYhdh->setFocus();
+}
+
+void TFrmSubdist2Modify::HeadKeyPress(QWidget* Sender, QChar& Key) {
+    FilterHeaderChar(Sender == ui->edtbmbm || Sender == ui->edtdjh || Sender == ui->edtGysbm, Key);
 }

@@ -40,6 +40,7 @@ public:
 
     bool LoadBill(const QString& billNo, const QString& department) override;
     void ClearBill() override;
+    void ShowHeader(const TInCounterRecord& first, const QString& billNo);
     void ShowLineDetails(int row);
     void SetFooterSums();
     bool FillPrintData();
@@ -102,7 +103,6 @@ private:
     // Start-up steps the two variants share (colours to cost columns); false when start-up failed.
     bool StartCommon();
     bool ReadTemplates();
-    void ShowHeader(const TInCounterRecord& first, const QString& billNo);
     TBillRowStyle RowStyle() const;
 
     void ShowBrowsePeriod(const QString& period) override;

@@ -1,5 +1,6 @@
 // The viewer's loading, clearing and line details.
 #include "AdvColumnGrid.h"
+#include "BillFormLoad.h"
 #include "Dialogs.h"
 #include "FlatControls.h"
 #include "SysUtils.h"
@@ -26,42 +27,14 @@ TBillRowStyle TFrmSubdist2Search::RowStyle() const {
 }
 
 bool TFrmSubdist2Search::LoadBill(const QString& billNo, const QString& department) {
-    bool loaded = false;
-    try {
-        // Read into fresh lines; the bill on screen stays until the whole new one is in.
-        TLoadedBill bill;
-        TFetchResult fetched;
-        {
-            TPleaseWait wait(this);
-            fetched = FetchBill(FNav.FServerRef, FNav.BrowsePeriod, department, billNo, cdsPass,
-                                TBillLoadPolicy(), Service.get(), FAux.get(), bill, FNav.FCommand);
-        }
-        if (fetched == TFetchResult::NoLines)
-            MessageBoxA(WindowHandle(this), BrowseText::NoSuchBill, BrowseText::Info,
-                        MB_OK | MB_ICONINFORMATION);
-        if (fetched == TFetchResult::Loaded) {
-            ClearBill();
-            BillLines = std::move(bill.Lines);
-            InternalSupplierCode = bill.InternalSupplierCode;
-            InternalSupplierName = bill.InternalSupplierName;
-            ShowHeader(*BillLines.Items(0), billNo);
-            const TBillRowStyle style = RowStyle();
-            ReserveBillRows(*ui->sgdInput, BillLines.Count(), TBillLoadPolicy());
-            for (int i = 0; i < BillLines.Count(); ++i)
-                ShowBillRow(*ui->sgdInput, i, *BillLines.Items(i), TBillLoadPolicy(), style, *FAux);
-            loaded = true;
-        }
-    } catch (const std::exception& e) {
-        const auto* ex = dynamic_cast<const Exception*>(&e);
-        MessageBoxA(WindowHandle(this), ex ? ex->Message() : QString::fromLocal8Bit(e.what()),
-                    BillText::CaptionError, MB_OK | MB_ICONERROR);
-    }
-    SetFooterSums();
-    ui->sgdInput->CalcAllFooters();
-    ui->sgdInput->SetRow(1);
-    ui->sgdInput->GotoEditableCol(0);
-    ShowLineDetails(1);
-    return loaded;
+    return LoadBillOntoForm(this, ui->sgdInput, FNav.FServerRef, FNav.BrowsePeriod, FNav.FCommand, billNo,
+                            department, TBillLoadPolicy(), RowStyle(),
+                            [this](TLoadedBill& bill) {
+                                BillLines = std::move(bill.Lines);
+                                InternalSupplierCode = bill.InternalSupplierCode;
+                                InternalSupplierName = bill.InternalSupplierName;
+                            },
+                            {});
 }
 
 void TFrmSubdist2Search::ShowHeader(const TInCounterRecord& first, const QString& billNo) {

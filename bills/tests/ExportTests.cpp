@@ -5,6 +5,7 @@
 #include "InputStartAnswers.h"
 #include "MessageSink.h"
 #include "ModalDriver.h"
+#include "ModifyStartAnswers.h"
 #include "UnitSubdistBillSearch.h"
 #include "UnitSubdistInput.h"
 #include "UnitSubdistModify.h"
@@ -24,9 +25,8 @@ protected:
     void SetUp() override {
         container.resize(700, 420);
         container.show();
-        // The viewer also reads the start month, and finds a month without bills.
-        AnswerInputStart(fake, ParamsWith({{"qyny", "202410"}}));
-        fake.On(CoorDisp::QueryBill, bqkLastBill, QString(), TFakeAnswer::Ok(QStringLiteral("0")));
+        // Every form starts: the viewer and the editing form find the period's last bill.
+        AnswerModifyStart(fake);
     }
     void TearDown() override {
         EXPECT_EQ(boxes.Unexpected(), 0);
@@ -61,8 +61,6 @@ TEST_F(Exports, HostValuesAndTheApplicationHandleOfEachForm) {
     };
     for (const Case& c : cases) {
         Application.Handle = 99;
-        if (c.proc == GetVeyraFormSearch)
-            boxes.Then(TModalDriver::Accept()); // "已是末张代配单!"
         open(c.proc);
         TFrmBase* form = c.form();
         ASSERT_NE(form, nullptr);

@@ -1,0 +1,56 @@
+#pragma once
+// Loading a bill onto a bill form (viewer or editing form): asks the host, and only when the whole
+// bill is in clears the screen and shows it; a failed load leaves the previous bill on screen.
+
+#include "AdvColumnGrid.h"
+#include "BillBrowse.h"
+#include "Dialogs.h"
+#include "SysUtils.h"
+#include "UnitBillPacket.h"
+#include "UnitHint.h"
+#include "UnitVeyraClass.h"
+
+// `takeLines` moves the read lines and internal supplier into the form after its ClearBill; `shown`
+// runs once the rows are on screen. Form needs ClearBill, ShowHeader, SetFooterSums, ShowLineDetails,
+// and the members BillLines, cdsPass, Service and FAux.
+template <class Form>
+bool LoadBillOntoForm(Form* form, TAdvColumnGrid* grid, const ICoorDisp& server, const QString& period,
+                      QString& command, const QString& billNo, const QString& department,
+                      const TBillLoadPolicy& policy, const TBillRowStyle& style,
+                      const std::function<void(TLoadedBill&)>& takeLines,
+                      const std::function<void()>& shown) {
+    bool loaded = false;
+    try {
+        TLoadedBill bill;
+        TFetchResult fetched;
+        {
+            TPleaseWait wait(form);
+            fetched = FetchBill(server, period, department, billNo, form->cdsPass, policy,
+                                form->Service.get(), form->FAux.get(), bill, command);
+        }
+        if (fetched == TFetchResult::NoLines)
+            MessageBoxA(WindowHandle(form), BrowseText::NoSuchBill, BrowseText::Info,
+                        MB_OK | MB_ICONINFORMATION);
+        if (fetched == TFetchResult::Loaded) {
+            form->ClearBill();
+            takeLines(bill);
+            form->ShowHeader(*form->BillLines.Items(0), billNo);
+            ReserveBillRows(*grid, form->BillLines.Count(), policy);
+            for (int i = 0; i < form->BillLines.Count(); ++i)
+                ShowBillRow(*grid, i, *form->BillLines.Items(i), policy, style, *form->FAux);
+            if (shown)
+                shown();
+            loaded = true;
+        }
+    } catch (const std::exception& e) {
+        const auto* ex = dynamic_cast<const Exception*>(&e);
+        MessageBoxA(WindowHandle(form), ex ? ex->Message() : QString::fromLocal8Bit(e.what()),
+                    BillText::CaptionError, MB_OK | MB_ICONERROR);
+    }
+    form->SetFooterSums();
+    grid->CalcAllFooters();
+    grid->SetRow(1);
+    grid->GotoEditableCol(0);
+    form->ShowLineDetails(1);
+    return loaded;
+}

@@ -1,0 +1,134 @@
+#include "BillFormParts.h"
+
+#include "Forms.h"
+#include "KeyPreview.h"
+
+namespace {
+
+// The grid as designed; the auxiliary-accounting service inserts its columns at start-up.
+struct TDesignColumn {
+    const char16_t* Header;
+    int Width;
+    bool ReadOnly;
+    bool Number;
+};
+const TDesignColumn DesignColumns[] = {
+    {u"商品编码", 80, false, false},  {u"商品货号", 80, false, false},   {u"商品条码", 100, false, false},
+    {u"商品名称", 150, false, false}, {u"整件单位", 60, true, false},    {u"整件数量", 64, false, true},
+    {u"零头单位", 60, true, false},   {u"零头数量", 64, false, true},    {u"无税进价", 72, false, true},
+    {u"无税金额", 80, false, true},   {u"含税进价", 72, false, true},    {u"含税金额", 80, false, true},
+    {u"进项税金", 72, true, true},    {u"售价金额", 80, true, true},     {u"进销差价", 72, true, true},
+    {u"原因编码", 64, false, false},  {u"原因助记符", 72, false, false}, {u"原因内容", 120, false, false},
+    {u"验收备注", 120, false, false},
+};
+
+} // namespace
+
+void SetUpBillGrid(TAdvColumnGrid* grid) {
+    grid->SetColCount(int(std::size(DesignColumns)));
+    for (int c = 0; c < grid->ColCount(); ++c) {
+        const TDesignColumn& d = DesignColumns[c];
+        TGridColumnItem* column = grid->Columns()[c];
+        column->SetHeader(QString::fromUtf16(d.Header));
+        column->SetWidth(d.Width);
+        column->SetReadOnly(d.ReadOnly);
+        column->SetAlignment((d.Number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
+    grid->SetFixedRows(1);
+    grid->SetRowCount(32);
+    grid->SetDefaultRowHeight(19);
+    grid->FloatingFooter().SetVisible(true);
+    grid->setColumnsColor(BillGridColour);
+    grid->setGridLineColor(clGreen);
+    grid->SetEditing(true);
+}
+
+void SetBillFooterSums(TAdvColumnGrid* grid) {
+    for (int col :
+         {BillCol::WholeQty, BillCol::LooseQty, BillCol::Amount, BillCol::TaxAmount, BillCol::InputTax})
+        if (col < grid->ColCount())
+            grid->FloatingFooter().SetColumnCalc(col, acSum);
+}
+
+void SetGridRowColour(TAdvColumnGrid* grid, int row, TColor colour) {
+    for (int c = 0; c < grid->ColCount(); ++c)
+        grid->SetCellColor(c, row, colour);
+}
+
+void FilterHeaderChar(bool digitsOnly, QChar& key) {
+    if (key == QLatin1Char('\r'))
+        key = QChar();
+    else if (digitsOnly && !(key >= QLatin1Char('0') && key <= QLatin1Char('9')) && key != QChar(8))
+        key = QChar();
+}
+
+bool RouteBillFormKey(TFrmBase* form, QWidget* box, QKeyEvent* e, const TBillFormKeys& keys) {
+    int key = e->key();
+    bool swallow = false;
+    GuardEvent(form, [&] {
+        try {
+            keys.KeyDown(form, key, e->modifiers());
+            if (form->Closing())
+                key = 0;
+            if (key != 0 && box)
+                keys.KeyDown(box, key, e->modifiers());
+        } catch (const EAbort&) {
+            key = 0;
+        }
+        swallow = key == 0;
+    });
+    if (swallow || !box || e->text().isEmpty())
+        return swallow;
+    QChar ch = e->text().at(0);
+    GuardEvent(form, [&] { keys.KeyPress(box, ch); });
+    return ch.isNull();
+}
+
+bool FilterBillFormEvent(TFrmBase* form, QObject* watched, QEvent* e, const TBillFormEvents& events) {
+    if (watched == events.MainPanel && e->type() == QEvent::Resize)
+        GuardEvent(form, events.Resize);
+    else if (events.IsHeaderBox(watched) && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut))
+        GuardEvent(form, events.HeadRefresh);
+    else if (e->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        return RouteBillFormKey(form, events.IsHeaderBox(watched) ? widget : nullptr,
+                                static_cast<QKeyEvent*>(e), events.Keys);
+    }
+    return false;
+}
+
+void WireBillGrid(QWidget* form, TAdvColumnGrid* grid, TBillLineEntry& entry, std::function<bool()> ready,
+                  std::function<void()> onEnter, std::function<void(int row)> rowSelected) {
+    grid->Navigation.AdvanceOnEnter = true;
+    grid->OnKeyDown = [&entry, ready](QWidget*, int& key, Qt::KeyboardModifiers shift) {
+        if (ready())
+            entry.KeyDown(key, shift);
+    };
+    grid->OnKeyPress = [&entry, grid](QWidget*, QChar& key) {
+        if (!entry.AcceptsChar(grid->Col(), key))
+            key = QChar();
+    };
+    grid->OnCanEditCell = [&entry](TAdvColumnGrid*, int row, int col, bool& canEdit) {
+        entry.CanEditCell(row, col, canEdit);
+    };
+    grid->OnSelectCell = [&entry, grid, rowSelected](TAdvColumnGrid*, int col, int row, bool& canSelect) {
+        const int from = grid->Row();
+        entry.SelectCell(col, row, canSelect);
+        if (canSelect && row != from && rowSelected)
+            rowSelected(row);
+    };
+    grid->OnEnter = [form, onEnter](QWidget*) { GuardEvent(form, onEnter); };
+}
+
+void InstallBillFormKeys(TFrmBase* form, QObject* filter, TAdvColumnGrid* grid,
+                         std::function<void(int& key, Qt::KeyboardModifiers shift)> formKeyDown) {
+    form->PanelMain()->installEventFilter(filter);
+    SetKeyPreview(
+        form,
+        {[formKeyDown](QWidget*, int& key, Qt::KeyboardModifiers shift) { formKeyDown(key, shift); }, {}});
+    for (QWidget* w : form->PanelMain()->findChildren<QWidget*>()) {
+        if (w == grid || grid->isAncestorOf(w))
+            continue;
+        w->installEventFilter(filter);
+    }
+}

@@ -1,0 +1,62 @@
+// Line editing of the editing form: the grid's events handed to the shared line machinery, with the
+// editing form's policy (bill lock, price control, masking, whole-quantity tolerance).
+#include "AdvColumnGrid.h"
+#include "BillFormParts.h"
+#include "BillLineEntry.h"
+#include "Dialogs.h"
+#include "Forms.h"
+#include "UnitBillpub.h"
+#include "UnitFzhsClass.h"
+#include "UnitSubdistModify.h"
+#include "ui_UnitSubdistModify.h"
+
+namespace {
+
+class TModifyLinePolicy : public TBillFormLinePolicy<TFrmSubdist2Modify, Ui::TFrmSubdist2Modify> {
+public:
+    using TBillFormLinePolicy::TBillFormLinePolicy;
+    // Store-priced goods get no exception in the editing form.
+    bool StorePriced(const QString&) const override { return false; }
+    bool LinesLocked() const override { return F->BillLocked; }
+    double WholeQtyTolerance() const override { return 0.005; }
+};
+
+} // namespace
+
+void TFrmSubdist2Modify::SetUpLineEntry() {
+    FLinePolicy = std::make_unique<TModifyLinePolicy>(this, ui);
+    FLineEntry =
+        std::make_unique<TBillLineEntry>(*FLinePolicy, ui->sgdInput, BillLines, LineState, FSysInfo, this);
+    FLineEntry->Department = &FDepartment;
+    FLineEntry->Supplier = &FSupplier;
+    FLineEntry->ListParent = ui->PnlInput;
+
+    WireBillGrid(
+        this, ui->sgdInput, *FLineEntry, [this] { return Service != nullptr; }, [this] { sgdInputEnter(); });
+}
+
+void TFrmSubdist2Modify::sgdInputEnter() {
+    if (!Service || CreateFailed)
+        return;
+    HeadRefresh();
+    SkipReadOnlyCols(ui->sgdInput);
+}
+
+void TFrmSubdist2Modify::sgdInputCellsChanged() {
+    if (LineState.ChangedColumn == -1)
+        LineState.ChangedColumn = ui->sgdInput->Col();
+}
+
+void TFrmSubdist2Modify::btnInsertClick() {
+    FLineEntry->InsertLine();
+}
+
+void TFrmSubdist2Modify::btnDeleteClick() {
+    FLineEntry->DeleteLine();
+}
+
+void TFrmSubdist2Modify::btnCjClick() {
+    // The click has already turned the button; turning it back keeps the sampling state the loaded
+    // bill set.
+    ui->btnCj->setChecked(!ui->btnCj->isChecked());
+}

@@ -1,0 +1,218 @@
+// The editing form's browsing and loading: the viewer's navigator and loader with the editing form's
+// period, date limits, bill lock, special price, gift flag, sampling state and account set.
+#include "AdvColumnGrid.h"
+#include "BillBrowse.h"
+#include "BillFormLoad.h"
+#include "Dialogs.h"
+#include "SysUtils.h"
+#include "UnitBillPacket.h"
+#include "UnitBillpub.h"
+#include "UnitHint.h"
+#include "UnitSelectBm.h"
+#include "UnitSubdistModify.h"
+#include "UnitVeyraClass.h"
+#include "global.h"
+#include "ui_UnitSubdistModify.h"
+
+namespace {
+
+constexpr int GridRows = 32;
+// Columns a locked bill keeps read-only; an unlocked one leaves them to the cell rules.
+constexpr int LockColumns[] = {0, 1, 2, 3, 11, 13, 14, 15, 16, 17, 19, 20, 22, 23, 24};
+const QString Sampling = QStringLiteral("抽检");
+
+} // namespace
+
+class TModifyBrowseForm : public IBillBrowseForm {
+public:
+    explicit TModifyBrowseForm(TFrmSubdist2Modify* form) : F(form) {}
+    bool LoadBill(const QString& billNo, const QString& department) override {
+        return F->LoadBill(billNo, department);
+    }
+    void ClearBill() override { F->ClearBill(); }
+    void ShowBrowsePeriod(const QString&) override {}
+    void ShowDepartmentCode(const QString& code) override { F->ui->edtbmbm->setText(code); }
+    QString DepartmentBoxText() const override { return F->ui->edtbmbm->text(); }
+    QString PostingDateText() const override { return F->ui->edtRzrq->text(); }
+    bool PickDepartment(QString& department, const QString& period) override {
+        return ::PickDepartment(F, F->FNav->FServerRef, F->CdsMain, department, period, F->FNav->FCommand);
+    }
+    QWidget* BrowseWindow() override { return F; }
+
+private:
+    TFrmSubdist2Modify* F;
+};
+
+void TFrmSubdist2Modify::SetUpBrowsing() {
+    FBrowseForm = std::make_shared<TModifyBrowseForm>(this);
+    FNav = std::make_shared<TBillNavigator>(*FBrowseForm);
+    // By posting date a chain store edits only today's bills, a store only this month's.
+    FNav->Policy.DateRefusal = [this](const QString& date) {
+        const QString unitType = FSysInfo.FDwlx;
+        if ((unitType == QLatin1String("02") || unitType == QLatin1String("11")) && date != FSysInfo.FDqrq)
+            return QStringLiteral("连锁店或连锁商场只能修改当天单据！");
+        if (unitType == QLatin1String("10") && date.left(6) != FSysInfo.FDqny)
+            return QStringLiteral("商场只能修改本月单据！");
+        return QString();
+    };
+}
+
+QString TFrmSubdist2Modify::BillNo() const {
+    return FNav->FBillNo;
+}
+
+QString TFrmSubdist2Modify::BrowsePeriod() const {
+    return FNav->BrowsePeriod;
+}
+
+void TFrmSubdist2Modify::ForgetBillNo() {
+    FNav->FBillNo.clear();
+}
+
+void TFrmSubdist2Modify::SetBrowsePeriod(const QString& period) {
+    FNav->FServerRef = HostServer;
+    FNav->BrowsePeriod = period;
+    FNav->FDepartment = FDepartment;
+}
+
+void TFrmSubdist2Modify::btnFirstClick() {
+    FNav->First();
+}
+
+void TFrmSubdist2Modify::btnPrevClick() {
+    FNav->Prior();
+}
+
+void TFrmSubdist2Modify::btnNextClick() {
+    FNav->Next();
+}
+
+void TFrmSubdist2Modify::btnLastClick() {
+    FNav->Last();
+}
+
+void TFrmSubdist2Modify::btnBillNoClick() {
+    FNav->ByNumber();
+}
+
+void TFrmSubdist2Modify::btnDateClick() {
+    FNav->ByDate();
+}
+
+void TFrmSubdist2Modify::btndepClick() {
+    // Hidden: no unit type that starts the form shows it.
+    FNav->ByDepartment(FNav->BrowsePeriod);
+}
+
+bool TFrmSubdist2Modify::LoadBill(const QString& billNo, const QString& department) {
+    TBillLoadPolicy policy;
+    policy.SpareRows = 3;
+    policy.GiftFromPrices = true;
+    policy.MaskAmounts = !CostVisible;
+    policy.OnLineRead = [this](TInCounterRecord& line) {
+        // Every stored field of the line travels from the load to the save (the bill packet's
+        // reader), f_zhjj as the special price; a gift is a line without price, amount and tax.
+        ReadBillLine(cdsPass, line);
+        line.FZpbz = line.FGjdj == 0 && line.FGjsj == 0 && line.FGjje == 0;
+        // The price control works on today's last purchase price of the goods; the stored highest
+        // approved price (f_zghdjj) travels back as loaded.
+        const double latest = Service->GetSupplierPurchasePrice(line.FSpbm, line.FGysbm, 0);
+        if (latest > 0)
+            line.FZhjj = latest;
+    };
+    bool locked = false;
+    policy.OnRowShown = [this, &locked](const TInCounterRecord& line) {
+        locked = locked || Service->IsSaleBasedGoods(line.FSpbm, QString(), true, 1);
+    };
+    TBillRowStyle style;
+    style.QtyFormat = FSysInfo.FSljd;
+    style.RowColour = RowColour;
+    style.GiftRowColour = GiftRowColour;
+    style.CostVisible = CostVisible;
+    return LoadBillOntoForm(
+        this, ui->sgdInput, HostServer, FNav->BrowsePeriod, FCommand, billNo, department, policy, style,
+        [this](TLoadedBill& bill) {
+            LineState.Reset();
+            BillLines = std::move(bill.Lines);
+            // A bill that names no internal supplier keeps the unit's.
+            if (!bill.InternalSupplierCode.isEmpty()) {
+                InternalSupplierCode = bill.InternalSupplierCode;
+                InternalSupplierName = bill.InternalSupplierName;
+            }
+        },
+        [this, &locked] { SetBillLocked(locked); });
+}
+
+void TFrmSubdist2Modify::ShowHeader(const TInCounterRecord& first, const QString& billNo) {
+    ui->edtRzrq->setText(FormatDashedDate(first.FRzrq));
+    ui->edtMonth->setText(first.FRzrq.left(6) + QLatin1Char('-'));
+    ui->edtdjh->setText(billNo);
+    // The account set is judged on the padded number, whatever the host answered.
+    const QString padded = ZeroPad(10, true, StrToInt64Def(billNo, 0));
+    AccountSetMark =
+        FSysInfo.FDztqy && !padded.startsWith(QLatin1Char('0')) ? QStringLiteral("1") : QStringLiteral("0");
+    ui->edtYhdh->setText(first.FYhdh);
+    const bool sampling = first.FYhdh == Sampling;
+    ui->edtYhdh->setReadOnly(sampling);
+    ui->btnCj->setChecked(sampling);
+    ui->edtzdr->setText(first.FZdrmc);
+    ui->edtnbgysbm->setText(InternalSupplierCode);
+    ui->edtnbgysmc->setText(InternalSupplierName);
+    ui->edtbmbm->setText(first.FBmbm);
+    ui->edtbmmc->setText(first.FBmmc);
+    FDepartment.FBmbm = first.FBmbm;
+    FDepartment.FBmmc = first.FBmmc;
+    FNav->FDepartment = FDepartment;
+    ui->edtGysbm->setText(first.FGysbm);
+    ui->edtGyszjf->setText(first.FGyszjf);
+    ui->meoGysmc->setPlainText(first.FGysmc);
+    FSupplier.FCsbm = first.FGysbm;
+    FSupplier.FZjf = first.FGyszjf;
+    FSupplier.FCsmc = first.FGysmc;
+}
+
+void TFrmSubdist2Modify::ClearBill() {
+    BillLines.Clear();
+    ui->edtdjh->clear();
+    ui->edtYhdh->clear();
+    TAdvColumnGrid* g = ui->sgdInput;
+    g->SetRowCount(GridRows);
+    for (int r = 1; r < GridRows; ++r)
+        for (int c = 0; c < g->ColCount(); ++c) {
+            g->SetCells(c, r, QString());
+            g->SetCellColor(c, r, r <= GridRows - 2 ? RowColour : clNone);
+        }
+    g->SetRow(1);
+    g->GotoEditableCol(0);
+    ui->edtdjh->setReadOnly(true);
+    LineState.InsertPending = false;
+    ShowLineDetails(0);
+    if (FSysInfo.FDwlx != QLatin1String("02")) {
+        ui->edtbmbm->clear();
+        ui->edtbmmc->clear();
+        FDepartment = TDepartmentInfo();
+        ui->edtnbgysbm->clear();
+        ui->edtnbgysmc->clear();
+    }
+    ui->edtGysbm->clear();
+    ui->edtGyszjf->clear();
+    ui->meoGysmc->clear();
+    FSupplier.FCsbm.clear();
+    FSupplier.FCsmc.clear();
+    FSupplier.FZjf.clear();
+}
+
+void TFrmSubdist2Modify::SetBillLocked(bool locked) {
+    for (QWidget* button : {static_cast<QWidget*>(ui->btnInsert), static_cast<QWidget*>(ui->btnDelete),
+                            static_cast<QWidget*>(ui->btnDeleteBill), static_cast<QWidget*>(ui->btnSaveBill)})
+        button->setEnabled(!locked);
+    TAdvColumnGrid* g = ui->sgdInput;
+    for (int col : LockColumns)
+        if (col < g->ColCount())
+            g->Columns()[col]->SetReadOnly(locked);
+    if (!locked)
+        for (int col = 0; col < g->ColCount(); ++col)
+            if (!g->Columns()[col]->Visible())
+                g->Columns()[col]->SetReadOnly(true);
+    BillLocked = locked;
+}

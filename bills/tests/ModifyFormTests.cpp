@@ -1,0 +1,282 @@
+// The editing form opened through its export on a scripted server.
+#include "AdvColumnGrid.h"
+#include "BillTestData.h"
+#include "ClientDataSet.h"
+#include "Dialogs.h"
+#include "FakeServer.h"
+#include "Forms.h"
+#include "InputStartAnswers.h"
+#include "MessageSink.h"
+#include "ModalDriver.h"
+#include "ModifyStartAnswers.h"
+#include "Subdist2Exports.h"
+#include "UnitBillPacket.h"
+#include "UnitSubdistModify.h"
+#include "global.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ModifyForm : public ::testing::Test {
+protected:
+    void SetUp() override {
+        iniPath = IniFilePath(IniFileName, QString());
+        QFile::remove(iniPath);
+        container.resize(1000, 640);
+        container.show();
+        Answer(ParamsWith({{"qyny", "202401"}}));
+    }
+    void TearDown() override {
+        if (form)
+            form->Close();
+        FinalizeBaseFormUnit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QFile::remove(iniPath);
+        EXPECT_EQ(boxes.Unexpected(), 0);
+    }
+    void Answer(const TParamRows& params, const QString& waybill = QStringLiteral("YH01")) {
+        AnswerModifyStart(fake, params, waybill);
+    }
+    TFrmSubdist2Modify* Open() {
+        const unsigned char user[] = {4, '0', '0', '0', '1'};
+        GetVeyraFormModify(HWND(1), WindowHandle(&sink), user, WindowHandle(&container), &fake);
+        QCoreApplication::processEvents();
+        form = FrmSubdist2Modify;
+        return form;
+    }
+    template <class T = QWidget> T* W(const char* name) const {
+        T* w = form->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QList<TFakeCall> Saves() const { return fake.CallsTo(CoorDisp::SaveBill); }
+
+    TFakeServer fake;
+    TModalDriver boxes;
+    TMessageSink sink;
+    QWidget container;
+    QPointer<TFrmSubdist2Modify> form;
+    QString iniPath;
+};
+
+} // namespace
+
+TEST_F(ModifyForm, RefusedStartsShowTheirTextAndClose) {
+    struct Case {
+        TParamRows params;
+        QString lastBill;
+        QString text;
+    } cases[] = {
+        {ParamsWith({{"qyny", "202401"}, {"dwlx", "01"}}), "0000000042", "该单位类型时不可能做代配！"},
+        {ParamsWith({{"qyny", "202401"}, {"dwlx", "00"}}), "0000000042", "该单位类型时不可能做代配！"},
+        {ParamsWith({{"qyny", "202401"}, {"dwlx", "02"}}), "0", "已是末张代配单!"},
+    };
+    for (const Case& c : cases) {
+        fake.ClearRules();
+        Answer(c.params);
+        fake.On(CoorDisp::QueryBill, 4, QString(), TFakeAnswer::Ok(c.lastBill));
+        boxes.Then(TModalDriver::Accept());
+        QPointer<TFrmSubdist2Modify> opened = Open();
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_EQ(boxes.Last().Text, c.text);
+        QTest::qWait(20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(opened.isNull()) << c.text.toStdString();
+        boxes.ClearRecords();
+    }
+}
+
+TEST_F(ModifyForm, LoadsTheLastBillOfThePeriod) {
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(form->BillNo(), QStringLiteral("0000000042"));
+    EXPECT_EQ(form->BillLines.Count(), 2);
+    EXPECT_EQ(W<QLineEdit>("edtdjh")->text(), QStringLiteral("0000000042"));
+    EXPECT_EQ(W<QLineEdit>("edtRzrq")->text(), QStringLiteral("2024-12-03"));
+    EXPECT_EQ(W<QLineEdit>("edtbmbm")->text(), QStringLiteral("0101"));
+    EXPECT_EQ(W<QLineEdit>("edtGysbm")->text(), QStringLiteral("101"));
+    EXPECT_EQ(form->FDepartment.FBmbm, QStringLiteral("0101"));
+    TAdvColumnGrid* grid = W<TAdvColumnGrid>("sgdInput");
+    EXPECT_EQ(grid->Cells(0, 1), QStringLiteral("100001"));
+    EXPECT_EQ(grid->Cells(0, 2), QStringLiteral("100002"));
+    EXPECT_FALSE(form->BillLocked);
+    EXPECT_TRUE(W<QAbstractButton>("btnSaveBill")->isEnabled());
+}
+
+TEST_F(ModifyForm, SamplingBillIsReadOnlyWithTheSamplingButtonDown) {
+    fake.ClearRules();
+    Answer(ParamsWith({{"qyny", "202401"}}), QStringLiteral("抽检"));
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_TRUE(W<QLineEdit>("edtYhdh")->isReadOnly());
+    EXPECT_TRUE(W<QAbstractButton>("btnCj")->isChecked());
+    W<QAbstractButton>("btnCj")->click();
+    EXPECT_TRUE(W<QAbstractButton>("btnCj")->isChecked()) << "a click leaves the state as loaded";
+
+    // Typed without the button down, the save is refused.
+    W<QAbstractButton>("btnCj")->setChecked(false);
+    boxes.Then(TModalDriver::Accept());
+    form->btnSaveBillClick();
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().Text, QStringLiteral("抽检不能在修改中进行!"));
+    EXPECT_TRUE(Saves().isEmpty());
+}
+
+TEST_F(ModifyForm, SaveSendsTheChangedBillWithTheSavingOperatorAndCloses) {
+    ASSERT_NE(Open(), nullptr);
+    form->BillLines.Items(1)->FGjsl = 5;
+    fake.On(CoorDisp::SaveBill, 2, QString(), TFakeAnswer::Ok());
+    boxes.Then(TModalDriver::Click(QStringLiteral("否(N)"))); // no print
+    QPointer<TFrmSubdist2Modify> opened = form;
+    form->btnSaveBillClick();
+    ASSERT_EQ(Saves().size(), 1);
+    const TFakeCall call = Saves().first();
+    EXPECT_EQ(call.Kind, 2);
+    EXPECT_EQ(call.Command, QStringLiteral("202412\t\t\t"));
+    TClientDataSet sent;
+    sent.SetData(call.Packet);
+    ASSERT_EQ(sent.RecordCount(), 2);
+    sent.First();
+    EXPECT_EQ(sent.FieldByName("f_djh")->AsString(), QStringLiteral("0000000042"));
+    EXPECT_EQ(sent.FieldByName("f_zdrbm")->AsString(), QStringLiteral("0001"));
+    EXPECT_EQ(sent.FieldByName("f_zdrmc")->AsString(), QStringLiteral("张三"));
+    EXPECT_EQ(sent.FieldByName("f_zdrq")->AsString(), QStringLiteral("20241215"));
+    EXPECT_EQ(sent.FieldByName("f_rzrq")->AsString(), QStringLiteral("20241203"));
+    EXPECT_EQ(sent.FieldByName("f_bmbm")->AsString(), QStringLiteral("0101"));
+    EXPECT_EQ(sent.FieldByName("f_gysbm")->AsString(), QStringLiteral("101"));
+    EXPECT_EQ(sent.FieldByName("f_dpgysbm")->AsString(), QStringLiteral("9001"));
+    EXPECT_EQ(sent.FieldByName("f_gjsl")->AsFloat(), 2);
+    sent.Next();
+    EXPECT_EQ(sent.FieldByName("f_dnxh")->AsInteger(), 1);
+    EXPECT_EQ(sent.FieldByName("f_gjsl")->AsFloat(), 5);
+    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(opened.isNull());
+}
+
+TEST_F(ModifyForm, FailedSaveKeepsTheFormAndTheBill) {
+    ASSERT_NE(Open(), nullptr);
+    fake.On(CoorDisp::SaveBill, 2, QString(), TFakeAnswer::Failed({QStringLiteral("单据已被修改")}));
+    boxes.Then(TModalDriver::Accept());
+    form->btnSaveBillClick();
+    EXPECT_EQ(Saves().size(), 1);
+    ASSERT_EQ(boxes.Count(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(form.isNull());
+    EXPECT_EQ(form->BillNo(), QStringLiteral("0000000042"));
+    EXPECT_EQ(form->BillLines.Count(), 2);
+}
+
+TEST_F(ModifyForm, DeleteAsksWithNoAsDefaultAndClosesOnceDeleted) {
+    ASSERT_NE(Open(), nullptr);
+    fake.On(CoorDisp::SaveBill, 1, QString(), TFakeAnswer::Ok());
+    boxes.Then(TModalDriver::Key(Qt::Key_Return));
+    form->btnDeleteBillClick();
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().Text, QStringLiteral("确认要删除 0000000042代配单吗?"));
+    EXPECT_EQ(boxes.Last().Caption, QStringLiteral("询问"));
+    EXPECT_TRUE(Saves().isEmpty()) << "Enter answers No";
+
+    boxes.Then(TModalDriver::Click(QStringLiteral("是(Y)")));
+    QPointer<TFrmSubdist2Modify> opened = form;
+    form->btnDeleteBillClick();
+    ASSERT_EQ(Saves().size(), 1);
+    EXPECT_EQ(Saves().first().Kind, 1);
+    EXPECT_EQ(Saves().first().Command, QStringLiteral("0101\t0000000042"));
+    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(opened.isNull());
+}
+
+TEST_F(ModifyForm, DeleteRefusesABillOfAnotherMonth) {
+    ASSERT_NE(Open(), nullptr);
+    W<QLineEdit>("edtMonth")->setText(QStringLiteral("202411-"));
+    boxes.Then(TModalDriver::Accept());
+    form->btnDeleteBillClick();
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().Text, QStringLiteral("不能删除非本月做的单据!"));
+    EXPECT_TRUE(Saves().isEmpty());
+}
+
+TEST_F(ModifyForm, BrowsingByDateIsLimitedByUnitType) {
+    struct Case {
+        QString unitType;
+        QString date;
+        QString text;
+    } cases[] = {
+        {"11", "2024-12-14", "连锁店或连锁商场只能修改当天单据！"},
+        {"02", "2024-12-14", "连锁店或连锁商场只能修改当天单据！"},
+        {"10", "2024-11-30", "商场只能修改本月单据！"},
+        {"10", "2024-12-34", "入账日期不合法！"},
+    };
+    for (const Case& c : cases) {
+        fake.ClearRules();
+        Answer(ParamsWith({{"qyny", "202401"}, {"dwlx", c.unitType}}));
+        ASSERT_NE(Open(), nullptr);
+        boxes.Then([date = c.date](QWidget* dialog) {
+            if (auto* edit = dialog->findChild<QLineEdit*>())
+                edit->setText(date);
+            TModalDriver::Accept()(dialog);
+        });
+        boxes.Then(TModalDriver::Accept());
+        form->btnDateClick();
+        ASSERT_EQ(boxes.Count(), 2) << c.text.toStdString();
+        EXPECT_EQ(boxes.Last().Text, c.text);
+        EXPECT_EQ(form->BillNo(), QStringLiteral("0000000042"));
+        boxes.ClearRecords();
+        form->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(ModifyForm, WithoutCostRightCostColumnsAreHiddenAndAmountsMasked) {
+    fake.On(CoorDisp::CheckUserRight, TFakeAnswer::Failed({}));
+    ASSERT_NE(Open(), nullptr);
+    TAdvColumnGrid* grid = W<TAdvColumnGrid>("sgdInput");
+    for (int col : {14, 16, 18, 20})
+        EXPECT_FALSE(grid->Columns()[col]->Visible()) << col;
+    EXPECT_EQ(grid->Cells(15, 1), QStringLiteral("*.**"));
+    EXPECT_EQ(grid->Cells(17, 1), QStringLiteral("*.**"));
+}
+
+TEST_F(ModifyForm, CloseWritesTheFourSettings) {
+    ASSERT_NE(Open(), nullptr);
+    W<QAbstractButton>("Cbpack")->setChecked(false);
+    form->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto read = [](const char* section, const char* key) {
+        return IniReadString(IniFileName, QLatin1String(section), QLatin1String(key), QStringLiteral("?"));
+    };
+    EXPECT_EQ(read("Subdist2Modify", "MorePack"), QStringLiteral("0"));
+    EXPECT_EQ(read("Subdist2Modify", "BzqMode"), QStringLiteral("1"));
+    EXPECT_EQ(read("Subdist2Input", "rqkzfs"), QStringLiteral("1"));
+    EXPECT_EQ(read("Subdist2Modify", "PrintTemplate"), QStringLiteral("0"));
+}
+
+TEST_F(ModifyForm, SaleBasedGoodsLockTheBillAgainstButtonsAndShortcuts) {
+    fake.OnSql("from tbyxjjsxda where f_spbm='100002'",
+               TFakeAnswer::Ok(MakePacket({"f_spbm"}, {{"100002"}})));
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(form->BillLocked);
+    for (const char* name : {"btnInsert", "btnDelete", "btnDeleteBill", "btnSaveBill"})
+        EXPECT_FALSE(W<QAbstractButton>(name)->isEnabled()) << name;
+    TAdvColumnGrid* grid = W<TAdvColumnGrid>("sgdInput");
+    for (int col : {0, 1, 2, 3, 11, 13, 14, 15, 16, 17, 19, 20, 22, 23, 24})
+        EXPECT_TRUE(grid->Columns()[col]->ReadOnly()) << col;
+
+    // The shortcuts run their handlers, which the lock stops: nothing is saved, inserted or deleted.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_TRUE(Saves().isEmpty());
+    EXPECT_EQ(form->BillLines.Count(), 2);
+    const QString amount = grid->Cells(15, 1);
+    grid->SetCells(13, 1, QStringLiteral("9"));
+    form->LineState.ChangedColumn = 13;
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->Cells(15, 1), amount) << "a locked line is never recomputed";
+    EXPECT_EQ(form->BillLines.Items(0)->FGjsl, 2);
+}

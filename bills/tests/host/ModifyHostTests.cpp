@@ -1,0 +1,134 @@
+// The editing form opened through its export on the reference host's sample database.
+
+#include "AdvColumnGrid.h"
+#include "HostFixture.h"
+#include "IniFiles.h"
+#include "MessageSink.h"
+#include "ModalDriver.h"
+#include "Subdist2Exports.h"
+#include "UnitBaseForm.h"
+#include "UnitSubdistModify.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+namespace {
+
+class ModifyOnHost : public HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        SetHostProgramFolderOverride(Sample.FilePath(QString()));
+        server = OpenServer();
+        container.resize(1000, 640);
+        container.show();
+    }
+    void TearDown() override {
+        if (FrmSubdist2Modify)
+            delete FrmSubdist2Modify.data();
+        FinalizeBaseFormUnit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetHostProgramFolderOverride(QString());
+        EXPECT_EQ(boxes.Unexpected(), 0);
+    }
+    TFrmSubdist2Modify* Open() {
+        const QByteArray user = QByteArray(1, 4) + "0001";
+        GetVeyraFormModify(HWND(1), WindowHandle(&sink),
+                           reinterpret_cast<const unsigned char*>(user.constData()), WindowHandle(&container),
+                           server.get());
+        QCoreApplication::processEvents();
+        return FrmSubdist2Modify.data();
+    }
+    // Every column of the bill's header and line rows, with the columns named left out.
+    QList<QVariantList> StoredRows(const QString& number, const QStringList& without) {
+        QList<QVariantList> rows;
+        for (const QString& table : {QStringLiteral("spgjzb"), QStringLiteral("spgjcb")}) {
+            const TSqlResult r = Db().Query(
+                QStringLiteral("select * from tb%1_%2 where f_gjlx='5' and f_djh=? order by 1, 2, 3")
+                    .arg(SamplePeriod, table),
+                {number});
+            for (QVariantList row : r.Rows) {
+                for (int c = r.Columns.size() - 1; c >= 0; --c)
+                    if (without.contains(r.Columns[c].Name, Qt::CaseInsensitive))
+                        row.removeAt(c);
+                rows << row;
+            }
+        }
+        return rows;
+    }
+    // Saves the bill on screen, answering No to the print question; the form closes.
+    void Save(TFrmSubdist2Modify* form) {
+        boxes.Then(TModalDriver::Click(QStringLiteral("否(N)")));
+        QPointer<TFrmSubdist2Modify> open = form;
+        form->btnSaveBillClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(open.isNull());
+    }
+
+    TComPtr<THostServer> server;
+    TModalDriver boxes;
+    TMessageSink sink;
+    QWidget container;
+};
+
+const QStringList MakerAndDate = {QStringLiteral("f_zdrbm"), QStringLiteral("f_zdrmc"),
+                                  QStringLiteral("f_zdrq")};
+
+} // namespace
+
+TEST_F(ModifyOnHost, BillsSavedUnchangedKeepEveryStoredValueButMakerAndDate) {
+    for (const QString number :
+         {QStringLiteral("0000000001"), QStringLiteral("0000000002"), QStringLiteral("0000000003")}) {
+        SCOPED_TRACE(number.toStdString());
+        const QList<QVariantList> before = StoredRows(number, MakerAndDate);
+        TFrmSubdist2Modify* form = Open();
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(form->LoadBill(number, QString()));
+        Save(form);
+        const QList<QVariantList> after = StoredRows(number, MakerAndDate);
+        ASSERT_EQ(after.size(), before.size());
+        for (int r = 0; r < after.size(); ++r)
+            for (int c = 0; c < after[r].size(); ++c)
+                EXPECT_EQ(after[r][c], before[r][c]) << "row " << r << " column " << c;
+    }
+}
+
+TEST_F(ModifyOnHost, ChangedQuantityIsStoredAndNothingElseChanges) {
+    TFrmSubdist2Modify* form = Open();
+    ASSERT_NE(form, nullptr);
+    const QString number = form->BillNo();
+    ASSERT_FALSE(number.isEmpty());
+    TAdvColumnGrid* grid = form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
+    const QStringList changing = MakerAndDate + QStringList{"f_gjsl", "f_gjje", "f_gjsj", "f_lsje", "f_jxcj"};
+    const QList<QVariantList> before = StoredRows(number, changing);
+    const double qty = form->BillLines.Items(0)->FGjsl;
+    grid->SetRow(1);
+    grid->SetCol(13);
+    grid->SetCells(11, 1, QStringLiteral("0"));
+    grid->SetCells(13, 1, QString::number(qty + 1));
+    form->LineState.ChangedColumn = 13;
+    Save(form);
+    EXPECT_EQ(StoredRows(number, changing), before);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from tb%1_spgjcb where f_djh=? and f_dnxh=0 and f_gjsl=?")
+                        .arg(SamplePeriod),
+                    {number, qty + 1}),
+              1);
+}
+
+TEST_F(ModifyOnHost, DeletedBillIsGoneAndItsNumberNotReused) {
+    TFrmSubdist2Modify* form = Open();
+    ASSERT_NE(form, nullptr);
+    const QString number = form->BillNo();
+    boxes.Then(TModalDriver::Click(QStringLiteral("是(Y)")));
+    form->btnDeleteBillClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(FrmSubdist2Modify.isNull());
+    EXPECT_EQ(
+        Count(
+            QStringLiteral("select count(*) from tb%1_spgjcb where f_gjlx='5' and f_djh=?").arg(SamplePeriod),
+            {number}),
+        0);
+    const TCall next = QueryBill(server.get(), 0, SamplePeriod);
+    ASSERT_TRUE(next.Ok);
+    EXPECT_GT(next.Out.toString(), number);
+}
