@@ -6,6 +6,7 @@
 
 #include "AdvColumnGrid.h"
 #include "BillLineEntry.h"
+#include "BillLinePanels.h"
 #include "BillLineState.h"
 #include "Colors.h"
 #include "Dialogs.h"
@@ -110,6 +111,22 @@ bool ShowBillShelfLifePanel(U* ui, const TInCounterRecord* line, const QString& 
     state.ProbingCells = false;
     ui->SpeYear->setFocus();
     return !lastColumn && grid->Row() <= lineCount;
+}
+
+// The shelf-life and sampling controls of a bill form; a form with the return-price history adds
+// its panel.
+template <class U> TBillPanelControls BillPanelControls(U* ui) {
+    TBillPanelControls c;
+    c.ShelfLifePanel = ui->pnlBzqInput;
+    c.Year = ui->SpeYear;
+    c.Month = ui->SpeMonth;
+    c.Day = ui->SpeDay;
+    c.ShelfLife = ui->LblBzq;
+    c.ExpiryEdit = ui->edtdqrq_;
+    c.DateMode = ui->cmbRqkz;
+    c.Sampling = ui->btnCj;
+    c.Waybill = ui->edtYhdh;
+    return c;
 }
 
 // Tool bar on top, the title under it, the input panel below with the grid sized to whole rows above
@@ -286,9 +303,10 @@ public:
     void MarkLineColour(int row, bool gift) override {
         F->SetRowColour(row, gift ? FzhsGiftRowColour : F->RowColour);
     }
-    // The shelf-life panel and the return-price history open with the shelf-life feature; until
-    // then neither opens.
-    bool PromptShelfLife(int) override { return true; }
+    bool PromptShelfLife(int row) override { return F->ShowShelfLifePanel(row); }
+    bool ApplyProductionDate(const QString& text, int row) override {
+        return F->FPanels->ApplyProductionDate(text, row);
+    }
     bool ShowReturnPriceHistory(int) override { return false; }
 
 protected:

@@ -54,6 +54,8 @@ public:
 
     // Where the editing form differs.
     virtual bool LinesLocked() const { return false; }
+    // Whether the cell selection prompts for the shelf life of the row being left as well.
+    virtual bool PromptShelfLifeOnLeave() const { return true; }
     // Whether purchase-price control (the system parameter jjkz) rules the prices of the lines.
     virtual bool PriceControl(bool jjkz) const { return jjkz; }
     // A whole-quantity goods accepts a total this close to a whole number.

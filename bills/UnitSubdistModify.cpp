@@ -4,6 +4,7 @@
 #include "AdvColumnGrid.h"
 #include "BillFormParts.h"
 #include "BillLineEntry.h"
+#include "BillLinePanels.h"
 #include "ColumnLayout.h"
 #include "Dialogs.h"
 #include "Forms.h"
@@ -67,6 +68,7 @@ void TFrmSubdist2Modify::ConnectHandlers() {
     click(ui->btnSaveBill, &TFrmSubdist2Modify::btnSaveBillClick);
     click(ui->btnYy, &TFrmSubdist2Modify::btnYyClick);
     click(ui->btnCj, &TFrmSubdist2Modify::btnCjClick);
+    click(ui->btnbzq, &TFrmSubdist2Modify::btnbzqClick);
     click(ui->btnhand, &TFrmSubdist2Modify::btnhandClick);
     click(ui->btnExit, &TFrmSubdist2Modify::btnExitClick);
     click(ui->Cbpack, &TFrmSubdist2Modify::CbpackClick);

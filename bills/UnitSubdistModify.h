@@ -19,6 +19,7 @@ namespace Ui {
 class TFrmSubdist2Modify;
 }
 class TBillLineEntry;
+class TBillLinePanels;
 class TBillLinePolicy;
 class TBillNavigator;
 class IBillBrowseForm;
@@ -72,6 +73,9 @@ public:
     void btnInsertClick();
     void btnDeleteClick();
     void btnCjClick();
+    void btnbzqClick();
+    // The shelf-life prompt of the cell selection: false when the selection is to end quietly.
+    bool ShowShelfLifePanel(int row);
     void sgdInputEnter();
     void sgdInputCellsChanged();
 
@@ -99,6 +103,7 @@ public:
     TDepartmentInfo FDepartment;
     TManufacturerInfo FSupplier;
     std::unique_ptr<TClientDataSet> FStorePricedGoods;
+    std::unique_ptr<TBillLinePanels> FPanels;
     QString FCommand;
 
     TClientDataSet cdsPass;

@@ -3,6 +3,7 @@
 #include "AdvColumnGrid.h"
 #include "BillFormParts.h"
 #include "BillLineEntry.h"
+#include "BillLinePanels.h"
 #include "Dialogs.h"
 #include "Forms.h"
 #include "UnitBillpub.h"
@@ -19,6 +20,7 @@ public:
     bool StorePriced(const QString&) const override { return false; }
     bool LinesLocked() const override { return F->BillLocked; }
     double WholeQtyTolerance() const override { return 0.005; }
+    bool PromptShelfLifeOnLeave() const override { return false; }
 };
 
 } // namespace
@@ -30,6 +32,7 @@ void TFrmSubdist2Modify::SetUpLineEntry() {
     FLineEntry->Department = &FDepartment;
     FLineEntry->Supplier = &FSupplier;
     FLineEntry->ListParent = ui->PnlInput;
+    FPanels = std::make_unique<TBillLinePanels>(*FLineEntry, BillPanelControls(ui));
 
     WireBillGrid(
         this, ui->sgdInput, *FLineEntry, [this] { return Service != nullptr; }, [this] { sgdInputEnter(); });
@@ -59,4 +62,13 @@ void TFrmSubdist2Modify::btnCjClick() {
     // The click has already turned the button; turning it back keeps the sampling state the loaded
     // bill set.
     ui->btnCj->setChecked(!ui->btnCj->isChecked());
+}
+
+void TFrmSubdist2Modify::btnbzqClick() {
+    FPanels->btnbzqClick();
+}
+
+bool TFrmSubdist2Modify::ShowShelfLifePanel(int row) {
+    const TInCounterRecord* line = row >= 1 && row <= BillLines.Count() ? BillLines.Items(row - 1) : nullptr;
+    return ShowBillShelfLifePanel(ui, line, FSysInfo.FDqrq, BillLines.Count(), LineState);
 }

@@ -1,5 +1,6 @@
 // The editing form opened through its export on a scripted server.
 #include "AdvColumnGrid.h"
+#include "BillColumns.h"
 #include "BillTestData.h"
 #include "ClientDataSet.h"
 #include "Dialogs.h"
@@ -15,8 +16,10 @@
 #include "global.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -279,4 +282,35 @@ TEST_F(ModifyForm, SaleBasedGoodsLockTheBillAgainstButtonsAndShortcuts) {
     QTest::keyClick(grid, Qt::Key_Down);
     EXPECT_EQ(grid->Cells(15, 1), amount) << "a locked line is never recomputed";
     EXPECT_EQ(form->BillLines.Items(0)->FGjsl, 2);
+}
+
+TEST_F(ModifyForm, ShelfLifePromptsOnTheRowEnteredAndProductionDateIsTaken) {
+    ASSERT_NE(Open(), nullptr);
+    TAdvColumnGrid* grid = W<TAdvColumnGrid>("sgdInput");
+    QWidget* panel = W<QWidget>("pnlBzqInput");
+    W<QComboBox>("FCzbqkz")->setCurrentIndex(1);
+    TInCounterRecord& first = *form->BillLines.Items(0);
+    first.FBzq = 30;
+    grid->setFocus();
+    form->LineState.ProbingCells = true;
+    grid->MoveTo(BillCol::LooseQty, 1);
+    form->LineState.ProbingCells = false;
+
+    grid->MoveTo(BillCol::LooseQty, 2);
+    EXPECT_FALSE(panel->isVisible()) << "the row being left is not prompted for";
+    EXPECT_EQ(grid->Row(), 2);
+    grid->MoveTo(BillCol::LooseQty, 1);
+    ASSERT_TRUE(panel->isVisible()) << "the row entered is";
+    QTest::keyClick(W<QSpinBox>("SpeDay"), Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+
+    W<QComboBox>("cmbRqkz")->setCurrentIndex(0);
+    first.FPhhs = 1;
+    grid->MoveTo(BillCol::ProdDate, 1);
+    grid->SetCells(BillCol::ProdDate, 1, QStringLiteral("20241201"));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(first.FScrq, QStringLiteral("20241201"));
+    EXPECT_EQ(first.FDqrq, QStringLiteral("20241231"));
+    EXPECT_NE(grid->Col(), BillCol::ProdDate);
 }
