@@ -113,6 +113,12 @@ bool ShowBillShelfLifePanel(U* ui, const TInCounterRecord* line, const QString& 
     return !lastColumn && grid->Row() <= lineCount;
 }
 
+// The bill grid's header row is centred; other rows keep their column's alignment.
+inline void BillGridAlignment(int row, Qt::Alignment& alignment) {
+    if (row == 0)
+        alignment = Qt::AlignCenter;
+}
+
 // The shelf-life and sampling controls of a bill form; a form with the return-price history adds
 // its panel.
 template <class U> TBillPanelControls BillPanelControls(U* ui) {

@@ -25,6 +25,7 @@ class TBillNavigator;
 class IBillBrowseForm;
 class TFZHSClass;
 class TRMReport;
+class TRopWin;
 class TVeyraClass;
 
 class TFrmSubdist2Modify : public TFrmBase {
@@ -85,6 +86,7 @@ public:
     bool FillPrintData();
     void PrintBill(bool direct);
     void btnhandClick();
+    void sgdInputGetAlignment(int ARow, int ACol, Qt::Alignment& Alignment) const;
 
     // ---- state ---------------------------------------------------------------------------------------
     std::unique_ptr<TVeyraClass> Service;
@@ -105,6 +107,7 @@ public:
     std::unique_ptr<TClientDataSet> FStorePricedGoods;
     std::unique_ptr<TBillLinePanels> FPanels;
     QString FCommand;
+    TRopWin* RopHelp = nullptr;
 
     TClientDataSet cdsPass;
     TClientDataSet cdsPrint;
