@@ -13,6 +13,8 @@
 
 namespace {
 
+const QString AccountSetGoodsText = QStringLiteral("多账套启用时，只能录入相同分类的商品");
+
 class TModifyLinePolicy : public TBillFormLinePolicy<TFrmSubdist2Modify, Ui::TFrmSubdist2Modify> {
 public:
     using TBillFormLinePolicy::TBillFormLinePolicy;
@@ -21,6 +23,11 @@ public:
     bool LinesLocked() const override { return F->BillLocked; }
     double WholeQtyTolerance() const override { return 0.005; }
     bool PromptShelfLifeOnLeave() const override { return false; }
+    // With several account sets a bill takes only goods of its own set's class.
+    QString RefuseGoodsClass(const QString& goodsClass) const override {
+        return F->FSysInfo.FDztqy && goodsClass != F->AccountSetMark ? AccountSetGoodsText : QString();
+    }
+    bool KeepsLineClass() const override { return true; }
 };
 
 } // namespace
