@@ -350,9 +350,12 @@ void TFrmSubdist2Modify::HeadKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModi
         MoveInHeader(ui, box, Key);
         return;
     }
-    // A loaded bill always has lines, so its department and supplier stay as loaded; the bill number
-    // is read-only.
-    if (box == QLatin1String("edtdjh"))
+    // A loaded bill always has lines: the pick lists and the waybill check act once every line has
+    // been deleted. The bill number is read-only.
+    const TBillHeaderParties parties{
+        Service.get(),     WindowHandle(this),       &FSysInfo, &FDepartment, &FSupplier,
+        BillLines.Count(), [this] { HeadRefresh(); }};
+    if (!BillHeaderEnter(ui, parties, Sender) && box == QLatin1String("edtdjh"))
         ui->edtYhdh->setFocus();
 }
 

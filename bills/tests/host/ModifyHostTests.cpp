@@ -177,3 +177,26 @@ TEST_F(ModifyOnHost, SeveralAccountSetsTakeOnlyGoodsOfTheBillsClassAndALineKeeps
     EXPECT_EQ(line.FSpbm, QStringLiteral("020001"));
     EXPECT_EQ(line.FSpfl, loadedClass);
 }
+
+TEST_F(ModifyOnHost, WaybillIsCheckedOnlyOnceEveryLineIsDeleted) {
+    TFrmSubdist2Modify* form = Open();
+    ASSERT_NE(form, nullptr);
+    QLineEdit* waybill = form->findChild<QLineEdit*>(QStringLiteral("edtYhdh"));
+    const auto enter = [&] {
+        waybill->setFocus();
+        waybill->setText(QStringLiteral("YH") + SamplePeriod + QStringLiteral("09"));
+        QTest::keyClick(waybill, Qt::Key_Return);
+    };
+    enter();
+    EXPECT_EQ(boxes.Count(), 0) << "a bill with lines keeps its waybill unchecked";
+
+    TAdvColumnGrid* grid = form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
+    while (form->BillLines.Count() > 0) {
+        grid->SetRow(1);
+        form->btnDeleteClick();
+    }
+    boxes.Then(TModalDriver::Accept());
+    enter();
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().Text, waybill->text() + QStringLiteral("运货单号已经存在!"));
+}
