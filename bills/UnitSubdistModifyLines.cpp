@@ -23,6 +23,10 @@ public:
     bool LinesLocked() const override { return F->BillLocked; }
     double WholeQtyTolerance() const override { return 0.005; }
     bool PromptShelfLifeOnLeave() const override { return false; }
+    // The panel writes dates into the line, which a locked bill refuses.
+    bool PromptShelfLife(int row) override {
+        return F->BillLocked || TBillFormLinePolicy::PromptShelfLife(row);
+    }
     // With several account sets a bill takes only goods of its own set's class.
     QString RefuseGoodsClass(const QString& goodsClass) const override {
         return F->FSysInfo.FDztqy && goodsClass != F->AccountSetMark ? AccountSetGoodsText : QString();
@@ -72,6 +76,8 @@ void TFrmSubdist2Modify::btnCjClick() {
 }
 
 void TFrmSubdist2Modify::btnbzqClick() {
+    if (BillLocked)
+        return;
     FPanels->btnbzqClick();
 }
 

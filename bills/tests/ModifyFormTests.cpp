@@ -283,6 +283,11 @@ TEST_F(ModifyForm, SaleBasedGoodsLockTheBillAgainstButtonsAndShortcuts) {
     QTest::keyClick(grid, Qt::Key_Down);
     EXPECT_EQ(grid->Cells(15, 1), amount) << "a locked line is never recomputed";
     EXPECT_EQ(form->BillLines.Items(0)->FGjsl, 2);
+
+    // Nor does the shelf-life panel open to write dates into a line.
+    form->BillLines.Items(0)->FBzq = 30;
+    W<QAbstractButton>("btnbzq")->click();
+    EXPECT_FALSE(W<QWidget>("pnlBzqInput")->isVisible());
 }
 
 TEST_F(ModifyForm, ShelfLifePromptsOnTheRowEnteredAndProductionDateIsTaken) {
