@@ -43,6 +43,14 @@ void SetUpBillGrid(TAdvColumnGrid* grid) {
     grid->SetEditing(true);
 }
 
+QString HeaderBoxText(const QWidget* box) {
+    if (const auto* edit = qobject_cast<const QLineEdit*>(box))
+        return edit->text();
+    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(box))
+        return memo->toPlainText();
+    return QString();
+}
+
 void SetBillFooterSums(TAdvColumnGrid* grid) {
     for (int col :
          {BillCol::WholeQty, BillCol::LooseQty, BillCol::Amount, BillCol::TaxAmount, BillCol::InputTax})

@@ -6,6 +6,7 @@
 
 #include "AdvColumnGrid.h"
 #include "BillLineEntry.h"
+#include "BillLinePanels.h"
 #include "BillLineState.h"
 #include "Colors.h"
 #include "Dialogs.h"
@@ -17,6 +18,7 @@
 #include "UnitColorScheme.h"
 #include "UnitFzhsClass.h"
 #include "UnitSet.h"
+#include "UnitVeyraClass.h"
 #include "global.h"
 
 #include <QKeyEvent>
@@ -110,6 +112,118 @@ bool ShowBillShelfLifePanel(U* ui, const TInCounterRecord* line, const QString& 
     state.ProbingCells = false;
     ui->SpeYear->setFocus();
     return !lastColumn && grid->Row() <= lineCount;
+}
+
+// What Enter in a header box of a bill form works on: the pick lists and the waybill check act only
+// while the bill has no lines.
+struct TBillHeaderParties {
+    TVeyraClass* Veyra = nullptr;
+    HWND Owner = 0;
+    const TsysmsgInfo* Info = nullptr;
+    TDepartmentInfo* Department = nullptr;
+    TManufacturerInfo* Supplier = nullptr;
+    int LineCount = 0;
+    std::function<void()> Refresh; // the form's HeadRefresh
+};
+
+QString HeaderBoxText(const QWidget* box);
+
+// A supplier marked as cleared is taken back and refused; the key ends there.
+template <class U> void CheckBillSupplierCleared(U* ui, const TBillHeaderParties& p) {
+    TManufacturerInfo& s = *p.Supplier;
+    if (s.FKzbz != 1)
+        return;
+    s.FCsbm.clear();
+    s.FZjf.clear();
+    s.FCsmc.clear();
+    ui->edtGysbm->clear();
+    ui->edtGyszjf->clear();
+    ui->meoGysmc->clear();
+    MessageBoxA(p.Owner, QStringLiteral("该供应商已经清场!"), QStringLiteral("警告"), MB_ICONWARNING);
+    ui->edtGysbm->setFocus();
+    Abort();
+}
+
+template <class U>
+void OpenBillSupplierList(U* ui, const TBillHeaderParties& p, QWidget* box, quint8 mode, QWidget* panel) {
+    if (p.LineCount > 0)
+        return;
+    p.Veyra->ShowSupplierList(mode, ui->PnlInput, panel->x() + box->x() + box->width(),
+                              panel->y() + box->y() + box->height(), 0, 0, QColor(Qt::white), *p.Supplier,
+                              Trim(HeaderBoxText(box)), box, ui->sgdInput);
+    if (!TVeyraClass::WaitForPickList(p.Veyra))
+        Abort();
+    CheckBillSupplierCleared(ui, p);
+    if (!p.Supplier->FCsbm.isEmpty()) {
+        p.Refresh();
+        ui->sgdInput->setFocus();
+    }
+}
+
+template <class U>
+void OpenBillDepartmentList(U* ui, const TBillHeaderParties& p, QWidget* box, quint8 mode) {
+    // A chain store's department is fixed: a pick would change the saved department behind the box.
+    if (p.LineCount > 0 || p.Info->FDwlx == QLatin1String("02"))
+        return;
+    p.Veyra->ShowDepartmentList(mode, ui->PnlInput, ui->pnlLeft->x() + box->x() + box->width(),
+                                ui->pnlLeft->y() + box->y() + box->height(), 0, 0, QColor(Qt::white),
+                                *p.Department, Trim(HeaderBoxText(box)), box, ui->edtGysbm, QString(),
+                                QString(), QStringLiteral("0"), QString());
+    if (!TVeyraClass::WaitForPickList(p.Veyra))
+        Abort();
+    if (!p.Department->FBmbm.isEmpty()) {
+        p.Refresh();
+        ui->edtGysbm->setFocus();
+    }
+}
+
+// Enter in the department, supplier or waybill boxes; false for any other box.
+template <class U> bool BillHeaderEnter(U* ui, const TBillHeaderParties& p, QWidget* sender) {
+    const QString box = sender->objectName().toLower();
+    if (box == QLatin1String("edtgysbm"))
+        OpenBillSupplierList(ui, p, sender, TVeyraClass::smSupplierByCode, ui->pnlLeft);
+    else if (box == QLatin1String("edtgyszjf"))
+        OpenBillSupplierList(ui, p, sender, TVeyraClass::smSupplierByMnemonic, ui->pnlLeft);
+    else if (box == QLatin1String("meogysmc"))
+        OpenBillSupplierList(ui, p, sender, TVeyraClass::smSupplierByName, ui->pnlRight);
+    else if (box == QLatin1String("edtbmbm"))
+        OpenBillDepartmentList(ui, p, sender, TVeyraClass::dmAllByCode);
+    else if (box == QLatin1String("edtbmmc"))
+        OpenBillDepartmentList(ui, p, sender, TVeyraClass::dmAllByName);
+    else if (box != QLatin1String("edtyhdh"))
+        return false;
+    else if (p.LineCount == 0) {
+        QString found;
+        p.Veyra->FindWaybillNo(p.Info->FDqny, Trim(ui->edtYhdh->text()), 3, found);
+        if (!found.isEmpty())
+            MessageBoxA(p.Owner, ui->edtYhdh->text() + QStringLiteral("运货单号已经存在!"),
+                        QStringLiteral("提示"), MB_ICONINFORMATION);
+        const bool chain = p.Info->FDwlx == QLatin1String("10") || p.Info->FDwlx == QLatin1String("11");
+        (chain ? static_cast<QWidget*>(ui->edtbmbm) : ui->edtGysbm)->setFocus();
+    }
+    return true;
+}
+
+// The bill grid's header row is centred; other rows keep their column's alignment.
+inline void BillGridAlignment(int row, Qt::Alignment& alignment) {
+    if (row == 0)
+        alignment = Qt::AlignCenter;
+}
+
+// The shelf-life and sampling controls of a bill form; a form with the return-price history adds
+// its panel.
+template <class U> TBillPanelControls BillPanelControls(U* ui) {
+    TBillPanelControls c;
+    c.ShelfLifePanel = ui->pnlBzqInput;
+    c.Year = ui->SpeYear;
+    c.Month = ui->SpeMonth;
+    c.Day = ui->SpeDay;
+    c.ShelfLife = ui->LblBzq;
+    c.ExpiryEdit = ui->edtdqrq_;
+    c.DateMode = ui->cmbRqkz;
+    c.Sampling = ui->btnCj;
+    c.Waybill = ui->edtYhdh;
+    return c;
 }
 
 // Tool bar on top, the title under it, the input panel below with the grid sized to whole rows above
@@ -286,9 +400,10 @@ public:
     void MarkLineColour(int row, bool gift) override {
         F->SetRowColour(row, gift ? FzhsGiftRowColour : F->RowColour);
     }
-    // The shelf-life panel and the return-price history open with the shelf-life feature; until
-    // then neither opens.
-    bool PromptShelfLife(int) override { return true; }
+    bool PromptShelfLife(int row) override { return F->ShowShelfLifePanel(row); }
+    bool ApplyProductionDate(const QString& text, int row) override {
+        return F->FPanels->ApplyProductionDate(text, row);
+    }
     bool ShowReturnPriceHistory(int) override { return false; }
 
 protected:

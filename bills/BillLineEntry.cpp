@@ -427,13 +427,15 @@ void TBillLineEntry::SelectCell(int col, int row, bool& canSelect) {
                 Policy.ShowReturnPriceHistory(current) && current == Lines.Count())
                 canSelect = false;
         }
-        if (HasLine(current) && LineOf(current)->FScrq.isEmpty() && !State.ShelfLifeDone) {
-            if (!Policy.PromptShelfLife(current)) {
-                canSelect = false;
-                return;
+        if (Policy.PromptShelfLifeOnLeave()) {
+            if (HasLine(current) && LineOf(current)->FScrq.isEmpty() && !State.ShelfLifeDone) {
+                if (!Policy.PromptShelfLife(current)) {
+                    canSelect = false;
+                    return;
+                }
+            } else {
+                State.ShelfLifeDone = false;
             }
-        } else {
-            State.ShelfLifeDone = false;
         }
         double qty = 0;
         if (HasLine(row)) {

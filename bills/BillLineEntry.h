@@ -54,6 +54,15 @@ public:
 
     // Where the editing form differs.
     virtual bool LinesLocked() const { return false; }
+    // The refusal of a chosen goods by its class; empty accepts it.
+    virtual QString RefuseGoodsClass(const QString& goodsClass) const {
+        (void)goodsClass;
+        return {};
+    }
+    // Whether a line that gets another goods keeps its class instead of the goods' class.
+    virtual bool KeepsLineClass() const { return false; }
+    // Whether the cell selection prompts for the shelf life of the row being left as well.
+    virtual bool PromptShelfLifeOnLeave() const { return true; }
     // Whether purchase-price control (the system parameter jjkz) rules the prices of the lines.
     virtual bool PriceControl(bool jjkz) const { return jjkz; }
     // A whole-quantity goods accepts a total this close to a whole number.

@@ -211,6 +211,8 @@ void TBillLineEntry::GoodsLookup(int col) {
         return refuse(SaleBasedGoodsText);
     if (saleCheckFailed) // the service shows nothing of its own here
         return refuse(SaleBasedCheckFailedText);
+    if (const QString refusal = Policy.RefuseGoodsClass(Goods.FSpfl); !refusal.isEmpty())
+        return refuse(refusal);
     if (IsChainUnitType())
         if (Veyra->CheckDeptGoods(goods, Department ? Department->FBmbm : QString(), QString()) == 0)
             return refuse(QStringLiteral("该商品没有部门对照，不允许代配!"));
@@ -249,6 +251,7 @@ void TBillLineEntry::GoodsLookup(int col) {
         Policy.MultiPack() && !viaPackageBarcode && Veyra->GetLargestPack(Info.FDqny, largest);
 
     TInCounterRecord* line = nullptr;
+    QString goodsClass = Goods.FSpfl;
     if (!HasLine(row) || State.InsertPending) {
         line = State.InsertPending && State.InsertedLine >= 0 && State.InsertedLine < Lines.Count()
                    ? Lines.Items(State.InsertedLine)
@@ -256,6 +259,8 @@ void TBillLineEntry::GoodsLookup(int col) {
         State.InsertPending = false;
     } else {
         line = LineOf(row);
+        if (Policy.KeepsLineClass())
+            goodsClass = line->FSpfl;
         // A new goods takes nothing of the old one: only the reason and remark stay with the row.
         TInCounterRecord fresh;
         fresh.FThyybm = line->FThyybm;
@@ -269,7 +274,7 @@ void TBillLineEntry::GoodsLookup(int col) {
     line->FSpmc = Goods.FSpmc;
     line->FSpcd = Goods.FSpcd;
     line->FGgxh = Goods.FGgxh;
-    line->FSpfl = Goods.FSpfl;
+    line->FSpfl = goodsClass;
     line->FSptm = Goods.FSptm;
     line->FSl = Goods.FSl / 100;
     line->FBzq = Goods.FBzq;

@@ -188,7 +188,7 @@ void PrintBillAfterSave(const TBillPrintJob& job) {
     }
 }
 
-QStringList PrintHelpLines() {
+QStringList PrintHelpLines(const QStringList& extraFields) {
     static const char* const variables[][2] = {
         {"制单日期", "zdrq"},      {"入账日期", "rzrq"},          {"部门编码", "bmbm"},
         {"部门名称", "bmmc"},      {"供应商编码", "gysbm"},       {"供应商名称", "gysmc"},
@@ -213,6 +213,7 @@ QStringList PrintHelpLines() {
         lines << line(v[0], QLatin1Char('[') + QLatin1String(v[1]) + QLatin1Char(']'));
     for (const auto& f : fields)
         lines << line(f[0], QStringLiteral("[Cdsprint.\"f_%1\"]").arg(QLatin1String(f[1])));
+    lines << extraFields;
     lines << line("页码", QStringLiteral("[Page#]")) << line("总页数", QStringLiteral("[TotalPages]"));
     return lines;
 }

@@ -44,8 +44,9 @@ QList<QPair<QString, QString>> PrintVariables(const TClientDataSet& cdsPrint,
 QString PrintDate(const QString& date);
 
 // The help popup's lines for template authors: the title, each report variable and print field with
-// its label, and the page numbers. The forms add their shortcut lines.
-QStringList PrintHelpLines();
+// its label, and the page numbers. The forms add their shortcut lines; extraFields come after the
+// print fields.
+QStringList PrintHelpLines(const QStringList& extraFields = {});
 
 // The form's part in a print.
 struct TBillPrintJob {

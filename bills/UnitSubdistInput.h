@@ -21,6 +21,7 @@ class TFrmSubdist2Input;
 }
 class TBillLineEntry;
 class TBillLinePanels;
+struct TBillHeaderParties;
 class TBillLinePolicy;
 class TFZHSClass;
 struct TBillPrintJob;
@@ -59,7 +60,6 @@ public:
     void HeadKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModifiers Shift);
     void HeadKeyPress(QWidget* Sender, QChar& Key);
     void HeadRefresh();
-    void CheckSupplierCleared();
     bool CheckLineMappings();
 
     // ---- tool bar ------------------------------------------------------------------------------------
@@ -135,8 +135,7 @@ private:
     void ConnectHandlers();
     void ReadSettings();
     void WriteSettings();
-    void OpenSupplierList(QWidget* box, quint8 mode, QWidget* panel);
-    void OpenDepartmentList(QWidget* box, quint8 mode);
+    TBillHeaderParties HeaderParties();
     // The title text ("代配单") of the captions, messages and print templates.
     QString TitleText() const;
 

@@ -12,20 +12,10 @@
 
 namespace {
 
-QString BoxText(const QWidget* box) {
-    if (const auto* edit = qobject_cast<const QLineEdit*>(box))
-        return edit->text();
-    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(box))
-        return memo->toPlainText();
-    return QString();
-}
-
 void ClickIfEnabled(QAbstractButton* button) {
     if (button->isEnabled())
         button->click();
 }
-
-const QColor ListColour(Qt::white);
 
 } // namespace
 
@@ -35,35 +25,9 @@ void TFrmSubdist2Input::HeadRefresh() {
     ShowHeaderParties(ui, FSysInfo.FDwlx, FDepartment, FSupplier);
 }
 
-void TFrmSubdist2Input::OpenSupplierList(QWidget* box, quint8 mode, QWidget* panel) {
-    if (FLines.Count() > 0)
-        return;
-    FVeyra->ShowSupplierList(mode, ui->PnlInput, panel->x() + box->x() + box->width(),
-                             panel->y() + box->y() + box->height(), 0, 0, ListColour, FSupplier,
-                             Trim(BoxText(box)), box, ui->sgdInput);
-    if (!TVeyraClass::WaitForPickList(FVeyra.get()))
-        Abort();
-    CheckSupplierCleared();
-    if (!FSupplier.FCsbm.isEmpty()) {
-        HeadRefresh();
-        ui->sgdInput->setFocus();
-    }
-}
-
-void TFrmSubdist2Input::OpenDepartmentList(QWidget* box, quint8 mode) {
-    // A chain store's department is fixed: a pick would change the saved department behind the box.
-    if (FLines.Count() > 0 || FSysInfo.FDwlx == QLatin1String("02"))
-        return;
-    FVeyra->ShowDepartmentList(mode, ui->PnlInput, ui->pnlLeft->x() + box->x() + box->width(),
-                               ui->pnlLeft->y() + box->y() + box->height(), 0, 0, ListColour, FDepartment,
-                               Trim(BoxText(box)), box, ui->edtGysbm, QString(), QString(),
-                               QStringLiteral("0"), QString());
-    if (!TVeyraClass::WaitForPickList(FVeyra.get()))
-        Abort();
-    if (!FDepartment.FBmbm.isEmpty()) {
-        HeadRefresh();
-        ui->edtGysbm->setFocus();
-    }
+TBillHeaderParties TFrmSubdist2Input::HeaderParties() {
+    return {FVeyra.get(),   WindowHandle(this),       &FSysInfo, &FDepartment, &FSupplier,
+            FLines.Count(), [this] { HeadRefresh(); }};
 }
 
 void TFrmSubdist2Input::HeadKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModifiers Shift) {
@@ -96,61 +60,19 @@ void TFrmSubdist2Input::HeadKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModif
         return;
     }
 
-    const QString box = Sender->objectName().toLower();
-    switch (Key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (box == QLatin1String("edtgysbm"))
-            OpenSupplierList(Sender, TVeyraClass::smSupplierByCode, ui->pnlLeft);
-        else if (box == QLatin1String("edtgyszjf"))
-            OpenSupplierList(Sender, TVeyraClass::smSupplierByMnemonic, ui->pnlLeft);
-        else if (box == QLatin1String("meogysmc"))
-            OpenSupplierList(Sender, TVeyraClass::smSupplierByName, ui->pnlRight);
-        else if (box == QLatin1String("edtbmbm"))
-            OpenDepartmentList(Sender, TVeyraClass::dmAllByCode);
-        else if (box == QLatin1String("edtbmmc"))
-            OpenDepartmentList(Sender, TVeyraClass::dmAllByName);
-        else if (box == QLatin1String("edtdjh")) {
-            if (FLines.Count() > 0)
-                return;
-            if (!Trim(ui->edtdjh->text()).isEmpty())
-                ui->edtdjh->setText(ZeroPad(10, true, StrToInt64Def(Trim(ui->edtdjh->text()), 0)));
-            ui->edtYhdh->setFocus();
-        } else if (box == QLatin1String("edtyhdh")) {
-            if (FLines.Count() > 0)
-                return;
-            QString found;
-            FVeyra->FindWaybillNo(FSysInfo.FDqny, Trim(ui->edtYhdh->text()), 3, found);
-            if (!found.isEmpty())
-                MessageBoxA(WindowHandle(this), ui->edtYhdh->text() + QStringLiteral("运货单号已经存在!"),
-                            QStringLiteral("提示"), MB_ICONINFORMATION);
-            const bool chain = FSysInfo.FDwlx == QLatin1String("10") || FSysInfo.FDwlx == QLatin1String("11");
-            (chain ? static_cast<QWidget*>(ui->edtbmbm) : ui->edtGysbm)->setFocus();
-        }
-        break;
-    default:
-        MoveInHeader(ui, box, Key);
-        break;
+    if (Key != Qt::Key_Return && Key != Qt::Key_Enter) {
+        MoveInHeader(ui, Sender->objectName().toLower(), Key);
+        return;
     }
+    if (BillHeaderEnter(ui, HeaderParties(), Sender) || Sender != ui->edtdjh || FLines.Count() > 0)
+        return;
+    if (!Trim(ui->edtdjh->text()).isEmpty())
+        ui->edtdjh->setText(ZeroPad(10, true, StrToInt64Def(Trim(ui->edtdjh->text()), 0)));
+    ui->edtYhdh->setFocus();
 }
 
 void TFrmSubdist2Input::HeadKeyPress(QWidget* Sender, QChar& Key) {
     FilterHeaderChar(Sender == ui->edtbmbm || Sender == ui->edtdjh || Sender == ui->edtGysbm, Key);
-}
-
-void TFrmSubdist2Input::CheckSupplierCleared() {
-    if (FSupplier.FKzbz != 1)
-        return;
-    FSupplier.FCsbm.clear();
-    FSupplier.FZjf.clear();
-    FSupplier.FCsmc.clear();
-    ui->edtGysbm->clear();
-    ui->edtGyszjf->clear();
-    ui->meoGysmc->clear();
-    MessageBoxA(WindowHandle(this), QStringLiteral("该供应商已经清场!"), QStringLiteral("警告"),
-                MB_ICONWARNING);
-    ui->edtGysbm->setFocus();
-    Abort();
 }
 
 bool TFrmSubdist2Input::CheckLineMappings() {

@@ -17,11 +17,7 @@ class TInputLinePolicy : public TBillFormLinePolicy<TFrmSubdist2Input, Ui::TFrmS
 public:
     using TBillFormLinePolicy::TBillFormLinePolicy;
     bool StorePriced(const QString& goodsCode) const override { return F->IsStorePricedGoods(goodsCode); }
-    bool PromptShelfLife(int row) override { return F->ShowShelfLifePanel(row); }
     bool ShowReturnPriceHistory(int row) override { return F->FPanels->ShowReturnPriceHistory(row); }
-    bool ApplyProductionDate(const QString& text, int row) override {
-        return F->FPanels->ApplyProductionDate(text, row);
-    }
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // The entry form's tools around line entry: the shelf-life and history panels, sampling, the order
 // call-up and the batch entry with its progress panel.
 #include "AdvColumnGrid.h"
+#include "BillFormParts.h"
 #include "BillLineEntry.h"
 #include "BillLinePanels.h"
 #include "Dialogs.h"
@@ -18,16 +19,7 @@
 #include "ui_UnitSubdistInput.h"
 
 void TFrmSubdist2Input::SetUpPanels() {
-    TBillPanelControls c;
-    c.ShelfLifePanel = ui->pnlBzqInput;
-    c.Year = ui->SpeYear;
-    c.Month = ui->SpeMonth;
-    c.Day = ui->SpeDay;
-    c.ShelfLife = ui->LblBzq;
-    c.ExpiryEdit = ui->edtdqrq_;
-    c.DateMode = ui->cmbRqkz;
-    c.Sampling = ui->btnCj;
-    c.Waybill = ui->edtYhdh;
+    TBillPanelControls c = BillPanelControls(ui);
     c.HistoryPanel = ui->Pnlthlsjj;
     c.Months = ui->edtjjmon;
     c.HistoryList = ui->Lvlsjj;

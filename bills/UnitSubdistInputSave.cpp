@@ -141,6 +141,5 @@ void TFrmSubdist2Input::btnhandClick() {
 }
 
 void TFrmSubdist2Input::sgdInputGetAlignment(int ARow, int, Qt::Alignment& Alignment) const {
-    if (ARow == 0)
-        Alignment = Qt::AlignCenter;
+    BillGridAlignment(ARow, Alignment);
 }

@@ -4,12 +4,14 @@
 #include "AdvColumnGrid.h"
 #include "BillFormParts.h"
 #include "BillLineEntry.h"
+#include "BillLinePanels.h"
 #include "ColumnLayout.h"
 #include "Dialogs.h"
 #include "Forms.h"
 #include "KeyPreview.h"
 #include "RMReport.h"
 #include "StorePricedGoods.h"
+#include "Troppop.h"
 #include "UnitBillPacket.h"
 #include "UnitBillPrint.h"
 #include "UnitChooseFields.h"
@@ -32,6 +34,19 @@ const QString SettingsSection = QStringLiteral("Subdist2Modify");
 const QString InputSection = QStringLiteral("Subdist2Input");
 const QString TitleOfBill = QStringLiteral("代配单");
 const QString FormCaption = QStringLiteral("代配单修改");
+const QStringList SizeHelpLines = {
+    QStringLiteral("    尺码启用:[Cdsprint.\"f_cmhs\"]      颜色编码:[Cdsprint.\"f_Ysbm\"]"),
+    QStringLiteral("    颜色名称:[Cdsprint.\"f_Ysmc\"]      尺码编码:[Cdsprint.\"f_cmbm\"]"),
+    QStringLiteral("    尺码名称:[Cdsprint.\"f_cmmc\"]      颜色组编码:[Cdsprint.\"f_Yszbm\"]"),
+};
+const QStringList HelpKeys = {
+    QStringLiteral("快捷键："),           QStringLiteral("    插  行: Ctrl+I"),
+    QStringLiteral("    删  行: Ctrl+D"), QStringLiteral("    保  存: Ctrl+S"),
+    QStringLiteral("    删  除: Ctrl+X"), QStringLiteral("    选  项: F3"),
+    QStringLiteral("    首  张: F9"),     QStringLiteral("    前一张: F10"),
+    QStringLiteral("    下一张: F11"),    QStringLiteral("    末  张: F12"),
+    QStringLiteral("    退  出: ESC"),
+};
 
 } // namespace
 
@@ -42,6 +57,8 @@ TFrmSubdist2Modify::TFrmSubdist2Modify(QWidget* owner) : TFrmBase(owner), ui(new
     SetUpLineEntry();
     SetUpBrowsing();
     Rrt = std::make_unique<TRMReport>();
+    RopHelp = new TRopWin(this);
+    RopHelp->Lines = PrintHelpLines(SizeHelpLines) + HelpKeys;
     ConnectHandlers();
 }
 
@@ -67,11 +84,15 @@ void TFrmSubdist2Modify::ConnectHandlers() {
     click(ui->btnSaveBill, &TFrmSubdist2Modify::btnSaveBillClick);
     click(ui->btnYy, &TFrmSubdist2Modify::btnYyClick);
     click(ui->btnCj, &TFrmSubdist2Modify::btnCjClick);
+    click(ui->btnbzq, &TFrmSubdist2Modify::btnbzqClick);
     click(ui->btnhand, &TFrmSubdist2Modify::btnhandClick);
     click(ui->btnExit, &TFrmSubdist2Modify::btnExitClick);
     click(ui->Cbpack, &TFrmSubdist2Modify::CbpackClick);
 
     ui->sgdInput->OnCellsChanged = [this](TAdvColumnGrid*, int, int) { sgdInputCellsChanged(); };
+    ui->sgdInput->OnGetAlignment = [this](TAdvColumnGrid*, int row, int col, Qt::Alignment& alignment) {
+        sgdInputGetAlignment(row, col, alignment);
+    };
     InstallBillFormKeys(this, this, ui->sgdInput,
                         [this](int& key, Qt::KeyboardModifiers shift) { HeadKeyDown(this, key, shift); });
 }
@@ -329,9 +350,12 @@ void TFrmSubdist2Modify::HeadKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModi
         MoveInHeader(ui, box, Key);
         return;
     }
-    // A loaded bill always has lines, so its department and supplier stay as loaded; the bill number
-    // is read-only.
-    if (box == QLatin1String("edtdjh"))
+    // A loaded bill always has lines: the pick lists and the waybill check act once every line has
+    // been deleted. The bill number is read-only.
+    const TBillHeaderParties parties{
+        Service.get(),     WindowHandle(this),       &FSysInfo, &FDepartment, &FSupplier,
+        BillLines.Count(), [this] { HeadRefresh(); }};
+    if (!BillHeaderEnter(ui, parties, Sender) && box == QLatin1String("edtdjh"))
         ui->edtYhdh->setFocus();
 }
 

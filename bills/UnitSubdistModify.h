@@ -19,11 +19,13 @@ namespace Ui {
 class TFrmSubdist2Modify;
 }
 class TBillLineEntry;
+class TBillLinePanels;
 class TBillLinePolicy;
 class TBillNavigator;
 class IBillBrowseForm;
 class TFZHSClass;
 class TRMReport;
+class TRopWin;
 class TVeyraClass;
 
 class TFrmSubdist2Modify : public TFrmBase {
@@ -72,6 +74,9 @@ public:
     void btnInsertClick();
     void btnDeleteClick();
     void btnCjClick();
+    void btnbzqClick();
+    // The shelf-life prompt of the cell selection: false when the selection is to end quietly.
+    bool ShowShelfLifePanel(int row);
     void sgdInputEnter();
     void sgdInputCellsChanged();
 
@@ -81,6 +86,7 @@ public:
     bool FillPrintData();
     void PrintBill(bool direct);
     void btnhandClick();
+    void sgdInputGetAlignment(int ARow, int ACol, Qt::Alignment& Alignment) const;
 
     // ---- state ---------------------------------------------------------------------------------------
     std::unique_ptr<TVeyraClass> Service;
@@ -99,7 +105,9 @@ public:
     TDepartmentInfo FDepartment;
     TManufacturerInfo FSupplier;
     std::unique_ptr<TClientDataSet> FStorePricedGoods;
+    std::unique_ptr<TBillLinePanels> FPanels;
     QString FCommand;
+    TRopWin* RopHelp = nullptr;
 
     TClientDataSet cdsPass;
     TClientDataSet cdsPrint;

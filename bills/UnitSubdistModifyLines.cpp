@@ -3,6 +3,7 @@
 #include "AdvColumnGrid.h"
 #include "BillFormParts.h"
 #include "BillLineEntry.h"
+#include "BillLinePanels.h"
 #include "Dialogs.h"
 #include "Forms.h"
 #include "UnitBillpub.h"
@@ -12,6 +13,8 @@
 
 namespace {
 
+const QString AccountSetGoodsText = QStringLiteral("多账套启用时，只能录入相同分类的商品");
+
 class TModifyLinePolicy : public TBillFormLinePolicy<TFrmSubdist2Modify, Ui::TFrmSubdist2Modify> {
 public:
     using TBillFormLinePolicy::TBillFormLinePolicy;
@@ -19,6 +22,16 @@ public:
     bool StorePriced(const QString&) const override { return false; }
     bool LinesLocked() const override { return F->BillLocked; }
     double WholeQtyTolerance() const override { return 0.005; }
+    bool PromptShelfLifeOnLeave() const override { return false; }
+    // The panel writes dates into the line, which a locked bill refuses.
+    bool PromptShelfLife(int row) override {
+        return F->BillLocked || TBillFormLinePolicy::PromptShelfLife(row);
+    }
+    // With several account sets a bill takes only goods of its own set's class.
+    QString RefuseGoodsClass(const QString& goodsClass) const override {
+        return F->FSysInfo.FDztqy && goodsClass != F->AccountSetMark ? AccountSetGoodsText : QString();
+    }
+    bool KeepsLineClass() const override { return true; }
 };
 
 } // namespace
@@ -30,6 +43,7 @@ void TFrmSubdist2Modify::SetUpLineEntry() {
     FLineEntry->Department = &FDepartment;
     FLineEntry->Supplier = &FSupplier;
     FLineEntry->ListParent = ui->PnlInput;
+    FPanels = std::make_unique<TBillLinePanels>(*FLineEntry, BillPanelControls(ui));
 
     WireBillGrid(
         this, ui->sgdInput, *FLineEntry, [this] { return Service != nullptr; }, [this] { sgdInputEnter(); });
@@ -59,4 +73,15 @@ void TFrmSubdist2Modify::btnCjClick() {
     // The click has already turned the button; turning it back keeps the sampling state the loaded
     // bill set.
     ui->btnCj->setChecked(!ui->btnCj->isChecked());
+}
+
+void TFrmSubdist2Modify::btnbzqClick() {
+    if (BillLocked)
+        return;
+    FPanels->btnbzqClick();
+}
+
+bool TFrmSubdist2Modify::ShowShelfLifePanel(int row) {
+    const TInCounterRecord* line = row >= 1 && row <= BillLines.Count() ? BillLines.Items(row - 1) : nullptr;
+    return ShowBillShelfLifePanel(ui, line, FSysInfo.FDqrq, BillLines.Count(), LineState);
 }

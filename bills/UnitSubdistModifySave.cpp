@@ -2,6 +2,7 @@
 #include "AdvColumnGrid.h"
 #include "Dialogs.h"
 #include "RMReport.h"
+#include "Troppop.h"
 #include "UnitBillPacket.h"
 #include "UnitBillPrint.h"
 #include "UnitHint.h"
@@ -88,4 +89,10 @@ void TFrmSubdist2Modify::PrintBill(bool direct) {
         ::PrintBill(job, false);
 }
 
-void TFrmSubdist2Modify::btnhandClick() {}
+void TFrmSubdist2Modify::btnhandClick() {
+    RopHelp->Execute();
+}
+
+void TFrmSubdist2Modify::sgdInputGetAlignment(int ARow, int, Qt::Alignment& Alignment) const {
+    BillGridAlignment(ARow, Alignment);
+}

@@ -1,5 +1,6 @@
 // The editing form opened through its export on a scripted server.
 #include "AdvColumnGrid.h"
+#include "BillColumns.h"
 #include "BillTestData.h"
 #include "ClientDataSet.h"
 #include "Dialogs.h"
@@ -10,13 +11,16 @@
 #include "ModalDriver.h"
 #include "ModifyStartAnswers.h"
 #include "Subdist2Exports.h"
+#include "Troppop.h"
 #include "UnitBillPacket.h"
 #include "UnitSubdistModify.h"
 #include "global.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -279,4 +283,71 @@ TEST_F(ModifyForm, SaleBasedGoodsLockTheBillAgainstButtonsAndShortcuts) {
     QTest::keyClick(grid, Qt::Key_Down);
     EXPECT_EQ(grid->Cells(15, 1), amount) << "a locked line is never recomputed";
     EXPECT_EQ(form->BillLines.Items(0)->FGjsl, 2);
+
+    // Nor does the shelf-life panel open to write dates into a line.
+    form->BillLines.Items(0)->FBzq = 30;
+    W<QAbstractButton>("btnbzq")->click();
+    EXPECT_FALSE(W<QWidget>("pnlBzqInput")->isVisible());
+}
+
+TEST_F(ModifyForm, ShelfLifePromptsOnTheRowEnteredAndProductionDateIsTaken) {
+    ASSERT_NE(Open(), nullptr);
+    TAdvColumnGrid* grid = W<TAdvColumnGrid>("sgdInput");
+    QWidget* panel = W<QWidget>("pnlBzqInput");
+    W<QComboBox>("FCzbqkz")->setCurrentIndex(1);
+    TInCounterRecord& first = *form->BillLines.Items(0);
+    first.FBzq = 30;
+    grid->setFocus();
+    form->LineState.ProbingCells = true;
+    grid->MoveTo(BillCol::LooseQty, 1);
+    form->LineState.ProbingCells = false;
+
+    grid->MoveTo(BillCol::LooseQty, 2);
+    EXPECT_FALSE(panel->isVisible()) << "the row being left is not prompted for";
+    EXPECT_EQ(grid->Row(), 2);
+    grid->MoveTo(BillCol::LooseQty, 1);
+    ASSERT_TRUE(panel->isVisible()) << "the row entered is";
+    QTest::keyClick(W<QSpinBox>("SpeDay"), Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+
+    W<QComboBox>("cmbRqkz")->setCurrentIndex(0);
+    first.FPhhs = 1;
+    grid->MoveTo(BillCol::ProdDate, 1);
+    grid->SetCells(BillCol::ProdDate, 1, QStringLiteral("20241201"));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(first.FScrq, QStringLiteral("20241201"));
+    EXPECT_EQ(first.FDqrq, QStringLiteral("20241231"));
+    EXPECT_NE(grid->Col(), BillCol::ProdDate);
+}
+
+TEST_F(ModifyForm, HelpPopupAddsTheSizeFieldsAndTheBrowsingShortcutsAndTheGridHeaderIsCentred) {
+    ASSERT_NE(Open(), nullptr);
+    const QStringList lines = form->RopHelp->Lines;
+    const int sizes = lines.indexOf(
+        QStringLiteral("    尺码启用:[Cdsprint.\"f_cmhs\"]      颜色编码:[Cdsprint.\"f_Ysbm\"]"));
+    ASSERT_GT(sizes, lines.indexOf(QStringLiteral("子码名称  : [Cdsprint.\"f_Zmmc\"]")));
+    EXPECT_EQ(lines.mid(sizes + 1, 3),
+              (QStringList{
+                  QStringLiteral("    颜色名称:[Cdsprint.\"f_Ysmc\"]      尺码编码:[Cdsprint.\"f_cmbm\"]"),
+                  QStringLiteral("    尺码名称:[Cdsprint.\"f_cmmc\"]      颜色组编码:[Cdsprint.\"f_Yszbm\"]"),
+                  QStringLiteral("页码  : [Page#]")}));
+    const QStringList keys = lines.mid(lines.indexOf(QStringLiteral("快捷键：")) + 1);
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("    插  行: Ctrl+I"), QStringLiteral("    删  行: Ctrl+D"),
+                                 QStringLiteral("    保  存: Ctrl+S"), QStringLiteral("    删  除: Ctrl+X"),
+                                 QStringLiteral("    选  项: F3"), QStringLiteral("    首  张: F9"),
+                                 QStringLiteral("    前一张: F10"), QStringLiteral("    下一张: F11"),
+                                 QStringLiteral("    末  张: F12"), QStringLiteral("    退  出: ESC")}));
+    boxes.Then(TModalDriver::Key(Qt::Key_Space));
+    W<QAbstractButton>("btnhand")->click();
+    EXPECT_EQ(boxes.Count(), 1) << "the popup shows until a key";
+
+    TAdvColumnGrid* grid = W<TAdvColumnGrid>("sgdInput");
+    ASSERT_TRUE(grid->OnGetAlignment);
+    for (const auto& [row, expected] :
+         {std::pair{0, Qt::Alignment(Qt::AlignCenter)}, {1, Qt::AlignRight | Qt::AlignVCenter}}) {
+        Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter;
+        grid->OnGetAlignment(grid, row, BillCol::Amount, alignment);
+        EXPECT_EQ(alignment, expected) << row;
+    }
 }

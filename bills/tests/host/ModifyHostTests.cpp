@@ -1,6 +1,7 @@
 // The editing form opened through its export on the reference host's sample database.
 
 #include "AdvColumnGrid.h"
+#include "BillColumns.h"
 #include "HostFixture.h"
 #include "IniFiles.h"
 #include "MessageSink.h"
@@ -10,6 +11,7 @@
 #include "UnitSubdistModify.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -131,4 +133,70 @@ TEST_F(ModifyOnHost, DeletedBillIsGoneAndItsNumberNotReused) {
     const TCall next = QueryBill(server.get(), 0, SamplePeriod);
     ASSERT_TRUE(next.Ok);
     EXPECT_GT(next.Out.toString(), number);
+}
+
+TEST_F(ModifyOnHost, SeveralAccountSetsTakeOnlyGoodsOfTheBillsClassAndALineKeepsItsClass) {
+    TFrmSubdist2Modify* form = Open();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->FSysInfo.FDztqy);
+    ASSERT_EQ(form->AccountSetMark, QStringLiteral("0"));
+    TAdvColumnGrid* grid = form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
+    TInCounterRecord& line = *form->BillLines.Items(0);
+    const QString goods = line.FSpbm;
+    const QString loadedClass = line.FSpfl;
+    const auto typeGoods = [&](const QString& code) {
+        grid->setFocus();
+        grid->MoveTo(BillCol::Goods, 1);
+        if (grid->EditorOpen()) {
+            grid->InplaceEditor()->setText(code);
+            QTest::keyClick(grid->InplaceEditor(), Qt::Key_Return);
+        } else {
+            QTest::keyClicks(grid, code);
+            QTest::keyClick(grid->EditorOpen() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid,
+                            Qt::Key_Return);
+        }
+    };
+
+    // 020001 is of class "1": refused, the row shows its line again.
+    boxes.Then(TModalDriver::Accept());
+    typeGoods(QStringLiteral("020001"));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().Text, QStringLiteral("多账套启用时，只能录入相同分类的商品"));
+    EXPECT_EQ(boxes.Last().Caption, QStringLiteral("警告"));
+    EXPECT_EQ(line.FSpbm, goods);
+    EXPECT_EQ(grid->Cells(BillCol::Goods, 1), goods);
+
+    // With one account set it is taken (another supplier's goods, so with a warning), and the line
+    // keeps the class it was stored with.
+    form->FSysInfo.FDztqy = false;
+    boxes.ClearRecords();
+    boxes.Then(TModalDriver::Accept());
+    typeGoods(QStringLiteral("020001"));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().Text, QStringLiteral("该商品没有供应商对照!"));
+    EXPECT_EQ(line.FSpbm, QStringLiteral("020001"));
+    EXPECT_EQ(line.FSpfl, loadedClass);
+}
+
+TEST_F(ModifyOnHost, WaybillIsCheckedOnlyOnceEveryLineIsDeleted) {
+    TFrmSubdist2Modify* form = Open();
+    ASSERT_NE(form, nullptr);
+    QLineEdit* waybill = form->findChild<QLineEdit*>(QStringLiteral("edtYhdh"));
+    const auto enter = [&] {
+        waybill->setFocus();
+        waybill->setText(QStringLiteral("YH") + SamplePeriod + QStringLiteral("09"));
+        QTest::keyClick(waybill, Qt::Key_Return);
+    };
+    enter();
+    EXPECT_EQ(boxes.Count(), 0) << "a bill with lines keeps its waybill unchecked";
+
+    TAdvColumnGrid* grid = form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
+    while (form->BillLines.Count() > 0) {
+        grid->SetRow(1);
+        form->btnDeleteClick();
+    }
+    boxes.Then(TModalDriver::Accept());
+    enter();
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().Text, waybill->text() + QStringLiteral("运货单号已经存在!"));
 }
