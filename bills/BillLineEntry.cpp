@@ -223,7 +223,7 @@ bool TBillLineEntry::TakeLineQuantity(int row, bool& turnedNegative, bool checkW
         MessageBoxA(WindowHandle(Owner), BadNumberText, QStringLiteral("错误"), MB_ICONERROR);
         return false;
     }
-    if (checkWhole && line.FXskz == 1 && std::abs(qty - std::round(qty)) > Policy.WholeQtyTolerance()) {
+    if (checkWhole && line.FXskz == 1 && !IsWholeQuantity(qty, Policy.WholeQtyTolerance())) {
         MessageBoxA(WindowHandle(Owner), WholeQtyText, QStringLiteral("警告"), MB_ICONWARNING);
         FocusNextEditableCell(Grid, QtyColumn(line));
         return false;
@@ -298,7 +298,7 @@ bool TBillLineEntry::ValidateLine(int row) {
             return RefuseLine(PriceAboveCeilingText, BillCol::Price);
         if (qty > Info.FJhxzsl)
             return RefuseLine(QtyLimitText(Info.FJhxzsl), QtyColumn(line));
-        if (line.FXskz == 1 && std::abs(qty - std::round(qty)) > Policy.WholeQtyTolerance())
+        if (line.FXskz == 1 && !IsWholeQuantity(qty, Policy.WholeQtyTolerance()))
             return RefuseLine(WholeQtyText, QtyColumn(line));
         line.FGjsl = qty;
         if (line.FLsdj != 0 && qty == 0 && !line.FZpbz)

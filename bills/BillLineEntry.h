@@ -12,6 +12,7 @@
 #include "VeyraRecords.h"
 
 #include <QString>
+#include <cmath>
 
 class QWidget;
 class TAdvColumnGrid;
@@ -24,6 +25,12 @@ inline const QString BundledGoodsText = QStringLiteral("该商品为捆绑商品
 // The sale-based check shows nothing when its query fails; the bundle check has shown its own box.
 inline const QString SaleBasedCheckFailedText = QStringLiteral("取以销计进商品时出错！");
 inline const QString BundledCheckFailedText = QStringLiteral("取商品捆绑表时出错！");
+
+// A quantity is whole when cutting its fraction off moves it by no more than the tolerance, so with
+// 0.005 the figure 2.004 passes and 1.996 does not.
+inline bool IsWholeQuantity(double qty, double tolerance) {
+    return std::abs(std::trunc(qty) - qty) <= tolerance;
+}
 
 class TBillLinePolicy {
 public:

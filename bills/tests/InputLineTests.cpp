@@ -226,3 +226,15 @@ TEST_F(InputLines, SamplingModeRefusesAnAmountsOnlyLineByTheSignOfItsAmount) {
     EXPECT_EQ(boxes.Last().Caption, QStringLiteral("警告"));
     EXPECT_EQ(form->FLines.Count(), 1);
 }
+
+TEST(WholeQuantity, CutsTheFractionOffAndAllowsTheTolerance) {
+    const struct {
+        double qty, tolerance;
+        bool whole;
+    } cases[] = {
+        {3, 0, true},          {2.004, 0, false},     {2.004, 0.005, true},   {1.996, 0.005, false},
+        {2.006, 0.005, false}, {-2.004, 0.005, true}, {-1.996, 0.005, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsWholeQuantity(c.qty, c.tolerance), c.whole) << c.qty << " within " << c.tolerance;
+}
