@@ -100,8 +100,28 @@ void TFrmSubdist2Modify::btnDateClick() {
 }
 
 void TFrmSubdist2Modify::btndepClick() {
-    // Hidden: no unit type that starts the form shows it.
-    FNav->ByDepartment(FNav->BrowsePeriod);
+    // Hidden: no unit type that starts the form shows it. Unlike the viewer's department command it
+    // keeps FDepartment, goes on with an empty code and names its own failure.
+    const QString period = FNav->BrowsePeriod;
+    QString department = ui->edtbmbm->text();
+    if (!::PickDepartment(this, FNav->FServerRef, CdsMain, department, period, FNav->FCommand))
+        return;
+    ui->edtbmbm->setText(department);
+    FNav->FCommand = MakeCommand({period, department, QString(), QString()});
+    QVariant answer;
+    if (!FNav->FServerRef.QueryBill(bqkLastBillOfMonth, answer, FNav->FCommand)) {
+        MessageBoxA(WindowHandle(this), QStringLiteral("取得末张的单据号时出错！"), QStringLiteral("错误"),
+                    MB_ICONERROR);
+        return;
+    }
+    const QString billNo = ZeroPad(10, true, answer.toString().trimmed().toLongLong());
+    if (IsNoBill(billNo)) {
+        MessageBoxA(WindowHandle(this), BrowseText::NoBillOfMonth, QStringLiteral("提示"),
+                    MB_ICONINFORMATION);
+        return;
+    }
+    if (LoadBill(billNo, department))
+        FNav->FBillNo = billNo;
 }
 
 bool TFrmSubdist2Modify::LoadBill(const QString& billNo, const QString& department) {

@@ -351,3 +351,34 @@ TEST_F(ModifyForm, HelpPopupAddsTheSizeFieldsAndTheBrowsingShortcutsAndTheGridHe
         EXPECT_EQ(alignment, expected) << row;
     }
 }
+
+TEST_F(ModifyForm, HiddenDepartmentCommandKeepsTheBrowsedDepartmentAndNamesItsOwnFailure) {
+    fake.On(CoorDisp::QueryBill, bqkUserDepartments, QString(),
+            TFakeAnswer::Ok(MakePacket({"f_bmbm", "f_bmmc"}, {{"0102", "解放路店"}})));
+    ASSERT_NE(Open(), nullptr);
+    const struct {
+        TFakeAnswer answer;
+        const char* text;
+        const char* caption;
+    } cases[] = {
+        {TFakeAnswer::Ok(QStringLiteral("0")), "本月没有代配单!", "提示"},
+        {TFakeAnswer::Failed({QStringLiteral("查询失败")}), "取得末张的单据号时出错！", "错误"},
+    };
+    for (const auto& c : cases) {
+        fake.On(CoorDisp::QueryBill, bqkLastBillOfMonth, QString(), c.answer);
+        boxes.ClearRecords();
+        boxes.Then(TModalDriver::Accept());
+        form->btndepClick();
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_EQ(boxes.Last().Text, QString::fromUtf8(c.text));
+        EXPECT_EQ(boxes.Last().Caption, QString::fromUtf8(c.caption));
+        EXPECT_EQ(fake.CallsTo(CoorDisp::QueryBill).last().Command, QStringLiteral("202412\t0102\t\t"));
+        EXPECT_EQ(W<QLineEdit>("edtbmbm")->text(), QStringLiteral("0102"));
+        EXPECT_EQ(form->FDepartment.FBmbm, QStringLiteral("0101")) << "the browsed department stays";
+        EXPECT_EQ(form->BillNo(), QStringLiteral("0000000042"));
+    }
+    fake.On(CoorDisp::QueryBill, bqkLastBillOfMonth, QString(), TFakeAnswer::Ok(QStringLiteral("42")));
+    form->btndepClick();
+    EXPECT_EQ(form->BillNo(), QStringLiteral("0000000042"));
+    EXPECT_EQ(form->FDepartment.FBmbm, QStringLiteral("0101"));
+}
