@@ -33,7 +33,10 @@ TFrmSubdist2Input::TFrmSubdist2Input(QWidget* owner) : TFrmBase(owner), ui(new U
 }
 
 TFrmSubdist2Input::~TFrmSubdist2Input() {
+    // Children that outlive the form's own members (the service's list view) still pass through the
+    // event filter while they go; it must not reach the freed widget table.
     delete ui;
+    ui = nullptr;
 }
 
 void TFrmSubdist2Input::SetUpGrid() {
@@ -65,6 +68,8 @@ void TFrmSubdist2Input::ConnectHandlers() {
 }
 
 bool TFrmSubdist2Input::eventFilter(QObject* watched, QEvent* e) {
+    if (!ui)
+        return TFrmBase::eventFilter(watched, e);
     return FilterBillFormEvent(this, ui, watched, e) || TFrmBase::eventFilter(watched, e);
 }
 

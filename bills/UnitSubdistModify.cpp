@@ -63,7 +63,10 @@ TFrmSubdist2Modify::TFrmSubdist2Modify(QWidget* owner) : TFrmBase(owner), ui(new
 }
 
 TFrmSubdist2Modify::~TFrmSubdist2Modify() {
+    // Children that outlive the form's own members (the service's list view) still pass through the
+    // event filter while they go; it must not reach the freed widget table.
     delete ui;
+    ui = nullptr;
 }
 
 void TFrmSubdist2Modify::ConnectHandlers() {
@@ -305,6 +308,8 @@ void TFrmSubdist2Modify::ShowLineDetails(int row) {
 // ---- header -----------------------------------------------------------------------------------------
 
 bool TFrmSubdist2Modify::eventFilter(QObject* watched, QEvent* e) {
+    if (!ui)
+        return TFrmBase::eventFilter(watched, e);
     return FilterBillFormEvent(this, ui, watched, e) || TFrmBase::eventFilter(watched, e);
 }
 
