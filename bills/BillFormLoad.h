@@ -10,6 +10,38 @@
 #include "UnitHint.h"
 #include "UnitVeyraClass.h"
 
+// The header boxes and supplier record that a loaded bill fills on either bill form; the form sets
+// its department record from the same first line.
+template <class U>
+void ShowLoadedHeader(U* ui, const TInCounterRecord& first, const QString& billNo,
+                      const QString& internalCode, const QString& internalName, TManufacturerInfo& supplier) {
+    ui->edtRzrq->setText(FormatDashedDate(first.FRzrq));
+    ui->edtMonth->setText(first.FRzrq.left(6) + QLatin1Char('-'));
+    ui->edtdjh->setText(billNo);
+    ui->edtYhdh->setText(first.FYhdh);
+    ui->edtzdr->setText(first.FZdrmc);
+    ui->edtnbgysbm->setText(internalCode);
+    ui->edtnbgysmc->setText(internalName);
+    ui->edtbmbm->setText(first.FBmbm);
+    ui->edtbmmc->setText(first.FBmmc);
+    ui->edtGysbm->setText(first.FGysbm);
+    ui->edtGyszjf->setText(first.FGyszjf);
+    ui->meoGysmc->setPlainText(first.FGysmc);
+    supplier.FCsbm = first.FGysbm;
+    supplier.FZjf = first.FGyszjf;
+    supplier.FCsmc = first.FGysmc;
+}
+
+// Empties the line rows of a bill grid; rows above the spare one take `bodyColour`.
+inline void ClearBillRows(TAdvColumnGrid* g, int rows, TColor bodyColour) {
+    g->SetRowCount(rows);
+    for (int r = 1; r < rows; ++r)
+        for (int c = 0; c < g->ColCount(); ++c) {
+            g->SetCells(c, r, QString());
+            g->SetCellColor(c, r, r <= rows - 2 ? bodyColour : clNone);
+        }
+}
+
 // `takeLines` moves the read lines and internal supplier into the form after its ClearBill; `shown`
 // runs once the rows are on screen. Form needs ClearBill, ShowHeader, SetFooterSums, ShowLineDetails,
 // and the members BillLines, cdsPass, Service and FAux.

@@ -164,31 +164,17 @@ bool TFrmSubdist2Modify::LoadBill(const QString& billNo, const QString& departme
 }
 
 void TFrmSubdist2Modify::ShowHeader(const TInCounterRecord& first, const QString& billNo) {
-    ui->edtRzrq->setText(FormatDashedDate(first.FRzrq));
-    ui->edtMonth->setText(first.FRzrq.left(6) + QLatin1Char('-'));
-    ui->edtdjh->setText(billNo);
+    ShowLoadedHeader(ui, first, billNo, InternalSupplierCode, InternalSupplierName, FSupplier);
     // The account set is judged on the padded number, whatever the host answered.
     const QString padded = ZeroPad(10, true, StrToInt64Def(billNo, 0));
     AccountSetMark =
         FSysInfo.FDztqy && !padded.startsWith(QLatin1Char('0')) ? QStringLiteral("1") : QStringLiteral("0");
-    ui->edtYhdh->setText(first.FYhdh);
     const bool sampling = first.FYhdh == Sampling;
     ui->edtYhdh->setReadOnly(sampling);
     ui->btnCj->setChecked(sampling);
-    ui->edtzdr->setText(first.FZdrmc);
-    ui->edtnbgysbm->setText(InternalSupplierCode);
-    ui->edtnbgysmc->setText(InternalSupplierName);
-    ui->edtbmbm->setText(first.FBmbm);
-    ui->edtbmmc->setText(first.FBmmc);
     FDepartment.FBmbm = first.FBmbm;
     FDepartment.FBmmc = first.FBmmc;
     FNav->FDepartment = FDepartment;
-    ui->edtGysbm->setText(first.FGysbm);
-    ui->edtGyszjf->setText(first.FGyszjf);
-    ui->meoGysmc->setPlainText(first.FGysmc);
-    FSupplier.FCsbm = first.FGysbm;
-    FSupplier.FZjf = first.FGyszjf;
-    FSupplier.FCsmc = first.FGysmc;
 }
 
 void TFrmSubdist2Modify::ClearBill() {
@@ -196,12 +182,7 @@ void TFrmSubdist2Modify::ClearBill() {
     ui->edtdjh->clear();
     ui->edtYhdh->clear();
     TAdvColumnGrid* g = ui->sgdInput;
-    g->SetRowCount(GridRows);
-    for (int r = 1; r < GridRows; ++r)
-        for (int c = 0; c < g->ColCount(); ++c) {
-            g->SetCells(c, r, QString());
-            g->SetCellColor(c, r, r <= GridRows - 2 ? RowColour : clNone);
-        }
+    ClearBillRows(g, GridRows, RowColour);
     g->SetRow(1);
     g->GotoEditableCol(0);
     ui->edtdjh->setReadOnly(true);

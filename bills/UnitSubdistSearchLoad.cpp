@@ -38,23 +38,9 @@ bool TFrmSubdist2Search::LoadBill(const QString& billNo, const QString& departme
 }
 
 void TFrmSubdist2Search::ShowHeader(const TInCounterRecord& first, const QString& billNo) {
-    ui->edtRzrq->setText(FormatDashedDate(first.FRzrq));
-    ui->edtMonth->setText(first.FRzrq.left(6) + QLatin1Char('-'));
-    ui->edtdjh->setText(billNo);
-    ui->edtYhdh->setText(first.FYhdh);
-    ui->edtzdr->setText(first.FZdrmc);
-    ui->edtnbgysbm->setText(InternalSupplierCode);
-    ui->edtnbgysmc->setText(InternalSupplierName);
-    ui->edtbmbm->setText(first.FBmbm);
-    ui->edtbmmc->setText(first.FBmmc);
+    ShowLoadedHeader(ui, first, billNo, InternalSupplierCode, InternalSupplierName, FSupplier);
     FNav.FDepartment.FBmbm = first.FBmbm;
     FNav.FDepartment.FBmmc = first.FBmmc;
-    ui->edtGysbm->setText(first.FGysbm);
-    ui->edtGyszjf->setText(first.FGyszjf);
-    ui->meoGysmc->setPlainText(first.FGysmc);
-    FSupplier.FCsbm = first.FGysbm;
-    FSupplier.FZjf = first.FGyszjf;
-    FSupplier.FCsmc = first.FGysmc;
 }
 
 void TFrmSubdist2Search::ClearBill() {
@@ -62,13 +48,8 @@ void TFrmSubdist2Search::ClearBill() {
     ui->edtdjh->clear();
     ui->edtYhdh->clear();
     TAdvColumnGrid* g = ui->sgdInput;
-    g->SetRowCount(GridRows);
-    for (int r = 1; r < GridRows; ++r)
-        for (int c = 0; c < g->ColCount(); ++c) {
-            g->SetCells(c, r, QString());
-            // A gift colour must not outlive its line.
-            g->SetCellColor(c, r, clNone);
-        }
+    // A gift colour must not outlive its line.
+    ClearBillRows(g, GridRows, clNone);
     g->SetRowCount(GridRows);
     SetFooterSums();
     g->SetRow(1);
