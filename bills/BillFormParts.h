@@ -10,6 +10,7 @@
 #include "BillLineState.h"
 #include "Colors.h"
 #include "Dialogs.h"
+#include "StorePricedGoods.h"
 #include "SysUtils.h"
 #include "UnitBaseForm.h"
 #include "UnitBillPacket.h"
@@ -330,6 +331,47 @@ template <class U> void ApplyBillFormSwitches(U* ui, const TsysmsgInfo& info, bo
         if (hideCosts)
             column->SetVisible(false);
     }
+}
+
+// ---- start-up steps both bill forms take, each in its own order and with its own refusals ----------
+
+// The grid's row colour from the colour options, when the scheme is on.
+inline void ReadBillRowColour(TColor& rowColour) {
+    TColourOptions colours{};
+    ReadColourOptions(colours, 4);
+    if (colours[0] != 0)
+        rowColour = colours[1];
+}
+
+// The goods whose purchase price the stores set themselves; False when the host refused the query.
+inline bool LoadStorePricedGoods(std::unique_ptr<TClientDataSet>& goods) {
+    goods = std::make_unique<TClientDataSet>();
+    QVariant rows;
+    if (!HostServer.RunQuery(StorePricedGoodsSql, rows))
+        return false;
+    goods->SetData(rows.toByteArray());
+    return true;
+}
+
+// Costs are visible unless price control is on and the operator lacks the right to see them.
+inline bool OperatorSeesCosts(const TsysmsgInfo& info) {
+    return info.FJjkz ? HostServer.CheckUserRight(OperatorCode, QStringLiteral("9001")) : true;
+}
+
+// Period, posting date and maker; unit type "02" fixes the department. False when the unit type does
+// no substitute distribution.
+template <class U> bool ShowBillStartHeader(U* ui, const TsysmsgInfo& info, TDepartmentInfo& department) {
+    ui->edtMonth->setText(info.FDqny + QLatin1Char('-'));
+    ui->edtRzrq->setText(FormatDashedDate(info.FDqrq));
+    ui->edtzdr->setText(info.FZymc);
+    const bool fixedDepartment = info.FDwlx == QLatin1String("02");
+    ui->edtbmbm->setReadOnly(fixedDepartment);
+    ui->edtbmmc->setReadOnly(fixedDepartment);
+    if (fixedDepartment) {
+        ui->edtbmbm->setText(info.FDybm);
+        department.FBmbm = info.FDybm;
+    }
+    return fixedDepartment || info.FDwlx == QLatin1String("10") || info.FDwlx == QLatin1String("11");
 }
 
 // A key pressed in a bill form outside its grid: the form's key handler first (the form as sender),

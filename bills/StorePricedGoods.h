@@ -9,6 +9,7 @@ struct TsysmsgInfo;
 
 // " Select * From tbMdzdjsp ": every row of the table, read once when a bill form opens.
 inline const QString StorePricedGoodsSql = QStringLiteral(" Select * From tbMdzdjsp ");
+inline const QString StorePricedGoodsFailedText = QStringLiteral("取自定价商品时出错");
 
 // True when the store sets its own purchase prices, purchase-price control is on and a row's
 // f_Spbm (a goods or a goods-class code) begins the goods code. `rows` may be null.

@@ -34,10 +34,7 @@ void TFrmSubdist2Input::FormCreate() {
         CreateFailed = true;
     };
     try {
-        TColourOptions colours{};
-        ReadColourOptions(colours, 4);
-        if (colours[0] != 0)
-            RowColour = colours[1];
+        ReadBillRowColour(RowColour);
 
         FVeyra = std::make_unique<TVeyraClass>(HostServer, WindowHandle(this));
         FLineEntry->Veyra = FVeyra.get();
@@ -51,31 +48,14 @@ void TFrmSubdist2Input::FormCreate() {
             return refuse(QStringLiteral("系统尚未结转,请进行结转处理"), QStringLiteral("提示"),
                           MB_ICONINFORMATION);
 
-        if (FSysInfo.FMdzdyjj) {
-            FStorePricedGoods = std::make_unique<TClientDataSet>();
-            QVariant rows;
-            if (HostServer.RunQuery(StorePricedGoodsSql, rows))
-                FStorePricedGoods->SetData(rows.toByteArray());
-            else
-                MessageBoxA(WindowHandle(this), QStringLiteral("取自定价商品时出错"), QStringLiteral("提示"),
-                            MB_ICONINFORMATION);
-        }
+        // A store-priced list that cannot be read only costs the exemption from masking.
+        if (FSysInfo.FMdzdyjj && !LoadStorePricedGoods(FStorePricedGoods))
+            MessageBoxA(WindowHandle(this), StorePricedGoodsFailedText, QStringLiteral("提示"),
+                        MB_ICONINFORMATION);
 
-        ui->edtMonth->setText(FSysInfo.FDqny + QLatin1Char('-'));
-        ui->edtRzrq->setText(FormatDashedDate(FSysInfo.FDqrq));
-        CostVisible = FSysInfo.FJjkz ? HostServer.CheckUserRight(OperatorCode, QStringLiteral("9001")) : true;
-
-        const QString unitType = FSysInfo.FDwlx;
-        const bool fixedDepartment = unitType == QLatin1String("02");
-        ui->edtbmbm->setReadOnly(fixedDepartment);
-        ui->edtbmmc->setReadOnly(fixedDepartment);
-        if (fixedDepartment) {
-            ui->edtbmbm->setText(FSysInfo.FDybm);
-            FDepartment.FBmbm = FSysInfo.FDybm;
-        }
-        ui->edtzdr->setText(FSysInfo.FZymc);
-
-        if (unitType != QLatin1String("10") && unitType != QLatin1String("11") && !fixedDepartment)
+        CostVisible = OperatorSeesCosts(FSysInfo);
+        const bool fixedDepartment = FSysInfo.FDwlx == QLatin1String("02");
+        if (!ShowBillStartHeader(ui, FSysInfo, FDepartment))
             return refuse(QStringLiteral("该单位类型时不可能做代配！"), QStringLiteral("错误"), MB_ICONERROR);
         ui->lblTitle->setText(TitleOfBill);
         setWindowTitle(TitleOfBill + QStringLiteral("录入"));

@@ -121,10 +121,7 @@ bool TFrmSubdist2Modify::Start() {
         MessageBoxA(WindowHandle(this), text, caption, icon);
         return false;
     };
-    TColourOptions colours{};
-    ReadColourOptions(colours, 4);
-    if (colours[0] != 0)
-        RowColour = colours[1];
+    ReadBillRowColour(RowColour);
 
     Service = std::make_unique<TVeyraClass>(HostServer, WindowHandle(this));
     FLineEntry->Veyra = Service.get();
@@ -134,36 +131,18 @@ bool TFrmSubdist2Modify::Start() {
     QString error;
     if (!Service->LoadSystemParams(FSysInfo, SysParamsModifyForm, error))
         return refuse(error, QStringLiteral("错误"), MB_ICONERROR);
-    if (FSysInfo.FMdzdyjj) {
-        FStorePricedGoods = std::make_unique<TClientDataSet>();
-        QVariant rows;
-        if (!HostServer.RunQuery(StorePricedGoodsSql, rows))
-            return refuse(QStringLiteral("取自定价商品时出错"), QStringLiteral("提示"), MB_ICONINFORMATION);
-        FStorePricedGoods->SetData(rows.toByteArray());
-    }
+    if (FSysInfo.FMdzdyjj && !LoadStorePricedGoods(FStorePricedGoods))
+        return refuse(StorePricedGoodsFailedText, QStringLiteral("提示"), MB_ICONINFORMATION);
     if (FSysInfo.FDqrq.left(6) != FSysInfo.FDqny)
         return refuse(QStringLiteral("系统尚未结转,请进行结转处理"), QStringLiteral("提示"),
                       MB_ICONINFORMATION);
 
-    ui->edtMonth->setText(FSysInfo.FDqny + QLatin1Char('-'));
-    ui->edtRzrq->setText(FormatDashedDate(FSysInfo.FDqrq));
-    CostVisible = FSysInfo.FJjkz ? HostServer.CheckUserRight(OperatorCode, QStringLiteral("9001")) : true;
-
-    const QString unitType = FSysInfo.FDwlx;
-    const bool fixedDepartment = unitType == QLatin1String("02");
-    ui->edtzdr->setText(FSysInfo.FZymc);
-    if (unitType != QLatin1String("10") && unitType != QLatin1String("11") && !fixedDepartment)
+    CostVisible = OperatorSeesCosts(FSysInfo);
+    // A chain store edits its own department's bills; the name comes with the first bill loaded.
+    if (!ShowBillStartHeader(ui, FSysInfo, FDepartment))
         return refuse(QStringLiteral("该单位类型时不可能做代配！"), QStringLiteral("错误"), MB_ICONERROR);
     ui->lblTitle->setText(TitleOfBill);
     setWindowTitle(FormCaption);
-    // A chain store edits its own department's bills; the name comes with the first bill loaded.
-    ui->edtbmbm->setReadOnly(fixedDepartment);
-    ui->edtbmmc->setReadOnly(fixedDepartment);
-    if (fixedDepartment) {
-        ui->edtbmbm->setText(FSysInfo.FDybm);
-        FDepartment.FBmbm = FSysInfo.FDybm;
-        FDepartment.FBmmc = ui->edtbmmc->text();
-    }
 
     TFzhsFormBinding binding = BillFormBinding(ui, WindowHandle(this), PanelMain(), CostVisible);
     binding.PlainDataSets = {&cdsPass};
