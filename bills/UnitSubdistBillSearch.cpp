@@ -317,11 +317,15 @@ void TFrmSubdist2BillSearch::FormShow() {
 }
 
 void TFrmSubdist2BillSearch::FormClose(TCloseAction& action) {
+    // The layout is taken from the grid as it stands without its data; the close goes on whatever the write
+    // does.
     ui->dgdView->SetDataSet(nullptr);
     cdspass.Close();
     if (!CreateFailed)
-        ui->dgdView->SaveColumnLayout(IniFileName, BillSearchIniSection + QString::number(QueryMode),
-                                      QString());
+        WriteSettingsOnClose([this] {
+            ui->dgdView->SaveColumnLayout(IniFileName, BillSearchIniSection + QString::number(QueryMode),
+                                          QString());
+        });
     Service.reset();
     QueryMode = 0;
     TFrmBase::FormClose(action);

@@ -4,6 +4,7 @@
 #include "BillSearchSqlCases.h"
 #include "FakeRecordset.h"
 #include "FakeServer.h"
+#include "Forms.h"
 #include "IniFiles.h"
 #include "MessageSink.h"
 #include "ModalDriver.h"
@@ -12,6 +13,7 @@
 #include "Subdist2Exports.h"
 #include "UnitBaseForm.h"
 #include "UnitSubdistBillSearch.h"
+#include "UnwritableIni.h"
 #include "global.h"
 #include "ui_UnitSubdistBillSearch.h"
 
@@ -393,4 +395,9 @@ TEST_F(BillSearch, PreviewAndPrintTheGridReport) {
               f->ui->MemoCondition->toPlainText().replace('\n', "\r\n"));
     EXPECT_EQ(f->PrintDG.PageHeaderHeight, 18 * f->ui->MemoCondition->blockCount() + 28);
     EXPECT_TRUE(recorder.Find("0000000002", 1).isEmpty()) << "totals only";
+}
+
+TEST_F(BillSearch, ASettingsWriteThatFailsOnCloseIsReportedOnceAndTheFormClosesAnyway) {
+    TUnwritableIni ini;
+    TUnwritableIni::ExpectCloseReportedOnce(open(), boxes, sink);
 }

@@ -3,6 +3,7 @@
 #include "AdvColumnGrid.h"
 #include "Encoding.h"
 #include "FakeServer.h"
+#include "Forms.h"
 #include "IniFiles.h"
 #include "InputStartAnswers.h"
 #include "ListView.h"
@@ -13,6 +14,7 @@
 #include "UnitBaseForm.h"
 #include "UnitSelectBm.h"
 #include "UnitSubdistSearch.h"
+#include "UnwritableIni.h"
 #include "global.h"
 #include "ui_UnitSubdistSearch.h"
 
@@ -595,4 +597,9 @@ TEST_F(Viewer, ChainStoreUnitKeepsItsDepartmentWhenTheScreenIsCleared) {
     v->ClearBill();
     EXPECT_EQ(v->ui->edtbmbm->text(), "0101");
     EXPECT_EQ(v->FNav.FDepartment.FBmbm, "0101");
+}
+
+TEST_F(Viewer, ASettingsWriteThatFailsOnCloseIsReportedOnceAndTheFormClosesAnyway) {
+    TUnwritableIni ini;
+    TUnwritableIni::ExpectCloseReportedOnce(open(), boxes, sink);
 }

@@ -4,6 +4,7 @@
 #include "AdvColumnGridHeader.h"
 #include "AdvColumnGridModel.h"
 
+#include "FlatControls.h"
 #include "Forms.h"
 #include "SysUtils.h"
 
@@ -175,8 +176,16 @@ TAdvColumnGrid::~TAdvColumnGrid() {
 
 void TAdvColumnGrid::SetColCount(int count) {
     count = std::max(0, count);
-    while (ColCount() < count)
-        FColumns->Add();
+    if (ColCount() < count) {
+        // All the new columns, then one rebuild of the view.
+        const int from = ColCount();
+        for (int i = from; i < count; ++i)
+            FColumns->FItems.push_back(std::unique_ptr<TGridColumnItem>(new TGridColumnItem(this)));
+        FColumns->renumber();
+        for (auto& row : FCells)
+            row.resize(size_t(count));
+        structureChanged();
+    }
     while (ColCount() > count)
         FColumns->Delete(ColCount() - 1);
 }
@@ -187,6 +196,25 @@ void TAdvColumnGrid::SetRowCount(int count) {
         return;
     FCells.resize(size_t(count), std::vector<TCell>(size_t(ColCount())));
     structureChanged();
+}
+
+void TAdvColumnGrid::BeginUpdate() {
+    ++FUpdating;
+}
+
+void TAdvColumnGrid::EndUpdate() {
+    if (FUpdating == 0 || --FUpdating > 0 || !FCellsPending)
+        return;
+    FCellsPending = false;
+    FModel->allChanged();
+}
+
+TGridUpdate::TGridUpdate(TAdvColumnGrid& grid) : FGrid(grid) {
+    FGrid.BeginUpdate();
+}
+
+TGridUpdate::~TGridUpdate() {
+    FGrid.EndUpdate();
 }
 
 void TAdvColumnGrid::SetFixedRows(int count) {
@@ -284,7 +312,9 @@ void TAdvColumnGrid::Restyle() {
     QPalette p = palette();
     p.setColor(QPalette::Base, ColorToQColor(Color()));
     setPalette(p);
-    setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }").arg(ColorToCss(GridLineColor())));
+    // The grid lines take GridLineColor through the flat controls' style.
+    if (style() != FlatStyle())
+        setStyle(FlatStyle());
     FHeaderView->viewport()->update();
     viewport()->update();
     FFooterView->update();
@@ -795,7 +825,10 @@ void TAdvColumnGrid::cellChanged(int col, int row) {
     } else if (row > LastInputRow()) {
         FFooterView->update();
     } else {
-        FModel->cellChanged(col, row);
+        if (FUpdating > 0)
+            FCellsPending = true;
+        else
+            FModel->cellChanged(col, row);
         if (col == FEditorCol && row == FEditorRow && !FEditorWriting) {
             FEditorWriting = true;
             FEditor->setText(FCells[size_t(row)][size_t(col)].Text);

@@ -113,6 +113,20 @@ struct TGridNavigation {
 };
 
 // ---- The grid ---------------------------------------------------------------------------------------
+class TAdvColumnGrid;
+
+// BeginUpdate for a scope.
+class TGridUpdate {
+public:
+    explicit TGridUpdate(TAdvColumnGrid& grid);
+    ~TGridUpdate();
+    TGridUpdate(const TGridUpdate&) = delete;
+    TGridUpdate& operator=(const TGridUpdate&) = delete;
+
+private:
+    TAdvColumnGrid& FGrid;
+};
+
 class TAdvColumnGrid : public QTableView {
     Q_OBJECT
     // The colours, by the names the colour scheme sets them with.
@@ -143,6 +157,9 @@ public:
     // Rows: the header rows, the input rows and, when the footer is shown, the footer row last.
     int RowCount() const { return int(FCells.size()); }
     void SetRowCount(int count); // adds or removes rows at the end
+    // Between these the view hears of changed cells once, at EndUpdate, not per cell.
+    void BeginUpdate();
+    void EndUpdate();
     int FixedRows() const { return FFixedRows; }
     void SetFixedRows(int count);
     int FixedCols() const { return FFixedCols; }
@@ -278,6 +295,8 @@ private:
     int FEditorRow = -1;
     bool FEditorWriting = false;
     bool FSyncing = false;
+    int FUpdating = 0;
+    bool FCellsPending = false;
     bool FHasFocus = false;
     quint64 FMoveSerial = 0;
     int FRuleSteps = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The flat controls of the forms. Each keeps its colours as int properties in the TColor encoding,
 // named as the forms and the colour scheme name them (Color, ColorFlat, ColorFocused, ColorBorder,
-// ColorHighLight, ColorShadow, ...; the font colour is FontColor), and paints with them.
+// ColorHighLight, ColorShadow, ...; the font colour is FontColor), and paints with them through one
+// style shared by all of them. A checkable TFlatButton that is down shows sunken and shaded.
 // Indexed colours: TFlatTabControl 0 ColorBorder, 1 ColorUnselectedTab; TFlatSplitter 1 ColorBorder;
 // TFlatListBox 0 ColorBorder, 1 ColorItemsSelect, 2 ColorItemsBackground.
 
@@ -21,6 +22,10 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabBar>
+
+// The one style the flat controls paint with; a widget with a GridLineColor property takes its grid
+// lines from it.
+QStyle* FlatStyle();
 
 class TFlatEdit : public QLineEdit {
     Q_OBJECT
@@ -215,6 +220,10 @@ class TFlatMemo : public QPlainTextEdit {
 public:
     explicit TFlatMemo(QWidget* parent = nullptr);
 
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
 private:
     void Restyle();
 };
@@ -284,6 +293,11 @@ class TFlatDateTimePicker : public QDateEdit {
 public:
     explicit TFlatDateTimePicker(QWidget* parent = nullptr);
 
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     void Restyle();
+    void ColourCalendar();
 };
