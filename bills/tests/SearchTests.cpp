@@ -603,3 +603,24 @@ TEST_F(Viewer, ASettingsWriteThatFailsOnCloseIsReportedOnceAndTheFormClosesAnywa
     TUnwritableIni ini;
     TUnwritableIni::ExpectCloseReportedOnce(open(), boxes, sink);
 }
+
+TEST_F(Viewer, ABillReachesTheGridInOneNotificationWithTheSameCells) {
+    TFrmSubdist2Search* v = open();
+    ASSERT_NE(v, nullptr);
+    TAdvColumnGrid* g = v->ui->sgdInput;
+    QStringList before;
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 0; c < g->ColCount(); ++c)
+            before << g->Cells(c, r);
+    int notices = 0;
+    QObject::connect(g->model(), &QAbstractItemModel::dataChanged, [&] { ++notices; });
+    QObject::connect(g->model(), &QAbstractItemModel::modelReset, [&] { ++notices; });
+    ASSERT_TRUE(v->LoadBill(QStringLiteral("0000000002"), QStringLiteral("0101")));
+    EXPECT_LE(notices, 3) << "not one per cell";
+    QStringList after;
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 0; c < g->ColCount(); ++c)
+            after << g->Cells(c, r);
+    after.replaceInStrings(QStringLiteral("0000000002"), QStringLiteral("0000000003"));
+    EXPECT_EQ(after, before) << "the same lines show the same cells";
+}
