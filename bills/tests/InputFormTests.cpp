@@ -407,3 +407,18 @@ TEST_F(InputForm, CheckStyleButtonsLookDifferentWhileDown) {
         b->setChecked(false);
     }
 }
+
+TEST_F(InputForm, DropDownListsAreMadeWhenTheyFirstDropDown) {
+    ASSERT_TRUE(Open());
+    const auto popups = [this] {
+        int n = 0;
+        for (QWidget* w : form->findChildren<QWidget*>())
+            n += w->isWindow() ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(popups(), 0);
+    auto* templates = W<QComboBox>("ChkTemplate");
+    templates->showPopup();
+    EXPECT_EQ(popups(), 1);
+    templates->hidePopup();
+}

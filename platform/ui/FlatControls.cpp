@@ -287,9 +287,11 @@ QStyle* FlatStyle() {
 
 namespace {
 
-// Every flat control takes the one style and the colours its text and background are drawn in.
-void setColours(QWidget* w, std::initializer_list<std::pair<QPalette::ColorRole, TColor>> colours) {
-    if (w->style() != FlatStyle())
+// Every flat control takes the one style (unless it paints through it itself) and the colours its
+// text and background are drawn in.
+void setColours(QWidget* w, std::initializer_list<std::pair<QPalette::ColorRole, TColor>> colours,
+                bool takeStyle = true) {
+    if (takeStyle && w->style() != FlatStyle())
         w->setStyle(FlatStyle());
     QPalette p = w->palette();
     for (const auto& [role, colour] : colours)
@@ -313,11 +315,28 @@ TFlatComboBox::TFlatComboBox(QWidget* parent) : QComboBox(parent) {
 }
 
 void TFlatComboBox::Restyle() {
-    setColours(this, {{QPalette::Base, FColor},
-                      {QPalette::Button, FColor},
-                      {QPalette::Text, FFontColor},
-                      {QPalette::ButtonText, FFontColor},
-                      {QPalette::WindowText, FFontColor}});
+    setColours(this,
+               {{QPalette::Base, FColor},
+                {QPalette::Button, FColor},
+                {QPalette::Text, FFontColor},
+                {QPalette::ButtonText, FFontColor},
+                {QPalette::WindowText, FFontColor}},
+               false);
+}
+
+void TFlatComboBox::paintEvent(QPaintEvent*) {
+    // A combo box given a style makes its drop-down list at once; painted through the flat style
+    // instead, the list waits until it first drops down.
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    FlatStyle()->drawComplexControl(QStyle::CC_ComboBox, &opt, &p, this);
+    if (currentIndex() < 0 && !placeholderText().isEmpty()) {
+        opt.palette.setBrush(QPalette::ButtonText, opt.palette.placeholderText());
+        opt.currentText = placeholderText();
+    }
+    FlatStyle()->drawControl(QStyle::CE_ComboBoxLabel, &opt, &p, this);
 }
 
 TFlatButton::TFlatButton(QWidget* parent) : QPushButton(parent) {

@@ -55,6 +55,9 @@ class TFlatComboBox : public QComboBox {
 public:
     explicit TFlatComboBox(QWidget* parent = nullptr);
 
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
 private:
     void Restyle();
 };
