@@ -11,6 +11,7 @@
 #include "global.h"
 #include "ui_UnitSubdistInput.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -74,14 +75,19 @@ void BM_OpenEntryForm(benchmark::State& state) {
     CloseForm(FrmSubdist2Input);
     f.Recorder->Recording = false;
 
-    qint64 openNs = 0, closeNs = 0, hostNs = 0, treeNs = 0;
+    qint64 openNs = 0, frameNs = 0, closeNs = 0, hostNs = 0, treeNs = 0, treeFrameNs = 0;
     int iniWrites = 0;
     QElapsedTimer clock;
     for (auto _ : state) {
         clock.start();
         Export(f, f.Server.get());
+        const qint64 made = clock.nsecsElapsed();
         FirstFrame(f.Container);
         openNs += clock.nsecsElapsed();
+        frameNs += clock.nsecsElapsed() - made;
+        // A setting changed, so that the close has something to store.
+        if (auto* pack = FrmSubdist2Input->findChild<QAbstractButton*>(QStringLiteral("Cbpack")))
+            pack->toggle();
         const int rewrites = IniFileRewrites();
         clock.start();
         CloseForm(FrmSubdist2Input);
@@ -97,8 +103,10 @@ void BM_OpenEntryForm(benchmark::State& state) {
         Ui::TFrmSubdist2Input tree;
         tree.setupUi(bare->PanelMain());
         bare->show();
+        const qint64 built = clock.nsecsElapsed();
         FirstFrame(f.Container);
         treeNs += clock.nsecsElapsed();
+        treeFrameNs += clock.nsecsElapsed() - built;
         NotifyHostOnClose = false;
         CloseForm(bare);
         NotifyHostOnClose = true;
@@ -108,6 +116,8 @@ void BM_OpenEntryForm(benchmark::State& state) {
     state.counters["bare_ms"] = (hostNs + treeNs) / n / 1e6;
     state.counters["host_ms"] = hostNs / n / 1e6;
     state.counters["tree_ms"] = treeNs / n / 1e6;
+    state.counters["open_frame_ms"] = frameNs / n / 1e6;
+    state.counters["tree_frame_ms"] = treeFrameNs / n / 1e6;
     state.counters["ratio"] = double(openNs) / double(hostNs + treeNs);
     state.counters["close_ms"] = closeNs / n / 1e6;
     state.counters["close_ini_writes"] = iniWrites / n;
