@@ -46,7 +46,7 @@ void TBillLineEntry::KeyDown(int& key, Qt::KeyboardModifiers) {
         Grid->Navigation.CursorWalkEditor = true;
         return;
     case Qt::Key_Down:
-        Grid->Navigation.CursorWalkEditor = false;
+        // the down arrow leaves an arrow walk going
         if (row == Lines.Count() && row > 0) {
             key = 0;
             if (!ValidateLine(row))

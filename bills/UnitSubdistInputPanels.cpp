@@ -18,6 +18,8 @@
 #include "global.h"
 #include "ui_UnitSubdistInput.h"
 
+#include <optional>
+
 void TFrmSubdist2Input::SetUpPanels() {
     TBillPanelControls c = BillPanelControls(ui);
     c.HistoryPanel = ui->Pnlthlsjj;
@@ -63,10 +65,11 @@ void TFrmSubdist2Input::ImportOrderLines(const QString& OrderDept, const QString
     cdsindent.Close();
     QStringList skipped;
     try {
-        TPleaseWait wait(this);
+        std::optional<TPleaseWait> wait(std::in_place, this);
         QVariant data;
         QVariant param = FSysInfo.FDqny + QLatin1Char('\t') + OrderDept + QStringLiteral("\t8\t") + OrderNo;
         if (!HostServer.QueryOrders(oqkOrderLines, data, param)) {
+            wait.reset(); // the errors are read without the wait form over them
             ShowErrorList(WindowHandle(this), data);
             return;
         }
@@ -132,6 +135,13 @@ void TFrmSubdist2Input::PaintImportedLines(const QString& OrderNo) {
         FFzhs->PaintLine(i, &FLines);
         if (!line.FZpbz)
             SetRowColour(i + 1, RowColour);
+        else if (!CostVisible && !IsStorePricedGoods(line.FSpbm)) {
+            // a gift's zeros are cost figures too: masked like the rest
+            for (int col : {BillCol::Price, BillCol::TaxPrice})
+                grid->SetCells(col, i + 1, MaskedPrice);
+            for (int col : {BillCol::Amount, BillCol::TaxAmount, BillCol::InputTax, BillCol::Margin})
+                grid->SetCells(col, i + 1, MaskedAmount);
+        }
         ui->btnpresent->setChecked(line.FZpbz);
     }
     SetFooterSums();

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -435,7 +436,9 @@ TEST_F(Viewer, DepartmentPickerTakesOneAtOnceAndSearchesSeveral) {
     // Several: F3 finds by code or name, Ctrl+F3 goes on after the selected item.
     fake.On(CoorDisp::QueryBill, bqkUserDepartments, QString(), TFakeAnswer::Ok(several));
     QStringList selected;
+    QPoint offCentre(-1, -1);
     boxes.Then([&](QWidget* dialog) {
+        offCentre = dialog->geometry().center() - dialog->screen()->availableGeometry().center();
         auto* list = dialog->findChild<TListView*>("LvBm");
         const auto current = [&] { return TListView::Caption(list->Selected()); };
         selected << current();
@@ -455,6 +458,7 @@ TEST_F(Viewer, DepartmentPickerTakesOneAtOnceAndSearchesSeveral) {
     boxes.Then(TModalDriver::Accept());
     v->ui->btndep->click();
     EXPECT_EQ(selected, QStringList({"0101", "0101", "0102", "0102", "0203"}));
+    EXPECT_LE(offCentre.manhattanLength(), 4) << "the picker stands in the middle of the screen";
     ASSERT_EQ(boxes.Count(), 5);
     EXPECT_EQ(boxes.Records()[0].Caption, "选择部门");
     EXPECT_EQ(boxes.Records()[1].Text, "请输入部门编码或名称(Ctrl+F3查找下一个):");
