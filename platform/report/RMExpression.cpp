@@ -124,3 +124,42 @@ QString Evaluate(const QString& text, const QString& displayFormat, const TRMEva
 }
 
 } // namespace RMExpression
+
+QVariant RMExpression::TypedValue(const QString& text, const QString& displayFormat, const TRMEvalContext& c,
+                                  QString& format) {
+    const QString t = text.trimmed();
+    if (!t.startsWith(QLatin1Char('[')) || !t.endsWith(QLatin1Char(']')) || t.count(QLatin1Char('[')) != 1)
+        return QVariant();
+    QString expr = t.mid(1, t.size() - 2).trimmed();
+    const bool sum = expr.startsWith(QLatin1String("SUM("), Qt::CaseInsensitive) && expr.endsWith(QLatin1Char(')'));
+    if (sum)
+        expr = expr.mid(4, expr.size() - 5);
+    QString dataSet, fieldName;
+    if (!SplitField(expr, dataSet, fieldName) || !c.DataSet)
+        return QVariant();
+    const TField* f = c.DataSet->FindField(fieldName);
+    if (!f)
+        return QVariant();
+    format = displayFormat.isEmpty() ? f->DisplayFormat : displayFormat;
+    if (sum && IsNumericField(f)) {
+        double total = 0;
+        for (int r = 0; r < c.DataSet->RecordCount(); ++r)
+            total += c.DataSet->RecordValue(r, f->Index()).toDouble();
+        return total;
+    }
+    if (sum || c.Record < 0 || c.Record >= c.DataSet->RecordCount())
+        return QVariant();
+    return ExportValue(*f, c.DataSet->RecordValue(c.Record, f->Index()));
+}
+
+QVariant ExportValue(const TField& field, const QVariant& value) {
+    if (value.isNull() || !value.isValid())
+        return QVariant();
+    if (IsNumericField(&field))
+        return value.toDouble();
+    if (field.DataType() == ftDate)
+        return value.toDate();
+    if (field.DataType() == ftDateTime)
+        return value.toDateTime();
+    return QVariant();
+}

@@ -13,6 +13,10 @@
 #include "ui_UnitSubdistBillSearch.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPrinterInfo>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -223,4 +227,29 @@ TEST_P(BillSearchOnHost, DoubleClickOpensTheBillOfTheRowInTheMonthOfItsPosting) 
     boxes.ClearRecords();
     form->dgdViewDblClick();
     EXPECT_EQ(boxes.Count(), 0);
+}
+
+// The detail result with every column shown, printed on a machine without a printer: the PDF the
+// clerk gets (its pages are looked at as pictures), and where it went on the status line.
+TEST_P(BillSearchOnHost, PrintOfEveryDetailColumnIsReadable) {
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a printer is installed";
+    ASSERT_NE(form, nullptr);
+    run(0);
+    for (int c = 0; c < form->ui->dgdView->Columns().Count(); ++c)
+        form->ui->dgdView->Columns()[c]->SetVisible(true);
+    QTemporaryDir prints;
+    qputenv("SUBDIST_PRINT_DIR", prints.path().toUtf8());
+    const int before = boxes.Count();
+    boxes.Then(TModalDriver::Accept());
+    form->btnPrintClick();
+    qunsetenv("SUBDIST_PRINT_DIR");
+    const QStringList files = QDir(prints.path()).entryList({QStringLiteral("*.pdf")});
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(boxes.Count(), before + 1) << "the confirmation only, no box for the file";
+    const TRMPreparedReport& report = form->PrintDG.PreparedReport();
+    ASSERT_GE(report.Pages.size(), 2) << "38 columns continue on a second page";
+    const QString pdf = TestArtifactPath(QStringLiteral("billsearch-detail-%1.pdf").arg(QString::fromLatin1(GetParam()).toLower()));
+    QFile::remove(pdf);
+    QFile::copy(prints.filePath(files[0]), pdf);
 }
