@@ -194,8 +194,9 @@ QList<TConditionField> ConditionFieldsOf(const TClientDataSet& dataSet) {
     for (int i = 0; i < dataSet.FieldCount(); ++i) {
         const TField* f = dataSet.Fields(i);
         // dates and flags are quoted like text: only numbers stand bare
-        fields.append({f->FieldName(), TitleCaption(f->DisplayLabel.isEmpty() ? f->FieldName() : f->DisplayLabel),
-                       f->Tag, !IsNumericField(f)});
+        fields.append({f->FieldName(),
+                       TitleCaption(f->DisplayLabel.isEmpty() ? f->FieldName() : f->DisplayLabel), f->Tag,
+                       !IsNumericField(f)});
     }
     return fields;
 }

@@ -420,8 +420,9 @@ TEST_F(BillSearch, DateBoxesTakeTypedDates) {
         const char* Typed;
         QDate Date; // the box's date after Enter
     } cases[] = {
-        {"20241201", QDate(2024, 12, 1)},  {"2024-11-30", QDate(2024, 11, 30)}, {"20240229", QDate(2024, 2, 29)},
-        {"20230229", QDate(2024, 2, 29)},  {"2024-13-01", QDate(2024, 2, 29)},  {"20241015", QDate(2024, 10, 15)},
+        {"20241201", QDate(2024, 12, 1)},   {"2024-11-30", QDate(2024, 11, 30)},
+        {"20240229", QDate(2024, 2, 29)},   {"20230229", QDate(2024, 2, 29)},
+        {"2024-13-01", QDate(2024, 2, 29)}, {"20241015", QDate(2024, 10, 15)},
     };
     QDateEdit* box = f->ui->edtrzrq_b;
     for (const auto& c : cases) {

@@ -191,6 +191,7 @@ TEST(ConditionFields, TwoLevelTitlesReadAsOneLine) {
     ASSERT_EQ(fields.size(), 2);
     EXPECT_EQ(fields[0].Label, QStringLiteral("单据号"));
     EXPECT_EQ(fields[1].Label, QStringLiteral("购进数量 合计"));
-    const TConditionRows rows = {{QStringLiteral("购进数量 合计"), ConditionWords[1], QStringLiteral("5"), {}}};
+    const TConditionRows rows = {
+        {QStringLiteral("购进数量 合计"), ConditionWords[1], QStringLiteral("5"), {}}};
     EXPECT_EQ(BuildConditionText(rows, fields, QString(), {}, false).Text, QStringLiteral("( f_gjsl > 5 )"));
 }

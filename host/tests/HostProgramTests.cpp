@@ -17,7 +17,7 @@ struct TRun {
 };
 
 TRun runHost(const QStringList& args,
-            const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(SUBDIST_HOST_EXE), args);
@@ -91,8 +91,9 @@ TEST(HostProgram, WithoutADisplaySaysHowToRunOffscreen) {
     EXPECT_EQ(run.Exit, 2);
     const QString out = run.Out.trimmed();
     EXPECT_FALSE(out.contains(QLatin1Char('\n'))) << out.toStdString();
-    for (const char* part : {"DISPLAY", "offscreen",
-                             "QT_QPA_PLATFORM=offscreen build/host/subdist-host --open input --screenshot input.png"})
+    for (const char* part :
+         {"DISPLAY", "offscreen",
+          "QT_QPA_PLATFORM=offscreen build/host/subdist-host --open input --screenshot input.png"})
         EXPECT_TRUE(out.contains(QLatin1String(part))) << out.toStdString();
 
     const TRun help = runHost({"--help"}, env);
@@ -100,5 +101,6 @@ TEST(HostProgram, WithoutADisplaySaysHowToRunOffscreen) {
     EXPECT_TRUE(help.Out.contains(QStringLiteral("--screenshot")));
     const TRun bad = runHost({"--dialect", "ORACLE"}, env);
     EXPECT_EQ(bad.Exit, 2);
-    EXPECT_TRUE(bad.Out.contains(QStringLiteral("--dialect must be SQLSERVER or DB2"))) << bad.Out.toStdString();
+    EXPECT_TRUE(bad.Out.contains(QStringLiteral("--dialect must be SQLSERVER or DB2")))
+        << bad.Out.toStdString();
 }

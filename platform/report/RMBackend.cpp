@@ -6,8 +6,8 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFontMetricsF>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -83,8 +83,8 @@ namespace RMPainter {
 
 TTextMeasure::TTextMeasure(const TRMFont& font) {
     const QImage& device = MeasureDevice();
-    FMetrics = std::make_unique<QFontMetricsF>(FontOf(font, MeasureDpi / 25.4, device.logicalDpiY()),
-                                               &device);
+    FMetrics =
+        std::make_unique<QFontMetricsF>(FontOf(font, MeasureDpi / 25.4, device.logicalDpiY()), &device);
 }
 
 TTextMeasure::~TTextMeasure() = default;

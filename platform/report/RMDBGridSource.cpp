@@ -46,5 +46,6 @@ QVariant TRMDBGridEhSource::CellValue(int row, int column) const {
     if (column < 0 || column >= columns.size() || !FGrid->DataLinkActive())
         return QVariant();
     const TField* f = FGrid->Columns()[columns[column]]->Field();
-    return f && f->Index() >= 0 ? ExportValue(*f, FGrid->DataSet()->RecordValue(row, f->Index())) : QVariant();
+    return f && f->Index() >= 0 ? ExportValue(*f, FGrid->DataSet()->RecordValue(row, f->Index()))
+                                : QVariant();
 }

@@ -283,8 +283,8 @@ bool ShowsDigits(const QString& format) {
 }
 
 lxw_datetime ExcelDateTime(const QDateTime& t) {
-    return {t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(),
-            t.time().second() + t.time().msec() / 1000.0};
+    return {t.date().year(), t.date().month(),  t.date().day(),
+            t.time().hour(), t.time().minute(), t.time().second() + t.time().msec() / 1000.0};
 }
 
 // Each value keeps the type of its column: text as text (leading zeros kept), numbers as numbers in
@@ -319,7 +319,8 @@ void ExportXlsx(const TTable& table, const QString& fileName) {
                 bool ok = false;
                 const double number = shown.toDouble(&ok);
                 worksheet_write_number(sheet, row, col, ok ? number : cell.Value.toDouble(),
-                                       cell.Format.isEmpty() ? nullptr : formatOf(ExcelNumberFormat(cell.Format)));
+                                       cell.Format.isEmpty() ? nullptr
+                                                             : formatOf(ExcelNumberFormat(cell.Format)));
             } else if (cell.Value.typeId() == QMetaType::QDate && cell.Value.toDate().isValid()) {
                 lxw_datetime d = ExcelDateTime(cell.Value.toDate().startOfDay());
                 worksheet_write_datetime(sheet, row, col, &d, formatOf("yyyy-mm-dd"));

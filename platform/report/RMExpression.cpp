@@ -131,7 +131,8 @@ QVariant RMExpression::TypedValue(const QString& text, const QString& displayFor
     if (!t.startsWith(QLatin1Char('[')) || !t.endsWith(QLatin1Char(']')) || t.count(QLatin1Char('[')) != 1)
         return QVariant();
     QString expr = t.mid(1, t.size() - 2).trimmed();
-    const bool sum = expr.startsWith(QLatin1String("SUM("), Qt::CaseInsensitive) && expr.endsWith(QLatin1Char(')'));
+    const bool sum =
+        expr.startsWith(QLatin1String("SUM("), Qt::CaseInsensitive) && expr.endsWith(QLatin1Char(')'));
     if (sum)
         expr = expr.mid(4, expr.size() - 5);
     QString dataSet, fieldName;

@@ -67,7 +67,6 @@ TRMFont TableFont(bool bold, double scale = 1) {
 
 } // namespace
 
-
 QList<int> TRMDataSetGridSource::visibleFields() const {
     QList<int> out;
     if (FDataSet && FDataSet->Active())
@@ -172,7 +171,8 @@ void TRMGridReport::PrepareReport() {
             out << std::max({gridWidths[c] * MmPerPixel * scale, text.Width(widest[c]) + CellRoom,
                              title.Width(columns[c].Title) + CellRoom});
         for (int c = 0; c < columns.size(); ++c) {
-            if (columns[c].Group.isEmpty() || (c + 1 < columns.size() && columns[c + 1].Group == columns[c].Group))
+            if (columns[c].Group.isEmpty() ||
+                (c + 1 < columns.size() && columns[c + 1].Group == columns[c].Group))
                 continue;
             double width = 0;
             for (int n = c; n >= 0 && columns[n].Group == columns[c].Group; --n)
@@ -181,7 +181,9 @@ void TRMGridReport::PrepareReport() {
         }
         return out;
     };
-    const auto sum = [](const QList<double>& widths) { return std::accumulate(widths.begin(), widths.end(), 0.0); };
+    const auto sum = [](const QList<double>& widths) {
+        return std::accumulate(widths.begin(), widths.end(), 0.0);
+    };
 
     // The table scaled as a whole to the page width, down to MinScale; past that the columns are
     // split into runs that each fit the page.
@@ -269,8 +271,8 @@ void TRMGridReport::PrepareReport() {
                                    TRMBandType::PageHeader, frAll, fontSize, true),
                               titlesRow, c));
             }
-            add(TableCell(Cell(QRectF(col.X, titlesTop + titleRowHeight, col.Width, titleRowHeight), col.Title,
-                               centre, TRMBandType::PageHeader, frAll, fontSize, true),
+            add(TableCell(Cell(QRectF(col.X, titlesTop + titleRowHeight, col.Width, titleRowHeight),
+                               col.Title, centre, TRMBandType::PageHeader, frAll, fontSize, true),
                           titlesRow + 1, c));
         }
         // Rows of this page.

@@ -36,7 +36,6 @@ public:
     virtual QVariant CellValue(int row, int column) const = 0;
 };
 
-
 // A grid source over a data set's visible fields (label, display width, display format); numbers
 // are right-aligned. Footers are set by the caller.
 class TRMDataSetGridSource : public IRMGridSource {

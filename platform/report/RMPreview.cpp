@@ -327,9 +327,8 @@ void TRMPreviewWindow::findClick() {
 }
 
 void TRMPreviewWindow::savePdfClick() {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("存为PDF"),
-                                                      ExportStartPath(FReport.Title + QStringLiteral(".pdf")),
-                                                      PdfFilter);
+    const QString file = QFileDialog::getSaveFileName(
+        this, QStringLiteral("存为PDF"), ExportStartPath(FReport.Title + QStringLiteral(".pdf")), PdfFilter);
     if (file.isEmpty())
         return;
     RMPainter::WritePdf(FReport, file);

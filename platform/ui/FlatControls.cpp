@@ -3,9 +3,9 @@
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QSignalBlocker>
-#include <QRegularExpression>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -203,7 +203,8 @@ TFlatDateTimePicker::TFlatDateTimePicker(QWidget* parent) : QDateEdit(parent) {
 
 bool TFlatDateTimePicker::ReadDate(const QString& text, QDate& date) {
     const QString t = text.trimmed();
-    const QDate d = QDate::fromString(t, t.size() == 8 ? QStringLiteral("yyyyMMdd") : QStringLiteral("yyyy-MM-dd"));
+    const QDate d =
+        QDate::fromString(t, t.size() == 8 ? QStringLiteral("yyyyMMdd") : QStringLiteral("yyyy-MM-dd"));
     if (!d.isValid())
         return false;
     date = d;
@@ -211,7 +212,8 @@ bool TFlatDateTimePicker::ReadDate(const QString& text, QDate& date) {
 }
 
 QValidator::State TFlatDateTimePicker::validate(QString& input, int&) const {
-    static const QRegularExpression typing(QStringLiteral("^\\s*(\\d{0,8}|\\d{4}-\\d{0,2}(-\\d{0,2})?)\\s*$"));
+    static const QRegularExpression typing(
+        QStringLiteral("^\\s*(\\d{0,8}|\\d{4}-\\d{0,2}(-\\d{0,2})?)\\s*$"));
     QDate d;
     if (ReadDate(input, d))
         return d >= minimumDate() && d <= maximumDate() ? QValidator::Acceptable : QValidator::Intermediate;

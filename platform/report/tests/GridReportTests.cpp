@@ -11,22 +11,22 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
-#include <QScrollArea>
-#include <QStatusBar>
 #include <QFile>
+#include <QFileDialog>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QFontMetricsF>
-#include <QMap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMap>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QScrollArea>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -205,7 +205,6 @@ bool SameCell(const QString& written, const QString& read) {
     return TryStrToFloat(written, a) && TryStrToFloat(read, b) && qAbs(a - b) < 1e-9;
 }
 
-
 // The detail query's result as its grid shows it: 38 columns of 80 pixels, long names, codes with
 // leading zeros, amounts, a masked price and a date.
 struct TWideFixture {
@@ -217,19 +216,34 @@ struct TWideFixture {
         for (int c = 0; c < columns; ++c) {
             const int kind = c % 6; // text, code, name, amount, masked price, date
             Data.FieldDefs.Add(QStringLiteral("f_%1").arg(c),
-                               kind == 3 || kind == 4 ? ftFloat : kind == 5 ? ftDate : ftString, 60);
+                               kind == 3 || kind == 4 ? ftFloat
+                               : kind == 5            ? ftDate
+                                                      : ftString,
+                               60);
         }
         Data.CreateDataSet();
         for (int r = 0; r < rows; ++r) {
             QVariantList row;
             for (int c = 0; c < columns; ++c)
                 switch (c % 6) {
-                case 0: row << QStringLiteral("%1").arg(r + 1, 10, 10, QLatin1Char('0')); break;
-                case 1: row << (c == 1 ? QStringLiteral("0101") : QStringLiteral("010001")); break;
-                case 2: row << QStringLiteral("华润怡宝饮料（中国）有限公司第%1分公司").arg(r); break;
-                case 3: row << 1234.5 + r; break;
-                case 4: row << 2.5; break;
-                default: row << QDate(2026, 12, 1).addDays(r); break;
+                case 0:
+                    row << QStringLiteral("%1").arg(r + 1, 10, 10, QLatin1Char('0'));
+                    break;
+                case 1:
+                    row << (c == 1 ? QStringLiteral("0101") : QStringLiteral("010001"));
+                    break;
+                case 2:
+                    row << QStringLiteral("华润怡宝饮料（中国）有限公司第%1分公司").arg(r);
+                    break;
+                case 3:
+                    row << 1234.5 + r;
+                    break;
+                case 4:
+                    row << 2.5;
+                    break;
+                default:
+                    row << QDate(2026, 12, 1).addDays(r);
+                    break;
                 }
             Data.AppendRecord(row);
         }
@@ -237,7 +251,8 @@ struct TWideFixture {
         for (int c = 0; c < columns; ++c) {
             TField* f = Data.Fields(c);
             f->DisplayWidth = 10; // 80 pixels
-            f->DisplayLabel = c % 6 == 3 ? QStringLiteral("购进数量|金额%1").arg(c) : QStringLiteral("内部供应商名称%1").arg(c);
+            f->DisplayLabel = c % 6 == 3 ? QStringLiteral("购进数量|金额%1").arg(c)
+                                         : QStringLiteral("内部供应商名称%1").arg(c);
             if (c % 6 == 3)
                 f->DisplayFormat = QStringLiteral("0.00");
             if (c % 6 == 4)
@@ -596,9 +611,11 @@ TEST(ReportPreview, ButtonsAskForTheTextAndThePaper) {
         TModalDriver::Accept()(dialog);
     });
     window.findChild<QToolButton*>(QStringLiteral("btnExport"))->click();
-    EXPECT_EQ(startedIn, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath());
+    EXPECT_EQ(startedIn,
+              QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath());
     EXPECT_TRUE(QFile::exists(exports.filePath(QStringLiteral("result.csv"))));
-    EXPECT_EQ(statusLine->currentMessage(), QStringLiteral("已输出到 ") + exports.filePath(QStringLiteral("result.csv")));
+    EXPECT_EQ(statusLine->currentMessage(),
+              QStringLiteral("已输出到 ") + exports.filePath(QStringLiteral("result.csv")));
     driver.Then([&](QWidget* dialog) {
         startedIn = qobject_cast<QFileDialog*>(dialog)->directory().absolutePath();
         dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
@@ -610,7 +627,8 @@ TEST(ReportPreview, ButtonsAskForTheTextAndThePaper) {
     QFile pdf(exports.filePath(QStringLiteral("r.pdf")));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
-    EXPECT_EQ(statusLine->currentMessage(), QStringLiteral("已输出到 ") + exports.filePath(QStringLiteral("r.pdf")));
+    EXPECT_EQ(statusLine->currentMessage(),
+              QStringLiteral("已输出到 ") + exports.filePath(QStringLiteral("r.pdf")));
     EXPECT_EQ(driver.Unexpected(), 0);
 
     window.findChild<QToolButton*>(QStringLiteral("btnExit"))->click();
@@ -670,7 +688,8 @@ TEST(GridReport, EveryTextFitsItsCellAndWideGridsContinueAcross) {
     int lines = 0;
     for (const auto& page : r.Pages) {
         for (const auto& item : page.Items)
-            if (item.Band == TRMBandType::PageHeader && item.Text.startsWith(QStringLiteral("内部供应商名称")))
+            if (item.Band == TRMBandType::PageHeader &&
+                item.Text.startsWith(QStringLiteral("内部供应商名称")))
                 ++titles[item.Text];
         lines += int(BandTexts(page, TRMBandType::MasterData).filter(QStringLiteral("分公司")).size());
     }
@@ -684,8 +703,10 @@ TEST(GridReport, EveryTextFitsItsCellAndWideGridsContinueAcross) {
     narrow.Report.PrepareReport();
     const TRMPreparedReport& n = narrow.Report.PreparedReport();
     for (int p = 0; p < n.Pages.size(); ++p) {
-        EXPECT_EQ(PageOf(n.Pages[p]), QStringLiteral("页    数:第%1页/共%2页").arg(p + 1).arg(n.Pages.size()));
-        EXPECT_TRUE(BandTexts(n.Pages[p], TRMBandType::PageHeader).contains(QStringLiteral("内部供应商名称7")));
+        EXPECT_EQ(PageOf(n.Pages[p]),
+                  QStringLiteral("页    数:第%1页/共%2页").arg(p + 1).arg(n.Pages.size()));
+        EXPECT_TRUE(
+            BandTexts(n.Pages[p], TRMBandType::PageHeader).contains(QStringLiteral("内部供应商名称7")));
     }
     double size = 0;
     for (const auto& item : n.Pages[0].Items)
@@ -695,8 +716,9 @@ TEST(GridReport, EveryTextFitsItsCellAndWideGridsContinueAcross) {
     EXPECT_GE(size, 9 * 0.6);
     // The export joins the runs of columns into one table: a line is one row of 38 cells.
     const QList<QStringList> table = RMExport::Table(r);
-    const auto first = std::find_if(table.begin(), table.end(),
-                                    [](const QStringList& row) { return row.value(0) == QLatin1String("0000000001"); });
+    const auto first = std::find_if(table.begin(), table.end(), [](const QStringList& row) {
+        return row.value(0) == QLatin1String("0000000001");
+    });
     ASSERT_NE(first, table.end());
     EXPECT_EQ(first->size(), 38);
     EXPECT_EQ(first->value(2), QStringLiteral("华润怡宝饮料（中国）有限公司第0分公司"));
@@ -720,9 +742,7 @@ TEST(GridReport, WorkbookCellsKeepTheirColumnsTypes) {
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     const QJsonObject book = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
     const QJsonArray rows = book.value(QStringLiteral("rows")).toArray();
-    auto cellAt = [&](int row, int col) {
-        return rows.at(row).toArray().at(col).toArray();
-    };
+    auto cellAt = [&](int row, int col) { return rows.at(row).toArray().at(col).toArray(); };
     int line = -1;
     for (int r = 0; r < rows.size(); ++r)
         if (cellAt(r, 0).at(1).toString() == QLatin1String("0000000001"))
@@ -734,8 +754,12 @@ TEST(GridReport, WorkbookCellsKeepTheirColumnsTypes) {
         const char* Value;
         const char* Format;
     } cases[] = {
-        {0, "s", "0000000001", ""}, {1, "s", "0101", ""},     {2, "s", "华润怡宝饮料（中国）有限公司第0分公司", ""},
-        {3, "n", "1234.5", "0.00"}, {4, "s", "*.**", ""},       {5, "n", "46357", "yyyy-mm-dd"},
+        {0, "s", "0000000001", ""},
+        {1, "s", "0101", ""},
+        {2, "s", "华润怡宝饮料（中国）有限公司第0分公司", ""},
+        {3, "n", "1234.5", "0.00"},
+        {4, "s", "*.**", ""},
+        {5, "n", "46357", "yyyy-mm-dd"},
     };
     for (const auto& c : cases) {
         const QJsonArray cell = cellAt(line, c.Column);
