@@ -60,6 +60,18 @@ TField* ResolveField(const QString& dataSet, const QString& field, const TRMEval
     return f;
 }
 
+// The sum over every record; false for a column left empty on purpose, which has no total either.
+bool FieldSum(const TField* f, const TRMEvalContext& c, double& sum) {
+    bool any = false;
+    sum = 0;
+    for (int r = 0; r < c.DataSet->RecordCount(); ++r) {
+        const QVariant v = c.DataSet->RecordValue(r, f->Index());
+        any = any || !v.isNull();
+        sum += v.toDouble();
+    }
+    return any || c.DataSet->RecordCount() == 0;
+}
+
 QString EvaluateOne(const QString& raw, const QString& format, const TRMEvalContext& c) {
     const QString expr = raw.trimmed();
     if (expr.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0)
@@ -74,14 +86,7 @@ QString EvaluateOne(const QString& raw, const QString& format, const TRMEvalCont
             throw ERMReportError(RMMessages::BadExpression.arg(raw));
         const TField* f = ResolveField(dataSet, fieldName, c);
         double sum = 0;
-        bool any = false;
-        for (int r = 0; r < c.DataSet->RecordCount(); ++r) {
-            const QVariant v = c.DataSet->RecordValue(r, f->Index());
-            any = any || !v.isNull();
-            sum += v.toDouble();
-        }
-        // A column left empty on purpose has no total either.
-        if (!any && c.DataSet->RecordCount() > 0)
+        if (!FieldSum(f, c, sum))
             return QString();
         return FormatValue(sum, format.isEmpty() ? f->DisplayFormat : format, true);
     }
@@ -151,9 +156,7 @@ QVariant RMExpression::TypedValue(const QString& text, const QString& displayFor
     format = displayFormat.isEmpty() ? f->DisplayFormat : displayFormat;
     if (sum && IsNumericField(f)) {
         double total = 0;
-        for (int r = 0; r < c.DataSet->RecordCount(); ++r)
-            total += c.DataSet->RecordValue(r, f->Index()).toDouble();
-        return total;
+        return FieldSum(f, c, total) ? QVariant(total) : QVariant();
     }
     if (sum || c.Record < 0 || c.Record >= c.DataSet->RecordCount())
         return QVariant();
