@@ -272,4 +272,7 @@ TEST_P(BillSearchOnHost, PrintOfEveryDetailColumnIsReadable) {
         QStringLiteral("billsearch-detail-%1.pdf").arg(QString::fromLatin1(GetParam()).toLower()));
     QFile::remove(pdf);
     QFile::copy(prints.filePath(files[0]), pdf);
+    // The same result as a workbook, to open and read.
+    form->PrintDG.ExportTo(TestArtifactPath(
+        QStringLiteral("billsearch-detail-%1.xlsx").arg(QString::fromLatin1(GetParam()).toLower())));
 }
