@@ -3,6 +3,7 @@
 #include "ui_UnitQuerySet.h"
 
 #include "ClientDataSet.h"
+#include "DBGridEh.h"
 #include "FlatDialog.h"
 #include "Forms.h"
 #include "ListView.h"
@@ -13,7 +14,6 @@
 
 #include <QKeyEvent>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QScreen>
 
 namespace {
@@ -38,10 +38,10 @@ bool isMultiValue(const QString& value) {
     return value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('|'));
 }
 
-// The entries of a multi-value condition: separated by commas (or semicolons); empty ones dropped.
+// The entries of a multi-value condition: separated by commas; empty ones dropped.
 QStringList multiValueEntries(const QString& value) {
     QStringList entries;
-    for (const QString& part : value.split(QRegularExpression(QStringLiteral("[,;]"))))
+    for (const QString& part : value.split(QLatin1Char(',')))
         if (!Trim(part).isEmpty())
             entries << part;
     return entries;
@@ -193,7 +193,8 @@ QList<TConditionField> ConditionFieldsOf(const TClientDataSet& dataSet) {
     for (int i = 0; i < dataSet.FieldCount(); ++i) {
         const TField* f = dataSet.Fields(i);
         // dates and flags are quoted like text: only numbers stand bare
-        fields.append({f->FieldName(), f->DisplayLabel.isEmpty() ? f->FieldName() : f->DisplayLabel, f->Tag,
+        fields.append({f->FieldName(),
+                       TitleCaption(f->DisplayLabel.isEmpty() ? f->FieldName() : f->DisplayLabel), f->Tag,
                        !IsNumericField(f)});
     }
     return fields;
@@ -519,12 +520,7 @@ bool TFrmQuerySet::eventFilter(QObject* watched, QEvent* e) {
     if (watched == ui->editValue && e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            GuardEvent(this, [this] {
-                if (ui->btnAddLogic->isVisible())
-                    btnAddLogicClick();
-                else
-                    btnModifyOKClick();
-            });
+            GuardEvent(this, [this] { btnAddLogicClick(); });
             return true; // the character is swallowed too
         }
         if (key->key() == Qt::Key_Up) {

@@ -30,6 +30,12 @@ void drawText(QPainter* p, const QRect& rect, const QString& text, Qt::Alignment
 
 } // namespace
 
+QString TitleCaption(const QString& title) {
+    QString upper, lower;
+    splitTitle(title, upper, lower);
+    return upper.isEmpty() ? lower : upper + QLatin1Char(' ') + lower;
+}
+
 // ---- the model: reads the data set on demand ---------------------------------------------------------
 
 class TDBGridEhModel : public QAbstractTableModel, public TDataLink {
@@ -92,7 +98,8 @@ class TDBGridEhDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const bool selected = option.state & QStyle::State_Selected;
+        const auto* grid = qobject_cast<const TDBGridEh*>(parent());
+        const bool selected = (option.state & QStyle::State_Selected) && (!grid || grid->SelectionShown());
         const QVariant back = index.data(Qt::BackgroundRole);
         if (selected)
             p->fillRect(option.rect, option.palette.color(QPalette::Highlight));
@@ -414,6 +421,11 @@ bool TDBGridEh::MultiSelect() const {
 
 void TDBGridEh::SetMultiSelect(bool on) {
     setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void TDBGridEh::SetAlwaysShowSelection(bool on) {
+    FAlwaysShowSelection = on;
+    viewport()->update();
 }
 
 bool TDBGridEh::RowSelect() const {
