@@ -29,6 +29,20 @@ QString StripHeaderTags(QString header) {
     return header;
 }
 
+void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+    // Most cells of a bill grid are empty: such a cell, neither selected nor current, shows its
+    // background alone, which is all the style would paint for it.
+    if (!(option.state & (QStyle::State_Selected | QStyle::State_HasFocus)) &&
+        index.data(Qt::DisplayRole).toString().isEmpty()) {
+        const QVariant background = index.data(Qt::BackgroundRole);
+        if (background.isValid())
+            painter->fillRect(option.rect, qvariant_cast<QBrush>(background));
+        return;
+    }
+    QStyledItemDelegate::paint(painter, option, index);
+}
+
 void SetUpGridView(QTableView* view, QHeaderView* header, QAbstractItemModel* model, int rowHeight) {
     view->setHorizontalHeader(header);
     view->setModel(model);
@@ -151,6 +165,7 @@ TAdvColumnGrid::TAdvColumnGrid(QWidget* parent)
     FModel = new TAdvColumnGridModel(this);
     FHeaderView = new TGridHeader(this);
     SetUpGridView(this, FHeaderView, FModel, FRowHeight);
+    setItemDelegate(new TGridCellDelegate(this));
     setAutoScroll(false);
     setTextElideMode(Qt::ElideNone);
     setFocusPolicy(Qt::StrongFocus);

@@ -9,6 +9,7 @@
 #include "KeyPreview.h"
 
 #include <QString>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include <functional>
@@ -29,6 +30,14 @@ class QAbstractItemModel;
 // The settings the grids share: their header and model, fixed rows of the height, no row header, one
 // cell selected, no editing by the view, no word wrap.
 void SetUpGridView(QTableView* view, QHeaderView* header, QAbstractItemModel* model, int rowHeight);
+
+// The grid's cells as the style paints them, an empty cell in one fill.
+class TGridCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+};
 
 // ---- Columns ----------------------------------------------------------------------------------------
 enum TColumnCalc { acNone, acSum };

@@ -18,13 +18,14 @@ QColor qc(TColor c) {
     return ColorToQColor(c);
 }
 
-// A one-pixel frame just inside r.
+// A one-pixel frame just inside r, filled edge by edge: a stroked rectangle costs far more.
 void drawBorder(QPainter* p, const QRect& r, const QColor& colour) {
-    p->save();
-    p->setPen(colour);
-    p->setBrush(Qt::NoBrush);
-    p->drawRect(r.adjusted(0, 0, -1, -1));
-    p->restore();
+    if (r.width() <= 0 || r.height() <= 0)
+        return;
+    p->fillRect(QRect(r.left(), r.top(), r.width(), 1), colour);
+    p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colour);
+    p->fillRect(QRect(r.left(), r.top(), 1, r.height()), colour);
+    p->fillRect(QRect(r.right(), r.top(), 1, r.height()), colour);
 }
 
 // Light on the top and left edges, dark on the bottom and right ones; swapped, the box looks sunken.

@@ -439,3 +439,18 @@ TEST(AdvColumnGrid, ColumnSizingAsksTheGrid) {
     EXPECT_EQ(drag(1), width) << "refused";
     EXPECT_GT(drag(0), width) << "allowed";
 }
+
+TEST(AdvColumnGrid, CellsPaintAsTheStyleWouldPaintThem) {
+    GridFixture f(6, 8);
+    f.grid->SetCells(1, 1, QStringLiteral("010001"));
+    f.grid->SetCells(2, 3, QStringLiteral("红烧牛肉面"));
+    f.grid->SetCellColor(3, 2, clYellow);
+    f.grid->SetCellColor(4, 4, clRed);
+    f.grid->SetCells(4, 4, QStringLiteral("12.50"));
+    f.grid->setColumnsColor(0xDEFEFB);
+    f.grid->MoveTo(2, 2);
+    const QImage fast = f.grid->grab().toImage();
+    auto* plain = new QStyledItemDelegate(f.grid);
+    f.grid->setItemDelegate(plain);
+    EXPECT_EQ(f.grid->grab().toImage(), fast);
+}
