@@ -22,7 +22,27 @@ const TDesignColumn DesignColumns[] = {
     {u"验收备注", 120, false, false},
 };
 
+// The grid columns whose text goes into a field of the bill packet.
+const std::pair<int, const char*> PacketTextColumns[] = {
+    {BillCol::Goods, "f_spbm"},      {BillCol::ArticleNo, "f_sphh"},    {BillCol::Barcode, "f_sptm"},
+    {BillCol::Name, "f_spmc"},       {BillCol::Batch, "f_spph"},        {BillCol::ProdDate, "f_scrq"},
+    {BillCol::SubCode, "f_zmbm"},    {BillCol::SubName, "f_zmmc"},      {BillCol::PackUnit, "f_jldw"},
+    {BillCol::BaseUnit, "f_bzjldw"}, {BillCol::ReasonCode, "f_thyybm"}, {BillCol::ReasonMnemonic, "f_yyzjf"},
+    {BillCol::ReasonText, "f_yynl"}, {BillCol::Remark, "f_ysbz"},
+};
+
 } // namespace
+
+int BillFieldSize(const TClientDataSet& packet, const QString& field) {
+    const int index = packet.FieldDefs.IndexOf(field);
+    return index < 0 ? 0 : packet.FieldDefs[index].Size;
+}
+
+void LimitBillGridTexts(TAdvColumnGrid* grid, const TClientDataSet& packet) {
+    for (const auto& [col, field] : PacketTextColumns)
+        if (col < grid->ColCount())
+            grid->Columns()[col]->SetEditLength(BillFieldSize(packet, QLatin1String(field)));
+}
 
 void SetUpBillGrid(TAdvColumnGrid* grid) {
     grid->SetColCount(int(std::size(DesignColumns)));
@@ -68,6 +88,12 @@ void FilterHeaderChar(bool digitsOnly, QChar& key) {
         key = QChar();
     else if (digitsOnly && !(key >= QLatin1Char('0') && key <= QLatin1Char('9')) && key != QChar(8))
         key = QChar();
+}
+
+bool ConfirmBillFormExit(QWidget* form, const QString& what, bool hasLines) {
+    const UINT defaultButton = hasLines ? MB_DEFBUTTON2 : MB_DEFBUTTON1;
+    return MessageBoxA(WindowHandle(form), QStringLiteral("你确认要退出") + what + QStringLiteral("吗？"),
+                       QStringLiteral("提问"), MB_ICONQUESTION | MB_YESNO | defaultButton) == IDYES;
 }
 
 bool RouteBillFormKey(TFrmBase* form, QWidget* box, QKeyEvent* e, const TBillFormKeys& keys) {
