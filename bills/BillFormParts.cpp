@@ -3,6 +3,8 @@
 #include "Forms.h"
 #include "KeyPreview.h"
 
+#include <QPointer>
+
 namespace {
 
 // The grid as designed; the auxiliary-accounting service inserts its columns at start-up.
@@ -118,12 +120,29 @@ bool RouteBillFormKey(TFrmBase* form, QWidget* box, QKeyEvent* e, const TBillFor
     return ch.isNull();
 }
 
+namespace {
+
+// A key that a control leaves unhandled goes on to the controls around it, each watched by the form's
+// filter too: the form has seen that key already (one Esc, one exit question).
+bool KeyPassingUp(QObject* watched, const QEvent* e) {
+    static const QEvent* routed = nullptr;
+    static QPointer<QWidget> receiver;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (e == routed && receiver && widget != receiver && widget->isAncestorOf(receiver))
+        return true;
+    routed = e;
+    receiver = widget;
+    return false;
+}
+
+} // namespace
+
 bool FilterBillFormEvent(TFrmBase* form, QObject* watched, QEvent* e, const TBillFormEvents& events) {
     if (watched == events.MainPanel && e->type() == QEvent::Resize)
         GuardEvent(form, events.Resize);
     else if (events.IsHeaderBox(watched) && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut))
         GuardEvent(form, events.HeadRefresh);
-    else if (e->type() == QEvent::KeyPress && watched->isWidgetType()) {
+    else if (e->type() == QEvent::KeyPress && watched->isWidgetType() && !KeyPassingUp(watched, e)) {
         auto* widget = static_cast<QWidget*>(watched);
         return RouteBillFormKey(form, events.IsHeaderBox(watched) ? widget : nullptr,
                                 static_cast<QKeyEvent*>(e), events.Keys);

@@ -269,13 +269,11 @@ template <class U> void ResizeBillForm(QWidget* main, U* ui) {
                               std::max(0, input->contentsRect().width() - 10), height);
 }
 
-// Up and down in the header boxes (box: the sender's object name in lower case); Esc goes to the grid
-// and ends there, so that the boxes around do not take it for a second exit.
-template <class U> void MoveInHeader(U* ui, const QString& box, int& key) {
+// Up and down in the header boxes (box: the sender's object name in lower case); Esc goes to the grid.
+template <class U> void MoveInHeader(U* ui, const QString& box, int key) {
     switch (key) {
     case Qt::Key_Escape:
         ui->sgdInput->setFocus();
-        key = 0;
         break;
     case Qt::Key_Up:
         if (box == QLatin1String("edtbmbm") || box == QLatin1String("edtyhdh"))
