@@ -37,15 +37,13 @@ void TFrmSubdist2Input::btnCjClick() {
 }
 
 void TFrmSubdist2Input::btnOkClick() {
-    PanelMain()->setEnabled(true);
-    ui->pnlInfo->hide();
+    CloseProgressPanel(PanelMain(), ui->pnlInfo);
 }
 
 void TFrmSubdist2Input::OpenBatchEntry() {
-    if (!FFzhs)
-        return;
-    FFzhs->FStorePriced = [this](const QString& goods) { return IsStorePricedGoods(goods); };
-    FFzhs->OpenBatchEntry(FDepartment.FBmbm, FSupplier);
+    OpenBillBatchEntry(
+        FFzhs.get(), [this](const QString& goods) { return IsStorePricedGoods(goods); }, FDepartment,
+        FSupplier);
 }
 
 // ---- order call-up --------------------------------------------------------------------------------------

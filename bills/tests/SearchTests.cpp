@@ -596,3 +596,34 @@ TEST_F(Viewer, ChainStoreUnitKeepsItsDepartmentWhenTheScreenIsCleared) {
     EXPECT_EQ(v->ui->edtbmbm->text(), "0101");
     EXPECT_EQ(v->FNav.FDepartment.FBmbm, "0101");
 }
+
+TEST_F(Viewer, MonthCommandKeepsTheDepartmentOfTheBillItLoads) {
+    // No bill at start: the screen holds no department when the month is chosen.
+    fake.On(CoorDisp::QueryBill, bqkLastBill, QString(), TFakeAnswer::Ok(QStringLiteral("0")));
+    fake.On(CoorDisp::QueryBill, bqkLastBillOfMonth, QString(),
+            TFakeAnswer::Ok(QStringLiteral("0000000002")));
+    fake.On(CoorDisp::QueryBill, bqkNextBill, QString(), TFakeAnswer::Ok(QStringLiteral("0")));
+    boxes.Then(TModalDriver::Accept());
+    TFrmSubdist2Search* v = open();
+    ASSERT_EQ(v->FNav.FDepartment.FBmbm, "");
+    boxes.Then([](QWidget* dialog) {
+        dialog->findChild<QComboBox*>()->setCurrentIndex(1);
+        TModalDriver::Accept()(dialog);
+    });
+    v->ui->btnYM->click();
+    ASSERT_EQ(v->FNav.FBillNo, "0000000002");
+    EXPECT_EQ(v->ui->edtbmbm->text(), "0101");
+    EXPECT_EQ(v->FNav.FDepartment.FBmbm, "0101");
+    boxes.Then(TModalDriver::Accept());
+    QTest::keyClick(v->ui->sgdInput, Qt::Key_F11);
+    EXPECT_EQ(lastCommand(bqkNextBill), "202411\t0101\t0000000002\t");
+}
+
+TEST_F(Viewer, LinePanelNamesBothLatestPrices) {
+    TFrmSubdist2Search* v = open();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->ui->L18->text(), "最后进价(无税/含税)");
+    EXPECT_LE(v->ui->L18->fontMetrics().horizontalAdvance(v->ui->L18->text()), v->ui->L18->width());
+    EXPECT_LE(v->ui->L18->geometry().right(), v->ui->edtwszhjj_->geometry().left());
+    EXPECT_LE(v->ui->edthszhjj_->geometry().right(), v->ui->L19->geometry().left());
+}

@@ -898,3 +898,63 @@ TEST_P(InputOnHost, LongTextsStopAtTheStoredWidthAndAreSavedAsShown) {
     EXPECT_EQ(sent.RecordValue(0, sent.FieldByName(QStringLiteral("f_yhdh"))->Index()).toString(),
               QString(6, QChar(u'运')));
 }
+
+TEST_P(InputOnHost, AfterASaveTheInternalSupplierBoxesShowTheNextBillsSupplier) {
+    Open();
+    form->findChild<QComboBox*>(QStringLiteral("FCzbqkz"))->setCurrentIndex(0);
+    ASSERT_EQ(Box("edtnbgysbm")->text(), QStringLiteral("199"));
+    EnterHeader();
+    TypeInGrid(QStringLiteral("010001"));
+    TypeInGrid(QStringLiteral("30"));
+    boxes.Then(TModalDriver::Click(QStringLiteral("否(N)")));
+    QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(boxes.Count(), 1);
+    ASSERT_EQ(form->FLines.Count(), 0) << "saved, the form waits for the next bill";
+    EXPECT_TRUE(Box("edtGysbm")->text().isEmpty()) << "the header is cleared";
+    EXPECT_EQ(Box("edtnbgysbm")->text(), form->InternalSupplierCode);
+    EXPECT_EQ(Box("edtnbgysbm")->text(), QStringLiteral("199"));
+    EXPECT_EQ(Box("edtnbgysmc")->text(), QStringLiteral("总部内部供应商"));
+}
+
+// Tried as a clerk without the right to see costs would: typed, saved with Ctrl+S and printed to a
+// PDF file (no printer here).
+TEST_P(InputOnHost, BillPrintedByAnOperatorWithoutCostRightShowsNoCostFigures) {
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a printer is installed";
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    const QString prints = dir.filePath(QStringLiteral("prints"));
+    qputenv("SUBDIST_PRINT_DIR", prints.toUtf8());
+    const auto unset = qScopeGuard([] { qunsetenv("SUBDIST_PRINT_DIR"); });
+    server->SetOperator(QStringLiteral("0002"));
+    Open('2');
+    ASSERT_FALSE(form->CostVisible);
+    form->findChild<QComboBox*>(QStringLiteral("FCzbqkz"))->setCurrentIndex(0);
+    EnterHeader();
+    TypeInGrid(QStringLiteral("010001"));
+    TypeInGrid(QStringLiteral("30"));
+    TypeInGrid(QString(), Qt::Key_Down);
+    ASSERT_EQ(form->FLines.Count(), 1);
+    const TInCounterRecord line = *form->FLines.Items(0);
+    ASSERT_GT(line.FGjje, 0);
+    boxes.Then(TModalDriver::Click(QStringLiteral("是(Y)")));
+    QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(boxes.Count(), 1) << boxes.Last().Text.toStdString();
+
+    const QStringList pdfs = QDir(prints).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-layout"), QDir(prints).filePath(pdfs[0]), QStringLiteral("-")});
+    text.waitForFinished(30000);
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(words.contains(QStringLiteral("红烧牛肉面")));
+    EXPECT_TRUE(words.contains(FormatFloat(QStringLiteral("0.00"), line.FLsje)))
+        << "the retail amount prints";
+    // The purchase price, amount, input tax and tax-inclusive amount print nowhere, totals included.
+    for (const QString& cost :
+         {FormatFloat(QStringLiteral("0.0000"), line.FGjdj), FormatFloat(QStringLiteral("0.00"), line.FGjje),
+          FormatFloat(QStringLiteral("0.00"), line.FGjsj),
+          FormatFloat(QStringLiteral("0.00"), line.FGjje + line.FGjsj)})
+        EXPECT_FALSE(words.contains(cost)) << cost.toStdString() << "\n" << words.toStdString();
+}
