@@ -215,6 +215,11 @@ void TFrmSubdist2BillSearch::connectHandlers() {
     for (QAction* item : {MAll, Msum})
         connect(item, &QAction::triggered, this, Guarded(this, [this, item](bool) { MAllClick(item); }));
     connect(ui->CBselect, &QComboBox::activated, this, Guarded(this, [this](int) { CBselectChange(); }));
+    // A day the calendar lacks is refused at once with the message the date check of 重查 gives.
+    for (TFlatDateTimePicker* box : {ui->edtrzrq_b, ui->edtrzrq_e})
+        connect(box, &TFlatDateTimePicker::dateRefused, this, Guarded(this, [this] {
+                    MessageBoxA(WindowHandle(this), BadDateText, ErrorCaption, MB_OK | MB_ICONERROR);
+                }));
 
     TAdvDBGridEh* g = ui->dgdView;
     g->OnDblClick = [this](TDBGridEh*) { dgdViewDblClick(); };

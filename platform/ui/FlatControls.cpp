@@ -537,25 +537,36 @@ void TFlatDateTimePicker::keyPressEvent(QKeyEvent* e) {
         FTyping = true;
         return;
     }
-    if (FTyping && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter))
-        readTyped();
+    if (FTyping && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !readTyped()) {
+        lineEdit()->selectAll();
+        emit dateRefused();
+        return;
+    }
     QDateEdit::keyPressEvent(e);
     ColourCalendar(); // a key may have dropped the calendar down
 }
 
 void TFlatDateTimePicker::focusOutEvent(QFocusEvent* e) {
-    if (FTyping)
-        readTyped();
+    const QString typed = lineEdit()->text();
+    const bool refused = FTyping && !readTyped();
     QDateEdit::focusOutEvent(e);
+    if (refused) {
+        // The box's own handling would put the last date back and the typed one would be lost.
+        QSignalBlocker quiet(lineEdit());
+        lineEdit()->setText(typed);
+        FTyping = true;
+    }
 }
 
-void TFlatDateTimePicker::readTyped() {
-    FTyping = false;
+bool TFlatDateTimePicker::readTyped() {
     QDate d;
-    if (ReadDate(lineEdit()->text(), d) && d >= minimumDate() && d <= maximumDate())
-        setDate(d);
+    if (!ReadDate(lineEdit()->text(), d) || d < minimumDate() || d > maximumDate())
+        return false;
+    FTyping = false;
+    setDate(d);
     QSignalBlocker quiet(lineEdit());
     lineEdit()->setText(date().toString(displayFormat()));
+    return true;
 }
 
 void TFlatDateTimePicker::Restyle() {

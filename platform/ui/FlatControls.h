@@ -283,8 +283,9 @@ private:
 };
 
 // A date box with a drop-down calendar; CalTitleBackColor is the calendar's title bar. It shows
-// YYYY-MM-DD and takes a typed date as YYYY-MM-DD or YYYYMMDD; a day the calendar lacks is refused
-// and the box keeps its last date.
+// YYYY-MM-DD and takes a typed date as YYYY-MM-DD or YYYYMMDD. A day the calendar lacks is not
+// taken: the typed text stays for the user to mend (and for a form's own date check to refuse), and
+// Enter on it signals dateRefused.
 class TFlatDateTimePicker : public QDateEdit {
     Q_OBJECT
     Q_PROPERTY(int Color READ Color WRITE setColor)
@@ -301,6 +302,9 @@ public:
     // text names no day.
     static bool ReadDate(const QString& text, QDate& date);
 
+signals:
+    void dateRefused();
+
 protected:
     QValidator::State validate(QString& input, int& pos) const override;
     QDateTime dateTimeFromText(const QString& text) const override;
@@ -310,7 +314,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
-    void readTyped(); // takes a typed date, or shows the last one again
+    bool readTyped(); // takes a typed date; false leaves the text as typed
     void Restyle();
     void ColourCalendar();
     bool FTyping = false;
