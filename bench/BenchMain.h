@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 inline int RunWidgetBenchmarks(int argc, char** argv, const std::function<void()>& afterwards = {}) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -17,4 +19,13 @@ inline int RunWidgetBenchmarks(int argc, char** argv, const std::function<void()
     if (afterwards)
         afterwards();
     return 0;
+}
+
+// A step measured beside its bare in each run: five runs, each counter given as its min, median and
+// max over them (BENCHMARK(...)->Apply(FiveRuns)).
+inline void FiveRuns(benchmark::internal::Benchmark* b) {
+    b->Repetitions(5)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+        ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 }

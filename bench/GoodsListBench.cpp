@@ -1,4 +1,4 @@
-// A goods search by name on a database of 200,000 goods: from Enter in the box to the filled list
+// A goods search by name on a database of 200,000 goods: from Enter in the box to the painted list
 // (through the reference host's server object), against the same SQL run bare on SQLite.
 #include "UnitVeyraClass.h"
 
@@ -101,6 +101,7 @@ void BM_GoodsListByName(benchmark::State& state) {
         clock.start();
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(f.Edit, &enter);
+        list->repaint(); // the filled list on screen
         listNs += clock.nsecsElapsed();
         if (!list->isVisible() || list->ItemCount() != 1000)
             state.SkipWithError("the list did not fill");
@@ -121,7 +122,7 @@ void BM_GoodsListByName(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_GoodsListByName)->Unit(benchmark::kMillisecond)->MinTime(10);
+BENCHMARK(BM_GoodsListByName)->Unit(benchmark::kMillisecond)->MinTime(3)->Apply(FiveRuns);
 
 int main(int argc, char** argv) {
     return RunWidgetBenchmarks(argc, argv, [] { TheFixture.reset(); });
