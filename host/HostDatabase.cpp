@@ -153,8 +153,7 @@ TSqliteDb::TSqliteDb(const QString& path, bool create) {
         int Args;
         void (*Impl)(sqlite3_context*, int, sqlite3_value**);
     };
-    for (const Fn& f : {Fn{SqlFnLen, 1, fnLen}, Fn{SqlFnLeft, 2, fnLeft},
-                        Fn{SqlFnRight, 2, fnRight}})
+    for (const Fn& f : {Fn{SqlFnLen, 1, fnLen}, Fn{SqlFnLeft, 2, fnLeft}, Fn{SqlFnRight, 2, fnRight}})
         sqlite3_create_function_v2(FDb, f.Name, f.Args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.Impl,
                                    nullptr, nullptr, nullptr);
     Exec(QStringLiteral("PRAGMA foreign_keys = ON"));

@@ -121,8 +121,9 @@ public:
         FFloatTextWidth.resize(FResult.Cells.size());
         for (size_t c = 0; c < FResult.Cells.size(); ++c) {
             TSqlColumnCells& cells = FResult.Cells[c];
-            const TColumnType type = typeOf(declaredType(FResult.Columns[qsizetype(c)].DeclType),
-                                            {cells.HasInteger, cells.HasLargeInteger, cells.HasFloat, cells.HasText});
+            const TColumnType type =
+                typeOf(declaredType(FResult.Columns[qsizetype(c)].DeclType),
+                       {cells.HasInteger, cells.HasLargeInteger, cells.HasFloat, cells.HasText});
             FTypes << type;
             std::vector<quint8>& nulls = FNulls[c];
             nulls.resize(cells.Kinds.size());

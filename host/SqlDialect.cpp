@@ -393,7 +393,8 @@ TResult runAdapted(TSqliteDb& db, const QString& text, TSqlDialect dialect, TRun
 } // namespace
 
 TSqlResult RunModuleQuery(TSqliteDb& db, const QString& text, TSqlDialect dialect) {
-    return runAdapted<TSqlResult>(db, text, dialect, [&db](const QString& sql) { return db.ReadOnlyQuery(sql); });
+    return runAdapted<TSqlResult>(db, text, dialect,
+                                  [&db](const QString& sql) { return db.ReadOnlyQuery(sql); });
 }
 
 TSqlColumns RunModuleColumns(TSqliteDb& db, const QString& text, TSqlDialect dialect) {

@@ -60,7 +60,8 @@ private:
 QByteArray digest(const TClientDataSet& ds) {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     for (int f = 0; f < ds.FieldCount(); ++f)
-        hash.addData(QStringLiteral("%1:%2;").arg(ds.Fields(f)->FieldName()).arg(ds.Fields(f)->DataType()).toUtf8());
+        hash.addData(
+            QStringLiteral("%1:%2;").arg(ds.Fields(f)->FieldName()).arg(ds.Fields(f)->DataType()).toUtf8());
     for (int r = 0; r < ds.RecordCount(); ++r)
         for (int f = 0; f < ds.FieldCount(); ++f) {
             const QVariant v = ds.RecordValue(r, f);
@@ -76,9 +77,9 @@ QByteArray digest(const TClientDataSet& ds) {
 // gives: numbers widen to the column's type, a number in a text column reads as its text, a blob as
 // UTF-8 text; the data set takes the columns whole and holds what it holds when it reads row by row.
 TEST_F(HostFixture, RecordsetColumnsGiveTheCellsThatRowsDo) {
-    Db().ExecScript(QStringLiteral(
-        "create table tbmix (a INTEGER, c VARCHAR(4), d, e INTEGER);"
-        "insert into tbmix values (1, 'ab', 3, 5), (null, '中文', 4000000000, 'text'), (2, null, 1.0/3, 2.5);"));
+    Db().ExecScript(QStringLiteral("create table tbmix (a INTEGER, c VARCHAR(4), d, e INTEGER);"
+                                   "insert into tbmix values (1, 'ab', 3, 5), (null, '中文', 4000000000, "
+                                   "'text'), (2, null, 1.0/3, 2.5);"));
     TComPtr<THostServer> server = OpenServer();
     const TCall c = Call(server.get(), CoorDisp::OpenRecordset,
                          {"select a, c, d, e, case a when 1 then 1.0/3 when 2 then 'z' else 7 end x, "
@@ -104,10 +105,16 @@ TEST_F(HostFixture, RecordsetColumnsGiveTheCellsThatRowsDo) {
         {IRecordset::fkFloat, 0, {3.0, 4000000000.0, 1.0 / 3}},
         {IRecordset::fkString, 4, {QStringLiteral("5"), QStringLiteral("text"), QStringLiteral("2.5")}},
         // the width of 1.0/3 as stored, wider than the 15 digits it shows
-        {IRecordset::fkString, 18, {QStringLiteral("0.333333333333333"), QStringLiteral("7"), QStringLiteral("z")}},
+        {IRecordset::fkString,
+         18,
+         {QStringLiteral("0.333333333333333"), QStringLiteral("7"), QStringLiteral("z")}},
         {IRecordset::fkInteger, 0, {qlonglong(5000000000), qlonglong(1), qlonglong(1)}},
         // read as QString::fromUtf8 reads bytes: a byte order mark dropped, a broken character replaced
-        {IRecordset::fkString, -1, {QStringLiteral("中"), QVariant(), QString::fromUtf8("\xEF\xBB\xBF" "A\xE4\xB8")}},
+        {IRecordset::fkString,
+         -1,
+         {QStringLiteral("中"), QVariant(),
+          QString::fromUtf8("\xEF\xBB\xBF"
+                            "A\xE4\xB8")}},
         {IRecordset::fkInteger, 0, {1, -1, 2}},
     };
     ASSERT_EQ(rs->FieldCount(), int(std::size(expected)));

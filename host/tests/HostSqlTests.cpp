@@ -968,15 +968,15 @@ TEST_F(HostSql, CodePrefixLookupsUseAnIndexWithoutRegardToCase) {
     } lookups[] = {{"tbspda", "f_spbm"}, {"tbbmda", "f_bmbm"}, {"tbcsda", "f_csbm"}, {"tbsptm", "f_sptm"}};
     for (const auto& l : lookups) {
         SCOPED_TRACE(l.Table);
-        const TSqlResult plan = fresh.Query(QStringLiteral("explain query plan select * from %1 where %2 Like '01%'")
-                                               .arg(QLatin1String(l.Table), QLatin1String(l.Column)));
+        const TSqlResult plan =
+            fresh.Query(QStringLiteral("explain query plan select * from %1 where %2 Like '01%'")
+                            .arg(QLatin1String(l.Table), QLatin1String(l.Column)));
         ASSERT_FALSE(plan.Rows.isEmpty());
         EXPECT_TRUE(plan.Rows[0].last().toString().contains(QLatin1String("USING INDEX")))
             << plan.Rows[0].last().toString().toStdString();
     }
-    const TSqlResult found =
-        RunModuleQuery(fresh, QStringLiteral("select f_spbm from tbspda where f_spbm Like 'ab01%'"),
-                       TSqlDialect::SqlServer);
+    const TSqlResult found = RunModuleQuery(
+        fresh, QStringLiteral("select f_spbm from tbspda where f_spbm Like 'ab01%'"), TSqlDialect::SqlServer);
     ASSERT_EQ(found.Rows.size(), 1);
     EXPECT_EQ(found.Rows[0][0].toString(), QStringLiteral("AB0199"));
 }

@@ -781,8 +781,8 @@ struct TClientDataSet::Impl {
                 constexpr int Block = 1024;
                 int passed[Block];
                 for (int start = 0; start < int(Recs.size()); start += Block) {
-                    const int kept =
-                        RowFilter.Select(Recs.data() + start, std::min(Block, int(Recs.size()) - start), passed);
+                    const int kept = RowFilter.Select(Recs.data() + start,
+                                                      std::min(Block, int(Recs.size()) - start), passed);
                     for (int i = 0; i < kept; ++i)
                         if (FilterFunctionAccepts(Recs[size_t(start + passed[i])]))
                             view.push_back(start + passed[i]);

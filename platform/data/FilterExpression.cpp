@@ -480,7 +480,8 @@ struct TTextCompare : TFieldEval<TTextCompare> {
 };
 
 // A number field against a number; Cell reads the field's cell as the type of the value.
-template <class V, V (*Cell)(const TColumnCells&, int)> struct TNumberCompare : TFieldEval<TNumberCompare<V, Cell>> {
+template <class V, V (*Cell)(const TColumnCells&, int)>
+struct TNumberCompare : TFieldEval<TNumberCompare<V, Cell>> {
     TCompareOp Op;
     V Value;
     TNumberCompare(const TRowStore& s, int f, TCompareOp op, V v)

@@ -128,7 +128,8 @@ TEST(FilterText, BlocksOfRowsPassAsSingleRowsDo) {
         constexpr int Block = 999;
         std::vector<int> passed(Block);
         for (int start = 0; start < int(rows.size()); start += Block) {
-            const int n = bound.Select(rows.data() + start, std::min(Block, int(rows.size()) - start), passed.data());
+            const int n =
+                bound.Select(rows.data() + start, std::min(Block, int(rows.size()) - start), passed.data());
             for (int i = 0; i < n; ++i)
                 blocks.push_back(start + passed[size_t(i)]);
         }
