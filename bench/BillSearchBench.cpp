@@ -186,7 +186,8 @@ void BM_DetailQueryOverTwelveMonths(benchmark::State& state) {
     request.EndDate = Day.toString(QStringLiteral("yyyyMMdd"));
     const QByteArray sql = AdaptSql(BuildBillSearchSql(request), TSqlDialect::SqlServer).Sql.toUtf8();
     sqlite3* db = nullptr;
-    sqlite3_open_v2(f.Path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    // opened as the host opens its connection
+    sqlite3_open_v2(f.Path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     // The condition dialog is confirmed as it stands as soon as it shows.
     QTimer confirm;
     QObject::connect(&confirm, &QTimer::timeout, [] {

@@ -86,7 +86,8 @@ void BM_GoodsListByName(benchmark::State& state) {
     f.Edit->setText(Text);
     TListView* list = f.Service->ListView();
     sqlite3* db = nullptr;
-    sqlite3_open_v2(f.Path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    // opened as the host opens its connection
+    sqlite3_open_v2(f.Path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     const QByteArray sql =
         ("Select distinct f_spbm,f_spmc,ifnull(cs.f_csmc,'') "
          "f_csmc,f_phhs,f_zmqy,f_ggxh,f_spcd,da.f_mj,f_xsdj,"

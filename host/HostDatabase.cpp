@@ -139,7 +139,8 @@ QVariant TSqlResult::Value(int row, const QString& column) const {
 }
 
 TSqliteDb::TSqliteDb(const QString& path, bool create) {
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // one thread uses a connection: no lock taken around every call on it
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &FDb, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString why = FDb ? lastError(FDb) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -264,9 +265,12 @@ TSqlColumns TSqliteDb::ReadOnlyColumns(const QString& sql) {
             throw EHostError(HostMsg::SqlFailed.arg(lastError(FDb)));
         for (int i = 0; i < n; ++i) {
             TSqlColumnCells& c = result.Cells[size_t(i)];
-            switch (sqlite3_column_type(st.S, i)) {
+            // the cell read through its value: the connection is used by this thread alone
+            sqlite3_value* value = sqlite3_column_value(st.S, i);
+            const int type = sqlite3_value_type(value);
+            switch (type) {
             case SQLITE_INTEGER: {
-                const qint64 v = sqlite3_column_int64(st.S, i);
+                const qint64 v = sqlite3_value_int64(value);
                 c.Cells.push_back(v);
                 c.Kinds.push_back(TSqlColumnCells::ckInteger);
                 c.HasInteger = true;
@@ -275,21 +279,30 @@ TSqlColumns TSqliteDb::ReadOnlyColumns(const QString& sql) {
                 break;
             }
             case SQLITE_FLOAT:
-                c.Cells.push_back(std::bit_cast<qint64>(sqlite3_column_double(st.S, i)));
+                c.Cells.push_back(std::bit_cast<qint64>(sqlite3_value_double(value)));
                 c.Kinds.push_back(TSqlColumnCells::ckFloat);
                 c.HasFloat = true;
                 break;
             case SQLITE_TEXT:
             case SQLITE_BLOB: {
-                const bool blob = sqlite3_column_type(st.S, i) == SQLITE_BLOB;
-                const char* bytes = blob ? static_cast<const char*>(sqlite3_column_blob(st.S, i))
-                                         : reinterpret_cast<const char*>(sqlite3_column_text(st.S, i));
-                const int size = sqlite3_column_bytes(st.S, i);
+                const char* bytes = type == SQLITE_BLOB
+                                        ? static_cast<const char*>(sqlite3_value_blob(value))
+                                        : reinterpret_cast<const char*>(sqlite3_value_text(value));
+                const int size = sqlite3_value_bytes(value);
                 const size_t offset = c.Chars.size();
-                c.Chars.resize(offset + size_t(utf8.requiredSpace(size)));
-                QChar* start = reinterpret_cast<QChar*>(c.Chars.data() + offset);
-                const qsizetype length = utf8.appendToBuffer(start, QByteArrayView(bytes, size)) - start;
-                c.Chars.resize(offset + size_t(length));
+                // most texts are codes and numbers: ASCII widens as it stands
+                int ascii = 0;
+                while (ascii < size && uchar(bytes[ascii]) < 0x80)
+                    ++ascii;
+                qsizetype length = size;
+                if (ascii == size) {
+                    c.Chars.insert(c.Chars.end(), bytes, bytes + size);
+                } else {
+                    c.Chars.resize(offset + size_t(utf8.requiredSpace(size)));
+                    QChar* start = reinterpret_cast<QChar*>(c.Chars.data() + offset);
+                    length = utf8.appendToBuffer(start, QByteArrayView(bytes, size)) - start;
+                    c.Chars.resize(offset + size_t(length));
+                }
                 if (c.Chars.size() > 0xffffffffu)
                     throw EHostError(HostMsg::ResultTooLarge);
                 c.Cells.push_back(qint64((quint64(length) << 32) | quint64(offset)));
