@@ -490,6 +490,40 @@ struct TNumberCompare : TFieldEval<TNumberCompare<V, Cell>> {
     bool Test(const TColumnCells& c, int row) const {
         return !c.IsNull(row) && holds(Op, compare3(Cell(c, row), Value));
     }
+    // The operator chosen once per block, each row decided without a branch (as compare3 and holds
+    // decide it).
+    int Select(const int* rows, int* sel, int n) const override {
+        const TColumnCells c = this->Columns();
+        const V v = Value;
+        switch (Op) {
+        case opEq:
+            return run(c, rows, sel, n, [v](V x) { return !(x < v) & !(v < x); });
+        case opNe:
+            return run(c, rows, sel, n, [v](V x) { return (x < v) | (v < x); });
+        case opLt:
+            return run(c, rows, sel, n, [v](V x) { return x < v; });
+        case opGt:
+            return run(c, rows, sel, n, [v](V x) { return v < x; });
+        case opLe:
+            return run(c, rows, sel, n, [v](V x) { return !(v < x); });
+        case opGe:
+            return run(c, rows, sel, n, [v](V x) { return !(x < v); });
+        }
+        return 0;
+    }
+
+private:
+    template <class TPass>
+    static int run(const TColumnCells& c, const int* rows, int* sel, int n, TPass pass) {
+        int kept = 0;
+        for (int i = 0; i < n; ++i) {
+            const int p = sel[i];
+            const int row = rows[p];
+            sel[kept] = p;
+            kept += int(!c.IsNull(row) & pass(Cell(c, row)));
+        }
+        return kept;
+    }
 };
 
 double floatCell(const TColumnCells& c, int row) {
@@ -558,7 +592,7 @@ public:
         case kExact:
             return s == FPart;
         case kContains:
-            return s.contains(FPart);
+            return FPart.size() == 1 ? s.contains(FPart.front()) : s.contains(FPart);
         case kPrefix:
             return s.startsWith(FPart);
         case kSuffix:
