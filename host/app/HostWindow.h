@@ -9,6 +9,7 @@
 #include <QPointer>
 
 class QAction;
+class QTranslator;
 
 // The named file mapping "QuormisMapName" with the host's three-character text, for as long as
 // the object lives.
@@ -33,6 +34,10 @@ struct THostForm {
 };
 const QList<THostForm>& HostForms();
 
+// Installs Qt's own Chinese texts (file, print and page-setup dialogs, the calendar) once; the
+// translator, or nullptr when the translations are not installed.
+QTranslator* LoadQtTranslations();
+
 // The area the module embeds its forms in; tells the form its new size.
 class THostContainer : public QWidget {
 public:
@@ -56,7 +61,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    // The open form is closed first, so that it keeps its settings and tells the host.
+    // The open form is asked to close first, so that it may keep its bill, keeps its settings and
+    // tells the host.
     void closeEvent(QCloseEvent* event) override;
 
 private:
