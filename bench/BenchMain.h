@@ -9,6 +9,15 @@
 #include <functional>
 #include <vector>
 
+// Repeats a benchmark and reports the min and max of every figure beside its mean and median.
+inline void Repeated(benchmark::internal::Benchmark* b) {
+    b->Repetitions(5)
+        ->ComputeStatistics(
+            "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+        ->ComputeStatistics(
+            "max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+}
+
 inline int RunWidgetBenchmarks(int argc, char** argv, const std::function<void()>& afterwards = {}) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -19,15 +28,4 @@ inline int RunWidgetBenchmarks(int argc, char** argv, const std::function<void()
     if (afterwards)
         afterwards();
     return 0;
-}
-
-// A step measured beside its bare in each run: five runs, each counter given as its min, median and
-// max over them (BENCHMARK(...)->Apply(FiveRuns)).
-inline void FiveRuns(benchmark::internal::Benchmark* b) {
-    b->Repetitions(5)
-        ->ReportAggregatesOnly(true)
-        ->ComputeStatistics(
-            "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-        ->ComputeStatistics(
-            "max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 }

@@ -242,7 +242,7 @@ void BM_DetailQueryOverTwelveMonths(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_DetailQueryOverTwelveMonths)->Unit(benchmark::kMillisecond)->Iterations(2)->Apply(FiveRuns);
+BENCHMARK(BM_DetailQueryOverTwelveMonths)->Unit(benchmark::kMillisecond)->Iterations(2)->Apply(Repeated);
 
 int main(int argc, char** argv) {
     return RunWidgetBenchmarks(argc, argv, [] { TheFixture.reset(); });

@@ -260,7 +260,7 @@ void BM_FilterTwoTerms(benchmark::State& state) {
     state.counters["dataset_ratio"] = double(dataSetNs) / double(loopNs);
     state.counters["rows"] = grid->DataSet.RecordCount();
 }
-BENCHMARK(BM_FilterTwoTerms)->Unit(benchmark::kMillisecond)->Iterations(50)->Apply(FiveRuns);
+BENCHMARK(BM_FilterTwoTerms)->Unit(benchmark::kMillisecond)->Iterations(50)->Apply(Repeated);
 
 } // namespace
 

@@ -123,7 +123,7 @@ void BM_GoodsListByName(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_GoodsListByName)->Unit(benchmark::kMillisecond)->MinTime(3)->Apply(FiveRuns);
+BENCHMARK(BM_GoodsListByName)->Unit(benchmark::kMillisecond)->MinTime(3)->Apply(Repeated);
 
 int main(int argc, char** argv) {
     return RunWidgetBenchmarks(argc, argv, [] { TheFixture.reset(); });

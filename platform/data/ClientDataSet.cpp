@@ -550,8 +550,10 @@ struct TClientDataSet::Impl {
     }
 
     int FindField(const QString& name) const {
+        // Names of another length never match (case folding keeps the length): the folding compare,
+        // slow, runs only on the few of the same length.
         for (size_t i = 0; i < Defs.size(); ++i)
-            if (Defs[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+            if (Defs[i].Name.size() == name.size() && Defs[i].Name.compare(name, Qt::CaseInsensitive) == 0)
                 return int(i);
         return -1;
     }
