@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Checks that the build does only the work a change needs: a second build with nothing changed does
-# no work, and a new Q_OBJECT header, form and source in FOLDER (default foundation) run moc and uic
-# for that folder and relink only what links them. The probe files are removed again on exit.
+# no work, and a new Q_OBJECT header, form and source in FOLDER (default foundation; a folder whose
+# sources are globbed) run moc and uic for that folder and relink only what links them. The probe
+# files are removed again on exit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 folder=${1:-foundation}
-[ -f "$folder/CMakeLists.txt" ] || { echo "check-rebuild: $folder has no CMakeLists.txt" >&2; exit 2; }
+[ -d "$folder" ] || { echo "check-rebuild: no folder $folder" >&2; exit 2; }
+# The folder whose CMakeLists.txt defines the targets of FOLDER.
+home=${folder%/}
+while [ ! -f "$home/CMakeLists.txt" ]; do
+    [ "$home" != . ] && [ "$home" != "${home%/*}" ] || { echo "check-rebuild: no CMakeLists.txt above $folder" >&2; exit 2; }
+    home=${home%/*}
+done
 probe=ZzRebuildProbe
 log=$(mktemp)
 fail() {
@@ -64,11 +71,11 @@ targets=$(ninja -C "$BUILD_DIR" -t targets all)
 moc_targets=$(sed -n 's/.*Automatic MOC and UIC for target \([^ ]*\).*/\1/p' "$log")
 [ -n "$moc_targets" ] || fail "moc and uic did not run for $folder"
 for t in $moc_targets; do
-    grep -q "^$folder/${t}_autogen/timestamp:" <<<"$targets" ||
+    grep -q "^$home/${t}_autogen/timestamp:" <<<"$targets" ||
         fail "moc and uic ran for $t, outside $folder"
 done
-[ -n "$(find "$BUILD_DIR/$folder" -name "moc_$probe.cpp")" ] || fail "no moc output for $probe.h"
-[ -n "$(find "$BUILD_DIR/$folder" -name "ui_$probe.h")" ] || fail "no uic output for $probe.ui"
+[ -n "$(find "$BUILD_DIR/$home" -name "moc_$probe.cpp")" ] || fail "no moc output for $probe.h"
+[ -n "$(find "$BUILD_DIR/$home" -name "ui_$probe.h")" ] || fail "no uic output for $probe.ui"
 probe_object=$(sed -n "s|^\\([^:]*/$probe\\.cpp\\.o\\):.*|\\1|p" <<<"$targets")
 [ -n "$probe_object" ] || fail "$probe.cpp was not compiled into a target of $folder"
 linked=$(sed -n 's/.*Linking CXX [a-z ]* \([^ ]*\)$/\1/p' "$log")
