@@ -9,7 +9,6 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -93,6 +92,10 @@ void WireBatchEntryDialog(const TBatchEntryControls& c, std::vector<int> qtyCols
         if (row > rowCount())
             canSelect = false;
     };
+    c.Grid->OnColumnSizing = [](TAdvColumnGrid* grid, int col, bool& allow) {
+        if (col > 0 && col < grid->ColCount())
+            allow = grid->Columns()[col]->Visible();
+    };
 }
 
 void RunModalWindow(QWidget* form) {
@@ -110,9 +113,4 @@ void SetUpBatchEntryGrid(TAdvColumnGrid* grid) {
     grid->FloatingFooter().SetVisible(true);
     grid->SetEditing(true);
     grid->SetAlwaysShowEditor(true);
-}
-
-void CentreOnScreen(QWidget* form) {
-    if (QScreen* screen = form->screen())
-        form->move(screen->availableGeometry().center() - form->rect().center());
 }

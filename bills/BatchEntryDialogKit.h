@@ -58,7 +58,6 @@ struct TBatchEntryControls {
 
 // The grid of either dialog: one header row, 32 rows, the footer, editing on.
 void SetUpBatchEntryGrid(TAdvColumnGrid* grid);
-void CentreOnScreen(QWidget* form);
 
 // Binds the keys to the buttons, the help and options buttons to the help popup and the column chooser, lets
 // only a number be typed into the quantity columns and keeps the cursor off the rows below the last offered

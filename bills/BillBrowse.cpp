@@ -45,13 +45,16 @@ TFetchResult FetchBill(const ICoorDisp& server, const QString& period, const QSt
             line.FZpbz = line.FGjdj == 0 && line.FGjsj == 0 && line.FGjje == 0;
         if (bill.Lines.Count() == 1) {
             bill.InternalSupplierCode = fieldText(pass, "f_nbgysbm");
+            // A host may answer the stored supplier under the name the save writes it with.
+            if (bill.InternalSupplierCode.isEmpty())
+                bill.InternalSupplierCode = fieldText(pass, "f_dpgysbm");
             bill.InternalSupplierName = fieldText(pass, "f_nbgysmc");
         }
         if (policy.OnLineRead)
             policy.OnLineRead(line);
         if (aux)
             aux->CopyFromPacket(&line, &pass);
-        if (service)
+        if (service && policy.SubCodeBarcode)
             service->GetSubCodeBarcode(line.FSpbm, line.FZmbm, line.FSptm);
     }
     pass.MergeChangeLog();
@@ -258,9 +261,9 @@ void TBillNavigator::showLastOfMonth(const QString& period, const QString depart
     }
     const QString oldPeriod = BrowsePeriod;
     BrowsePeriod = period;
+    // The loaded bill has set the department.
     if (FForm.LoadBill(answer, department)) {
         FBillNo = answer;
-        FDepartment.FBmbm = department;
         FForm.ShowBrowsePeriod(period);
     } else {
         BrowsePeriod = oldPeriod;

@@ -46,6 +46,9 @@ struct TBillLoadPolicy {
     bool GiftFromPrices = false;
     // Without cost visibility the amounts of lines with a retail price read "*.**" (editing form).
     bool MaskAmounts = false;
+    // A sub-coded line shows the sub-code's barcode from master data; off, it keeps the stored one
+    // (editing form: the barcode travels to the save as loaded).
+    bool SubCodeBarcode = true;
     // Runs on each line once it is read (the editing form's special price).
     std::function<void(TInCounterRecord& line)> OnLineRead;
     // Runs on each line as its row is written (the editing form's lock).

@@ -140,3 +140,16 @@ void InstallBillFormKeys(TFrmBase* form, QObject* filter, TAdvColumnGrid* grid,
         w->installEventFilter(filter);
     }
 }
+
+void OpenBillBatchEntry(TFZHSClass* aux, std::function<bool(const QString& goods)> storePriced,
+                        const TDepartmentInfo& department, const TManufacturerInfo& supplier) {
+    if (!aux)
+        return;
+    aux->FStorePriced = std::move(storePriced);
+    aux->OpenBatchEntry(department.FBmbm, supplier);
+}
+
+void CloseProgressPanel(QWidget* mainPanel, QWidget* infoPanel) {
+    mainPanel->setEnabled(true);
+    infoPanel->hide();
+}

@@ -423,6 +423,13 @@ void InstallBillFormKeys(TFrmBase* form, QObject* filter, TAdvColumnGrid* grid,
 void WireBillGrid(QWidget* form, TAdvColumnGrid* grid, TBillLineEntry& entry, std::function<bool()> ready,
                   std::function<void()> onEnter, std::function<void(int row)> rowSelected = {});
 
+// F5: the batch entry of the current line (UnitFzhsBatchEntry.cpp); storePriced is the form's
+// exception to the cost masking of the lines it makes.
+void OpenBillBatchEntry(TFZHSClass* aux, std::function<bool(const QString& goods)> storePriced,
+                        const TDepartmentInfo& department, const TManufacturerInfo& supplier);
+// The OK of the batch entry's progress panel: the form takes input again.
+void CloseProgressPanel(QWidget* mainPanel, QWidget* infoPanel);
+
 // The lending of a bill form to the line machinery, alike in both forms; each form's policy adds
 // what it does differently.
 template <class Form, class U> class TBillFormLinePolicy : public TBillLinePolicy {
@@ -459,7 +466,7 @@ template <class U>
 TBillPrintJob BillFormPrintJob(U* ui, HWND owner, TRMReport* report, TClientDataSet* printData,
                                const TInCounterRecords* lines, TFZHSClass* aux,
                                const TClientDataSet* templates, const TsysmsgInfo& info,
-                               const QString& internalCode, const QString& internalName) {
+                               const QString& internalCode, const QString& internalName, bool costVisible) {
     TBillPrintJob job;
     job.Report = report;
     job.PrintData = printData;
@@ -471,6 +478,7 @@ TBillPrintJob BillFormPrintJob(U* ui, HWND owner, TRMReport* report, TClientData
     job.Settings.LineCount = info.FSgddyhs;
     job.Settings.InternalSupplierCode = internalCode;
     job.Settings.InternalSupplierName = internalName;
+    job.Settings.CostVisible = costVisible;
     job.Owner = owner;
     return job;
 }

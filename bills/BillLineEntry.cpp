@@ -114,7 +114,8 @@ void TBillLineEntry::RecomputeLine() {
                 set(BillCol::TaxAmount, QString());
                 return;
             }
-            if (!Policy.CostVisible() && !storePriced) {
+            const bool pricedAlike = Policy.PricesAlikeWhateverRight();
+            if (!Policy.CostVisible() && !storePriced && !pricedAlike) {
                 const bool returnWithOwnPrice =
                     qty < 0 && line.FHth.isEmpty() && Info.FThjjclfs != QLatin1String("0");
                 if (!returnWithOwnPrice) {
@@ -141,9 +142,10 @@ void TBillLineEntry::RecomputeLine() {
             rec.ChangedField = State.ChangedColumn - 13;
             const bool priceFree = !PriceControl() || storePriced;
             if (qty > 0) {
-                if (!(rec.ChangedField == 1 && priceFree))
+                // A line priced alike keeps a typed price until the price control replaces it.
+                if (!(rec.ChangedField == 1 && (priceFree || pricedAlike)))
                     rec.Price = line.FGjdj;
-                if (!(rec.ChangedField == 3 && priceFree))
+                if (!(rec.ChangedField == 3 && (priceFree || pricedAlike)))
                     rec.TaxPrice = line.FHsdj;
             }
             if (qty > 0 && !priceFree) {
@@ -173,6 +175,10 @@ void TBillLineEntry::RecomputeLine() {
                         FormatFloat(AmountFormat, ReadNumber(BillCol::RetailAmount, row) - rec.Amount));
             }
             WriteQuantityCells(row, line, qty);
+            if (pricedAlike && !Policy.CostVisible()) {
+                set(BillCol::Amount, MaskedAmount);
+                set(BillCol::TaxAmount, MaskedAmount);
+            }
             return;
         }
 
@@ -197,7 +203,7 @@ void TBillLineEntry::RecomputeLine() {
                         FormatFloat(AmountFormat, ReadNumber(BillCol::RetailAmount, row) - rec.Amount));
             }
         }
-        if (!Policy.CostVisible() && !storePriced) {
+        if (!Policy.CostVisible() && !storePriced && !Policy.PricesAlikeWhateverRight()) {
             set(BillCol::Price, MaskedPrice);
             for (int col : {BillCol::TaxPrice, BillCol::InputTax, BillCol::Margin})
                 set(col, MaskedAmount);

@@ -74,6 +74,11 @@ public:
     virtual bool PriceControl(bool jjkz) const { return jjkz; }
     // A whole-quantity goods accepts a total this close to a whole number.
     virtual double WholeQtyTolerance() const { return 0; }
+    // Whether Enter in the loose-quantity column takes the quantity over; else it only moves on.
+    virtual bool TakesQuantityOnEnter() const { return true; }
+    // Whether a line is priced alike whatever the cost right: without it only the amount cells are
+    // masked, and the hidden price cells keep their values.
+    virtual bool PricesAlikeWhateverRight() const { return false; }
 };
 
 class TBillLineEntry {

@@ -46,7 +46,7 @@ void TBillLineEntry::KeyDown(int& key, Qt::KeyboardModifiers) {
         Grid->Navigation.CursorWalkEditor = true;
         return;
     case Qt::Key_Down:
-        Grid->Navigation.CursorWalkEditor = false;
+        // the down arrow leaves an arrow walk going
         if (row == Lines.Count() && row > 0) {
             key = 0;
             if (!ValidateLine(row))
@@ -98,17 +98,20 @@ void TBillLineEntry::KeyDown(int& key, Qt::KeyboardModifiers) {
     case BillCol::PackUnit:
         PackLookup();
         break;
-    case BillCol::LooseQty:
-        if (HasLine(row) && !State.InsertPending) {
-            bool turned = false;
-            if (TakeLineQuantity(row, turned, true))
-                State.QtyTurnedNegative = turned;
-        }
-        break;
     case BillCol::ReasonCode:
     case BillCol::ReasonMnemonic:
         ReasonLookup(col);
         break;
+    case BillCol::LooseQty:
+        if (Policy.TakesQuantityOnEnter()) {
+            if (HasLine(row) && !State.InsertPending) {
+                bool turned = false;
+                if (TakeLineQuantity(row, turned, true))
+                    State.QtyTurnedNegative = turned;
+            }
+            break;
+        }
+        [[fallthrough]];
     default:
         if (row > 0 && row == Lines.Count() && col >= LastVisibleCol()) {
             key = 0;
@@ -311,7 +314,7 @@ void TBillLineEntry::GoodsLookup(int col) {
     }
     Grid->SetCells(BillCol::Price, row, FormatFloat(PriceFormat, line->FGjdj));
     Grid->SetCells(BillCol::TaxPrice, row, FormatFloat(PriceFormat, line->FHsdj));
-    if (!Policy.CostVisible() && !Policy.StorePriced(goods)) {
+    if (!Policy.CostVisible() && !Policy.StorePriced(goods) && !Policy.PricesAlikeWhateverRight()) {
         Grid->SetCells(BillCol::Price, row, MaskedPrice);
         Grid->SetCells(BillCol::TaxPrice, row, MaskedPrice);
     }

@@ -57,11 +57,15 @@ QList<int> PrintPasses(const TBillPrintSettings& settings) {
 }
 
 bool FillPrintData(TClientDataSet& cdsPrint, const TInCounterRecords& lines, int pass,
-                   const QString& qtyFormat, TFZHSClass* aux, bool exactMargin) {
+                   const QString& qtyFormat, TFZHSClass* aux, bool exactMargin, bool costVisible) {
     cdsPrint.Close();
     cdsPrint.CreateDataSet();
     const auto set = [&](const char* name, const QVariant& v) {
         cdsPrint.FieldByName(QLatin1String(name))->SetValue(v);
+    };
+    const auto cost = [&](const char* name, const QVariant& v) {
+        if (costVisible)
+            set(name, v);
     };
     for (int i = 0; i < lines.Count(); ++i) {
         const TInCounterRecord& l = *lines.Items(i);
@@ -88,8 +92,8 @@ bool FillPrintData(TClientDataSet& cdsPrint, const TInCounterRecords& lines, int
         set("f_jldw", l.FJldw);
         set("f_dwbl", l.FDwbl);
         set("f_gjsl", qtyFormat.isEmpty() ? FloatToStr(l.FGjsl) : FormatFloat(qtyFormat, l.FGjsl));
-        set("f_gjje", money(l.FGjje));
-        set("f_gjsj", money(l.FGjsj));
+        cost("f_gjje", money(l.FGjje));
+        cost("f_gjsj", money(l.FGjsj));
         set("f_sl", RoundHalfUp(6, l.FSl * 100));
         set("f_lsdj", money(l.FLsdj));
         set("f_lsje", money(l.FLsje));
@@ -98,10 +102,10 @@ bool FillPrintData(TClientDataSet& cdsPrint, const TInCounterRecords& lines, int
         set("f_yynl", l.FYynl);
         set("f_ysbz", l.FYsbz);
         set("f_scrq", PrintDate(l.FScrq));
-        set("f_jxcj", exactMargin ? l.FLsje - l.FGjje : RoundHalfUp(2, Round2(l.FLsje) - Round2(l.FGjje)));
-        set("f_gjdj", FormatFloat(PriceFormat, l.FGjdj));
-        set("f_hsdj", money((l.FSl + 1) * l.FGjdj));
-        set("f_hsje", money(l.FGjje + l.FGjsj));
+        cost("f_jxcj", exactMargin ? l.FLsje - l.FGjje : RoundHalfUp(2, Round2(l.FLsje) - Round2(l.FGjje)));
+        cost("f_gjdj", FormatFloat(PriceFormat, l.FGjdj));
+        cost("f_hsdj", money((l.FSl + 1) * l.FGjdj));
+        cost("f_hsje", money(l.FGjje + l.FGjsj));
         if (aux)
             aux->CopyToPrint(i, &cdsPrint);
         cdsPrint.Post();
@@ -154,7 +158,7 @@ bool PrintBill(const TBillPrintJob& job, bool direct) {
     bool printed = false;
     for (int pass : PrintPasses(job.Settings)) {
         if (!FillPrintData(*job.PrintData, *job.Lines, pass, job.Settings.QtyFormat, job.Aux,
-                           job.Settings.ExactMargin))
+                           job.Settings.ExactMargin, job.Settings.CostVisible))
             continue; // a pass without lines prints nothing
         if (name.isEmpty()) {
             MessageBoxA(job.Owner, BillText::NoTemplate, BillText::CaptionError, MB_ICONERROR);

@@ -22,6 +22,7 @@ struct TBillPrintSettings {
     QString InternalSupplierCode;
     QString InternalSupplierName;
     bool ExactMargin = false; // f_jxcj as retail amount less amount, unrounded (the viewer)
+    bool CostVisible = true;  // without the right to see costs the cost fields print nothing
 };
 
 // Defines the declared fields of cdsPrint (FieldDefs, cleared first); the auxiliary service appends
@@ -32,9 +33,11 @@ void DefinePrintFields(TClientDataSet& cdsPrint, bool withGoodsClass);
 QList<int> PrintPasses(const TBillPrintSettings& settings);
 
 // Rebuilds cdsPrint from the lines of the pass (-1: every line; else the lines whose goods class is
-// that number). False when no line is selected: the pass prints nothing.
+// that number). False when no line is selected: the pass prints nothing. Without costVisible the
+// prices, amounts, input tax and margin stay null, so that no template can print them.
 bool FillPrintData(TClientDataSet& cdsPrint, const TInCounterRecords& lines, int pass,
-                   const QString& qtyFormat, TFZHSClass* aux, bool exactMargin = false);
+                   const QString& qtyFormat, TFZHSClass* aux, bool exactMargin = false,
+                   bool costVisible = true);
 
 // The report variables, from the first record of cdsPrint, in the order they are set.
 QList<QPair<QString, QString>> PrintVariables(const TClientDataSet& cdsPrint,

@@ -48,11 +48,6 @@ TFrmFzhsBInputPh::TFrmFzhsBInputPh(QWidget* owner)
         if (row == 0)
             alignment = Qt::AlignCenter;
     };
-    g->OnCanEditCell = [this](TAdvColumnGrid* grid, int row, int, bool& canEdit) {
-        // a batch that is not offered leaves its row empty and closed
-        if (row > FRowCount || grid->Cells(0, row).isEmpty())
-            canEdit = false;
-    };
     WireBatchEntryDialog({this, g, ui->btnSaveBill, ui->btnYy, ui->btnhandle, ui->btnExit, RopHelp,
                           [this] { btnSaveBillClick(); }, [this] { btnExitClick(); }},
                          {ColWhole, ColLoose}, [this] { return FRowCount; });

@@ -56,6 +56,7 @@ void TFrmSelectBm::AddDepartment(const QString& code, const QString& name) {
 
 void TFrmSelectBm::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    CentreOnScreen(this);
     GuardEvent(this, [this] { FormShow(); });
 }
 

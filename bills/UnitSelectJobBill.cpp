@@ -10,7 +10,6 @@
 #include "global.h"
 
 #include <QKeyEvent>
-#include <QScreen>
 
 namespace {
 
@@ -32,6 +31,7 @@ struct TPickerKind {
     bool CycleBoxes; // the two check boxes of Tag 1
     bool Warehouse;  // 4.转入仓库
     bool MultiSelect;
+    bool AlwaysShowSelection = true;
 };
 
 const TPickerKind Kinds[] = {
@@ -40,18 +40,18 @@ const TPickerKind Kinds[] = {
     {1, "选择直配订单号", "供应商编码", "供应商名称", true, "", "", "1.单据号或供应商编码",
      "2.供应商名称(至少两个字)", false, false, false, false, false},
     {2, "选择配送订单号", "出货部门编码", "出货部门名称", false, "", "", "1.单据号或连锁店编码",
-     "2.连锁店名称(至少两个字)", true, true, true, false, true},
+     "2.连锁店名称(至少两个字)", true, true, true, false, true, false},
     {3, "选择要货订单号", "配送中心编码", "配送中心名称", true, "", "", "1.单据号或订货部门编码",
-     "2.订货部门名称(至少两个字)", true, false, false, false, true},
+     "2.订货部门名称(至少两个字)", true, false, false, false, true, false},
     {4, "选择销售订单号", "", "", false, "客户编码", "客户名称", "1.单据号或客户编码",
-     "2.客户名称(至少两个字)", false, false, false, false, true},
+     "2.客户名称(至少两个字)", false, false, false, false, true, false},
     {5, "选择要货退单号", "配送中心编码", "配送中心名称", false, "", "", "1.单据号或订货部门编码",
      "2.订货部门名称(至少两个字)", true, false, false, true, true},
     {6, "选择销售退单号", "", "", false, "客户编码", "客户名称", "1.单据号或客户编码",
      "2.客户名称(至少两个字)", false, false, false, true, true},
     {-1, "选择配送或要货订单号", "出货部门编码", "出货部门名称", true, "", "",
      "1.单据号或入货部门或出货部门编码", "2.入货部门或出货部门名称(至少两个字)", true, false, false, false,
-     true},
+     true, false},
 };
 
 struct TOrderColumn {
@@ -175,6 +175,7 @@ void TFrmSelectJobBill::ApplyKind() {
     ui->lblzrck->setVisible(k->Warehouse);
     ui->cmbzrck->setVisible(k->Warehouse);
     ui->AV->SetMultiSelect(k->MultiSelect);
+    ui->AV->SetAlwaysShowSelection(k->AlwaysShowSelection);
 }
 
 int TFrmSelectJobBill::ShowModal() {
@@ -183,8 +184,7 @@ int TFrmSelectJobBill::ShowModal() {
 
 void TFrmSelectJobBill::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
     GuardEvent(this, [this] { FormShow(); });
 }
 
@@ -321,8 +321,12 @@ void TFrmSelectJobBill::ChkPsmdddClick(QObject* sender) {
 }
 
 void TFrmSelectJobBill::btnOKClick() {
-    if (!FShowing || !cdset.Active())
+    if (!FShowing)
         return;
+    if (!cdset.Active()) {
+        done(QDialog::Rejected);
+        return;
+    }
     const QList<int> selected = ui->AV->SelectedRows();
     if (cdset.RecordCount() == 0 || (ui->AV->MultiSelect() && selected.isEmpty())) {
         done(QDialog::Rejected);

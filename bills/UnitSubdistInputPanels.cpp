@@ -18,6 +18,8 @@
 #include "global.h"
 #include "ui_UnitSubdistInput.h"
 
+#include <optional>
+
 void TFrmSubdist2Input::SetUpPanels() {
     TBillPanelControls c = BillPanelControls(ui);
     c.HistoryPanel = ui->Pnlthlsjj;
@@ -37,15 +39,13 @@ void TFrmSubdist2Input::btnCjClick() {
 }
 
 void TFrmSubdist2Input::btnOkClick() {
-    PanelMain()->setEnabled(true);
-    ui->pnlInfo->hide();
+    CloseProgressPanel(PanelMain(), ui->pnlInfo);
 }
 
 void TFrmSubdist2Input::OpenBatchEntry() {
-    if (!FFzhs)
-        return;
-    FFzhs->FStorePriced = [this](const QString& goods) { return IsStorePricedGoods(goods); };
-    FFzhs->OpenBatchEntry(FDepartment.FBmbm, FSupplier);
+    OpenBillBatchEntry(
+        FFzhs.get(), [this](const QString& goods) { return IsStorePricedGoods(goods); }, FDepartment,
+        FSupplier);
 }
 
 // ---- order call-up --------------------------------------------------------------------------------------
@@ -63,10 +63,11 @@ void TFrmSubdist2Input::ImportOrderLines(const QString& OrderDept, const QString
     cdsindent.Close();
     QStringList skipped;
     try {
-        TPleaseWait wait(this);
+        std::optional<TPleaseWait> wait(std::in_place, this);
         QVariant data;
         QVariant param = FSysInfo.FDqny + QLatin1Char('\t') + OrderDept + QStringLiteral("\t8\t") + OrderNo;
         if (!HostServer.QueryOrders(oqkOrderLines, data, param)) {
+            wait.reset(); // the errors are read without the wait form over them
             ShowErrorList(WindowHandle(this), data);
             return;
         }
@@ -132,6 +133,13 @@ void TFrmSubdist2Input::PaintImportedLines(const QString& OrderNo) {
         FFzhs->PaintLine(i, &FLines);
         if (!line.FZpbz)
             SetRowColour(i + 1, RowColour);
+        else if (!CostVisible && !IsStorePricedGoods(line.FSpbm)) {
+            // a gift's zeros are cost figures too: masked like the rest
+            for (int col : {BillCol::Price, BillCol::TaxPrice})
+                grid->SetCells(col, i + 1, MaskedPrice);
+            for (int col : {BillCol::Amount, BillCol::TaxAmount, BillCol::InputTax, BillCol::Margin})
+                grid->SetCells(col, i + 1, MaskedAmount);
+        }
         ui->btnpresent->setChecked(line.FZpbz);
     }
     SetFooterSums();

@@ -115,9 +115,10 @@ void TFrmSubdist2Input::ResetBill(bool ClearHeader) {
             ui->edtbmmc->clear();
             FDepartment.FBmbm.clear();
             FDepartment.FBmmc.clear();
-            ui->edtnbgysbm->clear();
-            ui->edtnbgysmc->clear();
         }
+        // The next bill carries the unit's internal supplier as well.
+        ui->edtnbgysbm->setText(InternalSupplierCode);
+        ui->edtnbgysmc->setText(InternalSupplierName);
         ui->edtGysbm->clear();
         ui->edtGyszjf->clear();
         ui->meoGysmc->clear();
@@ -126,8 +127,9 @@ void TFrmSubdist2Input::ResetBill(bool ClearHeader) {
 }
 
 TBillPrintJob TFrmSubdist2Input::PrintJob() {
-    TBillPrintJob job = BillFormPrintJob(ui, WindowHandle(this), Rrt.get(), &cdsPrint, &FLines, FFzhs.get(),
-                                         &CdsTemplate, FSysInfo, InternalSupplierCode, InternalSupplierName);
+    TBillPrintJob job =
+        BillFormPrintJob(ui, WindowHandle(this), Rrt.get(), &cdsPrint, &FLines, FFzhs.get(), &CdsTemplate,
+                         FSysInfo, InternalSupplierCode, InternalSupplierName, CostVisible);
     job.Settings.SplitByClass = FSysInfo.FDztqy;
     return job;
 }

@@ -57,6 +57,10 @@ TFrmSubdist2Modify::TFrmSubdist2Modify(QWidget* owner) : TFrmBase(owner), ui(new
     SetUpLineEntry();
     SetUpBrowsing();
     Rrt = std::make_unique<TRMReport>();
+    // Templates name the print data "Cdsprint".
+    RrtDataSet = std::make_unique<TRMDBDataSet>(&cdsPrint, QStringLiteral("Cdsprint"));
+    Rrt->DataSet = RrtDataSet.get();
+    Rrt->PreviewOwner = this;
     RopHelp = new TRopWin(this);
     RopHelp->Lines = PrintHelpLines(SizeHelpLines) + HelpKeys;
     ConnectHandlers();
@@ -91,6 +95,7 @@ void TFrmSubdist2Modify::ConnectHandlers() {
     click(ui->btnhand, &TFrmSubdist2Modify::btnhandClick);
     click(ui->btnExit, &TFrmSubdist2Modify::btnExitClick);
     click(ui->Cbpack, &TFrmSubdist2Modify::CbpackClick);
+    click(ui->btnOk, &TFrmSubdist2Modify::btnOkClick);
 
     ui->sgdInput->OnCellsChanged = [this](TAdvColumnGrid*, int, int) { sgdInputCellsChanged(); };
     ui->sgdInput->OnGetAlignment = [this](TAdvColumnGrid*, int row, int col, Qt::Alignment& alignment) {
@@ -303,7 +308,7 @@ void TFrmSubdist2Modify::HeadKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModi
     if (Sender == this) {
         if (ui->pnlBzqInput->isVisible())
             return;
-        // A shortcut runs its handler also while the button is disabled (the bill lock).
+        // The editing commands refuse a locked bill themselves, whichever way they are reached.
         void (TFrmSubdist2Modify::*command)() = nullptr;
         if (Shift & Qt::ControlModifier) {
             command = Key == Qt::Key_D   ? &TFrmSubdist2Modify::btnDeleteClick
@@ -314,6 +319,7 @@ void TFrmSubdist2Modify::HeadKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModi
         } else {
             command = Key == Qt::Key_Escape ? &TFrmSubdist2Modify::btnExitClick
                       : Key == Qt::Key_F3   ? &TFrmSubdist2Modify::btnYyClick
+                      : Key == Qt::Key_F5   ? &TFrmSubdist2Modify::OpenBatchEntry
                       : Key == Qt::Key_F9   ? &TFrmSubdist2Modify::btnFirstClick
                       : Key == Qt::Key_F10  ? &TFrmSubdist2Modify::btnPrevClick
                       : Key == Qt::Key_F11  ? &TFrmSubdist2Modify::btnNextClick

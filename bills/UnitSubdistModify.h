@@ -24,6 +24,7 @@ class TBillLinePolicy;
 class TBillNavigator;
 class IBillBrowseForm;
 class TFZHSClass;
+class TRMDBDataSet;
 class TRMReport;
 class TRopWin;
 class TVeyraClass;
@@ -75,6 +76,8 @@ public:
     void btnDeleteClick();
     void btnCjClick();
     void btnbzqClick();
+    void btnOkClick();
+    void OpenBatchEntry(); // F5
     // The shelf-life prompt of the cell selection: false when the selection is to end quietly.
     bool ShowShelfLifePanel(int row);
     void sgdInputEnter();
@@ -131,6 +134,7 @@ private:
     std::shared_ptr<IBillBrowseForm> FBrowseForm;
     std::shared_ptr<TBillNavigator> FNav;
     std::unique_ptr<TRMReport> Rrt;
+    std::unique_ptr<TRMDBDataSet> RrtDataSet;
     bool FShown = false;
 
     friend class TModifyBrowseForm;

@@ -32,6 +32,8 @@ public:
         return F->FSysInfo.FDztqy && goodsClass != F->AccountSetMark ? AccountSetGoodsText : QString();
     }
     bool KeepsLineClass() const override { return true; }
+    bool TakesQuantityOnEnter() const override { return false; }
+    bool PricesAlikeWhateverRight() const override { return true; }
 };
 
 } // namespace
@@ -62,11 +64,27 @@ void TFrmSubdist2Modify::sgdInputCellsChanged() {
 }
 
 void TFrmSubdist2Modify::btnInsertClick() {
+    if (BillLocked)
+        return;
     FLineEntry->InsertLine();
 }
 
 void TFrmSubdist2Modify::btnDeleteClick() {
+    if (BillLocked)
+        return;
     FLineEntry->DeleteLine();
+}
+
+void TFrmSubdist2Modify::OpenBatchEntry() {
+    // Batch entry fills the current line and adds lines, which a locked bill refuses.
+    if (BillLocked)
+        return;
+    OpenBillBatchEntry(
+        FAux.get(), [](const QString&) { return false; }, FDepartment, FSupplier);
+}
+
+void TFrmSubdist2Modify::btnOkClick() {
+    CloseProgressPanel(PanelMain(), ui->pnlInfo);
 }
 
 void TFrmSubdist2Modify::btnCjClick() {

@@ -129,6 +129,7 @@ bool TFrmSubdist2Modify::LoadBill(const QString& billNo, const QString& departme
     policy.SpareRows = 3;
     policy.GiftFromPrices = true;
     policy.MaskAmounts = !CostVisible;
+    policy.SubCodeBarcode = false;
     policy.OnLineRead = [this](TInCounterRecord& line) {
         // Every stored field of the line travels from the load to the save (the bill packet's
         // reader), f_zhjj as the special price; a gift is a line without price, amount and tax.
@@ -154,11 +155,9 @@ bool TFrmSubdist2Modify::LoadBill(const QString& billNo, const QString& departme
         [this](TLoadedBill& bill) {
             LineState.Reset();
             BillLines = std::move(bill.Lines);
-            // A bill that names no internal supplier keeps the unit's.
-            if (!bill.InternalSupplierCode.isEmpty()) {
-                InternalSupplierCode = bill.InternalSupplierCode;
-                InternalSupplierName = bill.InternalSupplierName;
-            }
+            // The bill's own internal supplier, none included, travels back with the save.
+            InternalSupplierCode = bill.InternalSupplierCode;
+            InternalSupplierName = bill.InternalSupplierName;
         },
         [this, &locked] { SetBillLocked(locked); });
 }

@@ -14,7 +14,7 @@
 #include "BillLineEntry.h"
 
 void TFrmSubdist2Modify::btnSaveBillClick() {
-    if (BillLines.Count() == 0)
+    if (BillLines.Count() == 0 || BillLocked)
         return;
     const int row = ui->sgdInput->Row();
     if (row >= 1 && row <= BillLines.Count() && !FLineEntry->ValidateLine(row))
@@ -55,7 +55,7 @@ void TFrmSubdist2Modify::btnSaveBillClick() {
 
 void TFrmSubdist2Modify::btnDeleteBillClick() {
     const QString billNo = BillNo();
-    if (billNo.isEmpty())
+    if (billNo.isEmpty() || BillLocked)
         return;
     const HWND owner = WindowHandle(this);
     if (ui->edtMonth->text().left(6) != BrowsePeriod()) {
@@ -76,13 +76,13 @@ void TFrmSubdist2Modify::btnDeleteBillClick() {
 }
 
 bool TFrmSubdist2Modify::FillPrintData() {
-    return ::FillPrintData(cdsPrint, BillLines, -1, FSysInfo.FSljd, FAux.get());
+    return ::FillPrintData(cdsPrint, BillLines, -1, FSysInfo.FSljd, FAux.get(), false, CostVisible);
 }
 
 void TFrmSubdist2Modify::PrintBill(bool direct) {
     const TBillPrintJob job =
         BillFormPrintJob(ui, WindowHandle(this), Rrt.get(), &cdsPrint, &BillLines, FAux.get(), &CdsTemplate,
-                         FSysInfo, InternalSupplierCode, InternalSupplierName);
+                         FSysInfo, InternalSupplierCode, InternalSupplierName, CostVisible);
     if (direct)
         PrintBillAfterSave(job);
     else

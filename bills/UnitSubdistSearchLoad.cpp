@@ -124,7 +124,7 @@ void TFrmSubdist2Search::ShowLineDetails(int row) {
 
 // One pass with every line, whatever dztqy says; the margin is not rounded.
 bool TFrmSubdist2Search::FillPrintData() {
-    return ::FillPrintData(cdsPrint, BillLines, -1, FSysInfo.FSljd, FAux.get(), true);
+    return ::FillPrintData(cdsPrint, BillLines, -1, FSysInfo.FSljd, FAux.get(), true, CostVisible);
 }
 
 void TFrmSubdist2Search::PrintBill(bool direct) {
@@ -140,6 +140,7 @@ void TFrmSubdist2Search::PrintBill(bool direct) {
     job.Settings.InternalSupplierCode = InternalSupplierCode;
     job.Settings.InternalSupplierName = InternalSupplierName;
     job.Settings.ExactMargin = true;
+    job.Settings.CostVisible = CostVisible;
     job.Owner = WindowHandle(this);
     ::PrintBill(job, direct);
 }

@@ -9,11 +9,28 @@
 #include "UnitChooseDBFields.h"
 #include "global.h"
 
+#include <QLocale>
+
 #include <set>
 
 namespace {
 
 const QString CountFooterMark = QStringLiteral("合计");
+
+// A value as a filter literal that gives that very value back: numbers in full, anything else quoted.
+QString ExactLiteral(const TField& field, const QVariant& value) {
+    switch (field.DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftLargeint:
+        return QString::number(value.toLongLong());
+    case ftFloat:
+    case ftBCD:
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    default:
+        return QuotedStr(DisplayText(field, value));
+    }
+}
 
 TListView* hiddenList(QWidget* parent) {
     auto* list = new TListView(parent);
@@ -173,13 +190,21 @@ bool TAdvCustomDBGridEh::ExecuteFilter(const QString& caption, const QString& re
             ds->SetFilterText(exclude.Filter);
             ds->SetFiltered(true);
             const TField* field = ds->FieldByName(exclude.Field);
-            const bool number = IsNumericField(field);
+            const int index = field->Index();
+            // What the grid shows decides: a float rebuilt from its text can miss the value shown.
+            std::set<QString> shown;
+            for (int r = 0; r < ds->RecordCount(); ++r)
+                shown.insert(DisplayText(*field, ds->RecordValue(r, index)));
+            ds->SetFiltered(false);
             std::set<QString> seen;
             QStringList terms;
-            for (ds->First(); !ds->Eof(); ds->Next()) {
-                const QString value = field->AsString();
-                if (seen.insert(value).second)
-                    terms << exclude.Field + QStringLiteral("<>") + (number ? value : QuotedStr(value));
+            for (int r = 0; r < ds->RecordCount(); ++r) {
+                const QVariant value = ds->RecordValue(r, index);
+                if (!value.isValid() || !shown.count(DisplayText(*field, value)))
+                    continue;
+                const QString literal = ExactLiteral(*field, value);
+                if (seen.insert(literal).second)
+                    terms << exclude.Field + QStringLiteral("<>") + literal;
             }
             const QString replacement =
                 terms.isEmpty() ? QStringLiteral("1=1")

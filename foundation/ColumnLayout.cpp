@@ -20,7 +20,8 @@ void SplitLayoutValue(const QString& value, QString& visible, QString& width) {
 
 bool LayoutWidth(const QString& width, int& pixels) {
     int value = 0;
-    if (!TryStrToInt(width, value) || value <= 0)
+    // "0" is the stored default; any other whole number is applied as it stands
+    if (!IsIntegerStr(width) || width == QLatin1String("0") || !TryStrToInt(width, value))
         return false;
     pixels = value;
     return true;

@@ -14,7 +14,7 @@ inline const QString EmptyColumnKey = QStringLiteral("12345");
 QString LayoutFolder(const QString& folder);
 // Splits a stored value at its first comma: V before it, W after it (without a comma, V is empty).
 void SplitLayoutValue(const QString& value, QString& visible, QString& width);
-// True, with the width, when W is a whole number of pixels above 0.
+// True, with the width, when W is a whole number other than the text "0".
 bool LayoutWidth(const QString& width, int& pixels);
 QString LayoutValue(bool visible, int width);
 

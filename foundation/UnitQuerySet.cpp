@@ -13,7 +13,6 @@
 
 #include <QKeyEvent>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QScreen>
 
 namespace {
@@ -38,10 +37,10 @@ bool isMultiValue(const QString& value) {
     return value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('|'));
 }
 
-// The entries of a multi-value condition: separated by commas (or semicolons); empty ones dropped.
+// The entries of a multi-value condition: separated by commas; empty ones dropped.
 QStringList multiValueEntries(const QString& value) {
     QStringList entries;
-    for (const QString& part : value.split(QRegularExpression(QStringLiteral("[,;]"))))
+    for (const QString& part : value.split(QLatin1Char(',')))
         if (!Trim(part).isEmpty())
             entries << part;
     return entries;
@@ -519,12 +518,7 @@ bool TFrmQuerySet::eventFilter(QObject* watched, QEvent* e) {
     if (watched == ui->editValue && e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            GuardEvent(this, [this] {
-                if (ui->btnAddLogic->isVisible())
-                    btnAddLogicClick();
-                else
-                    btnModifyOKClick();
-            });
+            GuardEvent(this, [this] { btnAddLogicClick(); });
             return true; // the character is swallowed too
         }
         if (key->key() == Qt::Key_Up) {

@@ -347,7 +347,8 @@ private:
     void EndListWithoutChoice();
     void CloseList();
     void ShowListError(const QString& text);
-    void ChooseListRow(TListView* sender);
+    // Enter, a double click, or Space with asIs: the selected row, or back to the edit box.
+    void ChooseListRow(TListView* sender, bool asIs = false);
     void DrillDown(const QString& code, int level);
 
     // The steps of the tree and goods lists (UnitVeyraClassTreeLists.cpp, UnitVeyraClassGoodsList.cpp)

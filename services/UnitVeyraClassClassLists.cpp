@@ -328,14 +328,17 @@ void TVeyraClass::ShowGoodsClassList(quint8 mode, QWidget* parent, qint32 classI
     }
     FListView->ClearItems();
 
-    const QString levelCondition = FList.ClassLevel == -1
+    // A drill goes one level down under the chosen class, found by its code.
+    const bool drilled = FList.DrillLevel != 0;
+    const QString levelCondition = drilled ? QStringLiteral(" and f_jb=") + Level(FList.DrillLevel)
+                                   : FList.ClassLevel == -1
                                        ? QStringLiteral(" and f_mj=1")
                                        : QStringLiteral(" and f_jb=") + Level(FList.ClassLevel);
-    const QString sql =
-        QStringLiteral("Select f_id,f_flbm,f_flmc,f_jb from tbspfzfl where f_id=") +
-        QString::number(FList.ClassId) + levelCondition +
-        (FList.Mode != 0 ? QStringLiteral(" and f_flmc Like ") : QStringLiteral(" and f_flbm Like ")) +
-        Prefix(FList.SearchText);
+    const QString sql = QStringLiteral("Select f_id,f_flbm,f_flmc,f_jb from tbspfzfl where f_id=") +
+                        QString::number(FList.ClassId) + levelCondition +
+                        (FList.Mode != 0 && !drilled ? QStringLiteral(" and f_flmc Like ")
+                                                     : QStringLiteral(" and f_flbm Like ")) +
+                        Prefix(FList.SearchText);
     ListQueryRows(
         sql, [this](const TClientDataSet& ds) { return TakeGoodsClass(Out<TGoodsClassInfo>(), ds); },
         GoodsClassTexts);

@@ -342,12 +342,15 @@ void TVeyraClass::AcceptFurtherRow(TListView* sender, bool asIs) {
         return;
     }
     case TListKind::Storage: {
-        if (!lookup(QStringLiteral("select f_ckbm,f_ckmc,f_jb,f_mj from tbckda where f_ckbm=") +
-                    QuotedStr(caption)))
-            return;
-        if (!asIs && !leaf()) {
-            DrillDown(caption, level());
-            return;
+        // Space takes the row as shown, without a lookup.
+        if (!asIs) {
+            if (!lookup(QStringLiteral("select f_ckbm,f_ckmc,f_jb,f_mj from tbckda where f_ckbm=") +
+                        QuotedStr(caption)))
+                return;
+            if (!leaf()) {
+                DrillDown(caption, level());
+                return;
+            }
         }
         TWarehouseInfo& o = Out<TWarehouseInfo>();
         o.FCkbm = caption;

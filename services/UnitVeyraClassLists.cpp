@@ -158,10 +158,13 @@ void TVeyraClass::ListQueryRows(const QString& sql,
     ShowListRows();
 }
 
-void TVeyraClass::ChooseListRow(TListView* sender) {
+void TVeyraClass::ChooseListRow(TListView* sender, bool asIs) {
     QPointer<TListView> alive(sender);
     if (sender->Selected()) {
-        AcceptListRow(sender);
+        if (asIs)
+            AcceptListRowAsIs(sender);
+        else
+            AcceptListRow(sender);
         if (!alive)
             return;
         if (FList.ClosePending && FList.TargetGrid)
@@ -182,16 +185,7 @@ void TVeyraClass::OnListKeyDown(TListView* sender, int& key, Qt::KeyboardModifie
     if (key == TListView::VK_RETURN) {
         ChooseListRow(sender);
     } else if (key == TListView::VK_SPACE && FSpaceAccepts) {
-        if (sender->Selected()) {
-            AcceptListRowAsIs(sender);
-            if (!alive)
-                return;
-        }
-        if (FList.ClosePending) {
-            if (FList.TargetGrid)
-                FList.TargetGrid->setFocus();
-            CloseList();
-        }
+        ChooseListRow(sender, true);
     } else if (key == TListView::VK_ESCAPE) {
         // Focus first: a hidden focus widget hands the focus to the next control of the tab order.
         if (FList.TargetEdit)

@@ -173,9 +173,12 @@ void TVeyraClass::ShowDepartmentList(quint8 mode, QWidget* parent, int left, int
     if (FList.DrillLevel == 0 && FList.Mode % 2 == 1) {
         const QString where = QStringLiteral(" from tbbmda where (") + FList.Filter +
                               QStringLiteral(") and  f_bmmc Like ") + Anywhere(FList.SearchText);
-        sql = IsSqlServer() ? QStringLiteral("Select Top 1000 *") + where + tail
-                            : QStringLiteral("Select *") + where + QLatin1Char(' ') + tail +
-                                  QStringLiteral("order by f_bmbm fetch first 1000 row only");
+        // SQL Server lists without an order; the other kinds order before their row limit
+        sql = QStringLiteral("Select ") + FDialect.Top(1000, QStringLiteral("Top")) + QLatin1Char('*') +
+              where +
+              (IsSqlServer()
+                   ? tail
+                   : QLatin1Char(' ') + tail + QStringLiteral("order by f_bmbm") + FDialect.FetchFirst(1000));
     } else {
         if (FList.DrillLevel == 0 &&
             LowestListLevel(QStringLiteral("Select min(f_jb) as m_jb from tbbmda where (") + FList.Filter +

@@ -1,6 +1,8 @@
 #pragma once
-// A bill header of the sample department 0101 and supplier 101; a small bill template.
+// A bill header of the sample department 0101 and supplier 101; a small bill template; what a grid
+// shows.
 
+#include "AdvColumnGrid.h"
 #include "ClientDataSet.h"
 #include "RMReport.h"
 #include "UnitBillPacket.h"
@@ -44,4 +46,13 @@ inline void setTemplates(TClientDataSet& ds, const QString& name, const QString&
     ds.CreateDataSet();
     ds.AppendRecord({name, info});
     ds.MergeChangeLog();
+}
+
+// Every cell of the grid, row by row.
+inline QStringList GridTexts(const TAdvColumnGrid* grid) {
+    QStringList cells;
+    for (int row = 0; row < grid->RowCount(); ++row)
+        for (int col = 0; col < grid->ColCount(); ++col)
+            cells << grid->Cells(col, row);
+    return cells;
 }

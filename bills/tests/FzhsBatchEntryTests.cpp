@@ -201,6 +201,29 @@ TEST_F(BatchEntryTest, BatchRowsFillTheLineAndCopiesEachChecked) {
     EXPECT_EQ(grid->Col(), 4) << "first editable column of the last line";
 }
 
+// The row of a batch that is not offered stays empty but open; a quantity typed there is refused in
+// the memo.
+TEST_F(BatchEntryTest, AQuantityInTheRowOfABatchNotOfferedIsRefusedInTheMemo) {
+    fake.OnSql(QStringLiteral("_Fzyhj"),
+               TFakeAnswer::Ok(MakePacket({"f_spph", "f_scrq"}, {{"B1", "20240301"}, {"B6", "20240306"}})));
+    fake.OnSql(QStringLiteral("from tbSpph  Where"), TFakeAnswer::Ok(MakePacket({"f_kzbz"})));
+    fake.OnSql(QStringLiteral("f_spph='B6'"), TFakeAnswer::Ok(MakePacket({"f_kzbz"}, {{4}})));
+    Line(1, 0);
+    bool open = false;
+    Confirm({{5, 1, "2"}, {5, 2, "3"}}, [&open](QWidget* dialog) {
+        TAdvColumnGrid* g = qobject_cast<TFrmFzhsBInputPh*>(dialog)->sgdInput();
+        EXPECT_EQ(g->Cells(0, 2), QString());
+        open = g->CanEditCell(5, 2);
+    });
+    svc->OpenBatchEntry(QStringLiteral("0101"), TManufacturerInfo());
+    EXPECT_TRUE(open);
+    ASSERT_EQ(lines.Count(), 1);
+    EXPECT_EQ(lines.Items(0)->FSpph, "B1");
+    EXPECT_EQ(Memo(), QStringList({"正在加载商品：纯牛奶的批录入数据...",
+                                   "批号: 生产日期:已经启用了\"药品批号核算\",却未输入批号或者生产日期!",
+                                   "加载完毕..."}));
+}
+
 TEST_F(BatchEntryTest, ARefusedRowForTheCurrentLineEmptiesItAndRepaintsItsRow) {
     fake.OnSql(QStringLiteral("_Fzyhj"),
                TFakeAnswer::Ok(MakePacket({"f_spph", "f_scrq"}, {{"B1", "20240301"}})));
@@ -374,6 +397,10 @@ TEST_F(BatchEntryTest, SubCodeRowsCrossSizesWithColoursAndLinesCarryTheGoodsSubC
         EXPECT_FALSE(g->CanEditCell(9, 4)) << "no sub-code of the goods for this combination";
         EXPECT_TRUE(g->Columns()[7]->ReadOnly()) << "one unit per package";
         EXPECT_FALSE(g->Columns()[0]->Visible());
+        // only column 0 may be resized while hidden
+        EXPECT_TRUE(g->CanSizeColumn(0));
+        EXPECT_FALSE(g->CanSizeColumn(1));
+        EXPECT_TRUE(g->CanSizeColumn(2));
     });
     svc->OpenBatchEntry(QStringLiteral("0101"), TManufacturerInfo());
 
@@ -397,6 +424,32 @@ TEST_F(BatchEntryTest, SubCodeRowsCrossSizesWithColoursAndLinesCarryTheGoodsSubC
             << code;
     EXPECT_EQ(Memo(), QStringList({"正在加载商品：纯牛奶的批录入数据...", "进货控制或者下架，不能进行代配！",
                                    "加载完毕..."}));
+}
+
+TEST_F(BatchEntryTest, SubCodeDialogSendsItsFlagSizeAndColourQueriesWhole) {
+    ScriptSubCodes(fake);
+    const QString flags =
+        " select f_Spbm,f_Ysbm f_FirstBm,f_Cmbm f_SecondBm,f_Kzbz,'0' f_phcm from tbSpyscm ";
+    const QString batchFlags = " select f_spbm,f_Spph f_FirstBm,'' f_Secondbm,f_Kzbz,'1' f_phcm from tbSpph ";
+    for (int batch : {1, 0}) {
+        SCOPED_TRACE(batch);
+        fake.Calls.clear();
+        TFrmFzhsBInput dialog;
+        dialog.FServer = ICoorDisp(&fake);
+        dialog.FGoodsCode = QStringLiteral("G1");
+        dialog.FSubCodeFlag = 1;
+        dialog.FColourFlag = 1;
+        dialog.FBatchFlag = batch;
+        dialog.FSizeGroup = QStringLiteral("Z'1");
+        dialog.FColourGroup = QStringLiteral("C1");
+        ASSERT_TRUE(dialog.LoadGroups());
+        EXPECT_EQ(RunQueries(),
+                  QStringList({batch ? flags + " union" + batchFlags : flags,
+                               "select dz.f_cmbm,da.f_cmmc from tbCmzcmdz dz left join tbcmda da on "
+                               "dz.f_cmbm=da.f_cmbm where dz.f_cmzbm='Z''1'",
+                               "select dz.f_ysbm,da.f_ysmc from tbyszysdz dz left join tbysda da on "
+                               "dz.f_ysbm=da.f_ysbm where dz.f_yszbm='C1'"}));
+    }
 }
 
 TEST_F(BatchEntryTest, SubCodeDialogThatCannotReadItsSizesClosesWithAMessage) {

@@ -2,7 +2,9 @@
 // scripted server (current date 15 December 2024).
 #include "BillLinePanels.h"
 #include "InputFormFixture.h"
+#include "UnitHint.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QSpinBox>
 
@@ -377,8 +379,15 @@ TEST_F(InputPanels, AFailedOrderQueryShowsTheHostsErrorsAndLeavesTheBillAsItWas)
     // The lines of the chosen order cannot be read: the waybill and the bill stay as they were.
     W<QLineEdit>("edtYhdh")->setText(QStringLiteral("Y7"));
     fake.On(CoorDisp::QueryOrders, oqkOrderLines, QString(), TFakeAnswer::Failed({"订单明细不可用"}));
-    boxes.Then(TModalDriver::Accept());
+    bool waitShown = true;
+    boxes.Then([&](QWidget* box) {
+        waitShown = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            waitShown = waitShown || (qobject_cast<TFrmHint*>(w) && w->isVisible());
+        TModalDriver::Accept()(box);
+    });
     form->ImportOrderLines(QStringLiteral("0101"), QStringLiteral("0000000009"));
+    EXPECT_FALSE(waitShown) << "the please-wait form is gone before the errors show";
     ASSERT_EQ(boxes.Count(), 2);
     EXPECT_TRUE(boxes.Last().Text.contains(QStringLiteral("订单明细不可用")));
     EXPECT_EQ(fake.CallsTo(CoorDisp::QueryOrders).last().Command,

@@ -141,7 +141,7 @@ TEST_F(InputSave, CtrlSSendsTheBillAsOnePacketAndTheFormTakesTheNextBill) {
     EXPECT_FALSE(W<QPushButton>("btnCj")->isChecked()) << "sampling ends with the bill";
     EXPECT_FALSE(W<QLineEdit>("edtYhdh")->isReadOnly());
     EXPECT_EQ(Text("edtbmbm"), QString());
-    EXPECT_EQ(Text("edtnbgysbm"), QString());
+    EXPECT_EQ(Text("edtnbgysbm"), QStringLiteral("9001")) << "the next bill's internal supplier";
 
     // A second Ctrl+S finds no bill to store.
     CtrlS();

@@ -382,3 +382,115 @@ TEST_F(ModifyForm, HiddenDepartmentCommandKeepsTheBrowsedDepartmentAndNamesItsOw
     EXPECT_EQ(form->BillNo(), QStringLiteral("0000000042"));
     EXPECT_EQ(form->FDepartment.FBmbm, QStringLiteral("0101"));
 }
+
+TEST_F(ModifyForm, LockedBillRefusesEveryEditingPath) {
+    fake.OnSql("from tbyxjjsxda where f_spbm='100002'",
+               TFakeAnswer::Ok(MakePacket({"f_spbm"}, {{"100002"}})));
+    fake.On(CoorDisp::SaveBill, TFakeAnswer::Ok());
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(form->BillLocked);
+    TAdvColumnGrid* grid = W<TAdvColumnGrid>("sgdInput");
+    const auto screen = [grid] { return GridTexts(grid); };
+    const QStringList shown = screen();
+    const struct {
+        const char* path;
+        std::function<void()> run;
+    } paths[] = {
+        {"Ctrl+D", [&] { QTest::keyClick(grid, Qt::Key_D, Qt::ControlModifier); }},
+        {"Ctrl+I", [&] { QTest::keyClick(grid, Qt::Key_I, Qt::ControlModifier); }},
+        {"Ctrl+S", [&] { QTest::keyClick(grid, Qt::Key_S, Qt::ControlModifier); }},
+        {"Ctrl+X", [&] { QTest::keyClick(grid, Qt::Key_X, Qt::ControlModifier); }},
+        {"btnDeleteClick", [&] { form->btnDeleteClick(); }},
+        {"btnInsertClick", [&] { form->btnInsertClick(); }},
+        {"btnSaveBillClick", [&] { form->btnSaveBillClick(); }},
+        {"btnDeleteBillClick", [&] { form->btnDeleteBillClick(); }},
+        {"F5", [&] { QTest::keyClick(grid, Qt::Key_F5); }},
+    };
+    for (const auto& p : paths) {
+        grid->setFocus();
+        grid->SetRow(1);
+        p.run();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(form.isNull()) << p.path;
+        EXPECT_EQ(boxes.Count(), 0) << p.path << ": no question is asked";
+        EXPECT_TRUE(Saves().isEmpty()) << p.path << ": nothing is sent";
+        EXPECT_EQ(form->BillLines.Count(), 2) << p.path;
+        EXPECT_EQ(screen(), shown) << p.path << ": no line leaves the screen";
+        boxes.ClearRecords();
+    }
+}
+
+TEST_F(ModifyForm, EnterInTheLooseQuantityColumnOnlyMovesOn) {
+    ASSERT_NE(Open(), nullptr);
+    TAdvColumnGrid* grid = W<TAdvColumnGrid>("sgdInput");
+    // A whole-quantity goods: the entry form would take 2.5 over on Enter and refuse it.
+    form->BillLines.Items(0)->FXskz = 1;
+    grid->SetCells(BillCol::LooseQty, 1, QStringLiteral("2.5"));
+    grid->setFocus();
+    grid->MoveTo(BillCol::LooseQty, 1);
+    QTest::keyClick(grid->EditorOpen() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid, Qt::Key_Return);
+    EXPECT_EQ(boxes.Count(), 0) << "no quantity take-over";
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_GT(grid->Col(), BillCol::LooseQty);
+    EXPECT_EQ(form->BillLines.Items(0)->FGjsl, 2) << "the line takes its quantity when the row is left";
+}
+
+TEST_F(ModifyForm, ChangedQuantityIsPricedAlikeWithAndWithoutTheCostRight) {
+    for (const bool right : {true, false}) {
+        SCOPED_TRACE(right ? "with right 9001" : "without right 9001");
+        fake.ClearRules();
+        Answer(ParamsWith({{"qyny", "202401"}}));
+        // Today's latest purchase price is 12; the bill was stored at 10.
+        fake.OnSql("from tbgysdz", TFakeAnswer::Ok(MakePacket({"f_zhjj"}, {{12}})));
+        if (!right)
+            fake.On(CoorDisp::CheckUserRight, TFakeAnswer::Failed({}));
+        fake.On(CoorDisp::SaveBill, 2, QString(), TFakeAnswer::Ok());
+        ASSERT_NE(Open(), nullptr);
+        ASSERT_EQ(form->CostVisible, right);
+        TAdvColumnGrid* grid = W<TAdvColumnGrid>("sgdInput");
+        grid->SetCells(BillCol::LooseQty, 1, QStringLiteral("3"));
+        grid->SetRow(1);
+        grid->SetCol(BillCol::LooseQty);
+        form->LineState.ChangedColumn = BillCol::LooseQty;
+        grid->MoveTo(BillCol::LooseQty, 2);
+        ASSERT_EQ(grid->Row(), 2);
+        EXPECT_EQ(grid->Cells(BillCol::Price, 1), QStringLiteral("12.0000")) << "hidden or not, the price";
+        EXPECT_EQ(grid->Cells(BillCol::Amount, 1), right ? QStringLiteral("36.00") : QStringLiteral("*.**"));
+        EXPECT_EQ(grid->Cells(BillCol::TaxAmount, 1),
+                  right ? QStringLiteral("40.68") : QStringLiteral("*.**"));
+
+        boxes.Then(TModalDriver::Click(QStringLiteral("否(N)")));
+        form->btnSaveBillClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(form.isNull());
+        TClientDataSet sent;
+        sent.SetData(Saves().last().Packet);
+        sent.First();
+        EXPECT_DOUBLE_EQ(sent.FieldByName("f_gjsl")->AsFloat(), 3);
+        EXPECT_DOUBLE_EQ(sent.FieldByName("f_gjdj")->AsFloat(), 12);
+        EXPECT_DOUBLE_EQ(sent.FieldByName("f_gjje")->AsFloat(), 36);
+        boxes.ClearRecords();
+    }
+}
+
+TEST_F(ModifyForm, HeaderTabOrderTitleAndShelfLifeButtonStandWhereTheFormPutsThem) {
+    ASSERT_NE(Open(), nullptr);
+    const QStringList order = {"edtRzrq", "edtbmbm",    "edtbmmc",    "edtGysbm", "edtGyszjf", "edtMonth",
+                               "edtdjh",  "edtnbgysbm", "edtnbgysmc", "edtYhdh",  "meoGysmc",  "sgdInput"};
+    QStringList chain;
+    QWidget* w = W<QWidget>("edtRzrq");
+    for (int i = 0; i < 1000 && chain.size() < order.size(); ++i, w = w->nextInFocusChain())
+        if (order.contains(w->objectName()) && !chain.contains(w->objectName()))
+            chain << w->objectName();
+    EXPECT_EQ(chain, order);
+
+    const QFont title = W<QWidget>("lblTitle")->font();
+    EXPECT_EQ(title.family(), QStringLiteral("华文细黑"));
+    EXPECT_TRUE(title.bold());
+
+    // 保质期 stands between the date-control panel and the multi-pack box.
+    const QRect bzq = W<QWidget>("btnbzq")->geometry();
+    EXPECT_GT(bzq.left(), W<QWidget>("Panel5")->geometry().left());
+    EXPECT_LT(bzq.right(), W<QWidget>("Cbpack")->parentWidget()->geometry().left());
+    EXPECT_LT(bzq.right(), W<QWidget>("ChkTemplate")->parentWidget()->geometry().left());
+}

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -436,7 +437,9 @@ TEST_F(Viewer, DepartmentPickerTakesOneAtOnceAndSearchesSeveral) {
     // Several: F3 finds by code or name, Ctrl+F3 goes on after the selected item.
     fake.On(CoorDisp::QueryBill, bqkUserDepartments, QString(), TFakeAnswer::Ok(several));
     QStringList selected;
+    QPoint offCentre(-1, -1);
     boxes.Then([&](QWidget* dialog) {
+        offCentre = dialog->geometry().center() - dialog->screen()->availableGeometry().center();
         auto* list = dialog->findChild<TListView*>("LvBm");
         const auto current = [&] { return TListView::Caption(list->Selected()); };
         selected << current();
@@ -456,6 +459,7 @@ TEST_F(Viewer, DepartmentPickerTakesOneAtOnceAndSearchesSeveral) {
     boxes.Then(TModalDriver::Accept());
     v->ui->btndep->click();
     EXPECT_EQ(selected, QStringList({"0101", "0101", "0102", "0102", "0203"}));
+    EXPECT_LE(offCentre.manhattanLength(), 4) << "the picker stands in the middle of the screen";
     ASSERT_EQ(boxes.Count(), 5);
     EXPECT_EQ(boxes.Records()[0].Caption, "选择部门");
     EXPECT_EQ(boxes.Records()[1].Text, "请输入部门编码或名称(Ctrl+F3查找下一个):");
@@ -596,4 +600,35 @@ TEST_F(Viewer, ChainStoreUnitKeepsItsDepartmentWhenTheScreenIsCleared) {
     v->ClearBill();
     EXPECT_EQ(v->ui->edtbmbm->text(), "0101");
     EXPECT_EQ(v->FNav.FDepartment.FBmbm, "0101");
+}
+
+TEST_F(Viewer, MonthCommandKeepsTheDepartmentOfTheBillItLoads) {
+    // No bill at start: the screen holds no department when the month is chosen.
+    fake.On(CoorDisp::QueryBill, bqkLastBill, QString(), TFakeAnswer::Ok(QStringLiteral("0")));
+    fake.On(CoorDisp::QueryBill, bqkLastBillOfMonth, QString(),
+            TFakeAnswer::Ok(QStringLiteral("0000000002")));
+    fake.On(CoorDisp::QueryBill, bqkNextBill, QString(), TFakeAnswer::Ok(QStringLiteral("0")));
+    boxes.Then(TModalDriver::Accept());
+    TFrmSubdist2Search* v = open();
+    ASSERT_EQ(v->FNav.FDepartment.FBmbm, "");
+    boxes.Then([](QWidget* dialog) {
+        dialog->findChild<QComboBox*>()->setCurrentIndex(1);
+        TModalDriver::Accept()(dialog);
+    });
+    v->ui->btnYM->click();
+    ASSERT_EQ(v->FNav.FBillNo, "0000000002");
+    EXPECT_EQ(v->ui->edtbmbm->text(), "0101");
+    EXPECT_EQ(v->FNav.FDepartment.FBmbm, "0101");
+    boxes.Then(TModalDriver::Accept());
+    QTest::keyClick(v->ui->sgdInput, Qt::Key_F11);
+    EXPECT_EQ(lastCommand(bqkNextBill), "202411\t0101\t0000000002\t");
+}
+
+TEST_F(Viewer, LinePanelNamesBothLatestPrices) {
+    TFrmSubdist2Search* v = open();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->ui->L18->text(), "最后进价(无税/含税)");
+    EXPECT_LE(v->ui->L18->fontMetrics().horizontalAdvance(v->ui->L18->text()), v->ui->L18->width());
+    EXPECT_LE(v->ui->L18->geometry().right(), v->ui->edtwszhjj_->geometry().left());
+    EXPECT_LE(v->ui->edthszhjj_->geometry().right(), v->ui->L19->geometry().left());
 }

@@ -166,6 +166,8 @@ TEST_F(PickerTest, EachKindSetsCaptionColumnsLabelsAndControls) {
         EXPECT_EQ(Child<QCheckBox>(p.get(), "ChkPsmddd")->isVisible(), c.cycle);
         EXPECT_EQ(Child<QWidget>(p.get(), "cmbzrck")->isVisible(), c.warehouse);
         EXPECT_EQ(grid->MultiSelect(), c.multi);
+        const bool alwaysShown = QStringList({"0", "1", "5", "6"}).contains(QLatin1String(c.kind));
+        EXPECT_EQ(grid->AlwaysShowSelection(), alwaysShown) << "the selection is shown without the focus";
     }
 }
 
@@ -256,6 +258,18 @@ TEST_F(PickerTest, OkKeepsTheChosenOrder) {
     boxes.Then([](QWidget* dialog) { dialog->findChild<QPushButton*>("btnOk")->click(); });
     EXPECT_EQ(empty->ShowModal(), QDialog::Rejected) << "no order to choose";
     EXPECT_TRUE(empty->FBillNo.isEmpty());
+
+    auto closed = Picker("1");
+    closed->cdset.Close();
+    bool openAfterOk = true;
+    boxes.Then([&](QWidget* dialog) {
+        dialog->findChild<QPushButton*>("btnOk")->click();
+        openAfterOk = dialog->isVisible();
+        if (openAfterOk)
+            qobject_cast<QDialog*>(dialog)->reject();
+    });
+    EXPECT_EQ(closed->ShowModal(), QDialog::Rejected);
+    EXPECT_FALSE(openAfterOk) << "OK with the order list closed is a cancel";
 }
 
 TEST_F(PickerTest, WeightedAllocationGetsTheOrdersOfTheChosenScope) {

@@ -326,6 +326,44 @@ TEST(AdvDBEhFilter, ExclusionReplacesItsTermAndErrorsKeepThePreviousFilter) {
     EXPECT_EQ(f.driver.Unexpected(), 0);
 }
 
+// A float that reads back from its text as another value is excluded by what the grid shows.
+TEST(AdvDBEhFilter, ExclusionGoesByTheShownTextOfAFloat) {
+    GridFixture f;
+    f.ds.AppendRecord({"B4", QStringLiteral("桃"), 0.1 + 0.2, "", QDate(2024, 1, 6), "h"});
+    f.ds.AppendRecord({"B4", QStringLiteral("杏"), 0.3, "", QDate(2024, 1, 7), "h"});
+    f.driver.Then([&](QWidget* dialog) {
+        enter(dialog, QStringLiteral("购进数量"), 7, QStringLiteral("0.3"));
+        part<QPushButton>(dialog, "btnOK")->click();
+    });
+    ASSERT_TRUE(f.grid.ExecuteFilter(QString(), QString(), false));
+    EXPECT_EQ(f.names(), QStringLiteral("苹果 青苹果 梨 香蕉 O'Neil"));
+    EXPECT_EQ(f.driver.Unexpected(), 0);
+}
+
+// Enter in the value box adds, also while a row is being changed.
+TEST(AdvDBEhQuery, EnterInTheValueBoxAddsWhileARowIsChanged) {
+    GridFixture f;
+    SetConditionRows(f.grid.FQueryConditions,
+                     {{QStringLiteral("购进数量"), QStringLiteral("大于"), "1", {}}});
+    TConditionRows rows;
+    f.driver.Then([&](QWidget* dialog) {
+        auto* form = qobject_cast<TFrmQuerySet*>(dialog);
+        conditionList(dialog)->SelectItem(0);
+        form->EditSelectedCondition();
+        part<QLineEdit>(dialog, "editValue")->setText(QStringLiteral("9"));
+        QTest::keyClick(part<QLineEdit>(dialog, "editValue"), Qt::Key_Return);
+        rows = form->Rows();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    f.driver.Then(pick(0)); // 并且
+    QString condition;
+    EXPECT_FALSE(f.grid.ExecuteQuery(condition, QString(), Prefixes, QString(), QString()));
+    EXPECT_EQ(rows, TConditionRows({{QStringLiteral("购进数量"), QStringLiteral("大于"), "1", {}},
+                                    {{}, {}, {}, LogicAndWord},
+                                    {QStringLiteral("购进数量"), QStringLiteral("大于"), "9", {}}}));
+    EXPECT_EQ(f.driver.Unexpected(), 0);
+}
+
 TEST(AdvDBEhSort, MarkersSortAClientDataSetByTheCustomIndex) {
     GridFixture f;
     f.grid.Columns()[2]->Title.SetSortMarker(smDownEh);

@@ -92,9 +92,14 @@ TEST(ColumnLayout, FolderAndValueRules) {
     SplitLayoutValue(QStringLiteral("120"), v, w);
     EXPECT_EQ(v + QLatin1Char('|') + w, QStringLiteral("|120"));
     int pixels = 7;
-    for (const char* bad : {"0", "-5", "12a", "", "99999999999"})
+    for (const char* bad : {"0", "12a", "", "99999999999"})
         EXPECT_FALSE(LayoutWidth(QString::fromLatin1(bad), pixels)) << bad;
     EXPECT_TRUE(LayoutWidth(QStringLiteral("120"), pixels));
     EXPECT_EQ(pixels, 120);
+    // any whole number but "0" is a width to apply, a negative one too
+    EXPECT_TRUE(LayoutWidth(QStringLiteral("-5"), pixels));
+    EXPECT_EQ(pixels, -5);
+    EXPECT_TRUE(LayoutWidth(QStringLiteral("00"), pixels));
+    EXPECT_EQ(pixels, 0);
     EXPECT_EQ(LayoutValue(false, 75), QStringLiteral("0,75"));
 }

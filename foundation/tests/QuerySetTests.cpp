@@ -66,10 +66,11 @@ TEST(BuildConditionText, QueryTermsOfEveryWordAndField) {
         {{cond("单据号", 0, "1"), logic(LogicAndWord), cond("购进数量", 1, "2")},
          "( zb.f_djh = '1' ) And ( cb.f_gjsl > 2 )"},
         // Multi-value words: equalities and ranges are alternatives inside the seed term.
-        {{cond("商品名称", 0, "A,B;")}, "( 1=1 And (spda.f_spmc = 'A' OR spda.f_spmc = 'B') )"},
-        {{cond("购进数量", 0, "1|5,9;")}, "( 1=1 And (cb.f_gjsl Between 1 And 5 OR cb.f_gjsl = 9) )"},
+        // Entries are split at commas only: a ";" stays in its entry.
+        {{cond("商品名称", 0, "A,B;")}, "( 1=1 And (spda.f_spmc = 'A' OR spda.f_spmc = 'B;') )"},
+        {{cond("购进数量", 0, "1|5,9")}, "( 1=1 And (cb.f_gjsl Between 1 And 5 OR cb.f_gjsl = 9) )"},
         {{cond("单据号", 0, "A|C")}, "( 1=1 And (zb.f_djh Between 'A' And 'C') )"},
-        {{cond("商品名称", 0, "a'b;c")}, "( 1=1 And (spda.f_spmc = 'a''b' OR spda.f_spmc = 'c') )"},
+        {{cond("商品名称", 0, "a'b;c")}, "( 1=1 And (spda.f_spmc = 'a''b;c') )"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(query(c.rows), QString::fromUtf8(c.text)) << c.text;
@@ -97,7 +98,7 @@ TEST(BuildConditionText, PrefixesAndFilterMode) {
 }
 
 TEST(BuildConditionText, ANumericFieldRefusesWhatIsNoNumber) {
-    for (const char* value : {"0 ) or ( 1=1", "12a", "1|x;", "1,2x;", "x|5;"}) {
+    for (const char* value : {"0 ) or ( 1=1", "12a", "1|x;", "1,2x;", "x|5;", "1|5,9;"}) {
         try {
             query({cond("购进数量", 0, QString::fromUtf8(value))});
             ADD_FAILURE() << value << " was taken";
@@ -107,7 +108,8 @@ TEST(BuildConditionText, ANumericFieldRefusesWhatIsNoNumber) {
         EXPECT_THROW(CheckConditionValue(Fields[2], QString::fromUtf8(value)), Exception) << value;
     }
     EXPECT_THROW(query({cond("购进数量", 6, "1%")}), Exception) << "the text of a pattern too";
-    EXPECT_NO_THROW(CheckConditionValue(Fields[2], QStringLiteral("1|5,9;")));
+    EXPECT_NO_THROW(CheckConditionValue(Fields[2], QStringLiteral("1|5,9")));
+    EXPECT_NO_THROW(CheckConditionValue(Fields[2], QStringLiteral("+5")));
     EXPECT_NO_THROW(CheckConditionValue(Fields[1], QStringLiteral("0 ) or ( 1=1")));
 }
 
@@ -128,8 +130,11 @@ TEST(BuildConditionText, MultiValueFilterSelectsOnlyTheListedRows) {
             s += ds.FieldByName(QStringLiteral("f_spmc"))->AsString();
         return s;
     };
-    EXPECT_EQ(rowsOf({{"f_spmc", ConditionWords[0], "A,C;", {}}}), QStringLiteral("AC"));
-    EXPECT_EQ(rowsOf({{"f_gjsl", ConditionWords[0], "2|8;", {}}}), QStringLiteral("BD"));
+    EXPECT_EQ(rowsOf({{"f_spmc", ConditionWords[0], ";,A,C", {}}}), QStringLiteral("AC"));
+    EXPECT_EQ(rowsOf({{"f_gjsl", ConditionWords[0], "2|8", {}}}), QStringLiteral("BD"));
+    // a number the dialog takes is one the filter reads
+    EXPECT_EQ(rowsOf({{"f_gjsl", ConditionWords[0], "+7", {}}}), QStringLiteral("B"));
+    EXPECT_EQ(rowsOf({{"f_gjsl", ConditionWords[0], "+2|+8", {}}}), QStringLiteral("BD"));
     EXPECT_EQ(rowsOf({{"f_spmc", ConditionWords[0], "A;", {}},
                       logic(LogicAndWord),
                       {"f_gjsl", ConditionWords[1], "5", {}}}),

@@ -1,6 +1,7 @@
 #include "UnitChooseFields.h"
 
 #include "AdvColumnGrid.h"
+#include "Colors.h"
 #include "FlatControls.h"
 #include "IniFiles.h"
 #include "ModalDriver.h"
@@ -58,8 +59,11 @@ TEST(UnitChooseFields, ListsTheChooserColumnsWithTheirTicks) {
     ChooserFixture f;
     QStringList captions;
     QList<bool> ticks;
+    QColor back, listBack;
     f.driver.Then([&](QWidget* dialog) {
         QTreeWidget* list = listOf(dialog);
+        back = dialog->palette().color(QPalette::Window);
+        listBack = list->palette().color(QPalette::Base);
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
             captions << list->topLevelItem(i)->text(0);
             ticks << (list->topLevelItem(i)->checkState(0) == Qt::Checked);
@@ -73,6 +77,8 @@ TEST(UnitChooseFields, ListsTheChooserColumnsWithTheirTicks) {
     EXPECT_EQ(captions, QStringList({"A", QStringLiteral("B|B\u3000"), "D|kg"}));
     EXPECT_EQ(ticks, QList<bool>({true, false, true}));
     EXPECT_EQ(f.visibility(), QStringLiteral("1100"));
+    EXPECT_EQ(back, ColorToQColor(14614267));
+    EXPECT_EQ(listBack, ColorToQColor(14614267));
 }
 
 TEST(UnitChooseFields, AllNoneCancelAndEsc) {

@@ -160,7 +160,8 @@ INSERT INTO tbzyfgck (f_zybm, f_ckbm) VALUES ('01', '0101');
 -- ---- further lists -------------------------------------------------------------------------------
 
 INSERT INTO tbspfzfl (f_id, f_flbm, f_flmc, f_jb, f_mj) VALUES
-(1, '01', '常温', 1, 0), (1, '0101', '方便食品', 2, 1), (1, '0102', '乳品', 2, 1);
+(1, '01', '常温', 1, 0), (1, '0101', '方便食品', 2, 1), (1, '0102', '乳品', 2, 1),
+(1, '11', '冷冻', 1, 0), (1, '1101', '速冻水饺', 2, 1);
 INSERT INTO tbbmflda (f_bmflbm, f_bmflmc, f_jb, f_mj) VALUES
 ('01', '直营门店', 1, 0), ('0101', '社区门店', 2, 1), ('0102', '街边门店', 2, 1), ('02', '商场', 1, 1);
 INSERT INTO tbdjbmflda (f_bmflbm, f_bmflmc, f_jb, f_mj) VALUES ('MD', '门店', 1, 1);
@@ -319,3 +320,17 @@ INSERT INTO tbddcb (f_djh, f_dnxh, f_spbm, f_jldwlx, f_jldw, f_dwbl, f_dhsl, f_l
                     f_lsdj, f_lsje, f_sl, f_dhbz, f_zpbz, f_spph, f_scrq, f_zmbm) VALUES
 ('0000000004', 0, '010004', 0, '盒', 1, 8, 0, 26, 208, 235.04, 39, 312, 13, '', '0', '', '', ''),
 ('0000000005', 0, '010004', 0, '盒', 1, 12, 0, 26, 312, 352.56, 39, 468, 13, '', '0', '', '', '');
+
+-- ---- store-priced goods --------------------------------------------------------------------------
+-- Dumplings the stores price themselves, taken from supplier 101: their prices stay in view and open.
+
+INSERT INTO tbspda (f_spbm, f_spmc, f_sphh, f_spcd, f_ggxh, f_sl, f_xxsl, f_jldw, f_sccsbm, f_bzq, f_xsdj,
+                    f_hyj, f_zhjj, f_zdsj, f_zgsj, f_zgkc, f_zdkc, f_jdrq, f_xskz, f_spfl, f_jb, f_mj,
+                    f_phhs, f_zmqy, f_spbz) VALUES
+('020005', '手工水饺', 'SJ500', '杭州', '500g', 13, 13, '袋', '301', 0, 12, 11.5, 8, 10, 15, 100, 5, '${Q1}', 0, '1', 2, 1, 0, 0, '');
+INSERT INTO tbsptm (f_spbm, f_sptm, f_xh, f_jldw, f_dwbl, f_zmbm, f_ggxh, f_zjdw) VALUES
+('020005', '6903234500018', 0, '袋', 1, '', '500g', 1);
+INSERT INTO tbgysdz (f_gysbm, f_spbm, f_jyfs, f_zhjj, f_zghdjj, f_tgj, f_tgjqsrq, f_tgjjsrq) VALUES
+('101', '020005', '0', 8, 9, 0, '', '');
+INSERT INTO tblsdkz (f_bmlx, f_bmbm, f_spbm, f_jyztbm) VALUES (1, '01', '020005', '0001');
+INSERT INTO tbMdzdjsp (f_spbm) VALUES ('020005');

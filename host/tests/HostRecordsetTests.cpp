@@ -16,7 +16,7 @@ TEST_F(HostFixture, OpenRecordsetFillsTheRecordsetDataSet) {
     ds.AddField(QStringLiteral("f_spbm"), ftString, 20)->DisplayLabel = QStringLiteral("商品编码");
     ds.AddField(QStringLiteral("f_xsdj"), ftFloat)->DisplayFormat = QStringLiteral("0.00");
     ds.SetRecordset(rs.get());
-    ASSERT_EQ(ds.RecordCount(), 8);
+    ASSERT_EQ(ds.RecordCount(), 9);
     ASSERT_EQ(ds.FieldCount(), 2);
     ds.First();
     EXPECT_EQ(DisplayText(*ds.Fields(1), ds.Fields(1)->Value()), QStringLiteral("3.50"));

@@ -162,7 +162,7 @@ TEST_F(HostServerTest, AnswersTheSimpleOperations) {
     ASSERT_TRUE(c.Ok);
     TRecordsetRef rs = c.Out.value<TRecordsetRef>();
     ASSERT_TRUE(rs);
-    EXPECT_EQ(rs->RecordCount(), 8);
+    EXPECT_EQ(rs->RecordCount(), 9);
     EXPECT_EQ(rs->FieldKind(0), IRecordset::fkString);
     EXPECT_EQ(rs->FieldSize(0), 20);
     EXPECT_EQ(rs->FieldKind(1), IRecordset::fkFloat);

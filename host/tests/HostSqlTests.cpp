@@ -372,7 +372,7 @@ QList<TSqlCase> cases() {
          "only ",
          1,
          {{"f_yhdh", "YH20240201"}}},
-        {"store-priced goods", " Select * From tbMdzdjsp ", "", 1, {}},
+        {"store-priced goods", " Select * From tbMdzdjsp ", "", 2, {}},
         {"barcode of a sub-code",
          "Select f_sptm from tbSptm where f_spbm='020002' and f_zmbm='02'",
          "",
@@ -608,7 +608,7 @@ QList<TSqlCase> listCases() {
          "tbzmda zm on tm.f_spbm=zm.f_spbm and tm.f_zmbm=zm.f_zmbm   where da.f_jb=2 and tm.f_dwbl=1 and "
          "da.f_spbm Like '02%' order by da.f_spbm",
          "",
-         8,
+         9,
          {{"f_spbm", "020001"}}},
         {"goods level",
          "Select distinct f_spbm,f_spmc,isnull(cs.f_csmc,'') "
@@ -951,5 +951,5 @@ TEST_F(HostSql, RefusesWhatItCannotRunWithSqliteMessage) {
             EXPECT_TRUE(e.Message().contains(QString::fromUtf8(r.Message))) << e.Message().toStdString();
         }
     }
-    EXPECT_EQ(Count("select count(*) from tbspda"), 10);
+    EXPECT_EQ(Count("select count(*) from tbspda"), 11);
 }

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 
+#include <QScreen>
 #include <QWidget>
 
 TApplication Application;
@@ -23,4 +24,9 @@ void GuardEvent(QWidget* owner, const std::function<void()>& handler) {
     } catch (...) {
         ShowException(owner, Exception(QStringLiteral("未知错误！")));
     }
+}
+
+void CentreOnScreen(QWidget* form) {
+    if (QScreen* screen = form->screen())
+        form->move(screen->availableGeometry().center() - form->rect().center());
 }

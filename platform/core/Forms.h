@@ -20,6 +20,9 @@ void ShowException(QWidget* owner, const std::exception& e);
 // anything else is shown in an error box owned by the widget's window.
 void GuardEvent(QWidget* owner, const std::function<void()>& handler);
 
+// Places a form in the middle of its screen's work area (a form positioned "screen centre").
+void CentreOnScreen(QWidget* form);
+
 // Wraps a handler for connect(): [guarded](args...) runs under GuardEvent.
 template <class F> auto Guarded(QWidget* owner, F handler) {
     return [owner, handler](auto&&... args) {

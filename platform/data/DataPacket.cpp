@@ -211,6 +211,18 @@ public:
     }
 };
 
+// The text with the stand-ins of control characters turned back (a low surrogate after a high one is
+// half of a real character and stays).
+QString restoreControls(QStringView text) {
+    QString restored = text.toString();
+    for (qsizetype k = 0; k < restored.size(); ++k) {
+        const char16_t c = text[k].unicode();
+        if (c >= ControlStandIn && c < ControlStandIn + 0x20 && (k == 0 || !text[k - 1].isHighSurrogate()))
+            restored[k] = QChar(char16_t(c - ControlStandIn));
+    }
+    return restored;
+}
+
 bool isForbiddenControl(unsigned code) {
     return code < 0x20 && code != 9 && code != 10 && code != 13;
 }
@@ -473,6 +485,8 @@ private:
             fail(QStringLiteral("a field definition has no name"));
         TFieldDef def;
         def.Name = (name.isEmpty() ? key : name).toString();
+        if (FRestoreControls)
+            def.Name = restoreControls(def.Name);
         def.DataType = packetType(type);
         if (def.DataType == ftUnknown)
             fail(QStringLiteral("field '%1' has the unknown type '%2'").arg(def.Name, type.toString()));
@@ -553,18 +567,10 @@ private:
         switch (type) {
         case ftString:
         case ftWideString:
-            if (FRestoreControls) {
-                QString restored = text.toString();
-                for (qsizetype k = 0; k < restored.size(); ++k) {
-                    const char16_t c = text[k].unicode();
-                    if (c >= ControlStandIn && c < ControlStandIn + 0x20 &&
-                        (k == 0 || !text[k - 1].isHighSurrogate()))
-                        restored[k] = QChar(char16_t(c - ControlStandIn));
-                }
-                store.SetText(row, f, restored);
-            } else {
+            if (FRestoreControls)
+                store.SetText(row, f, restoreControls(text));
+            else
                 store.SetText(row, f, text);
-            }
             return true;
         case ftSmallint:
         case ftInteger:

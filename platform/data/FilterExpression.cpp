@@ -73,7 +73,7 @@ struct TFilterNode {
 namespace {
 
 struct TToken {
-    enum TKind { tkEnd, tkIdent, tkString, tkNumber, tkLParen, tkRParen, tkOp, tkMinus };
+    enum TKind { tkEnd, tkIdent, tkString, tkNumber, tkLParen, tkRParen, tkOp, tkMinus, tkPlus };
     TKind Kind = tkEnd;
     QString Text;
     int Pos = 0;
@@ -167,8 +167,8 @@ private:
                    (S[P].isLetterOrNumber() || S[P] == QLatin1Char('_') || S[P] == QLatin1Char('.')))
                 ++P;
             T.Text = S.mid(start, P - start);
-        } else if (c == QLatin1Char('-')) {
-            T.Kind = TToken::tkMinus;
+        } else if (c == QLatin1Char('-') || c == QLatin1Char('+')) {
+            T.Kind = c == QLatin1Char('-') ? TToken::tkMinus : TToken::tkPlus;
             T.Text = c;
             ++P;
         } else if (c == QLatin1Char('=') || c == QLatin1Char('<') || c == QLatin1Char('>') ||
@@ -230,8 +230,9 @@ private:
     TFilterOperand operand() {
         TFilterOperand o;
         bool negative = false;
-        if (T.Kind == TToken::tkMinus) {
-            negative = true;
+        // a signed number, as the number conversions read one
+        if (T.Kind == TToken::tkMinus || T.Kind == TToken::tkPlus) {
+            negative = T.Kind == TToken::tkMinus;
             next();
             if (T.Kind != TToken::tkNumber)
                 fail(QStringLiteral("number expected"));

@@ -74,8 +74,15 @@ QString EvaluateOne(const QString& raw, const QString& format, const TRMEvalCont
             throw ERMReportError(RMMessages::BadExpression.arg(raw));
         const TField* f = ResolveField(dataSet, fieldName, c);
         double sum = 0;
-        for (int r = 0; r < c.DataSet->RecordCount(); ++r)
-            sum += c.DataSet->RecordValue(r, f->Index()).toDouble();
+        bool any = false;
+        for (int r = 0; r < c.DataSet->RecordCount(); ++r) {
+            const QVariant v = c.DataSet->RecordValue(r, f->Index());
+            any = any || !v.isNull();
+            sum += v.toDouble();
+        }
+        // A column left empty on purpose has no total either.
+        if (!any && c.DataSet->RecordCount() > 0)
+            return QString();
         return FormatValue(sum, format.isEmpty() ? f->DisplayFormat : format, true);
     }
     if (SplitField(expr, dataSet, fieldName)) {

@@ -375,6 +375,15 @@ bool TAdvColumnGrid::CanEditCell(int col, int row) {
     return canEdit;
 }
 
+bool TAdvColumnGrid::CanSizeColumn(int col) {
+    if (!FColSizing || col < 0 || col >= ColCount())
+        return false;
+    bool allow = true;
+    if (OnColumnSizing)
+        OnColumnSizing(this, col, allow);
+    return allow;
+}
+
 void TAdvColumnGrid::SetEditorMode(bool on) {
     FEditorMode = on;
     if (on)

@@ -183,6 +183,8 @@ public:
     bool EditorOpen() const;
     QLineEdit* InplaceEditor() const { return FEditor; }
     bool CanEditCell(int col, int row);
+    // Whether the user may drag the column's width: asks OnColumnSizing (yes without one).
+    bool CanSizeColumn(int col);
 
     // The bill grids' additions.
     bool GotoEditableCol(int col); // false when the column is outside the grid
@@ -195,6 +197,7 @@ public:
     // Events. Moves made in code fire them too; exceptions pass to the code that moved the cursor.
     std::function<void(TAdvColumnGrid* Sender, int ACol, int ARow, bool& CanSelect)> OnSelectCell;
     std::function<void(TAdvColumnGrid* Sender, int ARow, int ACol, bool& CanEdit)> OnCanEditCell;
+    std::function<void(TAdvColumnGrid* Sender, int ACol, bool& Allow)> OnColumnSizing;
     std::function<void(TAdvColumnGrid* Sender, int ARow, int ACol, Qt::Alignment& Alignment)> OnGetAlignment;
     std::function<void(TAdvColumnGrid* Sender, int ACol, int ARow)> OnCellsChanged; // typed by the user
     TKeyDownEvent OnKeyDown;

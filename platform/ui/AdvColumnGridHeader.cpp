@@ -3,6 +3,7 @@
 #include "AdvColumnGrid.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTextDocument>
 
@@ -60,4 +61,26 @@ void TGridHeader::paintSection(QPainter* p, const QRect& rect, int col) const {
                          ColorToQColor(G->FixedFontColor()), font());
     }
     p->restore();
+}
+
+void TGridHeader::mousePressEvent(QMouseEvent* e) {
+    const int x = e->position().toPoint().x();
+    const int col = logicalIndexAt(x);
+    if (col >= 0 && e->button() == Qt::LeftButton) {
+        const int grip = style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, this);
+        const int left = sectionViewportPosition(col);
+        int edgeOf = -1; // the column whose right edge is under the mouse
+        if (x > left + sectionSize(col) - grip) {
+            edgeOf = col;
+        } else if (x < left + grip) {
+            for (int v = visualIndex(col) - 1; v >= 0 && edgeOf < 0; --v)
+                if (!isSectionHidden(logicalIndex(v)))
+                    edgeOf = logicalIndex(v);
+        }
+        if (edgeOf >= 0 && !G->CanSizeColumn(edgeOf)) {
+            e->accept();
+            return;
+        }
+    }
+    QHeaderView::mousePressEvent(e);
 }

@@ -18,6 +18,8 @@ public:
 
 protected:
     void paintSection(QPainter* p, const QRect& rect, int col) const override;
+    // A press on a column's edge starts a resize only when the grid allows that column's sizing.
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
     TAdvColumnGrid* G;

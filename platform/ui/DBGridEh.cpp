@@ -92,7 +92,8 @@ class TDBGridEhDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const bool selected = option.state & QStyle::State_Selected;
+        const auto* grid = qobject_cast<const TDBGridEh*>(parent());
+        const bool selected = (option.state & QStyle::State_Selected) && (!grid || grid->SelectionShown());
         const QVariant back = index.data(Qt::BackgroundRole);
         if (selected)
             p->fillRect(option.rect, option.palette.color(QPalette::Highlight));
@@ -414,6 +415,11 @@ bool TDBGridEh::MultiSelect() const {
 
 void TDBGridEh::SetMultiSelect(bool on) {
     setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void TDBGridEh::SetAlwaysShowSelection(bool on) {
+    FAlwaysShowSelection = on;
+    viewport()->update();
 }
 
 bool TDBGridEh::RowSelect() const {

@@ -144,6 +144,10 @@ public:
     void SetMultiSelect(bool on);
     bool RowSelect() const;
     void SetRowSelect(bool on);
+    // Off: the selected rows are marked only while the grid has the focus.
+    bool AlwaysShowSelection() const { return FAlwaysShowSelection; }
+    void SetAlwaysShowSelection(bool on);
+    bool SelectionShown() const { return FAlwaysShowSelection || hasFocus(); }
     int DefaultRowHeight() const { return FRowHeight; }
 
     // The columns carrying a sort marker, in the order they were marked.
@@ -210,6 +214,7 @@ private:
     std::vector<TColumnEh*> FSortOrder;
     int FFooterRows = 0;
     int FRowHeight = 19;
+    bool FAlwaysShowSelection = true;
     bool FSyncing = false;
     bool FInGeometry = false;
     mutable std::vector<TField*> FFields; // the bound field of every column, while valid

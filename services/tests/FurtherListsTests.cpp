@@ -422,6 +422,27 @@ TEST_F(FurtherLists, SpaceTakesARowWithoutItsNextLevel) {
     ASSERT_TRUE(List()->isVisible());
     Key(Qt::Key_Space);
     EXPECT_TRUE(area.FCode.isEmpty()) << "the area list has no such accept";
+
+    // A warehouse row is written as shown as well: no lookup, so no next level either.
+    Answer("from tbckda where f_ckmc Like", {"f_ckbm", "f_ckmc", "f_mj"},
+           {{"01", "总仓", 0}, {"02", "分仓", 1}});
+    svc->ShowWarehouseList("", 1, panel, 0, 0, 0, 0, Qt::white, w, "仓", edit, next);
+    ASSERT_TRUE(List()->isVisible());
+    const int before = Sql().size();
+    Key(Qt::Key_Space);
+    EXPECT_FALSE(List()->isVisible());
+    EXPECT_EQ(w.FCkbm, "01");
+    EXPECT_EQ(w.FCkmc, "总仓");
+    EXPECT_EQ(Sql().size(), before) << "no lookup";
+
+    // Space without a selected row goes back to the edit box, as Enter does.
+    svc->ShowWarehouseList("", 1, panel, 0, 0, 0, 0, Qt::white, w, "仓", edit, next);
+    ASSERT_TRUE(List()->isVisible());
+    List()->clearSelection();
+    List()->setCurrentItem(nullptr);
+    Key(Qt::Key_Space);
+    EXPECT_FALSE(List()->isVisible());
+    EXPECT_TRUE(edit->hasFocus());
 }
 
 // Chosen goods A, B, B and C besides the current D: each once, in order, and none lost after the duplicate.

@@ -4,15 +4,18 @@
 #include "AdvDBEh.h"
 #include "BillSearchSql.h"
 #include "HostFixture.h"
+#include "IniFiles.h"
 #include "ModalDriver.h"
 #include "SqlCases.h"
 #include "Subdist2Exports.h"
 #include "TestArtifacts.h"
 #include "UnitBaseForm.h"
 #include "UnitSubdistBillSearch.h"
+#include "global.h"
 #include "ui_UnitSubdistBillSearch.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -82,6 +85,8 @@ class BillSearchOnHost : public HostFixture, public testing::WithParamInterface<
 protected:
     void SetUp() override {
         HostFixture::SetUp();
+        // the form keeps its settings beside the sample database, not in the build tree
+        SetHostProgramFolderOverride(Sample.FilePath(QString()));
         server = OpenServer(QString::fromLatin1(GetParam()));
         container.resize(1000, 640);
         container.show();
@@ -97,6 +102,7 @@ protected:
             delete FrmSubdist2BillSearch.data();
         FinalizeBaseFormUnit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetHostProgramFolderOverride(QString());
     }
     // Runs the mode over the two sample months with the condition dialog confirmed as it stands.
     void run(int mode) {
@@ -223,4 +229,11 @@ TEST_P(BillSearchOnHost, DoubleClickOpensTheBillOfTheRowInTheMonthOfItsPosting) 
     boxes.ClearRecords();
     form->dgdViewDblClick();
     EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_P(BillSearchOnHost, KeepsItsColumnLayoutInTheHostFolder) {
+    ASSERT_NE(form, nullptr);
+    run(1);
+    EXPECT_TRUE(QFile::exists(Sample.FilePath(IniFileName)))
+        << "the layout of the mode left is written beside the sample database";
 }

@@ -364,9 +364,18 @@ TEST_P(InputOnHost, ValidationRefusesEachFaultAtItsCellAndKeepsTheLine) {
          },
          "购进金额异常请删除并重录该商品!", BillCol::Goods},
         {"the largest sane amount", "100", "100000", {}, "", 0},
+        {"no quantity", "2.5", "0", {}, "购进数量不能为零!", BillCol::Goods},
+        {"an amount that rounds to nothing", "0.001", "1", {}, "购进金额不能为零!", BillCol::Goods},
         {"a supplier stopped", "2.5", "30", [&] { form->FSupplier.FKzbz = 2; },
          "供应商已经暂停进货或清场，不能录入!", BillCol::Goods},
         {"a return from a stopped supplier", "2.5", "-3", {}, "", 0},
+        {"a line by amounts without its retail amount", "0", "30",
+         [&] {
+             line.FLsdj = 0;
+             Grid()->SetCells(BillCol::Amount, 1, QStringLiteral("10.00"));
+             Grid()->SetCells(BillCol::RetailAmount, 1, QString());
+         },
+         "售价金额不能为空!", BillCol::Goods},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -405,6 +414,20 @@ TEST_P(InputOnHost, GridKeysWalkAppendInsertAndTakeQuantities) {
     Grid()->SetCells(BillCol::LooseQty, 1, QStringLiteral("5"));
     EXPECT_TRUE(form->FLineEntry->TakeLineQuantity(1, turned, true));
 
+    // Enter in the loose quantity refuses a fraction of a whole-quantity goods; the line keeps its own.
+    form->FLines.Items(0)->FXskz = 1;
+    Grid()->MoveTo(BillCol::LooseQty, 1);
+    Grid()->SetCells(BillCol::LooseQty, 1, QStringLiteral("1.5"));
+    boxes.Then(TModalDriver::Accept());
+    TypeInGrid(QString());
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().Text, QStringLiteral("合计数量不能为小数，请重新输入"));
+    EXPECT_EQ(boxes.Last().Caption, QStringLiteral("警告"));
+    EXPECT_EQ(form->FLines.Items(0)->FGjsl, 5);
+    boxes.ClearRecords();
+    form->FLines.Items(0)->FXskz = 0;
+    Grid()->SetCells(BillCol::LooseQty, 1, QStringLiteral("5"));
+
     // Enter on unchanged goods opens no list and moves on; after an arrow walk the first Enter only
     // ends the walk.
     Grid()->MoveTo(BillCol::Goods, 1);
@@ -412,8 +435,20 @@ TEST_P(InputOnHost, GridKeysWalkAppendInsertAndTakeQuantities) {
     EXPECT_EQ(Grid()->Col(), BillCol::ArticleNo);
     QTest::keyClick(Grid(), Qt::Key_Left);
     ASSERT_EQ(Grid()->Col(), BillCol::Goods);
+    Grid()->SetCells(BillCol::Goods, 1, QStringLiteral("010002"));
     TypeInGrid(QString());
     EXPECT_EQ(Grid()->Col(), BillCol::ArticleNo) << "the grid moves on; no list opens";
+    EXPECT_EQ(form->FLines.Items(0)->FSpbm, QStringLiteral("010001")) << "no goods lookup ran";
+    Grid()->SetCells(BillCol::Goods, 1, QStringLiteral("010001"));
+    // The down arrow keeps an arrow walk going: the Enter after it still only ends the walk.
+    Grid()->MoveTo(BillCol::Goods, 1);
+    QTest::keyClick(Grid(), Qt::Key_Left);
+    TypeInGrid(QString(), Qt::Key_Down);
+    ASSERT_EQ(Grid()->Row(), 2);
+    Grid()->SetCells(BillCol::Goods, 2, QStringLiteral("010002"));
+    TypeInGrid(QString());
+    EXPECT_EQ(form->FLines.Count(), 1) << "no goods lookup ran";
+    Grid()->SetCells(BillCol::Goods, 2, QString());
 
     // Enter in the reason mnemonic with nothing found jumps to the remark.
     Grid()->MoveTo(BillCol::ReasonMnemonic, 1);
@@ -515,6 +550,73 @@ TEST_P(InputOnHost, AFailedPriceQueryLeavesTheRowAsItWas) {
     form->Close();
     FinalizeBaseFormUnit();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_P(InputOnHost, AFailedSubCodeBarcodeQueryShowsTheHostsErrorsAndKeepsTheBarcode) {
+    TFailingServer failing(server.get(), QStringLiteral("Select * from tbsptm where f_spbm="));
+    Open('1', &failing);
+    EnterHeader();
+    TypeInGrid(QStringLiteral("010001"));
+    TypeInGrid(QStringLiteral("5"));
+    ASSERT_EQ(form->FLines.Count(), 1);
+    TInCounterRecord& line = *form->FLines.Items(0);
+    line.FZmbm = QStringLiteral("01");
+    const QString barcode = line.FSptm;
+    failing.Failing = true;
+    boxes.Then(TModalDriver::Accept());
+    EXPECT_FALSE(form->FLineEntry->TakeSubCodeBarcode(0));
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().Text.contains(QStringLiteral("查询失败"))) << boxes.Last().Text.toStdString();
+    EXPECT_EQ(line.FSptm, barcode);
+    form->Close();
+    FinalizeBaseFormUnit();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// An imported gift line shows its zeros masked to an operator who may not see costs.
+TEST_P(InputOnHost, AnImportedGiftLineIsMaskedWithoutCostRight) {
+    server->SetOperator(QStringLiteral("0002"));
+    Open('2');
+    ASSERT_FALSE(form->CostVisible);
+    EnterHeader();
+    form->ImportOrderLines(QStringLiteral("0101"), QStringLiteral("0000000001"));
+    ASSERT_EQ(form->FLines.Count(), 3);
+    ASSERT_TRUE(form->FLines.Items(2)->FZpbz);
+    for (int col : {BillCol::Price, BillCol::TaxPrice})
+        EXPECT_EQ(Cell(col, 3), QStringLiteral("*.****")) << col;
+    for (int col : {BillCol::Amount, BillCol::TaxAmount, BillCol::InputTax, BillCol::Margin})
+        EXPECT_EQ(Cell(col, 3), QStringLiteral("*.**")) << col;
+    EXPECT_EQ(Cell(BillCol::RetailAmount, 3), QStringLiteral("21.00"));
+}
+
+// Goods the stores price themselves keep their prices in view and open under purchase-price control;
+// under return mode "2" any return may be priced.
+TEST_P(InputOnHost, StorePricedGoodsAndReturnsUnderMode2KeepTheirPricesOpen) {
+    Sql(QStringLiteral("update tbSysMsg set f_csz='2' where f_csmc='thjjclfs'"));
+    server->SetOperator(QStringLiteral("0002"));
+    Open('2');
+    ASSERT_FALSE(form->CostVisible);
+    ASSERT_TRUE(form->FSysInfo.FJjkz);
+    EXPECT_TRUE(form->IsStorePricedGoods(QStringLiteral("020005")));
+    EXPECT_FALSE(form->IsStorePricedGoods(QStringLiteral("010001")));
+    EnterHeader();
+    TypeInGrid(QStringLiteral("020005"));
+    TypeInGrid(QStringLiteral("5"));
+    Grid()->MoveTo(BillCol::Goods, 2);
+    TypeInGrid(QStringLiteral("010001"));
+    TypeInGrid(QStringLiteral("5"));
+    ASSERT_EQ(form->FLines.Count(), 2);
+    EXPECT_EQ(Cell(BillCol::TaxPrice, 1), QStringLiteral("9.0400")) << "no mask on a store-priced goods";
+    EXPECT_EQ(Cell(BillCol::Price, 2), QStringLiteral("*.****"));
+    // the price columns are hidden from this operator; the amounts follow the same rule
+    for (int col : {BillCol::Amount, BillCol::TaxAmount}) {
+        EXPECT_TRUE(Grid()->CanEditCell(col, 1)) << col;
+        EXPECT_FALSE(Grid()->CanEditCell(col, 2)) << col;
+    }
+    Grid()->SetCells(BillCol::LooseQty, 2, QStringLiteral("-5"));
+    for (int col : {BillCol::Amount, BillCol::TaxAmount})
+        EXPECT_TRUE(Grid()->CanEditCell(col, 2)) << "a return under mode 2: " << col;
+    EXPECT_EQ(boxes.Count(), 0) << (boxes.Count() ? boxes.Last().Text.toStdString() : "");
 }
 
 TEST_P(InputOnHost, ASaleBasedCheckThatCouldNotBeMadeRefusesTheGoods) {
@@ -867,4 +969,64 @@ TEST_P(InputOnHost, TypedBillIsSavedOncePrintedToPdfAndTheFormTakesTheNextNumber
                                  QDir(prints).filePath(pdfs[0]), png}),
               0);
     EXPECT_FALSE(QImage(png + QStringLiteral(".png")).isNull());
+}
+
+TEST_P(InputOnHost, AfterASaveTheInternalSupplierBoxesShowTheNextBillsSupplier) {
+    Open();
+    form->findChild<QComboBox*>(QStringLiteral("FCzbqkz"))->setCurrentIndex(0);
+    ASSERT_EQ(Box("edtnbgysbm")->text(), QStringLiteral("199"));
+    EnterHeader();
+    TypeInGrid(QStringLiteral("010001"));
+    TypeInGrid(QStringLiteral("30"));
+    boxes.Then(TModalDriver::Click(QStringLiteral("否(N)")));
+    QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(boxes.Count(), 1);
+    ASSERT_EQ(form->FLines.Count(), 0) << "saved, the form waits for the next bill";
+    EXPECT_TRUE(Box("edtGysbm")->text().isEmpty()) << "the header is cleared";
+    EXPECT_EQ(Box("edtnbgysbm")->text(), form->InternalSupplierCode);
+    EXPECT_EQ(Box("edtnbgysbm")->text(), QStringLiteral("199"));
+    EXPECT_EQ(Box("edtnbgysmc")->text(), QStringLiteral("总部内部供应商"));
+}
+
+// Tried as a clerk without the right to see costs would: typed, saved with Ctrl+S and printed to a
+// PDF file (no printer here).
+TEST_P(InputOnHost, BillPrintedByAnOperatorWithoutCostRightShowsNoCostFigures) {
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a printer is installed";
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler-utils are not installed";
+    const QString prints = dir.filePath(QStringLiteral("prints"));
+    qputenv("SUBDIST_PRINT_DIR", prints.toUtf8());
+    const auto unset = qScopeGuard([] { qunsetenv("SUBDIST_PRINT_DIR"); });
+    server->SetOperator(QStringLiteral("0002"));
+    Open('2');
+    ASSERT_FALSE(form->CostVisible);
+    form->findChild<QComboBox*>(QStringLiteral("FCzbqkz"))->setCurrentIndex(0);
+    EnterHeader();
+    TypeInGrid(QStringLiteral("010001"));
+    TypeInGrid(QStringLiteral("30"));
+    TypeInGrid(QString(), Qt::Key_Down);
+    ASSERT_EQ(form->FLines.Count(), 1);
+    const TInCounterRecord line = *form->FLines.Items(0);
+    ASSERT_GT(line.FGjje, 0);
+    boxes.Then(TModalDriver::Click(QStringLiteral("是(Y)")));
+    QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(boxes.Count(), 1) << boxes.Last().Text.toStdString();
+
+    const QStringList pdfs = QDir(prints).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-layout"), QDir(prints).filePath(pdfs[0]), QStringLiteral("-")});
+    text.waitForFinished(30000);
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(words.contains(QStringLiteral("红烧牛肉面")));
+    EXPECT_TRUE(words.contains(FormatFloat(QStringLiteral("0.00"), line.FLsje)))
+        << "the retail amount prints";
+    // The purchase price, amount, input tax and tax-inclusive amount print nowhere, totals included.
+    for (const QString& cost :
+         {FormatFloat(QStringLiteral("0.0000"), line.FGjdj), FormatFloat(QStringLiteral("0.00"), line.FGjje),
+          FormatFloat(QStringLiteral("0.00"), line.FGjsj),
+          FormatFloat(QStringLiteral("0.00"), line.FGjje + line.FGjsj)})
+        EXPECT_FALSE(words.contains(cost)) << cost.toStdString() << "\n" << words.toStdString();
 }

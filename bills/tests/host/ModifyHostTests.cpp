@@ -1,17 +1,26 @@
 // The editing form opened through its export on the reference host's sample database.
 
+#include "../BillTestData.h"
 #include "AdvColumnGrid.h"
 #include "BillColumns.h"
+#include "ClientDataSet.h"
 #include "HostFixture.h"
 #include "IniFiles.h"
 #include "MessageSink.h"
 #include "ModalDriver.h"
+#include "RMBackend.h"
 #include "Subdist2Exports.h"
+#include "TestArtifacts.h"
 #include "UnitBaseForm.h"
 #include "UnitSubdistModify.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLineEdit>
+#include <QPrinterInfo>
 #include <QTest>
 
 namespace {
@@ -33,8 +42,8 @@ protected:
         SetHostProgramFolderOverride(QString());
         EXPECT_EQ(boxes.Unexpected(), 0);
     }
-    TFrmSubdist2Modify* Open() {
-        const QByteArray user = QByteArray(1, 4) + "0001";
+    TFrmSubdist2Modify* Open(const QByteArray& operatorCode = "0001") {
+        const QByteArray user = QByteArray(1, 4) + operatorCode;
         GetVeyraFormModify(HWND(1), WindowHandle(&sink),
                            reinterpret_cast<const unsigned char*>(user.constData()), WindowHandle(&container),
                            server.get());
@@ -199,4 +208,129 @@ TEST_F(ModifyOnHost, WaybillIsCheckedOnlyOnceEveryLineIsDeleted) {
     enter();
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Last().Text, waybill->text() + QStringLiteral("运货单号已经存在!"));
+}
+
+TEST_F(ModifyOnHost, LockedBillSurvivesEveryShortcutInTheDatabaseAndOnScreen) {
+    // 010001 becomes a sale-based goods: bill 3, of that goods alone, opens locked.
+    Db().Exec(QStringLiteral(
+        "insert into tbyxjjsxda (f_spbm, f_Lx, f_Bmlx, f_Bmbm) values ('010001', '1', 0, '')"));
+    const QString number = QStringLiteral("0000000003");
+    const QList<QVariantList> stored = StoredRows(number, {});
+    TFrmSubdist2Modify* form = Open();
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->BillNo(), number);
+    ASSERT_TRUE(form->BillLocked);
+    TAdvColumnGrid* grid = form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
+    const auto screen = [grid] { return GridTexts(grid); };
+    const QStringList shown = screen();
+    QPointer<TFrmSubdist2Modify> open = form;
+    // Ctrl+X last, its question (should it come) answered Yes.
+    boxes.Then(TModalDriver::Click(QStringLiteral("是(Y)")));
+    for (const Qt::Key key : {Qt::Key_D, Qt::Key_I, Qt::Key_S, Qt::Key_X}) {
+        grid->setFocus();
+        QTest::keyClick(grid, key, Qt::ControlModifier);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(open.isNull()) << "Ctrl+" << char(key);
+        EXPECT_EQ(screen(), shown) << "Ctrl+" << char(key);
+        EXPECT_EQ(form->BillLines.Count(), 1) << "Ctrl+" << char(key);
+    }
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(boxes.Pending(), 1) << "no question was asked";
+    EXPECT_EQ(StoredRows(number, {}), stored);
+}
+
+TEST_F(ModifyOnHost, StoredBarcodeAndAbsentInternalSupplierAreSavedUnchanged) {
+    // Bill 2 has a sub-coded line (020002, sub-code 01) whose stored barcode is not the sub-code's,
+    // and no internal supplier.
+    const QString number = QStringLiteral("0000000002");
+    Db().Exec(
+        QStringLiteral("update tb%1_spgjcb set f_sptm='STOREDBC' where f_gjlx='5' and f_djh=? and f_dnxh=1")
+            .arg(SamplePeriod),
+        {number});
+    Db().Exec(
+        QStringLiteral("update tb%1_spgjzb set f_nbgysbm='' where f_gjlx='5' and f_djh=?").arg(SamplePeriod),
+        {number});
+    const QList<QVariantList> before = StoredRows(number, MakerAndDate);
+    TFrmSubdist2Modify* form = Open();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->LoadBill(number, QString()));
+    TAdvColumnGrid* grid = form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
+    EXPECT_EQ(grid->Cells(BillCol::Barcode, 2), QStringLiteral("STOREDBC"));
+    EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("edtnbgysbm"))->text(), QString());
+    Save(form);
+    EXPECT_EQ(StoredRows(number, MakerAndDate), before);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from tb%1_spgjcb where f_djh=? and f_sptm='STOREDBC'")
+                        .arg(SamplePeriod),
+                    {number}),
+              1);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from tb%1_spgjzb where f_djh=? and f_gjlx='5' and "
+                                   "ifnull(f_nbgysbm, '')=''")
+                        .arg(SamplePeriod),
+                    {number}),
+              1);
+}
+
+TEST_F(ModifyOnHost, F5AndTheProgressPanelOkRunTheBatchEntry) {
+    TFrmSubdist2Modify* form = Open();
+    ASSERT_NE(form, nullptr);
+    form->findChild<QComboBox*>(QStringLiteral("FCzbqkz"))->setCurrentIndex(0);
+    // Bill 1: its second line is 010002, tracked by batch.
+    ASSERT_TRUE(form->LoadBill(QStringLiteral("0000000001"), QString()));
+    ASSERT_EQ(form->BillLines.Count(), 3);
+    TAdvColumnGrid* grid = form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
+    grid->SetRow(2);
+    ASSERT_EQ(form->BillLines.Items(1)->FPhhs, 1);
+    boxes.Then([](QWidget* dialog) {
+        TAdvColumnGrid* g = dialog->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
+        g->SetCells(5, 1, QStringLiteral("4"));
+        g->SetCells(5, 2, QStringLiteral("6"));
+        g->CalcAllFooters();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    });
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_F5);
+    ASSERT_EQ(boxes.Count(), 1) << "the batch dialog";
+    ASSERT_EQ(form->BillLines.Count(), 4) << "the line and one more";
+    for (int i : {1, 3}) {
+        EXPECT_EQ(form->BillLines.Items(i)->FSpbm, QStringLiteral("010002"));
+        EXPECT_FALSE(form->BillLines.Items(i)->FSpph.isEmpty());
+    }
+    QWidget* info = form->findChild<QWidget*>(QStringLiteral("pnlInfo"));
+    ASSERT_TRUE(info->isVisible());
+    EXPECT_FALSE(grid->isEnabled()) << "the form waits for the panel";
+    form->findChild<QAbstractButton*>(QStringLiteral("btnOk"))->click();
+    EXPECT_FALSE(info->isVisible());
+    EXPECT_TRUE(grid->isEnabled());
+}
+
+TEST_F(ModifyOnHost, PrintOfAnOperatorWithoutTheCostRightShowsNoCostFigures) {
+    TFrmSubdist2Modify* form = Open("0002");
+    ASSERT_NE(form, nullptr);
+    ASSERT_FALSE(form->CostVisible);
+    ASSERT_EQ(form->BillNo(), QStringLiteral("0000000003"));
+    {
+        TRMRecordingBackend recorder;
+        form->PrintBill(false);
+        ASSERT_EQ(recorder.Jobs.size(), 1);
+        const QStringList page = recorder.PageTexts(0, 0);
+        EXPECT_TRUE(page.contains(QStringLiteral("42.00"))) << "the retail amount prints";
+        // price 2.6, amount 31.20, input tax 4.06, with tax 35.26, margin 10.80
+        for (const char* cost : {"2.6000", "31.20", "4.06", "35.26", "10.80", "2.94"})
+            EXPECT_FALSE(page.contains(QLatin1String(cost))) << cost;
+        for (const char* field : {"f_gjdj", "f_gjje", "f_hsdj", "f_hsje", "f_gjsj", "f_jxcj"})
+            EXPECT_TRUE(
+                form->cdsPrint.RecordValue(0, form->cdsPrint.FieldByName(QLatin1String(field))->Index())
+                    .isNull())
+                << field;
+    }
+    // Without a printer the print goes to a PDF file, left among the test's artifacts.
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        const QString prints = TestArtifactPath(QStringLiteral("modify-print-0002"));
+        QDir(prints).removeRecursively();
+        qputenv("SUBDIST_PRINT_DIR", prints.toUtf8());
+        form->PrintBill(true);
+        qunsetenv("SUBDIST_PRINT_DIR");
+        EXPECT_EQ(QDir(prints).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 1);
+    }
+    EXPECT_EQ(boxes.Count(), 0);
 }

@@ -47,8 +47,8 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SetHostProgramFolderOverride(QString());
     }
-    TFrmSubdist2Search* open() {
-        const QByteArray user = QByteArray(1, 4) + "0001";
+    TFrmSubdist2Search* open(const QByteArray& operatorCode = "0001") {
+        const QByteArray user = QByteArray(1, 4) + operatorCode;
         GetVeyraFormSearch(HWND(1), WindowHandle(&sink),
                            reinterpret_cast<const unsigned char*>(user.constData()), WindowHandle(&container),
                            server.get());
@@ -237,6 +237,26 @@ TEST_P(ViewerOnHost, PrintsAndPreviewsTheBillOnScreenThroughTheHostTemplate) {
     EXPECT_EQ(v->Rrt.Variable("nbgysmc").toString(), "总部内部供应商");
     EXPECT_EQ(v->Rrt.Variable("numformat").toString(), "0.00");
     EXPECT_EQ(v->cdsPrint.RecordCount(), 1);
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_P(ViewerOnHost, PrintOfAnOperatorWithoutTheCostRightShowsNoCostFigures) {
+    TFrmSubdist2Search* v = open("0002");
+    ASSERT_NE(v, nullptr);
+    ASSERT_FALSE(v->CostVisible);
+    ASSERT_EQ(v->FNav.FBillNo, "0000000003");
+    TRMRecordingBackend recorder;
+    QTest::keyClick(v->ui->sgdInput, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(recorder.Jobs.size(), 1);
+    const QStringList page = recorder.PageTexts(0, 0);
+    EXPECT_TRUE(page.contains("42.00")) << "the retail amount prints";
+    // price 2.6, amount 31.20, input tax 4.06, with tax 35.26, margin 10.80
+    for (const char* cost : {"2.6000", "31.20", "4.06", "35.26", "10.80", "2.94"})
+        EXPECT_FALSE(page.contains(QLatin1String(cost))) << cost;
+    for (const char* field : {"f_gjdj", "f_gjje", "f_hsdj", "f_hsje", "f_gjsj", "f_jxcj"})
+        EXPECT_TRUE(
+            v->cdsPrint.RecordValue(0, v->cdsPrint.FieldByName(QLatin1String(field))->Index()).isNull())
+            << field;
     EXPECT_EQ(boxes.Count(), 0);
 }
 

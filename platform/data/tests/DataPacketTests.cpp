@@ -251,3 +251,22 @@ TEST(DataPacket, RepeatedAndOddColumnNames) {
     }
     EXPECT_EQ(back.Data(), packet);
 }
+
+// A control character in a field name comes back as it went in, as one in a value does.
+TEST(DataPacket, AControlCharacterInAFieldNameRoundTrips) {
+    const QString name = QStringLiteral("a\x01"
+                                        "b\x1f");
+    TClientDataSet ds;
+    ds.FieldDefs.Add(name, ftString, 5);
+    ds.FieldDefs.Add(QStringLiteral("n"), ftInteger);
+    ds.CreateDataSet();
+    ds.AppendRecord({QStringLiteral("v\x02"), 7});
+    const QByteArray packet = ds.Data();
+    TClientDataSet back;
+    back.SetData(packet);
+    ASSERT_EQ(back.FieldCount(), 2);
+    EXPECT_EQ(back.Fields(0)->FieldName(), name);
+    EXPECT_EQ(back.Fields(0)->AsString(), QStringLiteral("v\x02"));
+    EXPECT_EQ(back.Fields(1)->AsInteger(), 7);
+    EXPECT_EQ(back.Data(), packet) << "load, write, load gives the same packet";
+}

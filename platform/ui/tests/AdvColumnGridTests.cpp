@@ -6,7 +6,9 @@
 #include "TestArtifacts.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QTest>
 #include <QVBoxLayout>
@@ -377,4 +379,27 @@ TEST(AdvColumnGrid, KeyAfterAnEditorClosesIsNotTakenForTheEditorsKey) {
     EXPECT_EQ(typed, QStringLiteral("cd"));
     EXPECT_TRUE(g->EditorOpen());
     EXPECT_EQ(g->Cells(0, 1), QStringLiteral("d"));
+}
+
+// A drag on a column's right edge resizes it unless OnColumnSizing refuses that column.
+TEST(AdvColumnGrid, ColumnSizingAsksTheGrid) {
+    GridFixture f(3, 2);
+    TAdvColumnGrid* g = f.grid;
+    QHeaderView* header = g->horizontalHeader();
+    const auto drag = [&](int col) {
+        const int edge = header->sectionViewportPosition(col) + header->sectionSize(col) - 1;
+        const int y = header->height() / 2;
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+        QMouseEvent move(QEvent::MouseMove, QPointF(edge + 30, y),
+                         header->viewport()->mapToGlobal(QPointF(edge + 30, y)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(header->viewport(), &move);
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 30, y));
+        return g->Columns()[col]->Width();
+    };
+    const int width = g->Columns()[1]->Width();
+    g->OnColumnSizing = [](TAdvColumnGrid*, int col, bool& allow) { allow = col != 1; };
+    EXPECT_FALSE(g->CanSizeColumn(1));
+    EXPECT_EQ(drag(1), width) << "refused";
+    EXPECT_GT(drag(0), width) << "allowed";
 }

@@ -134,6 +134,29 @@ TEST(DBGridEh, CursorSelectionRowColoursAndDoubleClick) {
     EXPECT_EQ(clicks, 1);
 }
 
+// Without "always show selection" the selected rows are marked only while the grid has the focus.
+TEST(DBGridEh, SelectionShownWithoutTheFocusOnlyWhenAlwaysShown) {
+    GridFixture f;
+    f.grid.SetRowSelect(true);
+    f.grid.SetMultiSelect(true);
+    f.grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.grid));
+    f.grid.SelectRecords({1});
+    f.grid.clearFocus();
+    const QRect cell = f.grid.visualRect(f.grid.model()->index(0, 1));
+    const auto marked = [&] {
+        const QImage image = f.grid.viewport()->grab().toImage();
+        return image.pixelColor(cell.left() + 2, cell.center().y()) ==
+               f.grid.palette().color(QPalette::Highlight);
+    };
+    EXPECT_TRUE(marked());
+    f.grid.SetAlwaysShowSelection(false);
+    EXPECT_FALSE(marked());
+    f.grid.setFocus();
+    if (f.grid.hasFocus())
+        EXPECT_TRUE(marked());
+}
+
 TEST(DBGridEh, TitleClicksMarkColumnsInTheirOrder) {
     GridFixture f;
     f.grid.SortMarking = true;

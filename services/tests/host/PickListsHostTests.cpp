@@ -228,6 +228,17 @@ TEST_P(PickListsOnHost, GoodsClassesOfTheirOwnTable) {
     EXPECT_EQ(c.FFlmc, "进口商品");
     EXPECT_EQ(c.FJb, 1);
 
+    // A class with children, chosen from a level listed by name, opens the level below it.
+    svc->ShowGoodsClassList(1, panel, 1, 1, 0, 0, 0, 0, Qt::white, c, "", edit, next);
+    EXPECT_EQ(Captions(), QStringList({"01", "11"}));
+    Take("01");
+    EXPECT_EQ(Captions(), QStringList({"0101", "0102"})) << "the classes under 01";
+    Key(Qt::Key_Escape);
+    svc->ShowGoodsClassList(1, panel, 1, 1, 0, 0, 0, 0, Qt::white, c, "", edit, next);
+    Take("11");
+    EXPECT_EQ(c.FFlbm, "1101") << "the only class under 11, taken at once";
+    EXPECT_EQ(c.FFlmc, "速冻水饺");
+
     svc->ShowGoodsClassListById(0, panel, 1, 10, 10, 0, 0, Qt::white, c, "0", edit, next);
     EXPECT_EQ(Captions(), QStringList({"01"}));
     Take("01");
