@@ -4,6 +4,7 @@
 #include "AdvDBEh.h"
 #include "BillColumns.h"
 #include "Dialogs.h"
+#include "FlatControls.h"
 #include "Forms.h"
 #include "Troppop.h"
 #include "UnitColorScheme.h"
@@ -120,8 +121,8 @@ const int AuxTags[] = {3, 3, 3, 2, 3, 3, 2, 8, 2, 7, 10, 9};
 } // namespace
 
 bool ReadBillSearchDate(const QString& text, QString& yyyymmdd) {
-    const QDate d = QDate::fromString(text.trimmed(), DateFormat);
-    if (!d.isValid())
+    QDate d;
+    if (!TFlatDateTimePicker::ReadDate(text, d))
         return false;
     yyyymmdd = d.toString(QStringLiteral("yyyyMMdd"));
     return true;
@@ -311,9 +312,13 @@ void TFrmSubdist2BillSearch::showEvent(QShowEvent* e) {
 }
 
 void TFrmSubdist2BillSearch::FormShow() {
-    if (CreateFailed)
+    if (CreateFailed) {
         QMetaObject::invokeMethod(
             this, [this] { Close(); }, Qt::QueuedConnection);
+        return;
+    }
+    // The keys (F2, Esc...) work at once, without a click into the form first.
+    ui->dgdView->setFocus();
 }
 
 void TFrmSubdist2BillSearch::FormClose(TCloseAction& action) {
@@ -341,7 +346,7 @@ void TFrmSubdist2BillSearch::FormKeyDown(int& key, Qt::KeyboardModifiers shift) 
         btnSearchClick();
     else if (key == Qt::Key_F3)
         btnChooseClick();
-    else if (key == Qt::Key_F4)
+    else if (key == Qt::Key_F4 || (ctrl && key == Qt::Key_S)) // the help popup names Ctrl+S
         btnShowClick();
     else
         return;

@@ -24,8 +24,8 @@ class TFrmSubdist2BillSearch;
 // The column layout of mode n lies in the section with n appended.
 inline const QString BillSearchIniSection = QStringLiteral("Subdist2Bill");
 
-// A date as the pickers show it (YYYY-MM-DD) read as YYYYMMDD: a fixed reading with a calendar check,
-// whatever the locale; false when the text names no day.
+// A date as the pickers show it (YYYY-MM-DD, or YYYYMMDD as typed) read as YYYYMMDD: a fixed reading with a
+// calendar check, whatever the locale; false when the text names no day.
 bool ReadBillSearchDate(const QString& text, QString& yyyymmdd);
 
 class TFrmSubdist2BillSearch : public TFrmBase {

@@ -51,6 +51,8 @@ const int SumColumns[] = {BillCol::WholeQty, BillCol::LooseQty, BillCol::Amount,
 constexpr int GridRows = 32;
 constexpr int ModalWidth = 744;
 constexpr int ModalHeight = 470;
+// At the modal viewer's width the whole tool bar fits with a narrower template list.
+constexpr int ModalTemplateWidth = 120;
 
 const QStringList HelpKeys = {QStringLiteral("快捷键："),           QStringLiteral("    选  项: F3"),
                               QStringLiteral("    首  张: F9"),     QStringLiteral("    前一张: F10"),
@@ -180,6 +182,10 @@ TFrmSubdist2Search* TFrmSubdist2Search::CreateModal(QWidget* owner, const ICoorD
     form->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     form->resize(ModalWidth, ModalHeight);
     form->PanelMain()->resize(ModalWidth, ModalHeight);
+    form->ui->pnlTemplate->setFixedWidth(ModalTemplateWidth);
+    for (QWidget* w :
+         {static_cast<QWidget*>(form->ui->lblTemplate), static_cast<QWidget*>(form->ui->ChkTemplate)})
+        w->setFixedWidth(ModalTemplateWidth - 2 * w->x());
     try {
         form->FNav.FServerRef = serverRef;
         OperatorCode = operatorCode;
@@ -300,6 +306,9 @@ void TFrmSubdist2Search::FormShow() {
 
 int TFrmSubdist2Search::ShowModal() {
     setWindowModality(Qt::ApplicationModal);
+    // Centred over the form that opened it, as a dialog stands.
+    if (QWidget* owner = parentWidget())
+        move(owner->mapToGlobal(owner->rect().center()) - rect().center());
     QEventLoop loop;
     QPointer<TFrmSubdist2Search> self(this);
     show();

@@ -22,7 +22,7 @@ void TFrmChooseDBFields::FormShow() {
         const TColumnEh* column = FGrid->Columns()[c];
         if (column->Tag != 0)
             continue;
-        AddColumnItem(column->TitleText(), column->Visible(), c);
+        AddColumnItem(TitleCaption(column->TitleText()), column->Visible(), c);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "ui_UnitQuerySet.h"
 
 #include "ClientDataSet.h"
+#include "DBGridEh.h"
 #include "FlatDialog.h"
 #include "Forms.h"
 #include "ListView.h"
@@ -192,7 +193,8 @@ QList<TConditionField> ConditionFieldsOf(const TClientDataSet& dataSet) {
     for (int i = 0; i < dataSet.FieldCount(); ++i) {
         const TField* f = dataSet.Fields(i);
         // dates and flags are quoted like text: only numbers stand bare
-        fields.append({f->FieldName(), f->DisplayLabel.isEmpty() ? f->FieldName() : f->DisplayLabel, f->Tag,
+        fields.append({f->FieldName(),
+                       TitleCaption(f->DisplayLabel.isEmpty() ? f->FieldName() : f->DisplayLabel), f->Tag,
                        !IsNumericField(f)});
     }
     return fields;

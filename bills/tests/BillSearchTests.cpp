@@ -394,3 +394,52 @@ TEST_F(BillSearch, PreviewAndPrintTheGridReport) {
     EXPECT_EQ(f->PrintDG.PageHeaderHeight, 18 * f->ui->MemoCondition->blockCount() + 28);
     EXPECT_TRUE(recorder.Find("0000000002", 1).isEmpty()) << "totals only";
 }
+
+// The form opens with the focus in its grid, so its keys work at once; Ctrl+S shows the conditions
+// as F4 does, as the help popup says.
+TEST_F(BillSearch, OpensWithTheFocusInTheGridAndCtrlSShowsTheConditions) {
+    TFrmSubdist2BillSearch* f = open();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(container.focusWidget(), f->ui->dgdView);
+    boxes.Then(AcceptConditions());
+    QTest::keyClick(container.focusWidget(), Qt::Key_F2);
+    EXPECT_EQ(queries().size(), 1);
+    QTest::keyClick(f->ui->dgdView, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(f->ui->MemoCondition->isVisibleTo(f));
+    EXPECT_TRUE(f->ui->btnShow->isChecked());
+    QTest::keyClick(f->ui->dgdView, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(f->ui->MemoCondition->isVisibleTo(f));
+}
+
+// The date boxes take typed dates, YYYY-MM-DD or YYYYMMDD; an impossible day is refused as the
+// form's date check refuses it, and the box keeps its last good date.
+TEST_F(BillSearch, DateBoxesTakeTypedDates) {
+    TFrmSubdist2BillSearch* f = open();
+    ASSERT_NE(f, nullptr);
+    const struct {
+        const char* Typed;
+        QDate Date; // the box's date after Enter
+    } cases[] = {
+        {"20241201", QDate(2024, 12, 1)},   {"2024-11-30", QDate(2024, 11, 30)},
+        {"20240229", QDate(2024, 2, 29)},   {"20230229", QDate(2024, 2, 29)},
+        {"2024-13-01", QDate(2024, 2, 29)}, {"20241015", QDate(2024, 10, 15)},
+    };
+    QDateEdit* box = f->ui->edtrzrq_b;
+    for (const auto& c : cases) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QLatin1String(c.Typed));
+        QTest::keyClick(box, Qt::Key_Enter);
+        EXPECT_EQ(box->date(), c.Date) << c.Typed << " shows " << box->text().toStdString();
+        f->ui->dgdView->setFocus();
+        EXPECT_EQ(box->date(), c.Date) << c.Typed << " after leaving";
+    }
+    EXPECT_EQ(box->text(), QStringLiteral("2024-10-15"));
+    // Leaving the box takes what was typed as Enter does.
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("20241103"));
+    f->ui->dgdView->setFocus();
+    EXPECT_EQ(box->date(), QDate(2024, 11, 3));
+    EXPECT_EQ(box->text(), QStringLiteral("2024-11-03"));
+}

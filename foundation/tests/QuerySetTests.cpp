@@ -1,6 +1,7 @@
 #include "UnitQuerySet.h"
 
 #include "ClientDataSet.h"
+#include "DBGridEh.h"
 #include "SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -178,4 +179,24 @@ TEST(ConditionRowsText, DescribesQueryAndFilterRows) {
     EXPECT_EQ(ConditionRowsText(QString(), query, {}),
               QStringLiteral("查询条件:\r\n    商品名称:等于苹果并且\r\n    购进数量:大于5\r\n"));
     EXPECT_EQ(ConditionRowsText(QString(), {}, {}), QString());
+}
+
+// A two-level grid title reads as one line in the dialog's field list, and conditions on it still
+// find their column.
+TEST(ConditionFields, TwoLevelTitlesReadAsOneLine) {
+    EXPECT_EQ(TitleCaption(QStringLiteral("购进数量|合计")), QStringLiteral("购进数量 合计"));
+    EXPECT_EQ(TitleCaption(QStringLiteral("单据号")), QStringLiteral("单据号"));
+    TClientDataSet ds;
+    ds.FieldDefs.Add(QStringLiteral("f_djh"), ftString, 10);
+    ds.FieldDefs.Add(QStringLiteral("f_gjsl"), ftFloat);
+    ds.CreateDataSet();
+    ds.FieldByName(QStringLiteral("f_djh"))->DisplayLabel = QStringLiteral("单据号");
+    ds.FieldByName(QStringLiteral("f_gjsl"))->DisplayLabel = QStringLiteral("购进数量|合计");
+    const QList<TConditionField> fields = ConditionFieldsOf(ds);
+    ASSERT_EQ(fields.size(), 2);
+    EXPECT_EQ(fields[0].Label, QStringLiteral("单据号"));
+    EXPECT_EQ(fields[1].Label, QStringLiteral("购进数量 合计"));
+    const TConditionRows rows = {
+        {QStringLiteral("购进数量 合计"), ConditionWords[1], QStringLiteral("5"), {}}};
+    EXPECT_EQ(BuildConditionText(rows, fields, QString(), {}, false).Text, QStringLiteral("( f_gjsl > 5 )"));
 }

@@ -5,10 +5,14 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTranslator>
 
 #include <cstring>
 
@@ -20,6 +24,20 @@ const QList<THostForm>& HostForms() {
         {"billsearch", "GetVeyraFormBillSearch", QStringLiteral("代配单明细查询")},
     };
     return forms;
+}
+
+QTranslator* LoadQtTranslations() {
+    static QTranslator* qtbase = [] {
+        auto* t = new QTranslator(QCoreApplication::instance());
+        if (t->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            return t;
+        delete t;
+        return static_cast<QTranslator*>(nullptr);
+    }();
+    if (qtbase)
+        QCoreApplication::installTranslator(qtbase);
+    return qtbase;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 class QAction;
+class QTranslator;
 
 // The named file mapping "QuormisMapName" with the host's three-character text, for as long as
 // the object lives.
@@ -32,6 +33,10 @@ struct THostForm {
     QString Caption;
 };
 const QList<THostForm>& HostForms();
+
+// Installs Qt's own Chinese texts (file, print and page-setup dialogs, the calendar) once; the
+// translator, or nullptr when the translations are not installed.
+QTranslator* LoadQtTranslations();
 
 // The area the module embeds its forms in; tells the form its new size.
 class THostContainer : public QWidget {

@@ -21,6 +21,9 @@ const QString ModuleFile = QStringLiteral("libsubdist2.so");
 constexpr int ScreenshotSettleMs = 500;
 constexpr int ScreenshotWidth = 1280;
 constexpr int ScreenshotHeight = 800;
+const QString NoDisplay =
+    QStringLiteral("no display: DISPLAY is not set; without a display use the offscreen platform: "
+                   "QT_QPA_PLATFORM=offscreen build/host/subdist-host --open input --screenshot input.png");
 
 QTextStream& err() {
     static QTextStream s(stderr);
@@ -73,12 +76,14 @@ private:
     QTimer FTimer;
 };
 
-} // namespace
+struct THostOptions {
+    QString Db, Kind, Code, Form, Shot, Module;
+    bool Open = false;
+};
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("subdist-host"));
-
+// Reads and checks the options; the exit status when the program ends here (help, a bad option),
+// else -1.
+int readOptions(THostOptions& o) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("The reference host program: runs the forms of the substitute-distribution bill "
@@ -110,8 +115,8 @@ int main(int argc, char** argv) {
         QStringLiteral("the module to load (default: %1 beside the program, else in ../bills/)")
             .arg(ModuleFile),
         QStringLiteral("PATH"));
-    for (const QCommandLineOption* o : {&db, &dialect, &op, &open, &shot, &module})
-        parser.addOption(*o);
+    for (const QCommandLineOption* opt : {&db, &dialect, &op, &open, &shot, &module})
+        parser.addOption(*opt);
 
     if (!parser.parse(QCoreApplication::arguments()))
         return fail(parser.errorText() + QStringLiteral("\n") + parser.helpText(), 2);
@@ -123,56 +128,89 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("unexpected argument: %1")
                         .arg(parser.positionalArguments().join(QLatin1Char(' '))),
                     2);
-    const QString kind = parser.value(dialect).toUpper();
-    if (kind != QLatin1String("SQLSERVER") && kind != QLatin1String("DB2"))
+    o.Kind = parser.value(dialect).toUpper();
+    if (o.Kind != QLatin1String("SQLSERVER") && o.Kind != QLatin1String("DB2"))
         return fail(QStringLiteral("--dialect must be SQLSERVER or DB2, not %1").arg(parser.value(dialect)),
                     2);
-    const QString form = parser.value(open);
-    if (parser.isSet(open) && std::none_of(HostForms().begin(), HostForms().end(),
-                                           [&](const THostForm& f) { return form == QLatin1String(f.Key); }))
-        return fail(QStringLiteral("--open must be input, modify, search or billsearch, not %1").arg(form),
+    o.Form = parser.value(open);
+    o.Open = parser.isSet(open);
+    if (o.Open && std::none_of(HostForms().begin(), HostForms().end(),
+                               [&](const THostForm& f) { return o.Form == QLatin1String(f.Key); }))
+        return fail(QStringLiteral("--open must be input, modify, search or billsearch, not %1").arg(o.Form),
                     2);
-    if (parser.isSet(shot) && !parser.isSet(open))
+    if (parser.isSet(shot) && !o.Open)
         return fail(QStringLiteral("--screenshot needs --open"), 2);
-    const QString code = parser.value(op).trimmed();
-    if (code.isEmpty())
+    o.Shot = parser.value(shot);
+    o.Code = parser.value(op).trimmed();
+    if (o.Code.isEmpty())
         return fail(QStringLiteral("--operator must not be empty"), 2);
+    o.Db = parser.isSet(db) ? parser.value(db) : defaultDatabase();
+    o.Module = parser.isSet(module) ? parser.value(module) : findModule();
+    return -1;
+}
 
-    const QString path = parser.isSet(db) ? parser.value(db) : defaultDatabase();
+// Qt ends a program that finds no display with a hint at reinstalling; say what to do instead.
+bool displayMissing(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "-platform") == 0)
+            return false;
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
+        return false;
+    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication::setApplicationName(QStringLiteral("subdist-host"));
+    THostOptions options;
+    {
+        // The options are read before a display is needed, so that --help and mistakes work without one.
+        QCoreApplication probe(argc, argv);
+        if (const int code = readOptions(options); code >= 0)
+            return code;
+    }
+    if (displayMissing(argc, argv))
+        return fail(NoDisplay, 2);
+    QApplication app(argc, argv);
+    LoadQtTranslations();
+
+    const QString& path = options.Db;
     TComPtr<THostServer> server;
     try {
         if (!QFileInfo::exists(path)) {
             CreateSampleDatabase(path, QDate::currentDate());
             QTextStream(stdout) << "subdist-host: created the sample database " << path << Qt::endl;
         }
-        server = THostServer::Open(path, kind);
+        server = THostServer::Open(path, options.Kind);
     } catch (const Exception& e) {
         return fail(e.Message());
     }
-    server->SetOperator(code);
+    server->SetOperator(options.Code);
 
     THostSharedName sharedName;
-    THostWindow window(server, code);
+    THostWindow window(server, options.Code);
     window.resize(ScreenshotWidth, ScreenshotHeight);
     QString error;
-    if (!window.LoadModule(parser.isSet(module) ? parser.value(module) : findModule(), error))
+    if (!window.LoadModule(options.Module, error))
         return fail(error);
     window.show();
 
-    if (!parser.isSet(shot)) {
-        if (parser.isSet(open) && !window.OpenForm(form, error))
+    if (options.Shot.isEmpty()) {
+        if (options.Open && !window.OpenForm(options.Form, error))
             QMessageBox::critical(&window, QStringLiteral("错误"), error);
         return app.exec();
     }
 
     TDialogWatch watch;
-    const bool opened = window.OpenForm(form, error);
+    const bool opened = window.OpenForm(options.Form, error);
     QElapsedTimer settle;
     settle.start();
     while (settle.elapsed() < ScreenshotSettleMs)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (!window.grab().save(parser.value(shot), "PNG"))
-        return fail(QStringLiteral("cannot write %1").arg(parser.value(shot)));
+    if (!window.grab().save(options.Shot, "PNG"))
+        return fail(QStringLiteral("cannot write %1").arg(options.Shot));
     for (const QString& d : watch.Dialogs)
         fail(QStringLiteral("the form showed a dialog: %1").arg(d));
     if (!opened)

@@ -16,8 +16,10 @@ struct TRun {
     QString Out;
 };
 
-TRun runHost(const QStringList& args) {
+TRun runHost(const QStringList& args,
+             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QProcess p;
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(SUBDIST_HOST_EXE), args);
     TRun run;
     if (!p.waitForFinished(60000)) {
@@ -76,4 +78,29 @@ TEST(HostProgram, RefusesBadOptionsAndDatabases) {
     const TRun help = runHost({"--help"});
     EXPECT_EQ(help.Exit, 0);
     EXPECT_TRUE(help.Out.contains(QStringLiteral("--screenshot")));
+}
+
+// Without a display the program says how to run it instead of letting Qt abort; what needs no
+// display (help, option mistakes) still works.
+TEST(HostProgram, WithoutADisplaySaysHowToRunOffscreen) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    QTemporaryDir dir;
+    const TRun run = runHost({"--db", dir.filePath(QStringLiteral("host.db"))}, env);
+    EXPECT_EQ(run.Exit, 2);
+    const QString out = run.Out.trimmed();
+    EXPECT_FALSE(out.contains(QLatin1Char('\n'))) << out.toStdString();
+    for (const char* part :
+         {"DISPLAY", "offscreen",
+          "QT_QPA_PLATFORM=offscreen build/host/subdist-host --open input --screenshot input.png"})
+        EXPECT_TRUE(out.contains(QLatin1String(part))) << out.toStdString();
+
+    const TRun help = runHost({"--help"}, env);
+    EXPECT_EQ(help.Exit, 0) << help.Out.toStdString();
+    EXPECT_TRUE(help.Out.contains(QStringLiteral("--screenshot")));
+    const TRun bad = runHost({"--dialect", "ORACLE"}, env);
+    EXPECT_EQ(bad.Exit, 2);
+    EXPECT_TRUE(bad.Out.contains(QStringLiteral("--dialect must be SQLSERVER or DB2")))
+        << bad.Out.toStdString();
 }

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QStatusBar>
 #include <QTest>
+#include <QTranslator>
 
 TEST_F(HostFixture, WindowEmbedsOneFormAtATimeAndAnswersItsMessages) {
     THostSharedName sharedName;
@@ -55,4 +56,14 @@ TEST_F(HostFixture, WindowEmbedsOneFormAtATimeAndAnswersItsMessages) {
 
     window.close(); // closes the form first, which tells the host
     EXPECT_EQ(window.Form(), nullptr);
+}
+
+// Qt's own dialogs speak the program's language once the host has loaded Qt's translations.
+TEST(HostTranslations, QtDialogsReadInChinese) {
+    EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Print"));
+    QTranslator* qtbase = LoadQtTranslations();
+    ASSERT_TRUE(qtbase) << "qt6-translations-l10n is not installed";
+    EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("打印"));
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+    QCoreApplication::removeTranslator(qtbase);
 }

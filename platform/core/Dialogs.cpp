@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QToolTip>
 #include <QWidget>
 
 namespace {
@@ -97,4 +99,15 @@ int MessageBoxA(HWND owner, const QString& text, const QString& caption, UINT ty
     if (!clicked)
         clicked = escape;
     return clicked ? clicked->property("buttonId").toInt() : IDCANCEL;
+}
+
+void ShowStatusNote(QWidget* near, const QString& text) {
+    constexpr int NoteMs = 6000;
+    for (QWidget* w = near; w; w = w->window()->parentWidget())
+        if (auto* line = w->window()->findChild<QStatusBar*>()) {
+            line->showMessage(text, NoteMs);
+            return;
+        }
+    if (near)
+        QToolTip::showText(near->mapToGlobal(QPoint(0, near->height())), text, near, QRect(), NoteMs);
 }

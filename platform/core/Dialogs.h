@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QWidget;
+
 constexpr UINT MB_OK = 0x0;
 constexpr UINT MB_OKCANCEL = 0x1;
 constexpr UINT MB_ABORTRETRYIGNORE = 0x2;
@@ -32,3 +34,8 @@ constexpr int IDNO = 7;
 // Shows a modal message box owned by the window (0: no owner) and returns the ID of the button.
 // Closing the box answers IDCANCEL where there is a Cancel button, else IDNO, else IDOK.
 int MessageBoxA(HWND owner, const QString& text, const QString& caption, UINT type);
+
+// A short note on the status line of the widget's window (the host's main window, a preview's own
+// line), else of the window that owns it, for a few seconds; never a box to click away. Without any
+// status line the note shows as a tool tip beside the widget.
+void ShowStatusNote(QWidget* near, const QString& text);

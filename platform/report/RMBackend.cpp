@@ -1,11 +1,13 @@
 #include "RMBackend.h"
 
+#include "Dialogs.h"
 #include "RMMessages.h"
 #include "RMPreview.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -14,6 +16,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
+#include <QStringTokenizer>
 
 namespace {
 
@@ -50,9 +53,48 @@ QString PrintFileName(const QString& title) {
            QStringLiteral(".pdf");
 }
 
+// The font of a text item on a device of that resolution (dots per mm, and the dots per inch it
+// reports for point sizes).
+QFont FontOf(const TRMFont& f, double dotsPerMm, double dpi) {
+    QFont font(f.Name);
+    font.setPointSizeF(f.Size * 25.4 * dotsPerMm / dpi);
+    font.setBold(f.Bold);
+    font.setItalic(f.Italic);
+    font.setUnderline(f.Underline);
+    return font;
+}
+
+// Text is measured on a fine grid, where glyph widths are rounded least.
+constexpr int MeasureDpi = 1200;
+
+const QImage& MeasureDevice() {
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(MeasureDpi / 0.0254));
+        image.setDotsPerMeterY(qRound(MeasureDpi / 0.0254));
+        return image;
+    }();
+    return device;
+}
+
 } // namespace
 
 namespace RMPainter {
+
+TTextMeasure::TTextMeasure(const TRMFont& font) {
+    const QImage& device = MeasureDevice();
+    FMetrics =
+        std::make_unique<QFontMetricsF>(FontOf(font, MeasureDpi / 25.4, device.logicalDpiY()), &device);
+}
+
+TTextMeasure::~TTextMeasure() = default;
+
+double TTextMeasure::Width(const QString& text) const {
+    double widest = 0;
+    for (const QStringView line : QStringTokenizer(text, QLatin1Char('\n')))
+        widest = std::max(widest, FMetrics->horizontalAdvance(line.toString()));
+    return widest * 25.4 / MeasureDpi;
+}
 
 void PaintPage(QPainter& painter, const TRMPreparedPage& page, double dotsPerMm) {
     painter.save();
@@ -79,12 +121,7 @@ void PaintPage(QPainter& painter, const TRMPreparedPage& page, double dotsPerMm)
             painter.drawLine(r.bottomLeft(), r.bottomRight());
         if (item.Text.isEmpty())
             continue;
-        QFont font(item.Font.Name);
-        font.setPointSizeF(item.Font.Size * 25.4 * dotsPerMm / dpi);
-        font.setBold(item.Font.Bold);
-        font.setItalic(item.Font.Italic);
-        font.setUnderline(item.Font.Underline);
-        painter.setFont(font);
+        painter.setFont(FontOf(item.Font, dotsPerMm, dpi));
         const double pad = 0.5 * dotsPerMm;
         const QRectF inner = r.adjusted(pad, 0, -pad, 0);
         int flags = int(item.Align);
@@ -161,6 +198,7 @@ QString Print(const TRMPreparedReport& report, bool showDialog, QWidget* parent)
             throw ERMReportError(RMMessages::CannotWrite.arg(folder));
         const QString file = folder + QLatin1Char('/') + PrintFileName(report.Title);
         RMPainter::WritePdf(report, file);
+        ShowStatusNote(parent, RMMessages::OutputTo.arg(QDir::toNativeSeparators(file)));
         return file;
     }
     QPrinter printer(info, QPrinter::HighResolution);

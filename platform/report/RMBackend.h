@@ -11,11 +11,26 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class QFontMetricsF;
 class QPainter;
 class QWidget;
 
 namespace RMPainter {
+// Widths of texts as the painter draws them in that font, in millimetres (a text of several lines:
+// its widest line).
+class TTextMeasure {
+public:
+    explicit TTextMeasure(const TRMFont& font);
+    ~TTextMeasure();
+    TTextMeasure(const TTextMeasure&) = delete;
+    TTextMeasure& operator=(const TTextMeasure&) = delete;
+    double Width(const QString& text) const;
+
+private:
+    std::unique_ptr<QFontMetricsF> FMetrics;
+};
 // Paints one page scaled to the painter's device; (0,0) is the paper's top left.
 void PaintPage(QPainter& painter, const TRMPreparedPage& page, double dotsPerMm);
 QImage RenderPage(const TRMPreparedPage& page, int dpi);

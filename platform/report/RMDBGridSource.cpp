@@ -1,6 +1,7 @@
 #include "RMDBGridSource.h"
 
 #include "DBGridEh.h"
+#include "RMExpression.h"
 
 QList<int> TRMDBGridEhSource::visibleColumns() const {
     QList<int> out;
@@ -19,6 +20,11 @@ QList<IRMGridSource::TColumn> TRMDBGridEhSource::Columns() const {
         col.Title = column->TitleText();
         col.Width = column->Width();
         col.Align = IsNumericField(column->Field()) ? Qt::AlignRight : Qt::AlignLeft;
+        if (const TField* f = column->Field(); f && IsNumericField(f)) {
+            col.Format = f->DisplayFormat;
+            if (FGrid->FooterRowCount() > 0 && column->Footer.ValueType == fvtSum)
+                col.FooterValue = ExportValue(*f, FGrid->FooterSum(c));
+        }
         if (FGrid->FooterRowCount() > 0)
             col.Footer = FGrid->FooterText(c);
         out << col;
@@ -33,4 +39,13 @@ int TRMDBGridEhSource::RowCount() const {
 QString TRMDBGridEhSource::CellText(int row, int column) const {
     const QList<int> columns = visibleColumns();
     return column >= 0 && column < columns.size() ? FGrid->CellText(row, columns[column]) : QString();
+}
+
+QVariant TRMDBGridEhSource::CellValue(int row, int column) const {
+    const QList<int> columns = visibleColumns();
+    if (column < 0 || column >= columns.size() || !FGrid->DataLinkActive())
+        return QVariant();
+    const TField* f = FGrid->Columns()[columns[column]]->Field();
+    return f && f->Index() >= 0 ? ExportValue(*f, FGrid->DataSet()->RecordValue(row, f->Index()))
+                                : QVariant();
 }

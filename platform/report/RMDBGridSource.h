@@ -12,6 +12,7 @@ public:
     QList<TColumn> Columns() const override;
     int RowCount() const override;
     QString CellText(int row, int column) const override;
+    QVariant CellValue(int row, int column) const override;
 
 private:
     QList<int> visibleColumns() const;

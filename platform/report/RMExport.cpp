@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <xlsxwriter.h>
@@ -63,6 +62,104 @@ void WriteFile(const QString& fileName, const QByteArray& bytes) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw ERMReportError(RMMessages::CannotWrite.arg(fileName));
+}
+
+// A cell of the rebuilt table: its text and, for a number or a date, the value and display format.
+struct TCell {
+    QString Text;
+    QVariant Value;
+    QString Format;
+};
+struct TTable {
+    QList<QList<TCell>> Rows;
+    QList<double> Widths; // mm, by column
+};
+
+bool HasTableCells(const TRMPreparedReport& report) {
+    for (const auto& page : report.Pages)
+        for (const auto& item : page.Items)
+            if (item.Kind == TRMObjectKind::Text && item.Row >= 0 && item.Column >= 0)
+                return true;
+    return false;
+}
+
+void AppendRow(TTable& table, QList<TCell> row) {
+    while (!row.isEmpty() && row.last().Text.isEmpty())
+        row.removeLast();
+    if (!row.isEmpty())
+        table.Rows << row;
+}
+
+// A report that names its texts' cells: each cell once (page headers repeat on every page, a wide
+// table's slices join up again), in row and column order; texts without a cell are left out.
+TTable CellTable(const TRMPreparedReport& report) {
+    std::map<int, std::map<int, TCell>> cells;
+    for (const auto& page : report.Pages)
+        for (const auto& item : page.Items)
+            if (item.Kind == TRMObjectKind::Text && item.Row >= 0 && item.Column >= 0)
+                cells[item.Row].emplace(item.Column, TCell{item.Text, item.Value, item.ValueFormat});
+    TTable table;
+    for (auto& [r, row] : cells) {
+        QList<TCell> out(row.rbegin()->first + 1);
+        for (auto& [c, cell] : row)
+            out[c] = cell;
+        AppendRow(table, out);
+    }
+    for (double px : report.ColumnWidths)
+        table.Widths << px * 25.4 / 96;
+    return table;
+}
+
+// Any other report: rows by top edge, columns by left edge, page after page.
+TTable PlacedTable(const TRMPreparedReport& report) {
+    const QList<double> columns = Columns(report);
+    TTable table;
+    for (const auto& page : report.Pages) {
+        std::map<double, QList<TCell>> rows;
+        for (const auto& item : page.Items) {
+            if (item.Kind != TRMObjectKind::Text)
+                continue;
+            double key = item.Rect.top();
+            for (const auto& [top, row] : rows)
+                if (std::abs(top - key) <= Tolerance) {
+                    key = top;
+                    break;
+                }
+            QList<TCell>& row = rows[key];
+            const int c = ColumnOf(columns, item.Rect.left());
+            while (row.size() <= c)
+                row << TCell();
+            // Two texts in one cell are joined as text.
+            if (row[c].Text.isEmpty())
+                row[c] = TCell{item.Text, item.Value, item.ValueFormat};
+            else
+                row[c] = TCell{row[c].Text + QLatin1Char(' ') + item.Text, QVariant(), QString()};
+        }
+        for (auto& [top, row] : rows)
+            AppendRow(table, row);
+    }
+    double right = 0;
+    for (const auto& page : report.Pages)
+        for (const auto& item : page.Items)
+            right = std::max(right, item.Rect.right());
+    for (int c = 0; c < columns.size(); ++c)
+        table.Widths << (c + 1 < columns.size() ? columns[c + 1] : right) - columns[c];
+    return table;
+}
+
+TTable BuildTable(const TRMPreparedReport& report) {
+    return HasTableCells(report) ? CellTable(report) : PlacedTable(report);
+}
+
+QList<QStringList> Texts(const TTable& table) {
+    QList<QStringList> out;
+    for (const auto& row : table.Rows) {
+        QStringList texts;
+        for (const TCell& cell : row)
+            texts << cell.Text;
+        out << texts;
+    }
+    return out;
 }
 
 QString CsvField(const QString& s) {
@@ -131,24 +228,19 @@ void ExportCsv(const QList<QStringList>& table, const QString& fileName) {
     WriteFile(fileName, QByteArray("\xEF\xBB\xBF") + out.toUtf8());
 }
 
-void ExportRtf(const TRMPreparedReport& report, const QList<QStringList>& table, const QString& fileName) {
-    const QList<double> columns = Columns(report);
-    double right = 0;
-    for (const auto& page : report.Pages)
-        for (const auto& item : page.Items)
-            right = std::max(right, item.Rect.right());
-    const double left = columns.isEmpty() ? 0 : columns.first();
+void ExportRtf(const TTable& table, const QString& fileName) {
     QString out = QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 "
                                  "WenQuanYi Micro Hei;}}\\uc1\\f0\\fs18\n");
-    for (const auto& row : table) {
+    for (const auto& row : table.Rows) {
         out += QStringLiteral("\\trowd\\trgaph56");
         const int cells = std::max(1, int(row.size()));
+        double edge = 0;
         for (int c = 0; c < cells; ++c) {
-            const double edge = c + 1 < columns.size() ? columns[c + 1] : right;
-            out += QStringLiteral("\\cellx%1").arg(qRound((edge - left) * 56.7));
+            edge += table.Widths.value(c, 20);
+            out += QStringLiteral("\\cellx%1").arg(qRound(edge * 56.7));
         }
         for (int c = 0; c < cells; ++c)
-            out += QStringLiteral("\\pard\\intbl ") + RtfText(c < row.size() ? row[c] : QString()) +
+            out += QStringLiteral("\\pard\\intbl ") + RtfText(c < row.size() ? row[c].Text : QString()) +
                    QStringLiteral("\\cell ");
         out += QStringLiteral("\\row\n");
     }
@@ -174,41 +266,75 @@ void ExportImages(const TRMPreparedReport& report, const QString& fileName, cons
     }
 }
 
-void ExportXlsx(const QList<QStringList>& table, const QString& fileName) {
-    // Numbers as the grid writes them (no leading zeros, so codes stay text) become number cells
-    // with as many decimals as shown.
-    static const QRegularExpression number(QStringLiteral("^-?(0|[1-9][0-9]{0,14})(\\.([0-9]{1,8}))?$"));
+// An Excel number format for a display format: digit placeholders, the decimal point and
+// thousands separators carry over; anything else ("%" included, which the display format does not
+// scale by) is a literal.
+QByteArray ExcelNumberFormat(QString mask) {
+    if (mask.endsWith(QLatin1Char('.')))
+        mask.chop(1);
+    QString out;
+    for (const QChar c : mask)
+        out += QStringLiteral("0#.,").contains(c) ? QString(c) : QStringLiteral("\"") + c + QLatin1Char('"');
+    return out.toUtf8();
+}
+
+bool ShowsDigits(const QString& format) {
+    return format.isEmpty() || format.contains(QLatin1Char('0')) || format.contains(QLatin1Char('#'));
+}
+
+lxw_datetime ExcelDateTime(const QDateTime& t) {
+    return {t.date().year(), t.date().month(),  t.date().day(),
+            t.time().hour(), t.time().minute(), t.time().second() + t.time().msec() / 1000.0};
+}
+
+// Each value keeps the type of its column: text as text (leading zeros kept), numbers as numbers in
+// the column's display format, dates as dates; column widths as the report lays them out.
+void ExportXlsx(const TTable& table, const QString& fileName) {
     const QByteArray path = QFile::encodeName(fileName);
     lxw_workbook* book = workbook_new(path.constData());
     if (!book)
         throw ERMReportError(RMMessages::CannotWrite.arg(fileName));
     lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-    std::map<int, lxw_format*> formats;
-    QList<int> widths;
-    for (int r = 0; r < table.size(); ++r)
-        for (int c = 0; c < table[r].size(); ++c) {
-            const QString& s = table[r][c];
-            if (s.isEmpty())
+    std::map<QByteArray, lxw_format*> formats;
+    auto formatOf = [&](const QByteArray& mask) {
+        lxw_format*& f = formats[mask];
+        if (!f) {
+            f = workbook_add_format(book);
+            format_set_num_format(f, mask.constData());
+        }
+        return f;
+    };
+    for (int r = 0; r < table.Rows.size(); ++r)
+        for (int c = 0; c < table.Rows[r].size(); ++c) {
+            const TCell& cell = table.Rows[r][c];
+            const auto row = lxw_row_t(r);
+            const auto col = lxw_col_t(c);
+            if (cell.Text.isEmpty())
                 continue;
-            if (widths.size() <= c)
-                widths.resize(c + 1);
-            widths[c] = std::max(widths[c], DisplayWidth(s));
-            const auto m = number.match(s);
-            if (m.hasMatch()) {
-                const int decimals = int(m.captured(3).size());
-                lxw_format*& f = formats[decimals];
-                if (!f) {
-                    f = workbook_add_format(book);
-                    const QByteArray mask = decimals ? "0." + QByteArray(decimals, '0') : QByteArray("0");
-                    format_set_num_format(f, mask.constData());
-                }
-                worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c), s.toDouble(), f);
+            if (cell.Value.typeId() == QMetaType::Double && ShowsDigits(cell.Format)) {
+                // The number the text shows, so that the sheet holds what the report printed.
+                QString shown = cell.Text;
+                if (shown.endsWith(QLatin1Char('%')))
+                    shown.chop(1);
+                bool ok = false;
+                const double number = shown.toDouble(&ok);
+                worksheet_write_number(sheet, row, col, ok ? number : cell.Value.toDouble(),
+                                       cell.Format.isEmpty() ? nullptr
+                                                             : formatOf(ExcelNumberFormat(cell.Format)));
+            } else if (cell.Value.typeId() == QMetaType::QDate && cell.Value.toDate().isValid()) {
+                lxw_datetime d = ExcelDateTime(cell.Value.toDate().startOfDay());
+                worksheet_write_datetime(sheet, row, col, &d, formatOf("yyyy-mm-dd"));
+            } else if (cell.Value.typeId() == QMetaType::QDateTime && cell.Value.toDateTime().isValid()) {
+                lxw_datetime d = ExcelDateTime(cell.Value.toDateTime());
+                worksheet_write_datetime(sheet, row, col, &d, formatOf("yyyy-mm-dd hh:mm:ss"));
             } else {
-                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), s.toUtf8().constData(), nullptr);
+                worksheet_write_string(sheet, row, col, cell.Text.toUtf8().constData(), nullptr);
             }
         }
-    for (int c = 0; c < widths.size(); ++c)
-        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::min(60, widths[c] + 2), nullptr);
+    // Excel counts widths in characters of about 7 pixels.
+    for (int c = 0; c < table.Widths.size(); ++c)
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c),
+                             std::max(1.0, table.Widths[c] * 96 / 25.4 / 7), nullptr);
     if (workbook_close(book) != LXW_NO_ERROR)
         throw ERMReportError(RMMessages::CannotWrite.arg(fileName));
 }
@@ -240,34 +366,7 @@ TFormat FormatOf(const QString& fileName) {
 }
 
 QList<QStringList> Table(const TRMPreparedReport& report) {
-    const QList<double> columns = Columns(report);
-    QList<QStringList> out;
-    for (const auto& page : report.Pages) {
-        // Rows by top edge, in page order.
-        std::map<double, QStringList> rows;
-        for (const auto& item : page.Items) {
-            if (item.Kind != TRMObjectKind::Text)
-                continue;
-            double key = item.Rect.top();
-            for (const auto& [top, row] : rows)
-                if (std::abs(top - key) <= Tolerance) {
-                    key = top;
-                    break;
-                }
-            QStringList& row = rows[key];
-            const int c = ColumnOf(columns, item.Rect.left());
-            while (row.size() <= c)
-                row << QString();
-            row[c] = row[c].isEmpty() ? item.Text : row[c] + QLatin1Char(' ') + item.Text;
-        }
-        for (auto& [top, row] : rows) {
-            while (!row.isEmpty() && row.last().isEmpty())
-                row.removeLast();
-            if (!row.isEmpty())
-                out << row;
-        }
-    }
-    return out;
+    return Texts(BuildTable(report));
 }
 
 void Export(const TRMPreparedReport& report, const QString& fileName, TFormat format) {
@@ -279,7 +378,7 @@ void Export(const TRMPreparedReport& report, const QString& fileName, TFormat fo
     case efCsv:
         return ExportCsv(Table(report), fileName);
     case efRtf:
-        return ExportRtf(report, Table(report), fileName);
+        return ExportRtf(BuildTable(report), fileName);
     case efPdf:
         return RMPainter::WritePdf(report, fileName);
     case efBmp:
@@ -287,7 +386,7 @@ void Export(const TRMPreparedReport& report, const QString& fileName, TFormat fo
     case efJpeg:
         return ExportImages(report, fileName, "JPG");
     case efXls:
-        return ExportXlsx(Table(report), fileName);
+        return ExportXlsx(BuildTable(report), fileName);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Export filters of the prepared pages: text, CSV, RTF, PDF, BMP, JPEG and XLS (an .xlsx
-// workbook). Tables are rebuilt from the texts' places: texts whose tops meet form a row, texts
-// whose left edges meet a column.
+// workbook). Tables are rebuilt from the texts' cells where the report names them (the grid
+// report), else from their places: texts whose tops meet form a row, texts whose left edges meet a
+// column. The workbook keeps each value's type (text, number with its display format, date).
 
 #include "RMPrepared.h"
 
@@ -22,6 +23,7 @@ TFormat FormatOf(const QString& fileName);
 void Export(const TRMPreparedReport& report, const QString& fileName, TFormat format);
 void Export(const TRMPreparedReport& report, const QString& fileName);
 
-// The rows of cells the table filters write, page after page (repeated page headers included).
+// The rows of cells the table filters write: a report with named cells as one table, any other
+// page after page (repeated page headers included).
 QList<QStringList> Table(const TRMPreparedReport& report);
 } // namespace RMExport

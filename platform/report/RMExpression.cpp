@@ -60,6 +60,18 @@ TField* ResolveField(const QString& dataSet, const QString& field, const TRMEval
     return f;
 }
 
+// The sum over every record; false for a column left empty on purpose, which has no total either.
+bool FieldSum(const TField* f, const TRMEvalContext& c, double& sum) {
+    bool any = false;
+    sum = 0;
+    for (int r = 0; r < c.DataSet->RecordCount(); ++r) {
+        const QVariant v = c.DataSet->RecordValue(r, f->Index());
+        any = any || !v.isNull();
+        sum += v.toDouble();
+    }
+    return any || c.DataSet->RecordCount() == 0;
+}
+
 QString EvaluateOne(const QString& raw, const QString& format, const TRMEvalContext& c) {
     const QString expr = raw.trimmed();
     if (expr.compare(QLatin1String("Page#"), Qt::CaseInsensitive) == 0)
@@ -74,14 +86,7 @@ QString EvaluateOne(const QString& raw, const QString& format, const TRMEvalCont
             throw ERMReportError(RMMessages::BadExpression.arg(raw));
         const TField* f = ResolveField(dataSet, fieldName, c);
         double sum = 0;
-        bool any = false;
-        for (int r = 0; r < c.DataSet->RecordCount(); ++r) {
-            const QVariant v = c.DataSet->RecordValue(r, f->Index());
-            any = any || !v.isNull();
-            sum += v.toDouble();
-        }
-        // A column left empty on purpose has no total either.
-        if (!any && c.DataSet->RecordCount() > 0)
+        if (!FieldSum(f, c, sum))
             return QString();
         return FormatValue(sum, format.isEmpty() ? f->DisplayFormat : format, true);
     }
@@ -131,3 +136,41 @@ QString Evaluate(const QString& text, const QString& displayFormat, const TRMEva
 }
 
 } // namespace RMExpression
+
+QVariant RMExpression::TypedValue(const QString& text, const QString& displayFormat, const TRMEvalContext& c,
+                                  QString& format) {
+    const QString t = text.trimmed();
+    if (!t.startsWith(QLatin1Char('[')) || !t.endsWith(QLatin1Char(']')) || t.count(QLatin1Char('[')) != 1)
+        return QVariant();
+    QString expr = t.mid(1, t.size() - 2).trimmed();
+    const bool sum =
+        expr.startsWith(QLatin1String("SUM("), Qt::CaseInsensitive) && expr.endsWith(QLatin1Char(')'));
+    if (sum)
+        expr = expr.mid(4, expr.size() - 5);
+    QString dataSet, fieldName;
+    if (!SplitField(expr, dataSet, fieldName) || !c.DataSet)
+        return QVariant();
+    const TField* f = c.DataSet->FindField(fieldName);
+    if (!f)
+        return QVariant();
+    format = displayFormat.isEmpty() ? f->DisplayFormat : displayFormat;
+    if (sum && IsNumericField(f)) {
+        double total = 0;
+        return FieldSum(f, c, total) ? QVariant(total) : QVariant();
+    }
+    if (sum || c.Record < 0 || c.Record >= c.DataSet->RecordCount())
+        return QVariant();
+    return ExportValue(*f, c.DataSet->RecordValue(c.Record, f->Index()));
+}
+
+QVariant ExportValue(const TField& field, const QVariant& value) {
+    if (value.isNull() || !value.isValid())
+        return QVariant();
+    if (IsNumericField(&field))
+        return value.toDouble();
+    if (field.DataType() == ftDate)
+        return value.toDate();
+    if (field.DataType() == ftDateTime)
+        return value.toDateTime();
+    return QVariant();
+}

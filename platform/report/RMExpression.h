@@ -7,8 +7,10 @@
 #include "RMVariables.h"
 
 #include <QString>
+#include <QVariant>
 
 class TClientDataSet;
+class TField;
 
 struct TRMEvalContext {
     const TRMVariables* Variables = nullptr;
@@ -20,7 +22,16 @@ struct TRMEvalContext {
     int Line = 0;
 };
 
+// The value behind a field's text for the exports: a number (double), a date or a date and time;
+// null for text and for null. (Whether a number is written as one is the export's choice, by its
+// display format: a masked amount stays text.)
+QVariant ExportValue(const TField& field, const QVariant& value);
+
 namespace RMExpression {
 // Raises ERMReportError for an unknown variable, data set or field, or an unclosed "[".
 QString Evaluate(const QString& text, const QString& displayFormat, const TRMEvalContext& context);
+// The value behind a text that is one field or sum expression and nothing else, for the exports: a
+// number (double) or a date, with the display format it is written in; null for anything else.
+QVariant TypedValue(const QString& text, const QString& displayFormat, const TRMEvalContext& context,
+                    QString& format);
 } // namespace RMExpression

@@ -3,7 +3,10 @@
 #include "ClientDataSet.h"
 #include "RMBackend.h"
 #include "RMExport.h"
+#include "RMExpression.h"
 #include "RMMessages.h"
+
+#include <numeric>
 
 namespace {
 
@@ -12,6 +15,11 @@ constexpr double RowHeight = 5.5;
 constexpr double TitleRowHeight = 6;
 constexpr double ColumnFooterHeight = 7;
 constexpr double TitleLineHeight = 28 * MmPerPixel;
+constexpr double TableFontSize = 9;
+constexpr double MinScale = 0.6;
+// Room beside a text in its cell: the painter's inset on both sides, and some slack for glyph
+// widths rounded on coarse devices (the preview at a small zoom).
+constexpr double CellRoom = 2 * 0.5 + 1.0;
 
 const QString DateLabel = QStringLiteral("打印日期:");
 const QString TimeLabel = QStringLiteral("打印时间:");
@@ -20,10 +28,12 @@ const QString PagesLabel = QStringLiteral("页    数:");
 const QString PageOfPages = QStringLiteral("第%1页/共%2页");
 
 struct TGridColumn {
-    double X, Width;
-    QString Group, Title; // Group: upper title of a two-level title
+    double X = 0, Width = 0; // mm; Width at full size until the table is scaled
+    QString Group, Title;    // Group: upper title of a two-level title
     Qt::Alignment Align;
     QString Footer;
+    QVariant FooterValue;
+    QString Format;
 };
 
 TRMPreparedItem Cell(const QRectF& rect, const QString& text, Qt::Alignment align, TRMBandType band,
@@ -37,6 +47,22 @@ TRMPreparedItem Cell(const QRectF& rect, const QString& text, Qt::Alignment alig
     item.Font.Bold = bold;
     item.Band = band;
     return item;
+}
+
+TRMPreparedItem TableCell(TRMPreparedItem item, int row, int column, const QVariant& value = QVariant(),
+                          const QString& format = QString()) {
+    item.Row = row;
+    item.Column = column;
+    item.Value = value;
+    item.ValueFormat = format;
+    return item;
+}
+
+TRMFont TableFont(bool bold, double scale = 1) {
+    TRMFont f;
+    f.Size = TableFontSize * scale;
+    f.Bold = bold;
+    return f;
 }
 
 } // namespace
@@ -60,6 +86,8 @@ QList<IRMGridSource::TColumn> TRMDataSetGridSource::Columns() const {
         if (f->DisplayWidth > 0)
             col.Width = f->DisplayWidth * 8;
         col.Align = IsNumericField(f) ? Qt::AlignRight : Qt::AlignLeft;
+        if (IsNumericField(f))
+            col.Format = f->DisplayFormat;
         col.Footer = Footers.value(c);
         out << col;
     }
@@ -74,14 +102,15 @@ QString TRMDataSetGridSource::CellText(int row, int column) const {
     const QList<int> fields = visibleFields();
     if (column < 0 || column >= fields.size())
         return QString();
-    const TField* f = FDataSet->Fields(fields[column]);
-    const QVariant v = FDataSet->RecordValue(row, fields[column]);
-    if (v.isNull())
-        return QString();
-    if (IsNumericField(f))
-        return f->DisplayFormat.isEmpty() ? FloatToStr(v.toDouble())
-                                          : FormatFloat(f->DisplayFormat, v.toDouble());
-    return v.toString();
+    // As the grids show it: a masked amount stays masked.
+    return DisplayText(*FDataSet->Fields(fields[column]), FDataSet->RecordValue(row, fields[column]));
+}
+
+QVariant TRMDataSetGridSource::CellValue(int row, int column) const {
+    const QList<int> fields = visibleFields();
+    if (column < 0 || column >= fields.size())
+        return QVariant();
+    return ExportValue(*FDataSet->Fields(fields[column]), FDataSet->RecordValue(row, fields[column]));
 }
 
 TRMPage TRMGridReport::DefaultPage() {
@@ -96,99 +125,170 @@ void TRMGridReport::PrepareReport() {
     const QSizeF paper = Page.Size();
     const double left = Page.MarginLeft;
     const double usable = paper.width() - Page.MarginLeft - Page.MarginRight;
+    const int rows = ShowMasterData ? 0 : Grid->RowCount();
 
-    // Columns scaled down together when the grid is wider than the paper.
+    // Each column as wide as the grid shows it, and at least as wide as its widest text.
     QList<TGridColumn> columns;
-    double total = 0;
+    QList<double> gridWidths;
+    QStringList widest; // the widest text of each column at full size (titles aside)
     bool twoLevel = false;
     bool footers = false;
+    const RMPainter::TTextMeasure plain(TableFont(false));
     for (const auto& c : Grid->Columns()) {
         TGridColumn g;
-        g.Width = std::max(1, c.Width) * MmPerPixel;
-        const int bar = c.Title.indexOf(QLatin1Char('|'));
+        gridWidths << std::max(1, c.Width);
+        const int bar = int(c.Title.indexOf(QLatin1Char('|')));
         g.Group = bar >= 0 ? c.Title.left(bar) : QString();
         g.Title = bar >= 0 ? c.Title.mid(bar + 1) : c.Title;
         twoLevel |= bar >= 0;
         g.Align = (c.Align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
         g.Footer = c.Footer;
+        g.FooterValue = c.FooterValue;
+        g.Format = c.Format;
         footers |= !c.Footer.isEmpty();
-        total += g.Width;
         columns << g;
+        widest << c.Footer;
     }
-    const double scale = total > usable ? usable / total : 1;
-    double x = left;
-    for (auto& c : columns) {
-        c.X = x;
-        c.Width *= scale;
-        x += c.Width;
-    }
+    QList<double> widestWidths;
+    for (const QString& footer : widest)
+        widestWidths << plain.Width(footer);
+    QList<QStringList> texts(rows);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns.size(); ++c) {
+            texts[r] << Grid->CellText(r, c);
+            const double w = plain.Width(texts[r][c]);
+            if (w > widestWidths[c]) {
+                widestWidths[c] = w;
+                widest[c] = texts[r][c];
+            }
+        }
+    // The widths at a scale, measured in the font of that size (glyphs do not shrink evenly); a
+    // group title wider than its columns widens the last of them.
+    const auto widthsAt = [&](double scale) {
+        const RMPainter::TTextMeasure text(TableFont(false, scale)), title(TableFont(true, scale));
+        QList<double> out;
+        for (int c = 0; c < columns.size(); ++c)
+            out << std::max({gridWidths[c] * MmPerPixel * scale, text.Width(widest[c]) + CellRoom,
+                             title.Width(columns[c].Title) + CellRoom});
+        for (int c = 0; c < columns.size(); ++c) {
+            if (columns[c].Group.isEmpty() ||
+                (c + 1 < columns.size() && columns[c + 1].Group == columns[c].Group))
+                continue;
+            double width = 0;
+            for (int n = c; n >= 0 && columns[n].Group == columns[c].Group; --n)
+                width += out[n];
+            out[c] += std::max(0.0, title.Width(columns[c].Group) + CellRoom - width);
+        }
+        return out;
+    };
+    const auto sum = [](const QList<double>& widths) {
+        return std::accumulate(widths.begin(), widths.end(), 0.0);
+    };
 
+    // The table scaled as a whole to the page width, down to MinScale; past that the columns are
+    // split into runs that each fit the page.
+    double scale = 1;
+    QList<double> widths = widthsAt(scale);
+    for (int step = 0; step < 8 && sum(widths) > usable + 1e-9 && scale > MinScale; ++step) {
+        scale = std::max(MinScale, scale * usable / sum(widths) * (step ? 0.995 : 1));
+        widths = widthsAt(scale);
+    }
+    QList<QPair<int, int>> slices; // [first, last) columns of each run of pages
+    double x = 0;
+    for (int c = 0; c < columns.size(); ++c) {
+        columns[c].Width = std::min(widths[c], usable);
+        if (slices.isEmpty() || x + columns[c].Width > usable + 1e-9) {
+            slices.append({c, c});
+            x = 0;
+        }
+        columns[c].X = left + x;
+        x += columns[c].Width;
+        slices.last().second = c + 1;
+    }
+    if (slices.isEmpty())
+        slices.append({0, 0});
+
+    const double rowHeight = RowHeight * scale;
+    const double titleRowHeight = TitleRowHeight * scale;
+    const double fontSize = TableFontSize * scale;
     const double headerHeight = std::max(PageHeaderHeight, 1.0) * MmPerPixel;
-    const double titlesHeight = twoLevel ? 2 * TitleRowHeight : TitleRowHeight;
+    const double titlesHeight = twoLevel ? 2 * titleRowHeight : titleRowHeight;
     const double top = Page.MarginTop;
     const double footerTop = paper.height() - Page.MarginBottom - ColumnFooterHeight;
     const double firstRow = top + headerHeight + titlesHeight;
-    if (firstRow + RowHeight > footerTop)
+    if (firstRow + rowHeight > footerTop)
         throw ERMReportError(
             RMMessages::BandTooHigh.arg(Variables.Value(QStringLiteral("Title")).toString()));
 
-    const int rows = ShowMasterData ? 0 : Grid->RowCount();
-    const int perPage = std::max(1, int((footerTop - firstRow) / RowHeight + 1e-9));
-    int pages = std::max(1, (rows + perPage - 1) / perPage);
+    const int perPage = std::max(1, int((footerTop - firstRow) / rowHeight + 1e-9));
+    int rowPages = std::max(1, (rows + perPage - 1) / perPage);
     // The totals row goes below the last row; a full last page pushes it onto a page of its own.
-    const int lastPageRows = rows - (pages - 1) * perPage;
+    const int lastPageRows = rows - (rowPages - 1) * perPage;
     if (footers && rows > 0 && lastPageRows == perPage)
-        ++pages;
+        ++rowPages;
+    const int pages = int(slices.size()) * rowPages;
 
+    // Rows of the report's table, for the exports: title, conditions, column titles, lines, totals.
+    const int titlesRow = 2;
+    const int firstLineRow = titlesRow + (twoLevel ? 2 : 1);
     FPrepared = TRMPreparedReport();
     FPrepared.Title = Variables.Value(QStringLiteral("Title")).toString();
+    FPrepared.ColumnWidths = gridWidths;
     const Qt::Alignment centre = Qt::AlignCenter;
     for (int p = 0; p < pages; ++p) {
+        const auto [firstColumn, endColumn] = slices[p / rowPages];
+        const int rowPage = p % rowPages;
         TRMPreparedPage page;
         page.Paper = Page;
         auto add = [&](const TRMPreparedItem& item) { page.Items.append(item); };
         // Page header: the title, then the conditions below it.
         const double titleHeight = std::min(headerHeight, TitleLineHeight);
-        add(Cell(QRectF(left, top, usable, titleHeight), FPrepared.Title, centre, TRMBandType::PageHeader, 0,
-                 14, true));
+        add(TableCell(Cell(QRectF(left, top, usable, titleHeight), FPrepared.Title, centre,
+                           TRMBandType::PageHeader, 0, 14, true),
+                      0, 0));
         if (headerHeight > titleHeight) {
             TRMPreparedItem condi = Cell(QRectF(left, top + titleHeight, usable, headerHeight - titleHeight),
                                          Variables.Value(QStringLiteral("Condi")).toString(),
                                          Qt::AlignLeft | Qt::AlignTop, TRMBandType::PageHeader, 0);
             condi.WordWrap = true;
-            add(condi);
+            add(TableCell(condi, 1, 0));
         }
         // Column titles; a two-level title's group spans its neighbours of the same group.
         const double titlesTop = top + headerHeight;
-        for (int c = 0; c < columns.size(); ++c) {
+        for (int c = firstColumn; c < endColumn; ++c) {
             const TGridColumn& col = columns[c];
             if (!twoLevel || col.Group.isEmpty()) {
-                add(Cell(QRectF(col.X, titlesTop, col.Width, titlesHeight), col.Title, centre,
-                         TRMBandType::PageHeader, frAll, 9, true));
+                add(TableCell(Cell(QRectF(col.X, titlesTop, col.Width, titlesHeight), col.Title, centre,
+                                   TRMBandType::PageHeader, frAll, fontSize, true),
+                              titlesRow, c));
                 continue;
             }
-            if (c == 0 || columns[c - 1].Group != col.Group) {
+            if (c == firstColumn || columns[c - 1].Group != col.Group) {
                 double width = 0;
-                for (int n = c; n < columns.size() && columns[n].Group == col.Group; ++n)
+                for (int n = c; n < endColumn && columns[n].Group == col.Group; ++n)
                     width += columns[n].Width;
-                add(Cell(QRectF(col.X, titlesTop, width, TitleRowHeight), col.Group, centre,
-                         TRMBandType::PageHeader, frAll, 9, true));
+                add(TableCell(Cell(QRectF(col.X, titlesTop, width, titleRowHeight), col.Group, centre,
+                                   TRMBandType::PageHeader, frAll, fontSize, true),
+                              titlesRow, c));
             }
-            add(Cell(QRectF(col.X, titlesTop + TitleRowHeight, col.Width, TitleRowHeight), col.Title, centre,
-                     TRMBandType::PageHeader, frAll, 9, true));
+            add(TableCell(Cell(QRectF(col.X, titlesTop + titleRowHeight, col.Width, titleRowHeight),
+                               col.Title, centre, TRMBandType::PageHeader, frAll, fontSize, true),
+                          titlesRow + 1, c));
         }
         // Rows of this page.
         double y = firstRow;
-        for (int r = p * perPage; r < std::min(rows, (p + 1) * perPage); ++r) {
-            for (int c = 0; c < columns.size(); ++c)
-                add(Cell(QRectF(columns[c].X, y, columns[c].Width, RowHeight), Grid->CellText(r, c),
-                         columns[c].Align, TRMBandType::MasterData));
-            y += RowHeight;
+        for (int r = rowPage * perPage; r < std::min(rows, (rowPage + 1) * perPage); ++r) {
+            for (int c = firstColumn; c < endColumn; ++c)
+                add(TableCell(Cell(QRectF(columns[c].X, y, columns[c].Width, rowHeight), texts[r][c],
+                                   columns[c].Align, TRMBandType::MasterData, frAll, fontSize),
+                              firstLineRow + r, c, Grid->CellValue(r, c), columns[c].Format));
+            y += rowHeight;
         }
-        if (footers && p == pages - 1)
-            for (const TGridColumn& col : columns)
-                add(Cell(QRectF(col.X, y, col.Width, RowHeight), col.Footer, col.Align,
-                         TRMBandType::Summary));
+        if (footers && rowPage == rowPages - 1)
+            for (int c = firstColumn; c < endColumn; ++c)
+                add(TableCell(Cell(QRectF(columns[c].X, y, columns[c].Width, rowHeight), columns[c].Footer,
+                                   columns[c].Align, TRMBandType::Summary, frAll, fontSize),
+                              firstLineRow + rows, c, columns[c].FooterValue, columns[c].Format));
         // Column footer: date, time, operator, page of pages.
         const double quarter = usable / 4;
         const QStringList footer{DateLabel + Variables.Value(QStringLiteral("Date")).toString(),

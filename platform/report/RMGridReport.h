@@ -1,13 +1,17 @@
 #pragma once
 // The grid report: prints what a data-aware grid shows (its visible columns, titles, widths,
 // display texts and footers) on A4 portrait with a page header (variables Title and Condi) and a
-// column footer (Date, Time, Oper, page of pages).
+// column footer (Date, Time, Oper, page of pages). Every text fits its cell: columns are widened to
+// their widest text, and the table is scaled as a whole (text, widths and rows) to the page width,
+// down to 60 %; columns that still do not fit continue on further pages (rows down, then columns
+// across), each with the page header, the column titles and the column footer.
 
 #include "RMPrepared.h"
 #include "RMVariables.h"
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 class QWidget;
 class TClientDataSet;
@@ -20,12 +24,16 @@ public:
         QString Title;  // "a|b" is a two-level title: group a, column b
         int Width = 64; // screen pixels (96 to the inch)
         Qt::Alignment Align = Qt::AlignLeft;
-        QString Footer; // the footer row's text; empty when none
+        QString Footer;       // the footer row's text; empty when none
+        QVariant FooterValue; // the number behind the footer's text (a sum); null: the text alone
+        QString Format;       // display format of a numeric column
     };
     virtual ~IRMGridSource() = default;
     virtual QList<TColumn> Columns() const = 0; // the visible columns, in display order
     virtual int RowCount() const = 0;
     virtual QString CellText(int row, int column) const = 0; // as the grid displays it
+    // The value behind the cell's text for the exports (see ExportValue); null: the text alone.
+    virtual QVariant CellValue(int row, int column) const = 0;
 };
 
 // A grid source over a data set's visible fields (label, display width, display format); numbers
@@ -36,6 +44,7 @@ public:
     QList<TColumn> Columns() const override;
     int RowCount() const override;
     QString CellText(int row, int column) const override;
+    QVariant CellValue(int row, int column) const override;
     QStringList Footers; // by visible column
 
 private:

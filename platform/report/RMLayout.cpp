@@ -111,8 +111,10 @@ TRMPreparedReport Prepare(const TRMTemplate& report, const TRMVariables& variabl
             item.Frame = o.Frame;
             item.LineWidth = o.LineWidth;
             item.Band = pl.Band->Type;
-            if (o.Kind == TRMObjectKind::Text && !padding)
+            if (o.Kind == TRMObjectKind::Text && !padding) {
                 item.Text = RMExpression::Evaluate(o.Text, o.DisplayFormat, context);
+                item.Value = RMExpression::TypedValue(o.Text, o.DisplayFormat, context, item.ValueFormat);
+            }
             out.Pages[pl.Page].Items.append(item);
         }
     }

@@ -17,5 +17,7 @@ inline const QString CannotWrite = QStringLiteral("无法写入文件：%1");
 inline const QString UnknownExport = QStringLiteral("不支持的导出格式：%1");
 inline const QString BandTooHigh = QStringLiteral("报表的栏目高度超出纸张：%1");
 inline const QString PrintFailed = QStringLiteral("打印失败：%1");
+// Where a print that became a file, or an export, went; shown on the status line.
+inline const QString OutputTo = QStringLiteral("已输出到 %1");
 inline const QString NoPages = QStringLiteral("报表没有可输出的页");
 } // namespace RMMessages

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QVariant>
 
 struct TRMPreparedItem {
     TRMObjectKind Kind = TRMObjectKind::Text;
@@ -18,6 +19,12 @@ struct TRMPreparedItem {
     int Frame = 0;
     double LineWidth = 0.2;
     TRMBandType Band = TRMBandType::MasterData;
+    // For the table exports. A report laid out as a table (the grid report) names the text's row and
+    // column in it; -1 leaves the place to the text's position. Value is what a number (double) or a
+    // date (QDate, QDateTime) text shows, with ValueFormat its display format; null for plain text.
+    int Row = -1, Column = -1;
+    QVariant Value;
+    QString ValueFormat;
 };
 
 struct TRMPreparedPage {
@@ -28,6 +35,8 @@ struct TRMPreparedPage {
 
 struct TRMPreparedReport {
     QString Title;
+    // The table's column widths in screen pixels, by the items' Column; empty: from the layout.
+    QList<double> ColumnWidths;
     QList<TRMPreparedPage> Pages;
     bool IsEmpty() const { return Pages.isEmpty(); }
 };

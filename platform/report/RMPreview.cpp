@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "RMExport.h"
+#include "RMMessages.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStandardPaths>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -28,7 +31,6 @@ const QString FindCaption = QStringLiteral("查找");
 const QString NotFound = QStringLiteral("未找到“%1”");
 const QString PreviewCaption = QStringLiteral("打印预览");
 const QString BadPaper = QStringLiteral("纸张太小或边距太大，放不下报表内容");
-const QString PrintedToFile = QStringLiteral("本机没有打印机，报表已存为文件：%1");
 const QString PdfFilter = QStringLiteral("PDF 文件 (*.pdf)");
 
 struct TZoom {
@@ -37,6 +39,19 @@ struct TZoom {
 };
 const TZoom Zooms[] = {{"整页", 0}, {"页宽", -1},  {"50%", 0.5}, {"75%", 0.75},
                        {"100%", 1}, {"150%", 1.5}, {"200%", 2}};
+
+// Export dialogs start in the user's documents folder, then in the folder used last.
+QString LastExportFolder;
+
+QString ExportStartPath(const QString& name) {
+    QString folder = LastExportFolder;
+    if (folder.isEmpty()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty() || !QDir().mkpath(folder))
+            folder = QDir::homePath();
+    }
+    return QDir(folder).filePath(name);
+}
 
 } // namespace
 
@@ -191,6 +206,10 @@ TRMPreviewWindow::TRMPreviewWindow(TRMPreparedReport report, TRMRepaginate repag
     view = new TRMPageView;
     scroll->setWidget(view);
     layout->addWidget(scroll, 1);
+    statusLine = new QStatusBar(this);
+    statusLine->setObjectName(QStringLiteral("StatusLine"));
+    statusLine->setSizeGripEnabled(false);
+    layout->addWidget(statusLine);
     connect(cbZoom, &QComboBox::currentIndexChanged, this, Guarded(this, [this](int) { updateView(); }));
     updateView();
 }
@@ -208,6 +227,23 @@ double TRMPreviewWindow::Zoom() const {
     if (factor < 0)
         return std::max(0.1, byWidth);
     return std::max(0.1, std::min(byWidth, area.height() / (mm.height() * dotsPerMm100)));
+}
+
+bool TRMPreviewWindow::FitsWindow() const {
+    return Zooms[std::clamp(cbZoom->currentIndex(), 0, int(std::size(Zooms)) - 1)].Factor <= 0;
+}
+
+// A zoom that fits the page to the window is known only once the window has its size.
+void TRMPreviewWindow::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (FitsWindow())
+        GuardEvent(this, [this] { updateView(); });
+}
+
+void TRMPreviewWindow::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    if (FitsWindow() && isVisible())
+        GuardEvent(this, [this] { updateView(); });
 }
 
 void TRMPreviewWindow::SetZoomIndex(int index) {
@@ -267,10 +303,7 @@ void TRMPreviewWindow::ExportFile(const QString& fileName) {
 }
 
 void TRMPreviewWindow::printClick() {
-    const QString file = RMPrint::Print(FReport, true, this);
-    if (!file.isEmpty())
-        MessageBoxA(WindowHandle(this), PrintedToFile.arg(QDir::toNativeSeparators(file)), PreviewCaption,
-                    MB_ICONINFORMATION);
+    RMPrint::Print(FReport, true, this); // a print that becomes a file says so on the status line
 }
 
 void TRMPreviewWindow::pageSetupClick() {
@@ -294,16 +327,23 @@ void TRMPreviewWindow::findClick() {
 }
 
 void TRMPreviewWindow::savePdfClick() {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("存为PDF"),
-                                                      FReport.Title + QStringLiteral(".pdf"), PdfFilter);
-    if (!file.isEmpty())
-        RMPainter::WritePdf(FReport, file);
+    const QString file = QFileDialog::getSaveFileName(
+        this, QStringLiteral("存为PDF"), ExportStartPath(FReport.Title + QStringLiteral(".pdf")), PdfFilter);
+    if (file.isEmpty())
+        return;
+    RMPainter::WritePdf(FReport, file);
+    exported(file);
+}
+
+void TRMPreviewWindow::exported(const QString& file) {
+    LastExportFolder = QFileInfo(file).absolutePath();
+    ShowStatusNote(this, RMMessages::OutputTo.arg(QDir::toNativeSeparators(file)));
 }
 
 void TRMPreviewWindow::exportClick() {
     QString filter;
     const QStringList filters = RMExport::DialogFilters();
-    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("导出"), FReport.Title,
+    QString file = QFileDialog::getSaveFileName(this, QStringLiteral("导出"), ExportStartPath(FReport.Title),
                                                 filters.join(QStringLiteral(";;")), &filter);
     if (file.isEmpty())
         return;
@@ -312,4 +352,5 @@ void TRMPreviewWindow::exportClick() {
     if (index >= 0 && QFileInfo(file).suffix().isEmpty())
         file += QLatin1Char('.') + RMExport::SuffixOf(RMExport::TFormat(index));
     RMExport::Export(FReport, file);
+    exported(file);
 }

@@ -8,6 +8,7 @@
 class QComboBox;
 class QLabel;
 class QScrollArea;
+class QStatusBar;
 class QToolButton;
 class QDoubleSpinBox;
 class TRMPageView;
@@ -42,8 +43,14 @@ public:
     bool FindText(const QString& text);
     void ExportFile(const QString& fileName); // PDF and every export filter
 
+protected:
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
+    bool FitsWindow() const; // the zoom is whole page or page width
     void updateView();
+    void exported(const QString& file); // remembers the folder and says where the file went
     void printClick();
     void pageSetupClick();
     void findClick();
@@ -58,5 +65,6 @@ private:
     QLabel* lblPage;
     QToolButton* btnPageSetup;
     QScrollArea* scroll;
+    QStatusBar* statusLine;
     TRMPageView* view;
 };

@@ -30,6 +30,12 @@ void drawText(QPainter* p, const QRect& rect, const QString& text, Qt::Alignment
 
 } // namespace
 
+QString TitleCaption(const QString& title) {
+    QString upper, lower;
+    splitTitle(title, upper, lower);
+    return upper.isEmpty() ? lower : upper + QLatin1Char(' ') + lower;
+}
+
 // ---- the model: reads the data set on demand ---------------------------------------------------------
 
 class TDBGridEhModel : public QAbstractTableModel, public TDataLink {

@@ -14,6 +14,9 @@
 #include <memory>
 #include <vector>
 
+// A title as one line of text: the two-level title "a|b" reads "a b".
+QString TitleCaption(const QString& title);
+
 class TDBGridEh;
 class TDBGridEhModel;
 class TDBGridEhHeader;

@@ -1,7 +1,11 @@
 #include "FlatControls.h"
 
 #include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -195,6 +199,67 @@ TFlatDateTimePicker::TFlatDateTimePicker(QWidget* parent) : QDateEdit(parent) {
     setCalendarPopup(true);
     setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     Restyle();
+}
+
+bool TFlatDateTimePicker::ReadDate(const QString& text, QDate& date) {
+    const QString t = text.trimmed();
+    const QDate d =
+        QDate::fromString(t, t.size() == 8 ? QStringLiteral("yyyyMMdd") : QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        return false;
+    date = d;
+    return true;
+}
+
+QValidator::State TFlatDateTimePicker::validate(QString& input, int&) const {
+    static const QRegularExpression typing(
+        QStringLiteral("^\\s*(\\d{0,8}|\\d{4}-\\d{0,2}(-\\d{0,2})?)\\s*$"));
+    QDate d;
+    if (ReadDate(input, d))
+        return d >= minimumDate() && d <= maximumDate() ? QValidator::Acceptable : QValidator::Intermediate;
+    return typing.match(input).hasMatch() ? QValidator::Intermediate : QValidator::Invalid;
+}
+
+QDateTime TFlatDateTimePicker::dateTimeFromText(const QString& text) const {
+    QDate d;
+    return ReadDate(text, d) ? d.startOfDay() : dateTime();
+}
+
+void TFlatDateTimePicker::keyPressEvent(QKeyEvent* e) {
+    const QString typed = e->text();
+    const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const bool digit = typed.size() == 1 && (typed[0].isDigit() || typed[0] == QLatin1Char('-'));
+    if (plain && (digit || e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete)) {
+        // The box's own section editing would read a partly typed date at once and put the old one
+        // back; the text is read on Enter or when the box is left.
+        QSignalBlocker quiet(lineEdit());
+        if (digit)
+            lineEdit()->insert(typed);
+        else if (e->key() == Qt::Key_Backspace)
+            lineEdit()->backspace();
+        else
+            lineEdit()->del();
+        FTyping = true;
+        return;
+    }
+    if (FTyping && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter))
+        readTyped();
+    QDateEdit::keyPressEvent(e);
+}
+
+void TFlatDateTimePicker::focusOutEvent(QFocusEvent* e) {
+    if (FTyping)
+        readTyped();
+    QDateEdit::focusOutEvent(e);
+}
+
+void TFlatDateTimePicker::readTyped() {
+    FTyping = false;
+    QDate d;
+    if (ReadDate(lineEdit()->text(), d) && d >= minimumDate() && d <= maximumDate())
+        setDate(d);
+    QSignalBlocker quiet(lineEdit());
+    lineEdit()->setText(date().toString(displayFormat()));
 }
 
 void TFlatDateTimePicker::Restyle() {

@@ -270,7 +270,9 @@ private:
     void Restyle();
 };
 
-// A date box with a drop-down calendar; CalTitleBackColor is the calendar's title bar.
+// A date box with a drop-down calendar; CalTitleBackColor is the calendar's title bar. It shows
+// YYYY-MM-DD and takes a typed date as YYYY-MM-DD or YYYYMMDD; a day the calendar lacks is refused
+// and the box keeps its last date.
 class TFlatDateTimePicker : public QDateEdit {
     Q_OBJECT
     Q_PROPERTY(int Color READ Color WRITE setColor)
@@ -283,7 +285,19 @@ class TFlatDateTimePicker : public QDateEdit {
     UI_COLOR_PROPERTY(FontColor, clWindowText)
 public:
     explicit TFlatDateTimePicker(QWidget* parent = nullptr);
+    // A typed date by one fixed pattern with a calendar check, whatever the locale: false when the
+    // text names no day.
+    static bool ReadDate(const QString& text, QDate& date);
+
+protected:
+    QValidator::State validate(QString& input, int& pos) const override;
+    QDateTime dateTimeFromText(const QString& text) const override;
+    // Digits and "-" go into the text as typed, not into the section under the cursor.
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
+    void readTyped(); // takes a typed date, or shows the last one again
     void Restyle();
+    bool FTyping = false;
 };

@@ -15,10 +15,15 @@
 #include "ui_UnitSubdistBillSearch.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPrinterInfo>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -209,7 +214,17 @@ TEST_P(BillSearchOnHost, DoubleClickOpensTheBillOfTheRowInTheMonthOfItsPosting) 
     const QString billNo = form->cdspass.FieldByName("f_djh")->AsString();
     const int recNo = form->cdspass.RecNo();
     QString shownBill, shownMonth, shownDept;
+    QRect viewerFrame;
+    QSize viewerSize;
+    bool exitShown = false;
     boxes.Then([&](QWidget* viewer) {
+        viewerFrame = viewer->frameGeometry();
+        viewerSize = viewer->size();
+        viewer->grab().save(TestArtifactPath(QStringLiteral("billsearch-modal-viewer.png")));
+        auto* exit = viewer->findChild<QToolButton*>("btnExit");
+        auto* bar = viewer->findChild<QToolBar*>("Toolbar");
+        exitShown = exit && bar && exit->isVisible() && exit->parentWidget() == bar &&
+                    exit->geometry().right() < bar->width();
         shownBill = viewer->findChild<QLineEdit*>("edtdjh")->text();
         shownMonth = viewer->findChild<QLineEdit*>("edtMonth")->text();
         shownDept = viewer->findChild<QLineEdit*>("edtbmbm")->text();
@@ -220,6 +235,13 @@ TEST_P(BillSearchOnHost, DoubleClickOpensTheBillOfTheRowInTheMonthOfItsPosting) 
     EXPECT_EQ(shownBill, billNo);
     EXPECT_EQ(shownMonth, "202403-");
     EXPECT_EQ(shownDept, form->cdspass.FieldByName("f_bmbm")->AsString());
+    // The viewer stands centred over the query form at its own size, its whole tool bar in sight.
+    EXPECT_EQ(viewerSize, QSize(744, 470));
+    const QPoint ownerCentre = form->mapToGlobal(form->rect().center());
+    EXPECT_LE((viewerFrame.center() - ownerCentre).manhattanLength(), 4)
+        << viewerFrame.center().x() << "," << viewerFrame.center().y() << " / " << ownerCentre.x() << ","
+        << ownerCentre.y();
+    EXPECT_TRUE(exitShown) << "退出 is on the tool bar, not in its overflow";
     EXPECT_EQ(form->cdspass.RecNo(), recNo) << "the query form is left as it was";
     EXPECT_EQ(form->cdspass.RecordCount(), 10);
     EXPECT_FALSE(QApplication::overrideCursor());
@@ -236,4 +258,33 @@ TEST_P(BillSearchOnHost, KeepsItsColumnLayoutInTheHostFolder) {
     run(1);
     EXPECT_TRUE(QFile::exists(Sample.FilePath(IniFileName)))
         << "the layout of the mode left is written beside the sample database";
+}
+
+// The detail result with every column shown, printed on a machine without a printer: the PDF the
+// clerk gets (its pages are looked at as pictures), and where it went on the status line.
+TEST_P(BillSearchOnHost, PrintOfEveryDetailColumnIsReadable) {
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a printer is installed";
+    ASSERT_NE(form, nullptr);
+    run(0);
+    for (int c = 0; c < form->ui->dgdView->Columns().Count(); ++c)
+        form->ui->dgdView->Columns()[c]->SetVisible(true);
+    QTemporaryDir prints;
+    qputenv("SUBDIST_PRINT_DIR", prints.path().toUtf8());
+    const int before = boxes.Count();
+    boxes.Then(TModalDriver::Accept());
+    form->btnPrintClick();
+    qunsetenv("SUBDIST_PRINT_DIR");
+    const QStringList files = QDir(prints.path()).entryList({QStringLiteral("*.pdf")});
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(boxes.Count(), before + 1) << "the confirmation only, no box for the file";
+    const TRMPreparedReport& report = form->PrintDG.PreparedReport();
+    ASSERT_GE(report.Pages.size(), 2) << "38 columns continue on a second page";
+    const QString pdf = TestArtifactPath(
+        QStringLiteral("billsearch-detail-%1.pdf").arg(QString::fromLatin1(GetParam()).toLower()));
+    QFile::remove(pdf);
+    QFile::copy(prints.filePath(files[0]), pdf);
+    // The same result as a workbook, to open and read.
+    form->PrintDG.ExportTo(TestArtifactPath(
+        QStringLiteral("billsearch-detail-%1.xlsx").arg(QString::fromLatin1(GetParam()).toLower())));
 }

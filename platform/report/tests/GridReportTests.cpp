@@ -8,17 +8,25 @@
 #include "TestArtifacts.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMap>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QScrollArea>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -140,11 +148,141 @@ for row in ET.fromstring(z.read('xl/worksheets/sheet1.xml')).iter('{%s}row' % ns
 print(json.dumps(rows))
 )");
 
+// The first sheet's cells as [type, value, number format] (type "s" for any text), and the widths.
+const QString TypedXlsxReader = QStringLiteral(R"(
+import json, re, sys, zipfile
+import xml.etree.ElementTree as ET
+m = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'
+z = zipfile.ZipFile(sys.argv[1])
+shared = []
+if 'xl/sharedStrings.xml' in z.namelist():
+    for si in ET.fromstring(z.read('xl/sharedStrings.xml')).findall(m + 'si'):
+        shared.append(''.join(t.text or '' for t in si.iter(m + 't')))
+styles = ET.fromstring(z.read('xl/styles.xml'))
+codes = {14: 'yyyy-mm-dd'}
+for nf in styles.iter(m + 'numFmt'):
+    codes[int(nf.get('numFmtId'))] = nf.get('formatCode')
+xfs = [int(xf.get('numFmtId', 0)) for xf in styles.find(m + 'cellXfs').findall(m + 'xf')]
+sheet = ET.fromstring(z.read('xl/worksheets/sheet1.xml'))
+rows = []
+for row in sheet.iter(m + 'row'):
+    r = int(row.get('r')) - 1
+    while len(rows) <= r:
+        rows.append([])
+    for c in row.findall(m + 'c'):
+        col = 0
+        for ch in re.match('[A-Z]+', c.get('r')).group(0):
+            col = col * 26 + ord(ch) - 64
+        t = c.get('t', 'n')
+        v = c.find(m + 'v')
+        text = '' if v is None else v.text
+        if t == 's':
+            text = shared[int(text)]
+        elif t == 'inlineStr':
+            text = ''.join(x.text or '' for x in c.iter(m + 't'))
+        if t in ('s', 'str', 'inlineStr'):
+            t = 's'
+        elif text and float(text) == int(float(text)):
+            text = str(int(float(text)))
+        fmt = codes.get(xfs[int(c.get('s', 0))], '') if t == 'n' else ''
+        cells = rows[r]
+        while len(cells) < col:
+            cells.append(['', '', ''])
+        cells[col - 1] = [t, text, fmt.replace('\\', '')]
+widths = []
+for c in sheet.iter(m + 'col'):
+    for i in range(int(c.get('min')), int(c.get('max')) + 1):
+        while len(widths) < i:
+            widths.append(0)
+        widths[i - 1] = float(c.get('width'))
+print(json.dumps({'rows': rows, 'widths': widths}))
+)");
+
 bool SameCell(const QString& written, const QString& read) {
     double a, b;
     if (written == read)
         return true;
     return TryStrToFloat(written, a) && TryStrToFloat(read, b) && qAbs(a - b) < 1e-9;
+}
+
+// The detail query's result as its grid shows it: 38 columns of 80 pixels, long names, codes with
+// leading zeros, amounts, a masked price and a date.
+struct TWideFixture {
+    TClientDataSet Data;
+    TRMDataSetGridSource Source{&Data};
+    TRMGridReport Report;
+
+    explicit TWideFixture(int rows, int columns = 38) {
+        for (int c = 0; c < columns; ++c) {
+            const int kind = c % 6; // text, code, name, amount, masked price, date
+            Data.FieldDefs.Add(QStringLiteral("f_%1").arg(c),
+                               kind == 3 || kind == 4 ? ftFloat
+                               : kind == 5            ? ftDate
+                                                      : ftString,
+                               60);
+        }
+        Data.CreateDataSet();
+        for (int r = 0; r < rows; ++r) {
+            QVariantList row;
+            for (int c = 0; c < columns; ++c)
+                switch (c % 6) {
+                case 0:
+                    row << QStringLiteral("%1").arg(r + 1, 10, 10, QLatin1Char('0'));
+                    break;
+                case 1:
+                    row << (c == 1 ? QStringLiteral("0101") : QStringLiteral("010001"));
+                    break;
+                case 2:
+                    row << QStringLiteral("华润怡宝饮料（中国）有限公司第%1分公司").arg(r);
+                    break;
+                case 3:
+                    row << 1234.5 + r;
+                    break;
+                case 4:
+                    row << 2.5;
+                    break;
+                default:
+                    row << QDate(2026, 12, 1).addDays(r);
+                    break;
+                }
+            Data.AppendRecord(row);
+        }
+        Data.MergeChangeLog();
+        for (int c = 0; c < columns; ++c) {
+            TField* f = Data.Fields(c);
+            f->DisplayWidth = 10; // 80 pixels
+            f->DisplayLabel = c % 6 == 3 ? QStringLiteral("购进数量|金额%1").arg(c)
+                                         : QStringLiteral("内部供应商名称%1").arg(c);
+            if (c % 6 == 3)
+                f->DisplayFormat = QStringLiteral("0.00");
+            if (c % 6 == 4)
+                f->DisplayFormat = QStringLiteral("*.**");
+        }
+        Report.Grid = &Source;
+        Report.Variables.Set(QStringLiteral("Title"), QStringLiteral("代配单明细查询"));
+        Report.Variables.Set(QStringLiteral("Condi"), QString());
+        Report.Variables.Set(QStringLiteral("Date"), QStringLiteral("20261212"));
+        Report.Variables.Set(QStringLiteral("Time"), QStringLiteral("15:30:00"));
+        Report.Variables.Set(QStringLiteral("Oper"), QStringLiteral("张三"));
+    }
+};
+
+// A text's width in millimetres at its font's metrics, on a device of the given resolution.
+double TextWidthMm(const TRMPreparedItem& item, int dpi) {
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(qRound(dpi / 0.0254));
+    device.setDotsPerMeterY(qRound(dpi / 0.0254));
+    QFont font(item.Font.Name);
+    font.setPointSizeF(item.Font.Size);
+    font.setBold(item.Font.Bold);
+    double widest = 0;
+    for (const QString& line : item.Text.split(QLatin1Char('\n')))
+        widest = std::max(widest, QFontMetricsF(font, &device).horizontalAdvance(line));
+    return widest * 25.4 / dpi;
+}
+
+QString PageOf(const TRMPreparedPage& page) {
+    return BandTexts(page, TRMBandType::PageFooter).last();
 }
 
 } // namespace
@@ -312,8 +450,15 @@ TEST(ReportOutput, PrintWithoutPrinterWritesAPdfThatRenders) {
     report.SetVariable(QStringLiteral("zdrmc"), QStringLiteral("张三"));
     report.FindObject(QStringLiteral("MasterData"))->SetLineCount(8);
 
+    // The form that prints sits in the host's window, whose status line says where the file went.
+    QMainWindow host;
+    auto* form = new QWidget(&host);
+    host.setCentralWidget(form);
+    QStatusBar* statusLine = host.statusBar();
+    report.PreviewOwner = form;
     const QString pdf = report.PrintReport();
     ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_EQ(statusLine->currentMessage(), QStringLiteral("已输出到 ") + pdf);
     EXPECT_TRUE(pdf.startsWith(dir.filePath(QStringLiteral("prints/代配单-"))));
     EXPECT_TRUE(pdf.endsWith(QStringLiteral(".pdf")));
     QFile::remove(TestArtifactPath(QStringLiteral("bill-print.pdf")));
@@ -436,22 +581,28 @@ TEST(ReportPreview, ButtonsAskForTheTextAndThePaper) {
     EXPECT_EQ(window.Report().Pages.first().Paper, f.Report.Page);
     EXPECT_GT(window.Report().Pages.size(), 1); // landscape holds fewer rows a page
 
-    // Printing from the preview on a machine without a printer says where the file went.
+    // Printing from the preview on a machine without a printer says where the file went, on the
+    // preview's status line, without a box to click away.
+    auto* statusLine = window.findChild<QStatusBar*>(QStringLiteral("StatusLine"));
+    ASSERT_TRUE(statusLine);
     if (QPrinterInfo::defaultPrinter().isNull()) {
         QTemporaryDir prints;
         qputenv("SUBDIST_PRINT_DIR", prints.path().toUtf8());
-        driver.Then(TModalDriver::Accept());
+        const int boxes = driver.Count();
         window.findChild<QToolButton*>(QStringLiteral("btnPrint"))->click();
         qunsetenv("SUBDIST_PRINT_DIR");
         const QStringList files = QDir(prints.path()).entryList(QDir::Files);
         ASSERT_EQ(files.size(), 1);
-        EXPECT_EQ(driver.Last().Text,
-                  QStringLiteral("本机没有打印机，报表已存为文件：") + prints.filePath(files[0]));
+        EXPECT_EQ(driver.Count(), boxes);
+        EXPECT_EQ(statusLine->currentMessage(), QStringLiteral("已输出到 ") + prints.filePath(files[0]));
     }
 
-    // Export: a name without a suffix takes the one of the filter chosen.
+    // Export: the dialog starts in the documents folder, then in the folder used last; a name
+    // without a suffix takes the one of the filter chosen; the status line says where it went.
     QTemporaryDir exports;
+    QString startedIn;
     driver.Then([&](QWidget* dialog) {
+        startedIn = qobject_cast<QFileDialog*>(dialog)->directory().absolutePath();
         auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         ASSERT_TRUE(types);
         types->setCurrentIndex(RMExport::efCsv);
@@ -460,16 +611,24 @@ TEST(ReportPreview, ButtonsAskForTheTextAndThePaper) {
         TModalDriver::Accept()(dialog);
     });
     window.findChild<QToolButton*>(QStringLiteral("btnExport"))->click();
+    EXPECT_EQ(startedIn,
+              QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).absolutePath());
     EXPECT_TRUE(QFile::exists(exports.filePath(QStringLiteral("result.csv"))));
+    EXPECT_EQ(statusLine->currentMessage(),
+              QStringLiteral("已输出到 ") + exports.filePath(QStringLiteral("result.csv")));
     driver.Then([&](QWidget* dialog) {
+        startedIn = qobject_cast<QFileDialog*>(dialog)->directory().absolutePath();
         dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
             ->setText(exports.filePath(QStringLiteral("r.pdf")));
         TModalDriver::Accept()(dialog);
     });
     window.findChild<QToolButton*>(QStringLiteral("btnSavePdf"))->click();
+    EXPECT_EQ(startedIn, QDir(exports.path()).absolutePath());
     QFile pdf(exports.filePath(QStringLiteral("r.pdf")));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    EXPECT_EQ(statusLine->currentMessage(),
+              QStringLiteral("已输出到 ") + exports.filePath(QStringLiteral("r.pdf")));
     EXPECT_EQ(driver.Unexpected(), 0);
 
     window.findChild<QToolButton*>(QStringLiteral("btnExit"))->click();
@@ -478,4 +637,168 @@ TEST(ReportPreview, ButtonsAskForTheTextAndThePaper) {
     // Without a way to lay the report out again there is no page setup.
     TRMPreviewWindow fixed(f.Report.PreparedReport(), {});
     EXPECT_FALSE(fixed.findChild<QToolButton*>(QStringLiteral("btnPageSetup"))->isEnabled());
+}
+
+// Every cell readable: no text wider than its cell (the painter's inset aside) at print and at
+// fine resolution, nothing past the margins; the table scaled as a whole, not below 60 %.
+TEST(GridReport, EveryTextFitsItsCellAndWideGridsContinueAcross) {
+    TWideFixture f(120);
+    f.Report.PrepareReport();
+    const TRMPreparedReport& r = f.Report.PreparedReport();
+    const TRMPage paper = TRMGridReport::DefaultPage();
+    for (int p = 0; p < r.Pages.size(); ++p)
+        for (const TRMPreparedItem& item : r.Pages[p].Items) {
+            if (item.Text.isEmpty() || item.WordWrap)
+                continue;
+            for (int dpi : {300, 1200})
+                EXPECT_LE(TextWidthMm(item, dpi) + 1.0, item.Rect.width() + 1e-6)
+                    << "page " << p + 1 << ": " << item.Text.toStdString() << " at " << dpi;
+            EXPECT_LE(item.Rect.right(), paper.Width - paper.MarginRight + 1e-6) << item.Text.toStdString();
+            if (item.Band == TRMBandType::MasterData) {
+                EXPECT_GE(item.Font.Size, 9 * 0.6 - 1e-9);
+            }
+        }
+
+    // Rows down, then columns across: every run of columns has the same pages of rows, each page
+    // with the title, its column titles and the page of pages counting every page.
+    const int pages = int(r.Pages.size());
+    int firstLine = INT_MAX;
+    for (const auto& page : r.Pages)
+        for (const auto& item : page.Items)
+            if (item.Band == TRMBandType::MasterData)
+                firstLine = std::min(firstLine, item.Row);
+    QList<int> firstRowPages;
+    for (int p = 0; p < pages; ++p) {
+        EXPECT_EQ(PageOf(r.Pages[p]), QStringLiteral("页    数:第%1页/共%2页").arg(p + 1).arg(pages));
+        EXPECT_EQ(BandTexts(r.Pages[p], TRMBandType::PageHeader).first(), QStringLiteral("代配单明细查询"));
+        if (std::any_of(r.Pages[p].Items.begin(), r.Pages[p].Items.end(), [&](const TRMPreparedItem& item) {
+                return item.Band == TRMBandType::MasterData && item.Row == firstLine;
+            }))
+            firstRowPages << p;
+    }
+    ASSERT_GE(firstRowPages.size(), 2) << "the columns continue on further pages";
+    const int rowPages = firstRowPages[1] - firstRowPages[0];
+    ASSERT_GT(rowPages, 1);
+    EXPECT_EQ(firstRowPages[0], 0);
+    EXPECT_EQ(pages, rowPages * int(firstRowPages.size()));
+    for (int k = 0; k < firstRowPages.size(); ++k)
+        EXPECT_EQ(firstRowPages[k], k * rowPages);
+    // Each column's title on every page of one run only, and every line once in each name column.
+    QMap<QString, int> titles;
+    int lines = 0;
+    for (const auto& page : r.Pages) {
+        for (const auto& item : page.Items)
+            if (item.Band == TRMBandType::PageHeader &&
+                item.Text.startsWith(QStringLiteral("内部供应商名称")))
+                ++titles[item.Text];
+        lines += int(BandTexts(page, TRMBandType::MasterData).filter(QStringLiteral("分公司")).size());
+    }
+    EXPECT_EQ(titles.size(), 32); // all but the six amount columns
+    for (auto it = titles.begin(); it != titles.end(); ++it)
+        EXPECT_EQ(it.value(), rowPages) << it.key().toStdString();
+    EXPECT_EQ(lines, 120 * 6); // six name columns
+
+    // A grid that fits the page at 60 % or more is one run of pages, scaled as a whole.
+    TWideFixture narrow(120, 8);
+    narrow.Report.PrepareReport();
+    const TRMPreparedReport& n = narrow.Report.PreparedReport();
+    for (int p = 0; p < n.Pages.size(); ++p) {
+        EXPECT_EQ(PageOf(n.Pages[p]),
+                  QStringLiteral("页    数:第%1页/共%2页").arg(p + 1).arg(n.Pages.size()));
+        EXPECT_TRUE(
+            BandTexts(n.Pages[p], TRMBandType::PageHeader).contains(QStringLiteral("内部供应商名称7")));
+    }
+    double size = 0;
+    for (const auto& item : n.Pages[0].Items)
+        if (item.Band == TRMBandType::MasterData)
+            size = item.Font.Size;
+    EXPECT_LT(size, 9);
+    EXPECT_GE(size, 9 * 0.6);
+    // The export joins the runs of columns into one table: a line is one row of 38 cells.
+    const QList<QStringList> table = RMExport::Table(r);
+    const auto first = std::find_if(table.begin(), table.end(), [](const QStringList& row) {
+        return row.value(0) == QLatin1String("0000000001");
+    });
+    ASSERT_NE(first, table.end());
+    EXPECT_EQ(first->size(), 38);
+    EXPECT_EQ(first->value(2), QStringLiteral("华润怡宝饮料（中国）有限公司第0分公司"));
+}
+
+// Each value keeps its column's type in the workbook: codes stay text with their leading zeros,
+// amounts are numbers in the column's format, dates are dates, a masked price stays as shown; the
+// columns are as wide as the grid's.
+TEST(GridReport, WorkbookCellsKeepTheirColumnsTypes) {
+    if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+        GTEST_SKIP() << "python3 is not installed";
+    QTemporaryDir dir;
+    TWideFixture f(3, 6);
+    const QString file = dir.filePath(QStringLiteral("detail.xlsx"));
+    f.Report.ExportTo(file);
+    QFile::remove(TestArtifactPath(QStringLiteral("detail-export.xlsx")));
+    QFile::copy(file, TestArtifactPath(QStringLiteral("detail-export.xlsx")));
+    QProcess p;
+    p.start(QStringLiteral("python3"), {QStringLiteral("-c"), TypedXlsxReader, file});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QJsonObject book = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    const QJsonArray rows = book.value(QStringLiteral("rows")).toArray();
+    auto cellAt = [&](int row, int col) { return rows.at(row).toArray().at(col).toArray(); };
+    int line = -1;
+    for (int r = 0; r < rows.size(); ++r)
+        if (cellAt(r, 0).at(1).toString() == QLatin1String("0000000001"))
+            line = r;
+    ASSERT_GE(line, 0);
+    const struct {
+        int Column;
+        const char* Type;
+        const char* Value;
+        const char* Format;
+    } cases[] = {
+        {0, "s", "0000000001", ""},
+        {1, "s", "0101", ""},
+        {2, "s", "华润怡宝饮料（中国）有限公司第0分公司", ""},
+        {3, "n", "1234.5", "0.00"},
+        {4, "s", "*.**", ""},
+        {5, "n", "46357", "yyyy-mm-dd"},
+    };
+    for (const auto& c : cases) {
+        const QJsonArray cell = cellAt(line, c.Column);
+        EXPECT_EQ(cell.at(0).toString(), QLatin1String(c.Type)) << c.Column;
+        EXPECT_EQ(cell.at(1).toString(), QString::fromUtf8(c.Value)) << c.Column;
+        EXPECT_EQ(cell.at(2).toString(), QLatin1String(c.Format)) << c.Column;
+    }
+    EXPECT_EQ(cellAt(line + 1, 1).at(1).toString(), QStringLiteral("0101"));
+    const QJsonArray widths = book.value(QStringLiteral("widths")).toArray();
+    ASSERT_GE(widths.size(), 6);
+    for (int c = 0; c < 6; ++c)
+        EXPECT_NEAR(widths.at(c).toDouble(), 80 / 7.0, 1.0) << c;
+}
+
+// The preview opens at "整页" fitted to the window as it is shown, and fits again on every resize
+// while a fitting zoom is chosen.
+TEST(ReportPreview, OnePageZoomFitsTheWindowAsShownAndResized) {
+    TGridFixture f(30);
+    f.Report.PrepareReport();
+    TRMPreviewWindow window(f.Report.PreparedReport(), {});
+    window.resize(900, 700);
+    window.show();
+    QCoreApplication::processEvents();
+    auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("scrollPages"));
+    ASSERT_TRUE(scroll);
+    const QSize area = scroll->viewport()->size();
+    const QSize page = scroll->widget()->size();
+    EXPECT_LE(page.height(), area.height());
+    EXPECT_GE(page.height(), area.height() - 12) << "the page fills the window's height";
+    EXPECT_GT(window.Zoom(), 0.4);
+    window.grab().save(TestArtifactPath(QStringLiteral("report-preview-opening.png")));
+
+    window.resize(1200, 1000);
+    QCoreApplication::processEvents();
+    EXPECT_GE(scroll->widget()->height(), scroll->viewport()->height() - 12);
+    EXPECT_GT(scroll->widget()->height(), page.height());
+    window.SetZoomIndex(4); // 100 %: a resize leaves it alone
+    const QSize full = scroll->widget()->size();
+    window.resize(700, 500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroll->widget()->size(), full);
 }
