@@ -3,6 +3,8 @@
 #include "Forms.h"
 #include "KeyPreview.h"
 
+#include <QPointer>
+
 namespace {
 
 // The grid as designed; the auxiliary-accounting service inserts its columns at start-up.
@@ -22,7 +24,27 @@ const TDesignColumn DesignColumns[] = {
     {u"验收备注", 120, false, false},
 };
 
+// The grid columns whose text goes into a field of the bill packet.
+const std::pair<int, const char*> PacketTextColumns[] = {
+    {BillCol::Goods, "f_spbm"},      {BillCol::ArticleNo, "f_sphh"},    {BillCol::Barcode, "f_sptm"},
+    {BillCol::Name, "f_spmc"},       {BillCol::Batch, "f_spph"},        {BillCol::ProdDate, "f_scrq"},
+    {BillCol::SubCode, "f_zmbm"},    {BillCol::SubName, "f_zmmc"},      {BillCol::PackUnit, "f_jldw"},
+    {BillCol::BaseUnit, "f_bzjldw"}, {BillCol::ReasonCode, "f_thyybm"}, {BillCol::ReasonMnemonic, "f_yyzjf"},
+    {BillCol::ReasonText, "f_yynl"}, {BillCol::Remark, "f_ysbz"},
+};
+
 } // namespace
+
+int BillFieldSize(const TClientDataSet& packet, const QString& field) {
+    const int index = packet.FieldDefs.IndexOf(field);
+    return index < 0 ? 0 : packet.FieldDefs[index].Size;
+}
+
+void LimitBillGridTexts(TAdvColumnGrid* grid, const TClientDataSet& packet) {
+    for (const auto& [col, field] : PacketTextColumns)
+        if (col < grid->ColCount())
+            grid->Columns()[col]->SetEditLength(BillFieldSize(packet, QLatin1String(field)));
+}
 
 void SetUpBillGrid(TAdvColumnGrid* grid) {
     grid->SetColCount(int(std::size(DesignColumns)));
@@ -70,6 +92,12 @@ void FilterHeaderChar(bool digitsOnly, QChar& key) {
         key = QChar();
 }
 
+bool ConfirmBillFormExit(QWidget* form, const QString& what, bool hasLines) {
+    const UINT defaultButton = hasLines ? MB_DEFBUTTON2 : MB_DEFBUTTON1;
+    return MessageBoxA(WindowHandle(form), QStringLiteral("你确认要退出") + what + QStringLiteral("吗？"),
+                       QStringLiteral("提问"), MB_ICONQUESTION | MB_YESNO | defaultButton) == IDYES;
+}
+
 bool RouteBillFormKey(TFrmBase* form, QWidget* box, QKeyEvent* e, const TBillFormKeys& keys) {
     int key = e->key();
     bool swallow = false;
@@ -92,12 +120,29 @@ bool RouteBillFormKey(TFrmBase* form, QWidget* box, QKeyEvent* e, const TBillFor
     return ch.isNull();
 }
 
+namespace {
+
+// A key that a control leaves unhandled goes on to the controls around it, each watched by the form's
+// filter too: the form has seen that key already (one Esc, one exit question).
+bool KeyPassingUp(QObject* watched, const QEvent* e) {
+    static const QEvent* routed = nullptr;
+    static QPointer<QWidget> receiver;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (e == routed && receiver && widget != receiver && widget->isAncestorOf(receiver))
+        return true;
+    routed = e;
+    receiver = widget;
+    return false;
+}
+
+} // namespace
+
 bool FilterBillFormEvent(TFrmBase* form, QObject* watched, QEvent* e, const TBillFormEvents& events) {
     if (watched == events.MainPanel && e->type() == QEvent::Resize)
         GuardEvent(form, events.Resize);
     else if (events.IsHeaderBox(watched) && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut))
         GuardEvent(form, events.HeadRefresh);
-    else if (e->type() == QEvent::KeyPress && watched->isWidgetType()) {
+    else if (e->type() == QEvent::KeyPress && watched->isWidgetType() && !KeyPassingUp(watched, e)) {
         auto* widget = static_cast<QWidget*>(watched);
         return RouteBillFormKey(form, events.IsHeaderBox(watched) ? widget : nullptr,
                                 static_cast<QKeyEvent*>(e), events.Keys);

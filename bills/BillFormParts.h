@@ -5,9 +5,11 @@
 // own.
 
 #include "AdvColumnGrid.h"
+#include "AnsiLengthValidator.h"
 #include "BillLineEntry.h"
 #include "BillLinePanels.h"
 #include "BillLineState.h"
+#include "ClientDataSet.h"
 #include "Colors.h"
 #include "Dialogs.h"
 #include "StorePricedGoods.h"
@@ -37,6 +39,25 @@ void SetBillFooterSums(TAdvColumnGrid* grid);
 void SetGridRowColour(TAdvColumnGrid* grid, int row, TColor colour);
 // The header's digit-only boxes take digits and backspace; Enter is never text.
 void FilterHeaderChar(bool digitsOnly, QChar& key);
+// The most bytes the field of a bill packet stores; 0 when it has no size (or no such field).
+int BillFieldSize(const TClientDataSet& packet, const QString& field);
+// Each grid column whose text the bill packet stores takes at most the bytes of its field.
+void LimitBillGridTexts(TAdvColumnGrid* grid, const TClientDataSet& packet);
+// The same for the grid and the header boxes: nothing typed is longer than what the save stores.
+template <class U> void LimitBillTexts(U* ui, const TClientDataSet& packet) {
+    LimitBillGridTexts(ui->sgdInput, packet);
+    const std::pair<QLineEdit*, const char*> boxes[] = {{ui->edtbmbm, "f_bmbm"},
+                                                        {ui->edtbmmc, "f_bmmc"},
+                                                        {ui->edtYhdh, "f_yhdh"},
+                                                        {ui->edtGysbm, "f_gysbm"},
+                                                        {ui->edtGyszjf, "f_gyszjf"}};
+    for (const auto& [box, field] : boxes)
+        SetAnsiMaxLength(box, BillFieldSize(packet, QLatin1String(field)));
+}
+
+// The exit question of a bill form ("你确认要退出" + what + "吗？"); true when the user answers Yes.
+// While the bill has lines No is the default, so Esc followed by Enter keeps the bill.
+bool ConfirmBillFormExit(QWidget* form, const QString& what, bool hasLines);
 
 // Fills the bottom line panel from `line`, or empties it when there is none. maskPrices shows the
 // latest-price boxes as "*.****".

@@ -10,6 +10,8 @@
 #include "UnitVeyraClass.h"
 #include "global.h"
 
+#include <QLineEdit>
+
 #include <cmath>
 
 namespace {
@@ -27,14 +29,40 @@ int TBillLineEntry::QtyDecimals() const {
 }
 
 // Every number typed into a cell is read with "." whatever the locale; blank and masked cells are 0.
-double TBillLineEntry::ReadNumber(int col, int row) const {
+bool TBillLineEntry::TryReadNumber(int col, int row, double& value) const {
     const QString text = Trim(Grid->Cells(col, row));
+    value = 0;
     if (text.isEmpty() || text == MaskedPrice || text == MaskedAmount)
-        return 0;
+        return true;
+    return TryStrToFloat(text, value) && std::isfinite(value);
+}
+
+double TBillLineEntry::ReadNumber(int col, int row) const {
     double value = 0;
-    if (!TryStrToFloat(text, value) || !std::isfinite(value))
+    if (!TryReadNumber(col, row, value))
         throw EConvertError(BadNumberText);
     return value;
+}
+
+void TBillLineEntry::RefuseBadNumber(int col, int row) {
+    MessageBoxA(WindowHandle(Owner), BadNumberText, QStringLiteral("错误"), MB_ICONERROR);
+    // The text to mend is selected in its cell; the cell rules are not asked on the way there.
+    State.ProbingCells = true;
+    const bool there = Grid->MoveTo(col, row);
+    State.ProbingCells = false;
+    if (there) {
+        Grid->SetEditorMode(true);
+        if (Grid->EditorOpen())
+            Grid->InplaceEditor()->selectAll();
+    }
+    Abort();
+}
+
+void TBillLineEntry::RefuseBadNumbers(int row, std::initializer_list<int> cols) {
+    double value = 0;
+    for (int col : cols)
+        if (!TryReadNumber(col, row, value))
+            RefuseBadNumber(col, row);
 }
 
 double TBillLineEntry::CellsQuantity(int row, double ratio) const {
@@ -70,9 +98,8 @@ void TBillLineEntry::RecomputeLine() {
     const auto cell = [&](int col) { return Trim(Grid->Cells(col, row)); };
     try {
         // Every figure is read before anything is written, so a bad cell changes nothing.
-        for (int col : {BillCol::WholeQty, BillCol::LooseQty, BillCol::Price, BillCol::Amount,
-                        BillCol::TaxPrice, BillCol::TaxAmount, BillCol::RetailAmount})
-            ReadNumber(col, row);
+        RefuseBadNumbers(row, {BillCol::WholeQty, BillCol::LooseQty, BillCol::Price, BillCol::Amount,
+                               BillCol::TaxPrice, BillCol::TaxAmount, BillCol::RetailAmount});
         const auto reformat = [&](int col, const QString& mask) {
             if (IsFloatStr(cell(col)))
                 set(col, FormatFloat(mask, StrToFloat(cell(col))));
@@ -222,13 +249,8 @@ bool TBillLineEntry::PriceControl() const {
 
 bool TBillLineEntry::TakeLineQuantity(int row, bool& turnedNegative, bool checkWhole) {
     TInCounterRecord& line = *LineOf(row);
-    double qty = 0;
-    try {
-        qty = CellsQuantity(row, line.FDwbl);
-    } catch (const EConvertError&) {
-        MessageBoxA(WindowHandle(Owner), BadNumberText, QStringLiteral("错误"), MB_ICONERROR);
-        return false;
-    }
+    RefuseBadNumbers(row, {BillCol::WholeQty, BillCol::LooseQty});
+    const double qty = CellsQuantity(row, line.FDwbl);
     if (checkWhole && line.FXskz == 1 && !IsWholeQuantity(qty, Policy.WholeQtyTolerance())) {
         MessageBoxA(WindowHandle(Owner), WholeQtyText, QStringLiteral("警告"), MB_ICONWARNING);
         FocusNextEditableCell(Grid, QtyColumn(line));
@@ -433,8 +455,11 @@ void TBillLineEntry::SelectCell(int col, int row, bool& canSelect) {
                 Policy.ShowReturnPriceHistory(current) && current == Lines.Count())
                 canSelect = false;
         }
+        // A panel just left (Esc, or a click elsewhere) stays shut for this whole move, the row
+        // entered included: else the click that took the focus away would open it again.
+        const bool panelJustLeft = State.ShelfLifeDone;
         if (Policy.PromptShelfLifeOnLeave()) {
-            if (HasLine(current) && LineOf(current)->FScrq.isEmpty() && !State.ShelfLifeDone) {
+            if (HasLine(current) && LineOf(current)->FScrq.isEmpty() && !panelJustLeft) {
                 if (!Policy.PromptShelfLife(current)) {
                     canSelect = false;
                     return;
@@ -450,7 +475,7 @@ void TBillLineEntry::SelectCell(int col, int row, bool& canSelect) {
             } catch (const EConvertError&) {
             }
         }
-        if (HasLine(row) && LineOf(row)->FScrq.isEmpty() && qty > 0 && !State.ShelfLifeDone) {
+        if (HasLine(row) && LineOf(row)->FScrq.isEmpty() && qty > 0 && !panelJustLeft) {
             if (!Policy.PromptShelfLife(row)) {
                 canSelect = false;
                 return;

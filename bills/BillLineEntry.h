@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <cmath>
+#include <initializer_list>
 
 class QWidget;
 class TAdvColumnGrid;
@@ -143,7 +144,12 @@ public:
     QWidget* Owner;
 
 private:
+    bool TryReadNumber(int col, int row, double& value) const;
     double ReadNumber(int col, int row) const;
+    // A cell that is no number: one message, the cursor on the cell with its text selected, and the
+    // calling event ends.
+    [[noreturn]] void RefuseBadNumber(int col, int row);
+    void RefuseBadNumbers(int row, std::initializer_list<int> cols);
     void WriteQuantityCells(int row, const TInCounterRecord& line, double qty);
     bool RefuseLine(const QString& text, int col);
     int QtyColumn(const TInCounterRecord& line) const;

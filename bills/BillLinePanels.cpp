@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,9 +52,6 @@ TBillLinePanels::TBillLinePanels(TBillLineEntry& entry, const TBillPanelControls
     if (!C.HistoryPanel)
         return;
     C.Months->installEventFilter(this);
-    C.Months->setValidator(new QIntValidator(1, 100, C.Months));
-    if (C.Months->text().isEmpty())
-        C.Months->setText(QStringLiteral("3"));
     TListView* list = C.HistoryList;
     list->setColumnCount(4);
     list->setHeaderLabels(
@@ -263,7 +259,7 @@ void TBillLinePanels::edtjjmonKeyDown(int key) {
     }
     if (!IsEnter(key) || !HistoryLine() || !Entry.Veyra)
         return;
-    const int months = std::clamp(StrToIntDef(Trim(C.Months->text()), 3), 1, 100);
+    const int months = C.Months->value();
     QVariant errors;
     TClientDataSet own;
     TClientDataSet& rows = HistoryRows ? *HistoryRows : own;

@@ -29,7 +29,7 @@ struct TBillPanelControls {
     QAbstractButton* Sampling = nullptr; // btnCj
     QLineEdit* Waybill = nullptr;        // edtYhdh
     QWidget* HistoryPanel = nullptr;     // Pnlthlsjj; absent where a form has no history
-    QLineEdit* Months = nullptr;         // edtjjmon
+    QSpinBox* Months = nullptr;          // edtjjmon
     TListView* HistoryList = nullptr;    // Lvlsjj
 };
 

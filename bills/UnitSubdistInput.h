@@ -40,6 +40,7 @@ public:
     void FormCreate() override;
     void FormShow();
     void FormClose(TCloseAction& action) override;
+    bool CloseQuery() override;
     void PanelMainResize();
     void btnExitClick();
 

@@ -83,6 +83,7 @@ void TFrmSubdist2Input::FormCreate() {
         FLineEntry->Fzhs = FFzhs.get();
 
         ApplyBillFormSwitches(ui, FSysInfo, CostVisible);
+        LimitBillTexts(ui, cdsPass);
 
         QVariant templates;
         if (HostServer.GetReportTemplates(TitleOfBill, templates)) {
@@ -179,10 +180,12 @@ void TFrmSubdist2Input::FormClose(TCloseAction& action) {
     TFrmBase::FormClose(action);
 }
 
+bool TFrmSubdist2Input::CloseQuery() {
+    return ConfirmBillFormExit(this, TitleText() + QStringLiteral("录入"), FLines.Count() > 0);
+}
+
 void TFrmSubdist2Input::btnExitClick() {
-    if (MessageBoxA(WindowHandle(this),
-                    QStringLiteral("你确认要退出") + TitleText() + QStringLiteral("录入吗？"),
-                    QStringLiteral("提问"), MB_ICONQUESTION | MB_YESNO) == IDYES)
+    if (CloseQuery())
         Close();
 }
 

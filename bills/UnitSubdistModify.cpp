@@ -162,6 +162,7 @@ bool TFrmSubdist2Modify::Start() {
     SetFooterSums();
 
     ApplyBillFormSwitches(ui, FSysInfo, CostVisible);
+    LimitBillTexts(ui, cdsPass);
     // The input tax gives the cost away as well: hidden with the cost columns, footer and all.
     if (FSysInfo.FJjkz && !CostVisible && BillCol::InputTax < ui->sgdInput->ColCount()) {
         ui->sgdInput->Columns()[BillCol::InputTax]->SetTag(1);
@@ -241,10 +242,12 @@ void TFrmSubdist2Modify::FormClose(TCloseAction& action) {
     TFrmBase::FormClose(action);
 }
 
+bool TFrmSubdist2Modify::CloseQuery() {
+    return ConfirmBillFormExit(this, TitleText() + QStringLiteral("修改"), BillLines.Count() > 0);
+}
+
 void TFrmSubdist2Modify::btnExitClick() {
-    if (MessageBoxA(WindowHandle(this),
-                    QStringLiteral("你确认要退出") + TitleText() + QStringLiteral("修改吗？"),
-                    QStringLiteral("提问"), MB_ICONQUESTION | MB_YESNO) == IDYES)
+    if (CloseQuery())
         Close();
 }
 

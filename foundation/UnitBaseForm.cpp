@@ -130,9 +130,12 @@ bool TFrmBase::WindowMessage(TMessageEvent* message) {
 }
 
 void TFrmBase::closeEvent(QCloseEvent* e) {
-    // Closing the window goes through the form's own close handler.
+    // Closing the window asks the form first, then goes through its own close handler.
     e->ignore();
-    GuardEvent(this, [this] { Close(); });
+    GuardEvent(this, [this] {
+        if (CloseQuery())
+            Close();
+    });
 }
 
 bool TFrmBase::eventFilter(QObject* watched, QEvent* e) {

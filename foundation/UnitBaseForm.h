@@ -53,6 +53,9 @@ public:
 
     virtual void FormCreate();
     virtual void FormClose(TCloseAction& action);
+    // Asked before the window closes from outside (the host closing its window): false keeps the
+    // form open as it is.
+    virtual bool CloseQuery() { return true; }
     void WMResizePanel(WPARAM height, LPARAM width);
 
 protected:

@@ -387,3 +387,16 @@ TEST_F(InputForm, EnteringTheGridAsksForTheDepartmentAndTheSupplierFirst) {
     EXPECT_EQ(boxes.Count(), 0);
     EXPECT_EQ(Focused(), Grid());
 }
+TEST_F(InputForm, EscAsksTheExitQuestionOnceWhereverTheFocusIs) {
+    ASSERT_TRUE(Open());
+    FillHeader();
+    for (const char* name : {"edtYhdh", "Cbpack", "FCzbqkz", "ChkTemplate", "edtzdr", "meoGysmc"}) {
+        SCOPED_TRACE(name);
+        boxes.ClearRecords();
+        W(name)->setFocus();
+        boxes.Then(TModalDriver::Click(QStringLiteral("否(N)")));
+        QTest::keyClick(W(name), Qt::Key_Escape);
+        EXPECT_EQ(boxes.Count(), 1);
+    }
+    EXPECT_FALSE(form.isNull());
+}

@@ -1,5 +1,6 @@
 // Line arithmetic, cell rules and line commands of the entry form on a scripted server.
 #include "InputFormFixture.h"
+#include "TypeText.h"
 
 TEST_F(InputLines, WholePackagesAndLooseUnitsMakeTheTotalAndSplitByTheMultiPackSwitch) {
     TInCounterRecord& line = OpenWithLine();
@@ -237,4 +238,122 @@ TEST(WholeQuantity, CutsTheFractionOffAndAllowsTheTolerance) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsWholeQuantity(c.qty, c.tolerance), c.whole) << c.qty << " within " << c.tolerance;
+}
+
+TEST_F(InputLines, TypedTextsStopAtTheWidthOfTheirStoredField) {
+    OpenWithLine();
+    // Code page 936: a Chinese character takes two bytes, so one that no longer fits is left out.
+    const auto fitting = [](int bytes, const QString& lead) {
+        QString text = lead;
+        while (AnsiLength(text + QStringLiteral("中")) <= bytes)
+            text += QStringLiteral("中");
+        return text;
+    };
+    const struct {
+        const char* box;
+        int bytes;
+        QString typed;
+        QString kept;
+    } boxCases[] = {
+        {"edtYhdh", 12, QStringLiteral("A") + QString(20, QChar(u'中')), fitting(12, QStringLiteral("A"))},
+        {"edtbmmc", 20, QString(20, QChar(u'中')), fitting(20, QString())},
+        {"edtGyszjf", 20, QString(30, QChar(u'Z')), QString(20, QChar(u'Z'))},
+        {"edtbmbm", 20, QString(30, QChar(u'1')), QString(20, QChar(u'1'))},
+        {"edtGysbm", 12, QString(30, QChar(u'1')), QString(12, QChar(u'1'))},
+    };
+    // The boxes show the header's records when they take the focus: none while they are typed into.
+    const TDepartmentInfo department = form->FDepartment;
+    const TManufacturerInfo supplier = form->FSupplier;
+    form->FDepartment = {};
+    form->FSupplier = {};
+    for (const auto& c : boxCases) {
+        SCOPED_TRACE(c.box);
+        QLineEdit* box = W<QLineEdit>(c.box);
+        box->clear();
+        box->setFocus();
+        TypeText(box, c.typed);
+        EXPECT_EQ(box->text(), c.kept);
+    }
+    form->FDepartment = department;
+    form->FSupplier = supplier;
+
+    // Cells the user types into, and cells only a list or the line fills (their limit alone).
+    const struct {
+        int col;
+        int bytes;
+        bool typed;
+    } cellCases[] = {
+        {BillCol::Goods, 20, true},     {BillCol::ArticleNo, 20, true},   {BillCol::Barcode, 20, true},
+        {BillCol::Name, 60, true},      {BillCol::ReasonCode, 4, true},   {BillCol::ReasonMnemonic, 20, true},
+        {BillCol::Remark, 60, true},    {BillCol::Batch, 30, false},      {BillCol::ProdDate, 10, false},
+        {BillCol::SubCode, 4, false},   {BillCol::SubName, 30, false},    {BillCol::PackUnit, 20, false},
+        {BillCol::BaseUnit, 20, false}, {BillCol::ReasonText, 30, false},
+    };
+    for (const auto& c : cellCases) {
+        SCOPED_TRACE(testing::Message() << "column " << c.col);
+        EXPECT_EQ(Grid()->Columns()[c.col]->EditLength(), c.bytes);
+        if (!c.typed)
+            continue;
+        Cursor(c.col, 1);
+        Grid()->setFocus();
+        TypeText(Grid(), QStringLiteral("a") + QString(80, QChar(u'中')));
+        EXPECT_EQ(Cell(c.col), fitting(c.bytes, QStringLiteral("a")));
+    }
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_F(InputLines, ABadNumberIsReportedOnceAndLeftSelectedInItsCell) {
+    const struct {
+        const char* name;
+        int col;
+    } cases[] = {{"the loose quantity, taken on Enter", BillCol::LooseQty},
+                 {"the whole packages, checked on leaving", BillCol::WholeQty}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TInCounterRecord& line = OpenWithLine();
+        line.FDwbl = 12;
+        Cursor(c.col, 1);
+        Grid()->setFocus();
+        boxes.ClearRecords();
+        boxes.Then(TModalDriver::Accept());
+        QTest::keyClicks(Grid(), QStringLiteral("3..0"));
+        QTest::keyClick(Grid()->InplaceEditor(), Qt::Key_Return);
+        ExpectOneBox(QStringLiteral("录入的数据有误!"), QStringLiteral("错误"));
+        EXPECT_EQ(Grid()->Col(), c.col);
+        EXPECT_EQ(Grid()->Row(), 1);
+        ASSERT_TRUE(Grid()->EditorOpen());
+        EXPECT_EQ(Grid()->InplaceEditor()->selectedText(), QStringLiteral("3..0"));
+        EXPECT_EQ(line.FGjsl, 0);
+        form->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(InputLines, EscThenEnterKeepsABillThatHasLines) {
+    ASSERT_TRUE(Open());
+    FillHeader();
+    W("edtYhdh")->setFocus();
+    boxes.Then(TModalDriver::Click(QStringLiteral("否(N)")));
+    QTest::keyClick(W("edtYhdh"), Qt::Key_Escape);
+    ASSERT_EQ(boxes.Count(), 1) << "asked once";
+    EXPECT_EQ(boxes.Last().DefaultButton, QStringLiteral("是(Y)")) << "an empty bill has nothing to lose";
+    form->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Esc while typing in a cell, then Enter on the question: the bill stays, cell text and all.
+    OpenWithLine();
+    Grid()->setFocus();
+    Grid()->SetEditorMode(true);
+    ASSERT_TRUE(Grid()->EditorOpen());
+    QTest::keyClicks(Grid()->InplaceEditor(), QStringLiteral("7"));
+    boxes.Then(TModalDriver::Accept());
+    QTest::keyClick(Grid()->InplaceEditor(), Qt::Key_Escape);
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Last().Text, QStringLiteral("你确认要退出代配单录入吗？"));
+    EXPECT_EQ(boxes.Last().DefaultButton, QStringLiteral("否(N)"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(form.isNull());
+    EXPECT_EQ(form->FLines.Count(), 1);
+    EXPECT_EQ(Cell(BillCol::LooseQty), QStringLiteral("7"));
+    EXPECT_EQ(sink.Count(WM_FORMCLOSED), 1) << "only the first form closed";
 }

@@ -287,8 +287,8 @@ TEST_F(InputPanels, ReturnPriceHistoryListsEachPriceOnceAndActsOnlyOnItsLine) {
     ASSERT_TRUE(HistoryPanel()->isVisible());
     EXPECT_EQ(Focused(), W<QWidget>("edtjjmon"));
 
-    QLineEdit* months = W<QLineEdit>("edtjjmon");
-    months->setText(QStringLiteral("6"));
+    QSpinBox* months = Spin("edtjjmon");
+    months->setValue(6);
     QTest::keyClick(months, Qt::Key_Return);
     ASSERT_EQ(fake.CallsTo(CoorDisp::QueryGoodsHistory).size(), 1);
     EXPECT_EQ(fake.CallsTo(CoorDisp::QueryGoodsHistory)[0].Command,
@@ -324,7 +324,7 @@ TEST_F(InputPanels, ReturnPriceHistoryListsEachPriceOnceAndActsOnlyOnItsLine) {
 TEST_F(InputPanels, HistoryModeThreeTakesTheHighestPriceAndAnEmptyHistoryChangesNothing) {
     TInCounterRecord& line = OpenWithLine({{"jjkz", "0"}, {"thjjclfs", "3"}});
     Cells({{BillCol::LooseQty, "-2"}});
-    QLineEdit* months = W<QLineEdit>("edtjjmon");
+    QSpinBox* months = Spin("edtjjmon");
 
     fake.On(CoorDisp::QueryGoodsHistory, ghkPurchasePrices, QString(),
             TFakeAnswer::Ok(MakePacket({"f_zdrq", "f_gjdj", "f_hsgjdj"}, {})));
@@ -395,4 +395,48 @@ TEST_F(InputPanels, AFailedOrderQueryShowsTheHostsErrorsAndLeavesTheBillAsItWas)
     EXPECT_EQ(form->FLines.Count(), 0);
     EXPECT_EQ(Text("edtYhdh"), QStringLiteral("Y7"));
     EXPECT_FALSE(W<QWidget>("pnlInfo")->isVisible());
+}
+
+TEST_F(InputPanels, PanelsAsDesignedAndAClickInTheGridClosesTheShelfLifePanel) {
+    TInCounterRecord& line = OpenWithLine({{"jjkz", "0"}}); // prices may be typed
+    const auto labels = [](QWidget* panel) {
+        QStringList texts;
+        for (const QLabel* l : panel->findChildren<QLabel*>())
+            texts << l->text();
+        return texts;
+    };
+    EXPECT_EQ(ShelfPanel()->size(), QSize(238, 62));
+    for (const char* text : {"保质期", "生产日期:", "年", "月", "日", "保质期:"})
+        EXPECT_TRUE(labels(ShelfPanel()).contains(QString::fromUtf8(text))) << text;
+    EXPECT_EQ(HistoryPanel()->size(), QSize(212, 139));
+    for (const char* text : {"退货历史进价", "查询月数:"})
+        EXPECT_TRUE(labels(HistoryPanel()).contains(QString::fromUtf8(text))) << text;
+    const struct {
+        const char* spin;
+        int low, high, value;
+    } spins[] = {
+        {"SpeYear", 1000, 9999, 2001}, {"SpeMonth", 1, 12, 1}, {"SpeDay", 1, 31, 1}, {"edtjjmon", 1, 100, 3}};
+    for (const auto& s : spins) {
+        SCOPED_TRACE(s.spin);
+        EXPECT_EQ(Spin(s.spin)->minimum(), s.low);
+        EXPECT_EQ(Spin(s.spin)->maximum(), s.high);
+        EXPECT_EQ(Spin(s.spin)->value(), s.value);
+    }
+
+    // Open over the line, then a click on the line's quantity: the panel goes and the keys stay in
+    // the grid.
+    line.FBzq = 30;
+    Cells({{BillCol::LooseQty, "2"}});
+    W<QAbstractButton>("btnbzq")->click();
+    ASSERT_TRUE(ShelfPanel()->isVisible());
+    ASSERT_EQ(Focused(), Spin("SpeYear"));
+    const int year = Spin("SpeYear")->value();
+    const QPoint price = Grid()->visualRect(Grid()->model()->index(0, BillCol::Price)).center();
+    QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, price);
+    EXPECT_FALSE(ShelfPanel()->isVisible());
+    EXPECT_EQ(Grid()->Col(), BillCol::Price);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9"));
+    EXPECT_EQ(Spin("SpeYear")->value(), year);
+    EXPECT_EQ(Cell(BillCol::Price), QStringLiteral("9"));
+    EXPECT_EQ(boxes.Count(), 0);
 }

@@ -383,6 +383,22 @@ TEST_F(ModifyForm, HiddenDepartmentCommandKeepsTheBrowsedDepartmentAndNamesItsOw
     EXPECT_EQ(form->FDepartment.FBmbm, QStringLiteral("0101"));
 }
 
+TEST_F(ModifyForm, EscThenEnterKeepsTheLoadedBill) {
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_GT(form->BillLines.Count(), 0);
+    auto* grid = W<TAdvColumnGrid>("sgdInput");
+    grid->setFocus();
+    boxes.Then(TModalDriver::Accept());
+    QTest::keyClick(grid, Qt::Key_Escape);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().Text, QStringLiteral("你确认要退出代配单修改吗？"));
+    EXPECT_EQ(boxes.Last().DefaultButton, QStringLiteral("否(N)"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(form.isNull());
+    EXPECT_GT(form->BillLines.Count(), 0);
+    EXPECT_EQ(sink.Count(WM_FORMCLOSED), 0);
+}
+
 TEST_F(ModifyForm, LockedBillRefusesEveryEditingPath) {
     fake.OnSql("from tbyxjjsxda where f_spbm='100002'",
                TFakeAnswer::Ok(MakePacket({"f_spbm"}, {{"100002"}})));

@@ -192,8 +192,13 @@ void THostWindow::SetContainerFree(bool free) {
 }
 
 void THostWindow::closeEvent(QCloseEvent* event) {
+    // The form answers as its own exit does; one that stays open keeps the window open.
     if (FForm)
         FForm->close();
+    if (FForm) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
 }
 

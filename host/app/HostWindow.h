@@ -61,7 +61,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    // The open form is closed first, so that it keeps its settings and tells the host.
+    // The open form is asked to close first, so that it may keep its bill, keeps its settings and
+    // tells the host.
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -4,8 +4,16 @@
 #include "HostFixture.h"
 #include "HostWindow.h"
 
+#include "ModalDriver.h"
+
+#include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTest>
 #include <QTranslator>
 
@@ -66,4 +74,66 @@ TEST(HostTranslations, QtDialogsReadInChinese) {
     EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("打印"));
     EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
     QCoreApplication::removeTranslator(qtbase);
+}
+
+// The real module: a bill typed into the entry form is kept when the user closing the window answers
+// No, and goes only with Yes.
+TEST_F(HostFixture, ClosingTheWindowAsksTheOpenBillFormFirst) {
+    const QString ini =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Quorinpos.ini"));
+    QFile::remove(ini);
+    THostSharedName sharedName;
+    TModalDriver boxes;
+    THostWindow window(OpenServer(), QStringLiteral("0001"));
+    window.resize(1280, 800);
+    QString error;
+    ASSERT_TRUE(window.LoadModule(QStringLiteral(SUBDIST2_MODULE), error)) << error.toStdString();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(window.OpenForm(QStringLiteral("input"), error)) << error.toStdString();
+    QWidget* form = window.Form();
+    ASSERT_TRUE(form);
+
+    // A bill of one line, typed as a clerk types it.
+    const auto type = [](const QString& text, Qt::Key key = Qt::Key_Return) {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QTest::keyClick(QApplication::focusWidget(), key);
+    };
+    form->findChild<QLineEdit*>(QStringLiteral("edtbmbm"))->setFocus();
+    type(QStringLiteral("0101"));
+    form->findChild<QLineEdit*>(QStringLiteral("edtGysbm"))->setFocus();
+    type(QStringLiteral("101"));
+    auto* grid = form->findChild<QTableView*>(QStringLiteral("sgdInput"));
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(grid->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == grid);
+    type(QStringLiteral("010001"));
+    type(QStringLiteral("30"));
+    const auto goodsName = [grid] { return grid->model()->index(0, 3).data().toString(); };
+    ASSERT_EQ(goodsName(), QStringLiteral("红烧牛肉面"));
+    ASSERT_EQ(boxes.Count(), 0);
+
+    boxes.Then(TModalDriver::Click(QStringLiteral("否(N)")));
+    window.close();
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().Text, QStringLiteral("你确认要退出代配单录入吗？"));
+    EXPECT_EQ(boxes.Last().DefaultButton, QStringLiteral("否(N)"));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.Form(), form);
+    EXPECT_EQ(goodsName(), QStringLiteral("红烧牛肉面"));
+
+    // The menu's exit closes the window the same way; Yes lets the form and the window go.
+    QAction* exit = nullptr;
+    for (QAction* a : window.findChildren<QAction*>())
+        if (a->text() == QStringLiteral("退出(&X)"))
+            exit = a;
+    ASSERT_TRUE(exit);
+    boxes.Then(TModalDriver::Click(QStringLiteral("是(Y)")));
+    exit->trigger();
+    EXPECT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(window.Form(), nullptr);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(boxes.Unexpected(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QFile::remove(ini);
 }

@@ -163,19 +163,7 @@ QString fitWidth(const TFieldDef& def, QString s) {
             s.truncate(chars > 0 && s[chars - 1].isHighSurrogate() ? chars - 1 : chars);
         return s;
     }
-    if (AnsiLength(s) <= def.Size)
-        return s;
-    qsizetype bytes = 0, i = 0;
-    for (; i < s.size(); ++i) {
-        const qsizetype w = AnsiLength(QString(s[i]));
-        if (bytes + w > def.Size)
-            break;
-        bytes += w;
-    }
-    if (i > 0 && s[i - 1].isHighSurrogate())
-        --i;
-    s.truncate(i);
-    return s;
+    return FitAnsiLength(s, def.Size);
 }
 
 void checkRange(const TFieldDef& def, qint64 v) {

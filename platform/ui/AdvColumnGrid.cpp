@@ -3,6 +3,7 @@
 #include "AdvColumnGridFooter.h"
 #include "AdvColumnGridHeader.h"
 #include "AdvColumnGridModel.h"
+#include "AnsiLengthValidator.h"
 
 #include "Forms.h"
 #include "SysUtils.h"
@@ -404,6 +405,7 @@ void TAdvColumnGrid::updateEditor() {
     if (FEditor->isHidden() || FEditorCol != FCol || FEditorRow != FRow) {
         FEditorCol = FCol;
         FEditorRow = FRow;
+        SetAnsiMaxLength(FEditor, FColumns->Items(FCol)->EditLength());
         FEditorWriting = true;
         FEditor->setText(FCells[size_t(FRow)][size_t(FCol)].Text);
         FEditorWriting = false;

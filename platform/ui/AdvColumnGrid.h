@@ -51,6 +51,9 @@ public:
     void SetColor(TColor color);
     Qt::Alignment Alignment() const { return FAlignment; }
     void SetAlignment(Qt::Alignment alignment);
+    // The most bytes (code page 936) the in-place editor takes in this column; 0 no limit.
+    int EditLength() const { return FEditLength; }
+    void SetEditLength(int bytes) { FEditLength = bytes; }
 
 private:
     friend class TGridColumnCollection;
@@ -66,6 +69,7 @@ private:
     int FTag = 0;
     TColor FColor = clNone;
     Qt::Alignment FAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    int FEditLength = 0;
     TColumnCalc FFooterCalc = acNone;
 };
 

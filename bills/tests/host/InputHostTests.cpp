@@ -10,6 +10,7 @@
 #include "ModalDriver.h"
 #include "Subdist2Exports.h"
 #include "TestArtifacts.h"
+#include "TypeText.h"
 #include "UnitSubdistInput.h"
 #include "UnitVeyraClass.h"
 #include "global.h"
@@ -29,6 +30,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,10 +86,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&container));
     }
     void TearDown() override {
-        if (form)
-            form->Close();
-        FinalizeBaseFormUnit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CloseForm();
         QFile::remove(IniFilePath(IniFileName, QString()));
         EXPECT_EQ(boxes.Unexpected(), 0);
     }
@@ -97,6 +96,13 @@ protected:
                           through ? through : server.get());
         QCoreApplication::processEvents();
         form = FrmSubdist2Input;
+    }
+    // The form and everything that holds the server object go.
+    void CloseForm() {
+        if (form)
+            form->Close();
+        FinalizeBaseFormUnit();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     QLineEdit* Box(const char* name) const { return form->findChild<QLineEdit*>(QLatin1String(name)); }
     void TypeAndEnter(QWidget* box, const QString& text) {
@@ -807,9 +813,9 @@ TEST_P(InputOnHost, ReturnPriceHistoryOpensForANegativeLineAndHidesOnARowChange)
     TypeInGrid(QStringLiteral("-5"));
     QWidget* panel = form->findChild<QWidget*>(QStringLiteral("Pnlthlsjj"));
     ASSERT_TRUE(panel->isVisible()) << "thjjclfs 1 lists the prices of the last months";
-    QLineEdit* months = Box("edtjjmon");
+    auto* months = form->findChild<QSpinBox*>(QStringLiteral("edtjjmon"));
     EXPECT_EQ(QApplication::focusWidget(), months);
-    months->setText(QStringLiteral("12"));
+    months->setValue(12);
     QTest::keyClick(months, Qt::Key_Return);
     auto* list = form->findChild<TListView*>(QStringLiteral("Lvlsjj"));
     EXPECT_GT(list->ItemCount(), 0);
@@ -832,12 +838,7 @@ TEST_P(InputOnHost, TypedBillIsSavedOncePrintedToPdfAndTheFormTakesTheNextNumber
     qputenv("SUBDIST_PRINT_DIR", prints.toUtf8());
     TFailingServer through(server.get(), QString());
     // Everything that holds the stand-in server lets go of it before it goes, on every way out.
-    const auto release = qScopeGuard([this] {
-        if (form)
-            form->Close();
-        FinalizeBaseFormUnit();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    });
+    const auto release = qScopeGuard([this] { CloseForm(); });
     Open('1', &through);
     // no shelf-life prompt: the road is about saving
     form->findChild<QComboBox*>(QStringLiteral("FCzbqkz"))->setCurrentIndex(0);
@@ -969,6 +970,36 @@ TEST_P(InputOnHost, TypedBillIsSavedOncePrintedToPdfAndTheFormTakesTheNextNumber
                                  QDir(prints).filePath(pdfs[0]), png}),
               0);
     EXPECT_FALSE(QImage(png + QStringLiteral(".png")).isNull());
+}
+
+// Long texts typed by a clerk keep what the bill stores, and the bill stores what the form showed.
+TEST_P(InputOnHost, LongTextsStopAtTheStoredWidthAndAreSavedAsShown) {
+    TFailingServer through(server.get(), QString());
+    const auto release = qScopeGuard([this] { CloseForm(); });
+    Open('1', &through);
+    form->findChild<QComboBox*>(QStringLiteral("FCzbqkz"))->setCurrentIndex(0);
+    form->findChild<QComboBox*>(QStringLiteral("ChkTemplate"))->setCurrentIndex(-1); // no print question
+    Box("edtYhdh")->setFocus();
+    TypeText(Box("edtYhdh"), QString(12, QChar(u'运')));
+    QTest::keyClick(Box("edtYhdh"), Qt::Key_Return);
+    EXPECT_EQ(Box("edtYhdh")->text(), QString(6, QChar(u'运'))) << "12 bytes";
+    EnterHeader();
+    TypeInGrid(QStringLiteral("010001"));
+    TypeInGrid(QStringLiteral("30"));
+    Grid()->MoveTo(BillCol::Remark, 1);
+    TypeText(Grid(), QString(80, QChar(u'验')));
+    const QString remark = Cell(BillCol::Remark);
+    EXPECT_EQ(remark, QString(30, QChar(u'验'))) << "60 bytes";
+    ASSERT_EQ(boxes.Count(), 0) << boxes.Last().Text.toStdString();
+
+    QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(boxes.Count(), 0) << boxes.Last().Text.toStdString();
+    TClientDataSet sent;
+    sent.SetData(through.SavedPacket);
+    ASSERT_EQ(sent.RecordCount(), 1);
+    EXPECT_EQ(sent.RecordValue(0, sent.FieldByName(QStringLiteral("f_ysbz"))->Index()).toString(), remark);
+    EXPECT_EQ(sent.RecordValue(0, sent.FieldByName(QStringLiteral("f_yhdh"))->Index()).toString(),
+              QString(6, QChar(u'运')));
 }
 
 TEST_P(InputOnHost, AfterASaveTheInternalSupplierBoxesShowTheNextBillsSupplier) {

@@ -69,7 +69,13 @@ TEST(Module, EachExportEmbedsItsFormInTheContainer) {
         SendMessageA(WindowHandle(form), WM_RESIZEMAINPANEL, 300, 500);
         EXPECT_EQ(panel->size(), QSize(500, 300));
 
+        // Closed by the host, the bill forms ask their exit question first.
+        const bool asks = i >= 2;
+        const int shown = boxes.Count();
+        if (asks)
+            boxes.Then(TModalDriver::Click(QStringLiteral("是(Y)")));
         form->close();
+        EXPECT_EQ(boxes.Count(), shown + (asks ? 1 : 0));
         EXPECT_EQ(sink.Count(WM_FORMCLOSED), i + 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
