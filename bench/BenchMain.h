@@ -5,7 +5,18 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
+
+// Repeats a benchmark and reports the min and max of every figure beside its mean and median.
+inline void Repeated(benchmark::internal::Benchmark* b) {
+    b->Repetitions(5)
+        ->ComputeStatistics(
+            "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+        ->ComputeStatistics(
+            "max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+}
 
 inline int RunWidgetBenchmarks(int argc, char** argv, const std::function<void()>& afterwards = {}) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

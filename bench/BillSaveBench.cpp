@@ -1,6 +1,6 @@
 // Saving a 500-line bill: the bare work (completing the lines, encoding the bill packet, and the
 // reference host's insert transaction, each alone and together), and the entry form's whole save road
-// from Ctrl+S to the form reset for the next bill, against the same host.
+// from Ctrl+S to the reset form painted, beside that bare work and the same paint.
 #include "AdvColumnGrid.h"
 #include "BillLineEntry.h"
 #include "HostServer.h"
@@ -159,26 +159,45 @@ struct TFormSave {
     }
 };
 
+// The save the user waits for, from Ctrl+S to the reset form painted, beside its bare in the same loop:
+// completing and encoding the lines, the host's insert, and one paint of the same screen.
 void BM_FormSaveCtrlSToReset(benchmark::State& state) {
     TFormSave f;
     if (!f.Form || f.Form->CreateFailed) {
         state.SkipWithError("the form did not start");
         return;
     }
+    THost bareHost;
+    TPacketSet set;
+    const auto paint = [&f] {
+        QCoreApplication::processEvents();
+        f.Container.repaint();
+    };
+    qint64 stepNs = 0, bareNs = 0;
     QElapsedTimer clock;
     for (auto _ : state) {
         f.PutBill();
+        paint();
         clock.start();
         f.CtrlS();
-        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        paint();
+        stepNs += clock.nsecsElapsed();
         if (f.Form->FLines.Count() != 0) {
             state.SkipWithError("the bill was not saved");
             break;
         }
-        QCoreApplication::processEvents();
+
+        clock.start();
+        bareHost.Save(set.Encode());
+        paint();
+        bareNs += clock.nsecsElapsed();
     }
+    const double n = double(state.iterations());
+    state.counters["step_ms"] = stepNs / n / 1e6;
+    state.counters["bare_ms"] = bareNs / n / 1e6;
+    state.counters["ratio"] = double(stepNs) / double(bareNs);
 }
-BENCHMARK(BM_FormSaveCtrlSToReset)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_FormSaveCtrlSToReset)->Unit(benchmark::kMillisecond)->MinTime(2)->Apply(Repeated);
 
 } // namespace
 

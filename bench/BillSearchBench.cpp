@@ -1,6 +1,7 @@
 // The detail query over 12 month tables of 100,000 bill lines each (one bill in ten a
-// substitute-distribution bill, so 120,000 lines answer): from F2 in the query form to the filled grid
-// through the reference host's server object, against the same SQL run bare on SQLite.
+// substitute-distribution bill, so 120,000 lines answer): from F2 in the query form to the painted grid
+// through the reference host's server object, against the same SQL run bare on SQLite (numbers read as
+// numbers); the counters give both, their ratio, and the peak memory of the process up to the grid.
 #include "AdvDBEh.h"
 #include "HostSchema.h"
 #include "HostServer.h"
@@ -22,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -144,11 +146,7 @@ Fixture& Shared() {
     return *TheFixture;
 }
 
-// The IsNull the host registers, for the bare connection.
-void IsNull(sqlite3_context* c, int, sqlite3_value** v) {
-    sqlite3_result_value(c, sqlite3_value_type(v[0]) == SQLITE_NULL ? v[1] : v[0]);
-}
-
+// The query run bare: every cell read as what it is, numbers as numbers.
 int RunBare(sqlite3* db, const QByteArray& sql) {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
@@ -156,11 +154,27 @@ int RunBare(sqlite3* db, const QByteArray& sql) {
     int rows = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
         for (int c = 0; c < sqlite3_column_count(st); ++c)
-            benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER:
+                benchmark::DoNotOptimize(sqlite3_column_int64(st, c));
+                break;
+            case SQLITE_FLOAT:
+                benchmark::DoNotOptimize(sqlite3_column_double(st, c));
+                break;
+            default:
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+            }
         ++rows;
     }
     sqlite3_finalize(st);
     return rows;
+}
+
+// The most memory the process has held, in MB.
+double PeakRssMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
 }
 
 void BM_DetailQueryOverTwelveMonths(benchmark::State& state) {
@@ -172,9 +186,8 @@ void BM_DetailQueryOverTwelveMonths(benchmark::State& state) {
     request.EndDate = Day.toString(QStringLiteral("yyyyMMdd"));
     const QByteArray sql = AdaptSql(BuildBillSearchSql(request), TSqlDialect::SqlServer).Sql.toUtf8();
     sqlite3* db = nullptr;
-    sqlite3_open_v2(f.Path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_create_function(db, SqlFnIsNull, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &IsNull, nullptr,
-                            nullptr);
+    // opened as the host opens its connection
+    sqlite3_open_v2(f.Path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     // The condition dialog is confirmed as it stands as soon as it shows.
     QTimer confirm;
     QObject::connect(&confirm, &QTimer::timeout, [] {
@@ -184,6 +197,7 @@ void BM_DetailQueryOverTwelveMonths(benchmark::State& state) {
                     b->click();
     });
     confirm.start(1);
+    double peakMb = 0; // up to the filled grid, before the shares below hold a second result
     qint64 formNs = 0;
     qint64 bareNs = 0;
     qint64 hostNs = 0;
@@ -195,6 +209,7 @@ void BM_DetailQueryOverTwelveMonths(benchmark::State& state) {
         clock.start();
         QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
         QApplication::sendEvent(f.Form->ui->dgdView, &f2);
+        f.Form->ui->dgdView->repaint(); // the filled grid on screen
         formNs += clock.nsecsElapsed();
         if (f.Form->cdspass.RecordCount() != Expected)
             state.SkipWithError("the grid did not fill");
@@ -204,6 +219,8 @@ void BM_DetailQueryOverTwelveMonths(benchmark::State& state) {
         if (rows != Expected)
             state.SkipWithError("the bare query found another number of rows");
         // The shares of the form's time: the host's answer, and the data set reading it.
+        peakMb = std::max(peakMb, PeakRssMb());
+        f.Form->cdspass.Close();
         clock.start();
         QVariant result;
         ICoorDisp(f.Server.get()).OpenRecordset(QString::fromUtf8(fullSql), result);
@@ -220,11 +237,12 @@ void BM_DetailQueryOverTwelveMonths(benchmark::State& state) {
     state.counters["ratio"] = double(formNs) / double(bareNs);
     state.counters["host_ms"] = hostNs / n / 1e6;
     state.counters["fill_ms"] = fillNs / n / 1e6;
+    state.counters["peak_rss_mb"] = peakMb;
 }
 
 } // namespace
 
-BENCHMARK(BM_DetailQueryOverTwelveMonths)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DetailQueryOverTwelveMonths)->Unit(benchmark::kMillisecond)->Iterations(2)->Apply(Repeated);
 
 int main(int argc, char** argv) {
     return RunWidgetBenchmarks(argc, argv, [] { TheFixture.reset(); });

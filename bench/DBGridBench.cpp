@@ -1,12 +1,13 @@
 // A query result of 400,000 rows of 20 fields in the data-aware grid: opening the recordset into the
 // data set with the grid showing it, sorting by a title marker, and filtering by a two-term condition,
-// each beside the bare operation on the same rows.
+// each beside the bare operation on the same rows (the filter's in the same run, with the repaint).
 #include "ADODataSet.h"
 #include "AdvDBEh.h"
 #include "HostAbi.h"
 
 #include "BenchMain.h"
 #include <QApplication>
+#include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -198,9 +199,29 @@ BENCHMARK(BM_SortBare)->Arg(TextFields)->Arg(0)->Unit(benchmark::kMillisecond)->
 
 const QString FilterText = QStringLiteral("f_n0 > 500 and f_s1 LIKE '%7%'");
 
+// The filter loop written plainly over the columns: the rows kept.
+int FilterLoop(std::vector<int>& rows) {
+    const auto& n0 = table().Numbers[0];
+    const auto& s1 = table().Text[1];
+    rows.clear();
+    for (int r = 0; r < Rows; ++r)
+        if (n0[size_t(r)] > 500 && s1[size_t(r)].contains(QLatin1Char('7')))
+            rows.push_back(r);
+    return int(rows.size());
+}
+
+// In each iteration, side by side: the grid's filter command up to the repainted screen, against the
+// plain loop and one repaint of the same screen; and the data set's filter alone against the loop.
 void BM_FilterTwoTerms(benchmark::State& state) {
     auto grid = openGrid();
+    TTableRecordset rs;
+    TADODataSet alone;
+    alone.SetRecordset(&rs);
+    std::vector<int> rows;
+    qint64 stepNs = 0, bareNs = 0, dataSetNs = 0, loopNs = 0;
+    QElapsedTimer clock;
     for (auto _ : state) {
+        clock.start();
         {
             // as the grid's filter command sets it: the grid hears of it once
             const TControlsDisabled quiet(&grid->DataSet);
@@ -209,41 +230,37 @@ void BM_FilterTwoTerms(benchmark::State& state) {
             grid->DataSet.SetFiltered(true);
         }
         QApplication::processEvents();
-        benchmark::DoNotOptimize(grid->DataSet.RecordCount());
+        stepNs += clock.nsecsElapsed();
+
+        clock.start();
+        const int kept = FilterLoop(rows);
+        grid->Grid.viewport()->update();
+        QApplication::processEvents();
+        bareNs += clock.nsecsElapsed();
+        if (kept != grid->DataSet.RecordCount())
+            state.SkipWithError("the grid kept other rows than the loop");
+
+        clock.start();
+        alone.SetFiltered(false);
+        alone.SetFilterText(FilterText);
+        alone.SetFiltered(true);
+        dataSetNs += clock.nsecsElapsed();
+        clock.start();
+        benchmark::DoNotOptimize(FilterLoop(rows));
+        loopNs += clock.nsecsElapsed();
+        if (alone.RecordCount() != kept)
+            state.SkipWithError("the data set kept other rows than the loop");
     }
+    const double n = double(state.iterations());
+    state.counters["step_ms"] = stepNs / n / 1e6;
+    state.counters["bare_ms"] = bareNs / n / 1e6;
+    state.counters["ratio"] = double(stepNs) / double(bareNs);
+    state.counters["dataset_ms"] = dataSetNs / n / 1e6;
+    state.counters["loop_ms"] = loopNs / n / 1e6;
+    state.counters["dataset_ratio"] = double(dataSetNs) / double(loopNs);
     state.counters["rows"] = grid->DataSet.RecordCount();
 }
-BENCHMARK(BM_FilterTwoTerms)->Unit(benchmark::kMillisecond)->Iterations(10);
-
-// The data set alone, without a grid: its share of the filter.
-void BM_FilterDataSetAlone(benchmark::State& state) {
-    TTableRecordset rs;
-    TADODataSet ds;
-    ds.SetRecordset(&rs);
-    for (auto _ : state) {
-        ds.SetFiltered(false);
-        ds.SetFilterText(FilterText);
-        ds.SetFiltered(true);
-        benchmark::DoNotOptimize(ds.RecordCount());
-    }
-}
-BENCHMARK(BM_FilterDataSetAlone)->Unit(benchmark::kMillisecond)->Iterations(10);
-
-// Bare: a plain loop with the predicate over the columns.
-void BM_FilterBare(benchmark::State& state) {
-    const auto& n0 = table().Numbers[0];
-    const auto& s1 = table().Text[1];
-    std::vector<int> rows;
-    for (auto _ : state) {
-        rows.clear();
-        for (int r = 0; r < Rows; ++r)
-            if (n0[size_t(r)] > 500 && s1[size_t(r)].contains(QLatin1Char('7')))
-                rows.push_back(r);
-        benchmark::DoNotOptimize(rows.data());
-    }
-    state.counters["rows"] = double(rows.size());
-}
-BENCHMARK(BM_FilterBare)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_FilterTwoTerms)->Unit(benchmark::kMillisecond)->Iterations(50)->Apply(Repeated);
 
 } // namespace
 

@@ -1,4 +1,4 @@
-// A goods search by name on a database of 200,000 goods: from Enter in the box to the filled list
+// A goods search by name on a database of 200,000 goods: from Enter in the box to the painted list
 // (through the reference host's server object), against the same SQL run bare on SQLite.
 #include "UnitVeyraClass.h"
 
@@ -86,7 +86,8 @@ void BM_GoodsListByName(benchmark::State& state) {
     f.Edit->setText(Text);
     TListView* list = f.Service->ListView();
     sqlite3* db = nullptr;
-    sqlite3_open_v2(f.Path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    // opened as the host opens its connection
+    sqlite3_open_v2(f.Path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     const QByteArray sql =
         ("Select distinct f_spbm,f_spmc,ifnull(cs.f_csmc,'') "
          "f_csmc,f_phhs,f_zmqy,f_ggxh,f_spcd,da.f_mj,f_xsdj,"
@@ -101,6 +102,7 @@ void BM_GoodsListByName(benchmark::State& state) {
         clock.start();
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(f.Edit, &enter);
+        list->repaint(); // the filled list on screen
         listNs += clock.nsecsElapsed();
         if (!list->isVisible() || list->ItemCount() != 1000)
             state.SkipWithError("the list did not fill");
@@ -121,7 +123,7 @@ void BM_GoodsListByName(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_GoodsListByName)->Unit(benchmark::kMillisecond)->MinTime(10);
+BENCHMARK(BM_GoodsListByName)->Unit(benchmark::kMillisecond)->MinTime(3)->Apply(Repeated);
 
 int main(int argc, char** argv) {
     return RunWidgetBenchmarks(argc, argv, [] { TheFixture.reset(); });

@@ -1,13 +1,17 @@
 // Opening the entry form on the reference host's sample database: from the export call to the first
-// painted frame, against the host calls the start-up makes (replayed bare on the same server object)
-// plus the show of an empty embedded form.
+// painted frame, against its honest bare: the host calls the start-up makes (replayed on the same
+// server object) plus the form's own widget tree, built from its .ui and shown to its first frame.
+// Also the close: its time and how many times it rewrites the ini file.
 #include "HostServer.h"
+#include "IniFiles.h"
 #include "RecordingServer.h"
 #include "Subdist2Exports.h"
 #include "UnitBaseForm.h"
 #include "UnitSubdistInput.h"
 #include "global.h"
+#include "ui_UnitSubdistInput.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -71,41 +75,60 @@ void BM_OpenEntryForm(benchmark::State& state) {
     CloseForm(FrmSubdist2Input);
     f.Recorder->Recording = false;
 
-    qint64 openNs = 0, hostNs = 0, emptyNs = 0;
+    qint64 openNs = 0, frameNs = 0, closeNs = 0, hostNs = 0, treeNs = 0, treeFrameNs = 0;
+    int iniWrites = 0;
     QElapsedTimer clock;
     for (auto _ : state) {
         clock.start();
         Export(f, f.Server.get());
+        const qint64 made = clock.nsecsElapsed();
         FirstFrame(f.Container);
         openNs += clock.nsecsElapsed();
+        frameNs += clock.nsecsElapsed() - made;
+        // A setting changed, so that the close has something to store.
+        if (auto* pack = FrmSubdist2Input->findChild<QAbstractButton*>(QStringLiteral("Cbpack")))
+            pack->toggle();
+        const int rewrites = IniFileRewrites();
+        clock.start();
         CloseForm(FrmSubdist2Input);
+        closeNs += clock.nsecsElapsed();
+        iniWrites += IniFileRewrites() - rewrites;
 
         clock.start();
         ReplayCalls(f.Server.get(), f.Recorder->Calls);
         hostNs += clock.nsecsElapsed();
 
         clock.start();
-        auto* empty = TFrmBase::Create<TFrmBase>(&f.Container);
-        empty->show();
+        auto* bare = TFrmBase::Create<TFrmBase>(&f.Container);
+        Ui::TFrmSubdist2Input tree;
+        tree.setupUi(bare->PanelMain());
+        bare->show();
+        const qint64 built = clock.nsecsElapsed();
         FirstFrame(f.Container);
-        emptyNs += clock.nsecsElapsed();
+        treeNs += clock.nsecsElapsed();
+        treeFrameNs += clock.nsecsElapsed() - built;
         NotifyHostOnClose = false;
-        CloseForm(empty);
+        CloseForm(bare);
         NotifyHostOnClose = true;
     }
     const double n = double(state.iterations());
     state.counters["open_ms"] = openNs / n / 1e6;
+    state.counters["bare_ms"] = (hostNs + treeNs) / n / 1e6;
     state.counters["host_ms"] = hostNs / n / 1e6;
-    state.counters["empty_ms"] = emptyNs / n / 1e6;
+    state.counters["tree_ms"] = treeNs / n / 1e6;
+    state.counters["open_frame_ms"] = frameNs / n / 1e6;
+    state.counters["tree_frame_ms"] = treeFrameNs / n / 1e6;
+    state.counters["ratio"] = double(openNs) / double(hostNs + treeNs);
+    state.counters["close_ms"] = closeNs / n / 1e6;
+    state.counters["close_ini_writes"] = iniWrites / n;
     state.counters["host_calls"] = double(f.Recorder->Calls.size());
-    state.counters["ratio"] = double(openNs) / double(hostNs + emptyNs);
     QFile::remove(IniFilePath(IniFileName, QString()));
     FinalizeBaseFormUnit();
 }
 
 } // namespace
 
-BENCHMARK(BM_OpenEntryForm)->Unit(benchmark::kMillisecond)->MinTime(5);
+BENCHMARK(BM_OpenEntryForm)->Unit(benchmark::kMillisecond)->MinTime(2)->Apply(Repeated);
 
 int main(int argc, char** argv) {
     return RunWidgetBenchmarks(argc, argv);

@@ -112,7 +112,7 @@ void BM_GoodsCodeToFilledLine(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_GoodsCodeToFilledLine)->Unit(benchmark::kMillisecond)->MinTime(5);
+BENCHMARK(BM_GoodsCodeToFilledLine)->Unit(benchmark::kMillisecond)->MinTime(2)->Apply(Repeated);
 
 int main(int argc, char** argv) {
     return RunWidgetBenchmarks(argc, argv);

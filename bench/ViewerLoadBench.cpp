@@ -1,5 +1,6 @@
-// Loading a 500-line bill into the viewer from the reference host, against the bare work under it: the
-// host's answer to the same query and decoding its packet.
+// Loading a 500-line bill into the viewer from the reference host up to the painted screen, beside the
+// bare work under it in the same loop: the host's answer to the same query, decoding its packet, and
+// one paint of the same screen.
 #include "ClientDataSet.h"
 #include "HostDatabase.h"
 #include "HostServer.h"
@@ -7,7 +8,10 @@
 #include "Subdist2Exports.h"
 #include "UnitSubdistSearch.h"
 
+#include "BenchMain.h"
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -71,43 +75,52 @@ TBench& Bench() {
     return *TheBench;
 }
 
+// Paints what the user sees.
+void paint(TBench& b) {
+    QApplication::processEvents();
+    b.Container.repaint();
+}
+
 void BM_ViewerLoadBill500(benchmark::State& state) {
-    TFrmSubdist2Search* v = Bench().Viewer;
+    TBench& b = Bench();
+    TFrmSubdist2Search* v = b.Viewer;
+    const ICoorDisp server(b.Server.get());
+    TClientDataSet answer;
+    // The empty packet with the viewer's layout that the query is sent with.
+    const QVariant empty = [&] {
+        TClientDataSet layout;
+        layout.FieldDefs = v->cdsPass.FieldDefs;
+        layout.CreateDataSet();
+        return layout.Data();
+    }();
+    qint64 stepNs = 0, bareNs = 0;
+    QElapsedTimer clock;
     for (auto _ : state) {
+        clock.start();
         if (!v->LoadBill(BillNo, QStringLiteral("0101")))
             state.SkipWithError("not loaded");
-        benchmark::DoNotOptimize(v->BillLines.Count());
-    }
-}
-BENCHMARK(BM_ViewerLoadBill500)->Unit(benchmark::kMillisecond);
+        paint(b);
+        stepNs += clock.nsecsElapsed();
 
-// The host query and the packet decode alone, with the viewer's layout.
-void BM_BareQueryAndDecode500(benchmark::State& state) {
-    const ICoorDisp server(Bench().Server.get());
-    TClientDataSet &layout = Bench().Viewer->cdsPass, answer;
-    layout.Close();
-    layout.CreateDataSet();
-    const QVariant empty = layout.Data();
-    for (auto _ : state) {
+        clock.start();
         QVariant data = empty;
         if (!server.QueryBill(bqkBillLines, data,
                               QStringLiteral("202403\t0101\t") + BillNo + QLatin1Char('\t')))
             state.SkipWithError("refused");
         answer.SetData(data.toByteArray());
         benchmark::DoNotOptimize(answer.RecordCount());
+        paint(b);
+        bareNs += clock.nsecsElapsed();
     }
+    const double n = double(state.iterations());
+    state.counters["step_ms"] = stepNs / n / 1e6;
+    state.counters["bare_ms"] = bareNs / n / 1e6;
+    state.counters["ratio"] = double(stepNs) / double(bareNs);
 }
-BENCHMARK(BM_BareQueryAndDecode500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewerLoadBill500)->Unit(benchmark::kMillisecond)->MinTime(2)->Apply(Repeated);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    delete TheBench;
-    return 0;
+    return RunWidgetBenchmarks(argc, argv, [] { delete TheBench; });
 }

@@ -64,12 +64,16 @@ bool LoadBillOntoForm(Form* form, TAdvColumnGrid* grid, const ICoorDisp& server,
             MessageBoxA(WindowHandle(form), BrowseText::NoSuchBill, BrowseText::Info,
                         MB_OK | MB_ICONINFORMATION);
         if (fetched == TFetchResult::Loaded) {
-            form->ClearBill();
-            takeLines(bill);
-            form->ShowHeader(*form->BillLines.Items(0), billNo);
-            ReserveBillRows(*grid, form->BillLines.Count(), policy);
-            for (int i = 0; i < form->BillLines.Count(); ++i)
-                ShowBillRow(*grid, i, *form->BillLines.Items(i), policy, style, *form->FAux);
+            {
+                // The view takes the whole bill at once, not cell by cell.
+                TGridUpdate update(*grid);
+                form->ClearBill();
+                takeLines(bill);
+                form->ShowHeader(*form->BillLines.Items(0), billNo);
+                ReserveBillRows(*grid, form->BillLines.Count(), policy);
+                for (int i = 0; i < form->BillLines.Count(); ++i)
+                    ShowBillRow(*grid, i, *form->BillLines.Items(i), policy, style, *form->FAux);
+            }
             if (shown)
                 shown();
             loaded = true;

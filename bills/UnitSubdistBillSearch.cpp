@@ -215,6 +215,11 @@ void TFrmSubdist2BillSearch::connectHandlers() {
     for (QAction* item : {MAll, Msum})
         connect(item, &QAction::triggered, this, Guarded(this, [this, item](bool) { MAllClick(item); }));
     connect(ui->CBselect, &QComboBox::activated, this, Guarded(this, [this](int) { CBselectChange(); }));
+    // A day the calendar lacks is refused at once with the message the date check of 重查 gives.
+    for (TFlatDateTimePicker* box : {ui->edtrzrq_b, ui->edtrzrq_e})
+        connect(box, &TFlatDateTimePicker::dateRefused, this, Guarded(this, [this] {
+                    MessageBoxA(WindowHandle(this), BadDateText, ErrorCaption, MB_OK | MB_ICONERROR);
+                }));
 
     TAdvDBGridEh* g = ui->dgdView;
     g->OnDblClick = [this](TDBGridEh*) { dgdViewDblClick(); };
@@ -322,11 +327,15 @@ void TFrmSubdist2BillSearch::FormShow() {
 }
 
 void TFrmSubdist2BillSearch::FormClose(TCloseAction& action) {
+    // The layout is taken from the grid as it stands without its data; the close goes on whatever the write
+    // does.
     ui->dgdView->SetDataSet(nullptr);
     cdspass.Close();
     if (!CreateFailed)
-        ui->dgdView->SaveColumnLayout(IniFileName, BillSearchIniSection + QString::number(QueryMode),
-                                      QString());
+        WriteSettingsOnClose([this] {
+            ui->dgdView->SaveColumnLayout(IniFileName, BillSearchIniSection + QString::number(QueryMode),
+                                          QString());
+        });
     Service.reset();
     QueryMode = 0;
     TFrmBase::FormClose(action);

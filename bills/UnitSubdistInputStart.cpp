@@ -169,14 +169,14 @@ void TFrmSubdist2Input::WriteSettings() {
 }
 
 void TFrmSubdist2Input::FormClose(TCloseAction& action) {
+    // A refused start leaves the user's settings as they were: the form never showed them.
+    if (!CreateFailed)
+        WriteSettingsOnClose([this] { WriteSettings(); });
     FLineEntry->Veyra = nullptr;
     FLineEntry->Fzhs = nullptr;
     FStorePricedGoods.reset();
     FVeyra.reset();
     FreeFzhs(FFzhs);
-    // A refused start leaves the user's settings as they were: the form never showed them.
-    if (!CreateFailed)
-        WriteSettings();
     TFrmBase::FormClose(action);
 }
 

@@ -221,24 +221,25 @@ void TFrmSubdist2Modify::FormShow() {
 }
 
 void TFrmSubdist2Modify::FormClose(TCloseAction& action) {
+    // A refused start leaves the settings as they were: the form never showed them.
+    if (!CreateFailed)
+        WriteSettingsOnClose([this] {
+            const auto write = [](const QString& section, const QString& key, const QString& value) {
+                IniWriteString(IniFileName, section, key, value);
+            };
+            SaveColumnLayout(*ui->sgdInput, IniFileName, SettingsSection);
+            write(SettingsSection, QStringLiteral("MorePack"),
+                  ui->Cbpack->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+            write(SettingsSection, QStringLiteral("BzqMode"), QString::number(ui->FCzbqkz->currentIndex()));
+            write(InputSection, QStringLiteral("rqkzfs"), QString::number(ui->cmbRqkz->currentIndex()));
+            write(SettingsSection, QStringLiteral("PrintTemplate"),
+                  QString::number(ui->ChkTemplate->currentIndex()));
+        });
     FLineEntry->Veyra = nullptr;
     FLineEntry->Fzhs = nullptr;
     FStorePricedGoods.reset();
     Service.reset();
     FreeFzhs(FAux);
-    // A refused start leaves the settings as they were: the form never showed them.
-    if (!CreateFailed) {
-        const auto write = [](const QString& section, const QString& key, const QString& value) {
-            IniWriteString(IniFileName, section, key, value);
-        };
-        SaveColumnLayout(*ui->sgdInput, IniFileName, SettingsSection);
-        write(SettingsSection, QStringLiteral("MorePack"),
-              ui->Cbpack->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-        write(SettingsSection, QStringLiteral("BzqMode"), QString::number(ui->FCzbqkz->currentIndex()));
-        write(InputSection, QStringLiteral("rqkzfs"), QString::number(ui->cmbRqkz->currentIndex()));
-        write(SettingsSection, QStringLiteral("PrintTemplate"),
-              QString::number(ui->ChkTemplate->currentIndex()));
-    }
     TFrmBase::FormClose(action);
 }
 

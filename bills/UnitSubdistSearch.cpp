@@ -318,14 +318,15 @@ int TFrmSubdist2Search::ShowModal() {
 }
 
 void TFrmSubdist2Search::FormClose(TCloseAction& action) {
+    // A refused start never loaded the user's settings: writing back would overwrite them with design values.
+    if (!CreateFailed)
+        WriteSettingsOnClose([this] {
+            SaveColumnLayout(*ui->sgdInput, IniFileName, SearchIniSection);
+            IniWriteString(IniFileName, SearchIniSection, PrintTemplateKey,
+                           QString::number(ui->ChkTemplate->currentIndex()));
+        });
     Service.reset();
     FreeFzhs(FAux);
-    // A refused start never loaded the user's settings: writing back would overwrite them with design values.
-    if (!CreateFailed) {
-        SaveColumnLayout(*ui->sgdInput, IniFileName, SearchIniSection);
-        IniWriteString(IniFileName, SearchIniSection, PrintTemplateKey,
-                       QString::number(ui->ChkTemplate->currentIndex()));
-    }
     if (Modal) {
         // The caller frees the modal viewer; the host never heard of it.
         action = caHide;

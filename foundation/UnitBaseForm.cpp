@@ -2,6 +2,8 @@
 
 #include "Encoding.h"
 #include "Forms.h"
+#include "IniFiles.h"
+#include "SysUtils.h"
 #include "ui_UnitBaseForm.h"
 
 #include <QCloseEvent>
@@ -107,6 +109,18 @@ void TFrmBase::Close() {
         hide();
         deleteLater();
         break;
+    }
+}
+
+void TFrmBase::WriteSettingsOnClose(const std::function<void()>& writes) {
+    try {
+        TIniWriteBatch batch;
+        writes();
+        batch.Commit();
+    } catch (const std::exception& e) {
+        const auto* ex = dynamic_cast<const Exception*>(&e);
+        ShowException(this, Exception(QStringLiteral("保存设置失败: ") +
+                                      (ex ? ex->Message() : QString::fromUtf8(e.what()))));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "QuorinMIS_TLB.h"
 
 #include <QWidget>
+#include <functional>
 
 namespace Ui {
 class TFrmBase;
@@ -59,6 +60,8 @@ public:
     void WMResizePanel(WPARAM height, LPARAM width);
 
 protected:
+    // Stores the settings a close writes in one ini write; a failure is reported and the close goes on.
+    void WriteSettingsOnClose(const std::function<void()>& writes);
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

@@ -3,7 +3,12 @@
 #include "HostMessages.h"
 #include "SqlDialect.h"
 
+#include <QStringDecoder>
 #include <sqlite3.h>
+
+#include <bit>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -18,11 +23,6 @@ QString argText(sqlite3_value* v) {
 void resultText(sqlite3_context* ctx, const QString& s) {
     const QByteArray utf8 = s.toUtf8();
     sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
-// isnull(a, b): b when a is null.
-void fnIsNull(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    sqlite3_result_value(ctx, sqlite3_value_type(argv[0]) == SQLITE_NULL ? argv[1] : argv[0]);
 }
 
 // len(s): characters without the trailing blanks, as SQL Server counts them.
@@ -139,7 +139,8 @@ QVariant TSqlResult::Value(int row, const QString& column) const {
 }
 
 TSqliteDb::TSqliteDb(const QString& path, bool create) {
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // one thread uses a connection: no lock taken around every call on it
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &FDb, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString why = FDb ? lastError(FDb) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -153,8 +154,7 @@ TSqliteDb::TSqliteDb(const QString& path, bool create) {
         int Args;
         void (*Impl)(sqlite3_context*, int, sqlite3_value**);
     };
-    for (const Fn& f : {Fn{SqlFnIsNull, 2, fnIsNull}, Fn{SqlFnLen, 1, fnLen}, Fn{SqlFnLeft, 2, fnLeft},
-                        Fn{SqlFnRight, 2, fnRight}})
+    for (const Fn& f : {Fn{SqlFnLen, 1, fnLen}, Fn{SqlFnLeft, 2, fnLeft}, Fn{SqlFnRight, 2, fnRight}})
         sqlite3_create_function_v2(FDb, f.Name, f.Args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.Impl,
                                    nullptr, nullptr, nullptr);
     Exec(QStringLiteral("PRAGMA foreign_keys = ON"));
@@ -181,7 +181,16 @@ TSqlResult TSqliteDb::ReadOnlyQuery(const QString& sql) {
     return Run(sql, {}, true);
 }
 
-TSqlResult TSqliteDb::Run(const QString& sql, const QVariantList& params, bool readOnly) {
+struct TSqliteDb::TStatement {
+    sqlite3_stmt* S = nullptr;
+    explicit TStatement(sqlite3_stmt* s) : S(s) {}
+    TStatement(TStatement&& other) noexcept : S(std::exchange(other.S, nullptr)) {}
+    TStatement(const TStatement&) = delete;
+    TStatement& operator=(const TStatement&) = delete;
+    ~TStatement() { sqlite3_finalize(S); }
+};
+
+TSqliteDb::TStatement TSqliteDb::Prepare(const QString& sql, const QVariantList& params, bool readOnly) {
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
@@ -191,10 +200,7 @@ TSqlResult TSqliteDb::Run(const QString& sql, const QVariantList& params, bool r
     const int prepared = sqlite3_prepare_v2(FDb, utf8.constData(), int(utf8.size()), &st, &tail);
     if (readOnly)
         sqlite3_set_authorizer(FDb, nullptr, nullptr);
-    struct Finalizer {
-        sqlite3_stmt* S;
-        ~Finalizer() { sqlite3_finalize(S); }
-    } guard{st};
+    TStatement guard(st);
     if (refused)
         throw EHostError(HostMsg::SqlNotAQuery);
     if (prepared != SQLITE_OK)
@@ -205,16 +211,31 @@ TSqlResult TSqliteDb::Run(const QString& sql, const QVariantList& params, bool r
         throw EHostError(HostMsg::SqlNotAQuery);
     for (int i = 0; i < params.size(); ++i)
         bindValue(st, i + 1, params[i]);
+    return guard;
+}
 
-    TSqlResult result;
+namespace {
+
+QList<TSqlColumn> resultColumns(sqlite3_stmt* st) {
+    QList<TSqlColumn> columns;
     const int n = sqlite3_column_count(st);
     for (int i = 0; i < n; ++i) {
         const char* decl = sqlite3_column_decltype(st, i);
-        result.Columns << TSqlColumn{QString::fromUtf8(sqlite3_column_name(st, i)),
-                                     decl ? QString::fromUtf8(decl) : QString()};
+        columns << TSqlColumn{QString::fromUtf8(sqlite3_column_name(st, i)),
+                              decl ? QString::fromUtf8(decl) : QString()};
     }
+    return columns;
+}
+
+} // namespace
+
+TSqlResult TSqliteDb::Run(const QString& sql, const QVariantList& params, bool readOnly) {
+    const TStatement st = Prepare(sql, params, readOnly);
+    TSqlResult result;
+    result.Columns = resultColumns(st.S);
+    const int n = int(result.Columns.size());
     for (;;) {
-        const int rc = sqlite3_step(st);
+        const int rc = sqlite3_step(st.S);
         if (rc == SQLITE_DONE)
             break;
         if (rc != SQLITE_ROW)
@@ -222,8 +243,80 @@ TSqlResult TSqliteDb::Run(const QString& sql, const QVariantList& params, bool r
         QVariantList row;
         row.reserve(n);
         for (int i = 0; i < n; ++i)
-            row << columnValue(st, i);
+            row << columnValue(st.S, i);
         result.Rows << row;
+    }
+    return result;
+}
+
+TSqlColumns TSqliteDb::ReadOnlyColumns(const QString& sql) {
+    const TStatement st = Prepare(sql, {}, true);
+    TSqlColumns result;
+    result.Columns = resultColumns(st.S);
+    const int n = int(result.Columns.size());
+    result.Cells.resize(size_t(n));
+    // Texts as QString::fromUtf8 reads them, straight into the column's characters.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    for (;;) {
+        const int rc = sqlite3_step(st.S);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            throw EHostError(HostMsg::SqlFailed.arg(lastError(FDb)));
+        for (int i = 0; i < n; ++i) {
+            TSqlColumnCells& c = result.Cells[size_t(i)];
+            // the cell read through its value: the connection is used by this thread alone
+            sqlite3_value* value = sqlite3_column_value(st.S, i);
+            const int type = sqlite3_value_type(value);
+            switch (type) {
+            case SQLITE_INTEGER: {
+                const qint64 v = sqlite3_value_int64(value);
+                c.Cells.push_back(v);
+                c.Kinds.push_back(TSqlColumnCells::ckInteger);
+                c.HasInteger = true;
+                if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
+                    c.HasLargeInteger = true;
+                break;
+            }
+            case SQLITE_FLOAT:
+                c.Cells.push_back(std::bit_cast<qint64>(sqlite3_value_double(value)));
+                c.Kinds.push_back(TSqlColumnCells::ckFloat);
+                c.HasFloat = true;
+                break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB: {
+                const char* bytes = type == SQLITE_BLOB
+                                        ? static_cast<const char*>(sqlite3_value_blob(value))
+                                        : reinterpret_cast<const char*>(sqlite3_value_text(value));
+                const int size = sqlite3_value_bytes(value);
+                const size_t offset = c.Chars.size();
+                // most texts are codes and numbers: ASCII widens as it stands
+                int ascii = 0;
+                while (ascii < size && uchar(bytes[ascii]) < 0x80)
+                    ++ascii;
+                qsizetype length = size;
+                if (ascii == size) {
+                    c.Chars.insert(c.Chars.end(), bytes, bytes + size);
+                } else {
+                    c.Chars.resize(offset + size_t(utf8.requiredSpace(size)));
+                    QChar* start = reinterpret_cast<QChar*>(c.Chars.data() + offset);
+                    length = utf8.appendToBuffer(start, QByteArrayView(bytes, size)) - start;
+                    c.Chars.resize(offset + size_t(length));
+                }
+                if (c.Chars.size() > 0xffffffffu)
+                    throw EHostError(HostMsg::ResultTooLarge);
+                c.Cells.push_back(qint64((quint64(length) << 32) | quint64(offset)));
+                c.Kinds.push_back(TSqlColumnCells::ckText);
+                c.HasText = true;
+                break;
+            }
+            default:
+                c.Cells.push_back(0);
+                c.Kinds.push_back(TSqlColumnCells::ckNull);
+                break;
+            }
+        }
+        ++result.Rows;
     }
     return result;
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <vector>
+
 struct sqlite3;
 
 // A failure of the host's database; the message is fit for an error list.
@@ -28,6 +30,23 @@ struct TSqlResult {
     QVariant Value(int row, const QString& column) const;
 };
 
+// A result read column by column, for results handed on whole. Each column's cells are kept as the
+// recordset gives them (see IRecordset::TColumn): integers, the bits of doubles, or texts (blobs read
+// as UTF-8 text) as spans of Chars; Kinds says which, per cell.
+struct TSqlColumnCells {
+    enum TCellKind : quint8 { ckNull, ckInteger, ckFloat, ckText };
+    std::vector<qint64> Cells;
+    std::vector<quint8> Kinds;
+    std::vector<char16_t> Chars;
+    // What the column holds, noted while it is read.
+    bool HasInteger = false, HasLargeInteger = false, HasFloat = false, HasText = false;
+};
+struct TSqlColumns {
+    QList<TSqlColumn> Columns;
+    std::vector<TSqlColumnCells> Cells; // one per column
+    qsizetype Rows = 0;
+};
+
 class TSqliteDb {
 public:
     // Opens an existing file, or creates it when create is set; raises EHostError.
@@ -43,6 +62,8 @@ public:
     void Exec(const QString& sql, const QVariantList& params = {}) { Query(sql, params); }
     // Runs one statement that must not change the database (a SELECT); raises EHostError.
     TSqlResult ReadOnlyQuery(const QString& sql);
+    // The same, read column by column.
+    TSqlColumns ReadOnlyColumns(const QString& sql);
     bool TableExists(const QString& name);
 
     void Begin();
@@ -50,6 +71,8 @@ public:
     void Rollback();
 
 private:
+    struct TStatement;
+    TStatement Prepare(const QString& sql, const QVariantList& params, bool readOnly);
     TSqlResult Run(const QString& sql, const QVariantList& params, bool readOnly);
     sqlite3* FDb = nullptr;
 };

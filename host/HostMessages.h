@@ -10,6 +10,7 @@ inline const QString NotAHostDatabase = QStringLiteral("%1不是代配单宿主�
 inline const QString MissingTables = QStringLiteral("缺少表%1");
 inline const QString SqlFailed = QStringLiteral("SQL语句无法执行：%1");
 inline const QString SqlEmpty = QStringLiteral("SQL语句为空！");
+inline const QString ResultTooLarge = QStringLiteral("查询结果的文字太多，无法返回！");
 inline const QString SqlNotAQuery = QStringLiteral("只能执行一条查询语句！");
 inline const QString UnknownKind = QStringLiteral("不支持的操作类型：%1！");
 inline const QString BadArgument = QStringLiteral("参数%1不正确：%2");

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <bit>
+
 namespace {
 
 struct TColumnType {
@@ -11,64 +13,88 @@ struct TColumnType {
     int Width = 0; // bytes of a string column
 };
 
+// Each kind holds the values of those before it.
+enum TValueKind { vkUnknown, vkInt, vkFloat, vkText };
+
+struct TDeclared {
+    TValueKind Kind = vkUnknown;
+    int Width = 0;
+};
+
+TDeclared declaredType(const QString& declType) {
+    const QString decl = declType.toUpper();
+    TDeclared d;
+    if (decl.contains(QLatin1String("INT")))
+        d.Kind = vkInt;
+    else if (decl.contains(QLatin1String("REAL")) || decl.contains(QLatin1String("FLOA")) ||
+             decl.contains(QLatin1String("DOUB")) || decl.contains(QLatin1String("NUM")) ||
+             decl.contains(QLatin1String("DEC")))
+        d.Kind = vkFloat;
+    else if (decl.contains(QLatin1String("CHAR")) || decl.contains(QLatin1String("TEXT")) ||
+             decl.contains(QLatin1String("CLOB"))) {
+        d.Kind = vkText;
+        static const QRegularExpression size(QStringLiteral("\\((\\d+)\\)"));
+        const auto m = size.match(decl);
+        if (m.hasMatch())
+            d.Width = m.captured(1).toInt();
+    }
+    return d;
+}
+
+// What a column's values are: the declared type decides where there is one, the values otherwise, and
+// a value that the declared type cannot hold widens it. A text column's width is its declared one.
+struct TValuesSeen {
+    bool Int = false, LargeInt = false, Float = false, Text = false;
+};
+TColumnType typeOf(const TDeclared& decl, const TValuesSeen& seen) {
+    TValueKind kind = decl.Kind;
+    if (seen.Int)
+        kind = qMax(kind, vkInt);
+    if (seen.Float)
+        kind = qMax(kind, vkFloat);
+    if (seen.Text)
+        kind = qMax(kind, vkText);
+    switch (kind) {
+    case vkInt:
+        return {seen.LargeInt ? ftLargeint : ftInteger, 0};
+    case vkFloat:
+        return {ftFloat, 0};
+    default:
+        return {ftString, qMax(decl.Width, 1)};
+    }
+}
+
 bool fitsInt32(qint64 v) {
     return v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max();
 }
 
-// The declared type decides where there is one; the values decide otherwise, and a value that the
-// declared type cannot hold widens it. Without measure, a text column's width is its declared one alone.
-TColumnType columnType(const TSqlResult& result, int column, bool measure = true) {
-    const QString decl = result.Columns[column].DeclType.toUpper();
-    enum { Unknown, Int, Float, Text } kind = Unknown;
-    int width = 0;
-    if (decl.contains(QLatin1String("INT")))
-        kind = Int;
-    else if (decl.contains(QLatin1String("REAL")) || decl.contains(QLatin1String("FLOA")) ||
-             decl.contains(QLatin1String("DOUB")) || decl.contains(QLatin1String("NUM")) ||
-             decl.contains(QLatin1String("DEC")))
-        kind = Float;
-    else if (decl.contains(QLatin1String("CHAR")) || decl.contains(QLatin1String("TEXT")) ||
-             decl.contains(QLatin1String("CLOB"))) {
-        kind = Text;
-        static const QRegularExpression size(QStringLiteral("\\((\\d+)\\)"));
-        const auto m = size.match(decl);
-        if (m.hasMatch())
-            width = m.captured(1).toInt();
-    }
-
-    bool large = false;
+// The column's type from its rows, a text column's width measured.
+TColumnType columnType(const TSqlResult& result, int column) {
+    TValuesSeen seen;
     for (const QVariantList& row : result.Rows) {
         const QVariant& v = row[column];
         if (v.isNull())
             continue;
         switch (v.typeId()) {
         case QMetaType::LongLong:
-            if (kind == Unknown)
-                kind = Int;
+            seen.Int = true;
             if (!fitsInt32(v.toLongLong()))
-                large = true;
+                seen.LargeInt = true;
             break;
         case QMetaType::Double:
-            if (kind == Unknown || kind == Int)
-                kind = Float;
+            seen.Float = true;
             break;
         default:
-            kind = Text;
+            seen.Text = true;
             break;
         }
     }
-    switch (kind) {
-    case Int:
-        return {large ? ftLargeint : ftInteger, 0};
-    case Float:
-        return {ftFloat, 0};
-    default:
-        if (measure)
-            for (const QVariantList& row : result.Rows)
-                if (!row[column].isNull())
-                    width = qMax(width, int(AnsiLength(row[column].toString())));
-        return {ftString, qMax(width, 1)};
-    }
+    TColumnType t = typeOf(declaredType(result.Columns[column].DeclType), seen);
+    if (t.Type == ftString)
+        for (const QVariantList& row : result.Rows)
+            if (!row[column].isNull())
+                t.Width = qMax(t.Width, int(AnsiLength(row[column].toString())));
+    return t;
 }
 
 IRecordset::TFieldKind kindOf(TFieldType t) {
@@ -85,36 +111,115 @@ IRecordset::TFieldKind kindOf(TFieldType t) {
     }
 }
 
+// A recordset over a result read column by column. Each column's cells are settled in its type once,
+// when the recordset is made: integers widen to doubles in a float column, numbers become their text
+// in a text column, as ValueForField has them.
 class THostRecordset : public TRefCounted<IRecordset> {
 public:
-    explicit THostRecordset(const TSqlResult& result) : FResult(result) {
-        for (int c = 0; c < FResult.Columns.size(); ++c)
-            FTypes << columnType(FResult, c, false);
+    explicit THostRecordset(TSqlColumns result) : FResult(std::move(result)) {
+        FNulls.resize(FResult.Cells.size());
+        FFloatTextWidth.resize(FResult.Cells.size());
+        for (size_t c = 0; c < FResult.Cells.size(); ++c) {
+            TSqlColumnCells& cells = FResult.Cells[c];
+            const TColumnType type =
+                typeOf(declaredType(FResult.Columns[qsizetype(c)].DeclType),
+                       {cells.HasInteger, cells.HasLargeInteger, cells.HasFloat, cells.HasText});
+            FTypes << type;
+            std::vector<quint8>& nulls = FNulls[c];
+            nulls.resize(cells.Kinds.size());
+            for (size_t r = 0; r < cells.Kinds.size(); ++r)
+                nulls[r] = cells.Kinds[r] == TSqlColumnCells::ckNull;
+            FFloatTextWidth[c] = settle(cells, type.Type);
+        }
     }
     int FieldCount() override { return int(FResult.Columns.size()); }
     QString FieldName(int index) override { return FResult.Columns.value(index).Name; }
     TFieldKind FieldKind(int index) override { return kindOf(FTypes.value(index).Type); }
     // Measured when asked: a reader with fields of its own never asks, and measuring encodes every text.
     int FieldSize(int index) override {
-        return FTypes.value(index).Type == ftString ? columnType(FResult, index, true).Width : 0;
+        if (index < 0 || index >= FTypes.size() || FTypes[index].Type != ftString)
+            return 0;
+        const TSqlColumnCells& cells = FResult.Cells[size_t(index)];
+        int width = qMax(FTypes[index].Width, FFloatTextWidth[size_t(index)]);
+        for (size_t r = 0; r < cells.Kinds.size(); ++r)
+            if (cells.Kinds[r] != TSqlColumnCells::ckNull && cells.Kinds[r] != TSqlColumnCells::ckFloat)
+                width = qMax(width, int(AnsiLength(text(index, qsizetype(r)).toString())));
+        return width;
     }
-    int RecordCount() override { return int(FResult.Rows.size()); }
-    bool Eof() override { return FRow >= FResult.Rows.size(); }
+    int RecordCount() override { return int(FResult.Rows); }
+    bool Eof() override { return FRow >= FResult.Rows; }
     void MoveFirst() override { FRow = 0; }
     void MoveNext() override {
-        if (FRow < FResult.Rows.size())
+        if (FRow < FResult.Rows)
             ++FRow;
     }
     QVariant Value(int index) override {
-        if (Eof() || index < 0 || index >= FResult.Columns.size())
+        if (Eof() || index < 0 || index >= FTypes.size() || FNulls[size_t(index)][size_t(FRow)])
             return QVariant();
-        return ValueForField(FResult.Rows[FRow][index], FTypes[index].Type);
+        const qint64 cell = FResult.Cells[size_t(index)].Cells[size_t(FRow)];
+        switch (FTypes[index].Type) {
+        case ftInteger:
+            return QVariant(int(cell));
+        case ftLargeint:
+            return QVariant(qlonglong(cell));
+        case ftFloat:
+            return QVariant(std::bit_cast<double>(cell));
+        default:
+            return text(index, FRow).toString();
+        }
+    }
+    bool Column(int index, TColumn& column) override {
+        if (index < 0 || index >= FTypes.size())
+            return false;
+        const TSqlColumnCells& cells = FResult.Cells[size_t(index)];
+        column.Rows = FResult.Rows;
+        column.Cells = cells.Cells.data();
+        column.Nulls = FNulls[size_t(index)].data();
+        column.Chars = cells.Chars.data();
+        column.CharCount = qsizetype(cells.Chars.size());
+        return true;
     }
 
 private:
     ~THostRecordset() override = default;
-    TSqlResult FResult;
+
+    QStringView text(int index, qsizetype row) const {
+        const TSqlColumnCells& cells = FResult.Cells[size_t(index)];
+        const quint64 span = quint64(cells.Cells[size_t(row)]);
+        return QStringView(cells.Chars.data() + (span & 0xffffffffu), qsizetype(span >> 32));
+    }
+
+    // Cells of other kinds in the column's type; the widest float of a text column as it reads as
+    // text where it is stored (the width measured of it), which is not the text it shows.
+    static int settle(TSqlColumnCells& cells, TFieldType type) {
+        int floatWidth = 0;
+        if (type == ftFloat && cells.HasInteger) {
+            for (size_t r = 0; r < cells.Cells.size(); ++r)
+                if (cells.Kinds[r] == TSqlColumnCells::ckInteger)
+                    cells.Cells[r] = std::bit_cast<qint64>(double(cells.Cells[r]));
+        } else if (type == ftString && (cells.HasInteger || cells.HasFloat)) {
+            for (size_t r = 0; r < cells.Cells.size(); ++r) {
+                QString shown;
+                if (cells.Kinds[r] == TSqlColumnCells::ckInteger)
+                    shown = QString::number(cells.Cells[r]);
+                else if (cells.Kinds[r] == TSqlColumnCells::ckFloat) {
+                    const double d = std::bit_cast<double>(cells.Cells[r]);
+                    shown = QString::number(d, 'g', 15);
+                    floatWidth = qMax(floatWidth, int(AnsiLength(QVariant(d).toString())));
+                } else
+                    continue;
+                const size_t offset = cells.Chars.size();
+                cells.Chars.insert(cells.Chars.end(), shown.utf16(), shown.utf16() + shown.size());
+                cells.Cells[r] = qint64((quint64(shown.size()) << 32) | quint64(offset));
+            }
+        }
+        return floatWidth;
+    }
+
+    TSqlColumns FResult;
     QList<TColumnType> FTypes;
+    std::vector<std::vector<quint8>> FNulls;
+    std::vector<int> FFloatTextWidth;
     qsizetype FRow = 0;
 };
 
@@ -173,6 +278,6 @@ QByteArray PacketFromResult(const TSqlResult& result) {
     return cds.Data();
 }
 
-TRecordsetRef RecordsetFromResult(const TSqlResult& result) {
-    return TRecordsetRef(new THostRecordset(result));
+TRecordsetRef RecordsetFromColumns(TSqlColumns result) {
+    return TRecordsetRef(new THostRecordset(std::move(result)));
 }

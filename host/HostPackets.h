@@ -11,8 +11,9 @@
 // as the module resolves names to their first occurrence anyway.
 QByteArray PacketFromResult(const TSqlResult& result);
 
-// A recordset over a result (one reference held by the caller's TRecordsetRef).
-TRecordsetRef RecordsetFromResult(const TSqlResult& result);
+// A recordset over a result read column by column (one reference held by the caller's TRecordsetRef);
+// it hands its columns over whole.
+TRecordsetRef RecordsetFromColumns(TSqlColumns result);
 
 // A stored value in the type of a packet field; null stays null.
 QVariant ValueForField(const QVariant& value, TFieldType type);

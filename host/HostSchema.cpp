@@ -56,6 +56,11 @@ QString HostScript(const QString& name) {
 
 void CreateHostSchema(TSqliteDb& db) {
     db.ExecScript(HostScript(QStringLiteral("schema.sql")));
+    CreateLookupIndexes(db);
+}
+
+void CreateLookupIndexes(TSqliteDb& db) {
+    db.ExecScript(HostScript(QStringLiteral("indexes.sql")));
 }
 
 void CreateMonthTables(TSqliteDb& db, const QString& period) {

@@ -17,9 +17,11 @@ bool IsDateText(const QString& text);
 // The name of a month table: "tb" + period + suffix ("_spgjzb").
 QString MonthTable(const QString& period, const QString& suffix);
 
-// A script of the host's resources (schema.sql, month.sql, sample.sql).
+// A script of the host's resources (schema.sql, indexes.sql, month.sql, sample.sql).
 QString HostScript(const QString& name);
 
 void CreateHostSchema(TSqliteDb& db);
+// Adds the indexes of code lookups to a database that lacks them.
+void CreateLookupIndexes(TSqliteDb& db);
 // Creates the month tables of the period when they are missing.
 void CreateMonthTables(TSqliteDb& db, const QString& period);

@@ -46,6 +46,7 @@ THostServer::Impl::Impl(const QString& path, const QString& kind)
     if (!missing.isEmpty())
         throw EHostError(HostMsg::NotAHostDatabase.arg(
             path, HostMsg::MissingTables.arg(missing.join(QStringLiteral(", ")))));
+    CreateLookupIndexes(Db);
     SyncPeriod();
 }
 
@@ -244,7 +245,7 @@ bool THostServer::Impl::RunQuery(TDispArgs& args) {
 }
 
 bool THostServer::Impl::OpenRecordset(TDispArgs& args) {
-    args[1].Value = QVariant::fromValue(RecordsetFromResult(RunModuleQuery(Db, text(args, 0), Dialect)));
+    args[1].Value = QVariant::fromValue(RecordsetFromColumns(RunModuleColumns(Db, text(args, 0), Dialect)));
     return true;
 }
 

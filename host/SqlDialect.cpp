@@ -253,7 +253,7 @@ void convertFetchFirst(TEditor& ed) {
 
 void renameFunctions(TEditor& ed) {
     static const QList<QPair<const char*, const char*>> renames = {
-        {"isnull", SqlFnIsNull}, {"len", SqlFnLen}, {"left", SqlFnLeft}, {"right", SqlFnRight}};
+        {"isnull", "ifnull"}, {"len", SqlFnLen}, {"left", SqlFnLeft}, {"right", SqlFnRight}};
     for (int i = 0; i < ed.Size(); ++i) {
         if (ed.At(i).K != TToken::Word)
             continue;
@@ -376,12 +376,28 @@ TAdaptedSql AdaptSql(const QString& text, TSqlDialect dialect) {
     return out;
 }
 
-TSqlResult RunModuleQuery(TSqliteDb& db, const QString& text, TSqlDialect dialect) {
+namespace {
+
+// Runs the adapted text with `run`; nothing runs (an empty result) when the branch chosen is empty.
+template <class TResult, class TRun>
+TResult runAdapted(TSqliteDb& db, const QString& text, TSqlDialect dialect, TRun run) {
     const TAdaptedSql sql = AdaptSql(text, dialect);
     if (sql.Condition.isEmpty())
-        return db.ReadOnlyQuery(sql.Sql);
+        return run(sql.Sql);
     const TSqlResult test = db.ReadOnlyQuery(sql.Condition);
     const bool holds = !test.Rows.isEmpty() && test.Rows[0].value(0).toLongLong() != 0;
     const QString& chosen = holds ? sql.Sql : sql.ElseSql;
-    return chosen.trimmed().isEmpty() ? TSqlResult() : db.ReadOnlyQuery(chosen);
+    return chosen.trimmed().isEmpty() ? TResult() : run(chosen);
+}
+
+} // namespace
+
+TSqlResult RunModuleQuery(TSqliteDb& db, const QString& text, TSqlDialect dialect) {
+    return runAdapted<TSqlResult>(db, text, dialect,
+                                  [&db](const QString& sql) { return db.ReadOnlyQuery(sql); });
+}
+
+TSqlColumns RunModuleColumns(TSqliteDb& db, const QString& text, TSqlDialect dialect) {
+    return runAdapted<TSqlColumns>(db, text, dialect,
+                                   [&db](const QString& sql) { return db.ReadOnlyColumns(sql); });
 }

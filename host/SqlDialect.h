@@ -10,9 +10,9 @@
 
 class TSqliteDb;
 struct TSqlResult;
+struct TSqlColumns;
 
-// The functions the host registers under these names.
-inline constexpr const char* SqlFnIsNull = "sd_isnull";
+// The functions the host registers under these names (isnull is SQLite's own ifnull).
 inline constexpr const char* SqlFnLen = "sd_len";
 inline constexpr const char* SqlFnLeft = "sd_left";
 inline constexpr const char* SqlFnRight = "sd_right";
@@ -35,3 +35,5 @@ TAdaptedSql AdaptSql(const QString& text, TSqlDialect dialect);
 // Runs a text of the module on the host's database: adapted, as a query that changes nothing.
 // Raises EHostError with SQLite's message when the text cannot run.
 TSqlResult RunModuleQuery(TSqliteDb& db, const QString& text, TSqlDialect dialect);
+// The same, read column by column.
+TSqlColumns RunModuleColumns(TSqliteDb& db, const QString& text, TSqlDialect dialect);

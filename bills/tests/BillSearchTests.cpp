@@ -4,6 +4,7 @@
 #include "BillSearchSqlCases.h"
 #include "FakeRecordset.h"
 #include "FakeServer.h"
+#include "Forms.h"
 #include "IniFiles.h"
 #include "MessageSink.h"
 #include "ModalDriver.h"
@@ -12,6 +13,7 @@
 #include "Subdist2Exports.h"
 #include "UnitBaseForm.h"
 #include "UnitSubdistBillSearch.h"
+#include "UnwritableIni.h"
 #include "global.h"
 #include "ui_UnitSubdistBillSearch.h"
 
@@ -395,6 +397,11 @@ TEST_F(BillSearch, PreviewAndPrintTheGridReport) {
     EXPECT_TRUE(recorder.Find("0000000002", 1).isEmpty()) << "totals only";
 }
 
+TEST_F(BillSearch, ASettingsWriteThatFailsOnCloseIsReportedOnceAndTheFormClosesAnyway) {
+    TUnwritableIni ini;
+    TUnwritableIni::ExpectCloseReportedOnce(open(), boxes, sink);
+}
+
 // The form opens with the focus in its grid, so its keys work at once; Ctrl+S shows the conditions
 // as F4 does, as the help popup says.
 TEST_F(BillSearch, OpensWithTheFocusInTheGridAndCtrlSShowsTheConditions) {
@@ -419,18 +426,30 @@ TEST_F(BillSearch, DateBoxesTakeTypedDates) {
     const struct {
         const char* Typed;
         QDate Date; // the box's date after Enter
+        bool Refused;
     } cases[] = {
-        {"20241201", QDate(2024, 12, 1)},   {"2024-11-30", QDate(2024, 11, 30)},
-        {"20240229", QDate(2024, 2, 29)},   {"20230229", QDate(2024, 2, 29)},
-        {"2024-13-01", QDate(2024, 2, 29)}, {"20241015", QDate(2024, 10, 15)},
+        {"20241201", QDate(2024, 12, 1), false},  {"2024-11-30", QDate(2024, 11, 30), false},
+        {"20240229", QDate(2024, 2, 29), false},  {"20230229", QDate(2024, 2, 29), true},
+        {"2024-13-01", QDate(2024, 2, 29), true}, {"20241015", QDate(2024, 10, 15), false},
     };
     QDateEdit* box = f->ui->edtrzrq_b;
     for (const auto& c : cases) {
         box->setFocus();
         box->selectAll();
+        boxes.ClearRecords();
+        if (c.Refused)
+            boxes.Then(TModalDriver::Accept());
         QTest::keyClicks(box, QLatin1String(c.Typed));
         QTest::keyClick(box, Qt::Key_Enter);
         EXPECT_EQ(box->date(), c.Date) << c.Typed << " shows " << box->text().toStdString();
+        ASSERT_EQ(boxes.Count(), c.Refused ? 1 : 0) << c.Typed;
+        if (c.Refused) {
+            EXPECT_EQ(boxes.Last().Text, QStringLiteral("录入的数据有误!"));
+            EXPECT_EQ(box->text(), QLatin1String(c.Typed)) << "the typed text stays to be mended";
+            // The closed message box leaves no window active; focus moves need one.
+            box->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(box->window()));
+        }
         f->ui->dgdView->setFocus();
         EXPECT_EQ(box->date(), c.Date) << c.Typed << " after leaving";
     }
@@ -442,4 +461,17 @@ TEST_F(BillSearch, DateBoxesTakeTypedDates) {
     f->ui->dgdView->setFocus();
     EXPECT_EQ(box->date(), QDate(2024, 11, 3));
     EXPECT_EQ(box->text(), QStringLiteral("2024-11-03"));
+    // An impossible day left in the box is refused by 重查, not run as the last good date.
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("20241131"));
+    f->ui->dgdView->setFocus();
+    EXPECT_EQ(box->text(), QStringLiteral("20241131"));
+    boxes.ClearRecords();
+    boxes.Then(TModalDriver::Accept());
+    QTest::keyClick(f->ui->dgdView, Qt::Key_F2);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().Text, QStringLiteral("录入的数据有误!"));
+    EXPECT_TRUE(queries().isEmpty());
+    EXPECT_EQ(boxes.Unexpected(), 0);
 }

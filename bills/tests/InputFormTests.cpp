@@ -1,6 +1,9 @@
 // The entry form opened through its export on a scripted server: start-up, settings, layout and
 // header entry.
+#include "ColumnLayout.h"
 #include "InputFormFixture.h"
+#include "TestArtifacts.h"
+#include "UnwritableIni.h"
 
 namespace {
 
@@ -387,6 +390,56 @@ TEST_F(InputForm, EnteringTheGridAsksForTheDepartmentAndTheSupplierFirst) {
     EXPECT_EQ(boxes.Count(), 0);
     EXPECT_EQ(Focused(), Grid());
 }
+
+TEST_F(InputForm, ASettingsWriteThatFailsOnCloseIsReportedOnceAndTheFormClosesAnyway) {
+    TUnwritableIni ini;
+    ASSERT_TRUE(Open());
+    TUnwritableIni::ExpectCloseReportedOnce(form, boxes, sink);
+}
+
+TEST_F(InputForm, CloseStoresAllItsSettingsInOneWrite) {
+    ASSERT_TRUE(Open());
+    W<QAbstractButton>("Cbpack")->setChecked(false);
+    const QString column = ColumnLayoutKey(*Grid(), 1);
+    const int rewrites = IniFileRewrites();
+    form->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(IniFileRewrites() - rewrites, 1);
+    EXPECT_EQ(IniReadString(IniFileName, IniSection, QStringLiteral("MorePack"), QString()),
+              QStringLiteral("0"));
+    EXPECT_NE(IniReadString(IniFileName, IniSection, column, QString()), QString());
+}
+
+TEST_F(InputForm, CheckStyleButtonsLookDifferentWhileDown) {
+    ASSERT_TRUE(Open());
+    for (const char* name : {"btnpresent", "btnCj"}) {
+        auto* b = W<QPushButton>(name);
+        ASSERT_TRUE(b->isCheckable()) << name;
+        const QSignalBlocker quiet(b);
+        const QImage up = b->grab().toImage();
+        b->setChecked(true);
+        EXPECT_NE(b->grab().toImage(), up) << name;
+        if (QLatin1String(name) == QLatin1String("btnpresent"))
+            container.grab().save(TestArtifactPath(QStringLiteral("entry-form-gift-down.png")));
+        b->setChecked(false);
+    }
+}
+
+TEST_F(InputForm, DropDownListsAreMadeWhenTheyFirstDropDown) {
+    ASSERT_TRUE(Open());
+    const auto popups = [this] {
+        int n = 0;
+        for (QWidget* w : form->findChildren<QWidget*>())
+            n += w->isWindow() ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(popups(), 0);
+    auto* templates = W<QComboBox>("ChkTemplate");
+    templates->showPopup();
+    EXPECT_EQ(popups(), 1);
+    templates->hidePopup();
+}
+
 TEST_F(InputForm, EscAsksTheExitQuestionOnceWhereverTheFocusIs) {
     ASSERT_TRUE(Open());
     FillHeader();

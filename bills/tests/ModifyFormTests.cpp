@@ -14,6 +14,7 @@
 #include "Troppop.h"
 #include "UnitBillPacket.h"
 #include "UnitSubdistModify.h"
+#include "UnwritableIni.h"
 #include "global.h"
 
 #include <QAbstractButton>
@@ -381,6 +382,11 @@ TEST_F(ModifyForm, HiddenDepartmentCommandKeepsTheBrowsedDepartmentAndNamesItsOw
     form->btndepClick();
     EXPECT_EQ(form->BillNo(), QStringLiteral("0000000042"));
     EXPECT_EQ(form->FDepartment.FBmbm, QStringLiteral("0101"));
+}
+
+TEST_F(ModifyForm, ASettingsWriteThatFailsOnCloseIsReportedOnceAndTheFormClosesAnyway) {
+    TUnwritableIni ini;
+    TUnwritableIni::ExpectCloseReportedOnce(Open(), boxes, sink);
 }
 
 TEST_F(ModifyForm, EscThenEnterKeepsTheLoadedBill) {

@@ -3,6 +3,7 @@
 #include "AdvColumnGrid.h"
 #include "Encoding.h"
 #include "FakeServer.h"
+#include "Forms.h"
 #include "IniFiles.h"
 #include "InputStartAnswers.h"
 #include "ListView.h"
@@ -13,6 +14,7 @@
 #include "UnitBaseForm.h"
 #include "UnitSelectBm.h"
 #include "UnitSubdistSearch.h"
+#include "UnwritableIni.h"
 #include "global.h"
 #include "ui_UnitSubdistSearch.h"
 
@@ -600,6 +602,32 @@ TEST_F(Viewer, ChainStoreUnitKeepsItsDepartmentWhenTheScreenIsCleared) {
     v->ClearBill();
     EXPECT_EQ(v->ui->edtbmbm->text(), "0101");
     EXPECT_EQ(v->FNav.FDepartment.FBmbm, "0101");
+}
+
+TEST_F(Viewer, ASettingsWriteThatFailsOnCloseIsReportedOnceAndTheFormClosesAnyway) {
+    TUnwritableIni ini;
+    TUnwritableIni::ExpectCloseReportedOnce(open(), boxes, sink);
+}
+
+TEST_F(Viewer, ABillReachesTheGridInOneNotificationWithTheSameCells) {
+    TFrmSubdist2Search* v = open();
+    ASSERT_NE(v, nullptr);
+    TAdvColumnGrid* g = v->ui->sgdInput;
+    QStringList before;
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 0; c < g->ColCount(); ++c)
+            before << g->Cells(c, r);
+    int notices = 0;
+    QObject::connect(g->model(), &QAbstractItemModel::dataChanged, [&] { ++notices; });
+    QObject::connect(g->model(), &QAbstractItemModel::modelReset, [&] { ++notices; });
+    ASSERT_TRUE(v->LoadBill(QStringLiteral("0000000002"), QStringLiteral("0101")));
+    EXPECT_LE(notices, 3) << "not one per cell";
+    QStringList after;
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 0; c < g->ColCount(); ++c)
+            after << g->Cells(c, r);
+    after.replaceInStrings(QStringLiteral("0000000002"), QStringLiteral("0000000003"));
+    EXPECT_EQ(after, before) << "the same lines show the same cells";
 }
 
 TEST_F(Viewer, MonthCommandKeepsTheDepartmentOfTheBillItLoads) {

@@ -1,6 +1,8 @@
 #include "ADODataSet.h"
 #include "HostFixture.h"
 
+#include <QCryptographicHash>
+
 // The recordset of the host's OpenRecordset read into the module's recordset data set, as the detail
 // query reads its result.
 TEST_F(HostFixture, OpenRecordsetFillsTheRecordsetDataSet) {
@@ -32,4 +34,131 @@ TEST_F(HostFixture, OpenRecordsetFillsTheRecordsetDataSet) {
     for (ds.First(); !ds.Eof(); ds.Next())
         EXPECT_GT(ds.FieldByName(QStringLiteral("f_xsdj"))->AsFloat(), 3.5);
     EXPECT_LT(ds.RecordCount(), 8);
+}
+
+namespace {
+
+// The host's recordset without its whole columns: a reader takes it row by row.
+class TRowByRow : public TRefCounted<IRecordset> {
+public:
+    explicit TRowByRow(TRecordsetRef rs) : F(std::move(rs)) {}
+    int FieldCount() override { return F->FieldCount(); }
+    QString FieldName(int i) override { return F->FieldName(i); }
+    TFieldKind FieldKind(int i) override { return F->FieldKind(i); }
+    int FieldSize(int i) override { return F->FieldSize(i); }
+    int RecordCount() override { return F->RecordCount(); }
+    bool Eof() override { return F->Eof(); }
+    void MoveFirst() override { F->MoveFirst(); }
+    void MoveNext() override { F->MoveNext(); }
+    QVariant Value(int i) override { return F->Value(i); }
+
+private:
+    TRecordsetRef F;
+};
+
+// Every cell of the data set with its type.
+QByteArray digest(const TClientDataSet& ds) {
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (int f = 0; f < ds.FieldCount(); ++f)
+        hash.addData(
+            QStringLiteral("%1:%2;").arg(ds.Fields(f)->FieldName()).arg(ds.Fields(f)->DataType()).toUtf8());
+    for (int r = 0; r < ds.RecordCount(); ++r)
+        for (int f = 0; f < ds.FieldCount(); ++f) {
+            const QVariant v = ds.RecordValue(r, f);
+            hash.addData(v.isValid() ? (QByteArray(v.typeName()) + '=' + v.toString().toUtf8() + '\x1f')
+                                     : QByteArray("null\x1f"));
+        }
+    return hash.result();
+}
+
+} // namespace
+
+// A result handed over column by column gives the cells, types and widths that reading it row by row
+// gives: numbers widen to the column's type, a number in a text column reads as its text, a blob as
+// UTF-8 text; the data set takes the columns whole and holds what it holds when it reads row by row.
+TEST_F(HostFixture, RecordsetColumnsGiveTheCellsThatRowsDo) {
+    Db().ExecScript(QStringLiteral("create table tbmix (a INTEGER, c VARCHAR(4), d, e INTEGER);"
+                                   "insert into tbmix values (1, 'ab', 3, 5), (null, '中文', 4000000000, "
+                                   "'text'), (2, null, 1.0/3, 2.5);"));
+    TComPtr<THostServer> server = OpenServer();
+    const TCall c = Call(server.get(), CoorDisp::OpenRecordset,
+                         {"select a, c, d, e, case a when 1 then 1.0/3 when 2 then 'z' else 7 end x, "
+                          "case a when 1 then 5000000000 else 1 end big, "
+                          "case a when 1 then x'E4B8AD' when 2 then x'EFBBBF41E4B8' end bl, "
+                          "isnull(a, -1) n from tbmix order by rowid",
+                          QVariant()},
+                         1);
+    ASSERT_TRUE(c.Ok);
+    const TRecordsetRef rs = c.Out.value<TRecordsetRef>();
+    ASSERT_TRUE(rs);
+    IRecordset::TColumn column;
+    EXPECT_TRUE(rs->Column(0, column));
+    EXPECT_EQ(column.Rows, 3);
+
+    const struct {
+        IRecordset::TFieldKind Kind;
+        int Size;
+        QVariantList Values;
+    } expected[] = {
+        {IRecordset::fkInteger, 0, {1, QVariant(), 2}},
+        {IRecordset::fkString, 4, {QStringLiteral("ab"), QStringLiteral("中文"), QVariant()}},
+        {IRecordset::fkFloat, 0, {3.0, 4000000000.0, 1.0 / 3}},
+        {IRecordset::fkString, 4, {QStringLiteral("5"), QStringLiteral("text"), QStringLiteral("2.5")}},
+        // the width of 1.0/3 as stored, wider than the 15 digits it shows
+        {IRecordset::fkString,
+         18,
+         {QStringLiteral("0.333333333333333"), QStringLiteral("7"), QStringLiteral("z")}},
+        {IRecordset::fkInteger, 0, {qlonglong(5000000000), qlonglong(1), qlonglong(1)}},
+        // read as QString::fromUtf8 reads bytes: a byte order mark dropped, a broken character replaced
+        {IRecordset::fkString,
+         -1,
+         {QStringLiteral("中"), QVariant(),
+          QString::fromUtf8("\xEF\xBB\xBF"
+                            "A\xE4\xB8")}},
+        {IRecordset::fkInteger, 0, {1, -1, 2}},
+    };
+    ASSERT_EQ(rs->FieldCount(), int(std::size(expected)));
+    for (int f = 0; f < rs->FieldCount(); ++f) {
+        SCOPED_TRACE(rs->FieldName(f).toStdString());
+        EXPECT_EQ(rs->FieldKind(f), expected[f].Kind);
+        if (expected[f].Size >= 0)
+            EXPECT_EQ(rs->FieldSize(f), expected[f].Size);
+        int r = 0;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++r) {
+            const QVariant v = rs->Value(f);
+            EXPECT_EQ(v.typeId(), expected[f].Values[r].typeId()) << r;
+            EXPECT_EQ(v, expected[f].Values[r]) << r;
+        }
+    }
+
+    // Every column of the recordset, and fields of the data set's own types.
+    TADODataSet whole, byRow;
+    whole.SetRecordset(rs.get());
+    byRow.SetRecordset(TRecordsetRef(new TRowByRow(rs)).get());
+    EXPECT_EQ(whole.RecordCount(), 3);
+    EXPECT_EQ(digest(whole), digest(byRow));
+    const auto declare = [](TADODataSet& ds) {
+        ds.AddField(QStringLiteral("c"), ftString, 2);
+        ds.AddField(QStringLiteral("a"), ftInteger);
+        ds.AddField(QStringLiteral("d"), ftBCD);
+        ds.AddField(QStringLiteral("n"), ftFloat);
+        ds.AddField(QStringLiteral("x"), ftWideString, 4);
+        ds.AddField(QStringLiteral("big"), ftLargeint);
+        ds.AddField(QStringLiteral("e"), ftString);
+        ds.AddField(QStringLiteral("bl"), ftString);
+    };
+    TADODataSet declaredWhole, declaredByRow;
+    declare(declaredWhole);
+    declare(declaredByRow);
+    declaredWhole.SetRecordset(rs.get());
+    declaredByRow.SetRecordset(TRecordsetRef(new TRowByRow(rs)).get());
+    EXPECT_EQ(declaredWhole.RecordCount(), 3);
+    EXPECT_EQ(digest(declaredWhole), digest(declaredByRow));
+
+    // A value out of the field's range is refused either way.
+    TADODataSet narrow, narrowByRow;
+    narrow.AddField(QStringLiteral("big"), ftInteger);
+    narrowByRow.AddField(QStringLiteral("big"), ftInteger);
+    EXPECT_THROW(narrow.SetRecordset(rs.get()), EDatabaseError);
+    EXPECT_THROW(narrowByRow.SetRecordset(TRecordsetRef(new TRowByRow(rs)).get()), EDatabaseError);
 }

@@ -953,3 +953,30 @@ TEST_F(HostSql, RefusesWhatItCannotRunWithSqliteMessage) {
     }
     EXPECT_EQ(Count("select count(*) from tbspda"), 11);
 }
+
+// A code typed in part finds its rows through an index, without regard to case, also on a database
+// made before the host had those indexes.
+TEST_F(HostSql, CodePrefixLookupsUseAnIndexWithoutRegardToCase) {
+    Db().ExecScript(QStringLiteral("drop index ix_tbspda_spbm; drop index ix_tbbmda_bmbm; "
+                                   "drop index ix_tbcsda_csbm; drop index ix_tbsptm_sptm;"));
+    Db().Exec(QStringLiteral("insert into tbspda (f_spbm, f_spmc, f_jb, f_mj) values ('AB0199', 'x', 1, 1)"));
+    OpenServer();
+    TSqliteDb fresh(Path, false); // a plan explained on the older connection keeps its older schema
+    const struct {
+        const char* Table;
+        const char* Column;
+    } lookups[] = {{"tbspda", "f_spbm"}, {"tbbmda", "f_bmbm"}, {"tbcsda", "f_csbm"}, {"tbsptm", "f_sptm"}};
+    for (const auto& l : lookups) {
+        SCOPED_TRACE(l.Table);
+        const TSqlResult plan =
+            fresh.Query(QStringLiteral("explain query plan select * from %1 where %2 Like '01%'")
+                            .arg(QLatin1String(l.Table), QLatin1String(l.Column)));
+        ASSERT_FALSE(plan.Rows.isEmpty());
+        EXPECT_TRUE(plan.Rows[0].last().toString().contains(QLatin1String("USING INDEX")))
+            << plan.Rows[0].last().toString().toStdString();
+    }
+    const TSqlResult found = RunModuleQuery(
+        fresh, QStringLiteral("select f_spbm from tbspda where f_spbm Like 'ab01%'"), TSqlDialect::SqlServer);
+    ASSERT_EQ(found.Rows.size(), 1);
+    EXPECT_EQ(found.Rows[0][0].toString(), QStringLiteral("AB0199"));
+}

@@ -43,7 +43,7 @@ const TCase Cases[] = {
      "(select f_Xh from tbsptm where f_Spbm = A.f_spbm order by f_Dwbl desc LIMIT 1) x"},
     {"functions renamed in both dialects", DB2,
      "select isnull(a,0), IsNull(b,''), len(c), left(d,2), right (e,1) from t left join u on 1=1",
-     "select sd_isnull(a,0), sd_isnull(b,''), sd_len(c), sd_left(d,2), sd_right (e,1) from t left join u on "
+     "select ifnull(a,0), ifnull(b,''), sd_len(c), sd_left(d,2), sd_right (e,1) from t left join u on "
      "1=1"},
     {"literals untouched", MS,
      "select 'top 5 isnull(x) it''s', \"left(\" from t where a='fetch first 1 row only'",

@@ -1,5 +1,7 @@
 #include "SysUtils.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -260,48 +262,94 @@ QString FloatToStr(double value) {
 QString FormatFloat(const QString& mask, double value) {
     if (!std::isfinite(value))
         return FloatToStr(value);
-    QString m = mask;
-    // "%" is plain text here: the value is not scaled.
-    const bool percent = m.endsWith(QLatin1Char('%'));
+    // Grids format every cell through here: the digits stay in local buffers, no text is built twice.
+    qsizetype n = mask.size();
+    const bool percent = n > 0 && mask[n - 1] == QLatin1Char('%'); // plain text: the value is not scaled
     if (percent)
-        m.chop(1);
-    const int dot = m.indexOf(QLatin1Char('.'));
-    const QString intPart = dot < 0 ? m : m.left(dot);
-    const QString fracPart = dot < 0 ? QString() : m.mid(dot + 1);
-    const int required = int(fracPart.count(QLatin1Char('0')));
-    const int optional = int(fracPart.count(QLatin1Char('#')));
-    const int minIntDigits = int(intPart.count(QLatin1Char('0')));
+        --n;
+    int required = 0, optional = 0, minIntDigits = 0;
+    bool fraction = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = mask[i];
+        if (c == QLatin1Char('.') && !fraction)
+            fraction = true;
+        else if (c == QLatin1Char('0'))
+            ++(fraction ? required : minIntDigits);
+        else if (c == QLatin1Char('#') && fraction)
+            ++optional;
+    }
 
-    Decimal d = toDecimal(value);
-    roundDecimal(d, required + optional);
-
-    QString intDigits;
-    QString fracDigits;
-    if (!d.digits.isEmpty()) {
-        const QString all = QString::fromLatin1(d.digits);
-        if (d.exponent > 0) {
-            intDigits = all.left(d.exponent);
-            if (intDigits.size() < d.exponent)
-                intDigits += QString(d.exponent - intDigits.size(), QLatin1Char('0'));
-            fracDigits = all.mid(d.exponent);
+    // The 15 significant digits without trailing zeros; value = 0.digits x 10^exponent.
+    char digits[17];
+    int count = 0;
+    int exponent = 0;
+    const bool negative = std::signbit(value);
+    if (value != 0) {
+        char buf[32];
+        const auto [end, ec] =
+            std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
+        // buf = "d.dddddddddddddde+XX", whatever the process locale
+        const char* e = std::find(buf, end, 'e');
+        for (const char* c = buf; c < e; ++c)
+            if (*c != '.')
+                digits[1 + count++] = *c;
+        const char* x = e + 1 < end && e[1] == '+' ? e + 2 : e + 1;
+        std::from_chars(x, end, exponent);
+        ++exponent;
+        while (count > 0 && digits[count] == '0')
+            --count;
+    }
+    char* d = digits + 1; // one place in front for a carry
+    // Rounds half away from zero to the mask's decimals.
+    const int keep = exponent + required + optional;
+    if (keep < count) {
+        if (keep < 0) {
+            count = 0;
         } else {
-            fracDigits = QString(-d.exponent, QLatin1Char('0')) + all;
+            const bool up = d[keep] >= '5';
+            count = keep;
+            if (up) {
+                int i = keep - 1;
+                while (i >= 0 && d[i] == '9')
+                    d[i--] = '0';
+                if (i < 0) {
+                    --d;
+                    d[0] = '1';
+                    ++count;
+                    ++exponent;
+                } else {
+                    ++d[i];
+                }
+            }
+            while (count > 0 && d[count - 1] == '0')
+                --count;
         }
     }
-    if (intDigits.size() < minIntDigits)
-        intDigits = QString(minIntDigits - intDigits.size(), QLatin1Char('0')) + intDigits;
-    if (fracDigits.size() < required)
-        fracDigits += QString(required - fracDigits.size(), QLatin1Char('0'));
-    while (fracDigits.size() > required && fracDigits.endsWith(QLatin1Char('0')))
-        fracDigits.chop(1);
 
+    const int intCount = count > 0 && exponent > 0 ? exponent : 0;
+    const int leading = count > 0 && exponent < 0 ? -exponent : 0; // zeros before the digits of a fraction
+    const int fromDigit = count > 0 && exponent > 0 ? std::min(exponent, count) : 0;
+    int fracCount = count > 0 ? leading + count - fromDigit : 0;
+    // The fraction's last digit is never '0' here, so only padding can add zeros at its end.
+    if (fracCount < required)
+        fracCount = required;
     QString out;
-    if (d.negative && !d.digits.isEmpty())
+    out.reserve((negative ? 1 : 0) + std::max(intCount, minIntDigits) + 1 + fracCount + 1);
+    if (negative && count > 0)
         out += QLatin1Char('-');
-    out += intDigits;
-    if (!fracDigits.isEmpty()) {
+    for (int i = intCount; i < minIntDigits; ++i)
+        out += QLatin1Char('0');
+    for (int i = 0; i < intCount; ++i)
+        out += QLatin1Char(i < count ? d[i] : '0');
+    if (fracCount > 0) {
         out += QLatin1Char('.');
-        out += fracDigits;
+        int written = 0;
+        for (int i = 0; i < leading; ++i, ++written)
+            out += QLatin1Char('0');
+        for (int i = fromDigit; i < count; ++i, ++written)
+            out += QLatin1Char(d[i]);
+        for (; written < fracCount; ++written)
+            out += QLatin1Char('0');
     }
     if (percent)
         out += QLatin1Char('%');

@@ -3,6 +3,9 @@
 #include "DataPacket.h"
 #include "SysUtils.h"
 
+#include <algorithm>
+#include <bit>
+
 TFieldType RecordsetFieldType(IRecordset::TFieldKind kind) {
     switch (kind) {
     case IRecordset::fkString:
@@ -61,6 +64,52 @@ void storeCell(TRowStore& store, const TFieldDef& def, int row, int field, const
     StoreValue(store, def, row, field, ConvertFieldValue(def, v));
 }
 
+// Stores a whole column when the recordset gives it in a kind the field takes as it is; false when
+// the field must take it row by row (a value out of its range raises there, as a single one would).
+bool storeColumn(TRowStore& store, const TFieldDef& def, int field, IRecordset::TFieldKind kind,
+                 const IRecordset::TColumn& column) {
+    if (column.Rows != store.RowCount())
+        return false;
+    const size_t rows = size_t(column.Rows);
+    switch (def.DataType) {
+    case ftString:
+    case ftWideString:
+        if (kind != IRecordset::fkString)
+            return false;
+        // the host's text is kept whole: the declared size is for display
+        store.SetColumn(field, column.Cells, column.Nulls, column.Chars, size_t(column.CharCount));
+        return true;
+    case ftFloat:
+    case ftBCD:
+        if (kind == IRecordset::fkFloat) {
+            store.SetColumn(field, column.Cells, column.Nulls);
+            return true;
+        }
+        if (kind == IRecordset::fkInteger) {
+            std::vector<qint64> floats(rows);
+            for (size_t r = 0; r < rows; ++r)
+                floats[r] = std::bit_cast<qint64>(double(column.Cells[r]));
+            store.SetColumn(field, floats.data(), column.Nulls);
+            return true;
+        }
+        return false;
+    case ftSmallint:
+    case ftInteger:
+    case ftLargeint: {
+        if (kind != IRecordset::fkInteger)
+            return false;
+        const TIntegerRange range = IntegerRange(def.DataType);
+        for (size_t r = 0; r < rows; ++r)
+            if (!column.Nulls[r] && (column.Cells[r] < range.Low || column.Cells[r] > range.High))
+                return false;
+        store.SetColumn(field, column.Cells, column.Nulls);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void TADODataSet::SetRecordset(IRecordset* rs) {
@@ -96,15 +145,38 @@ void TADODataSet::SetRecordset(IRecordset* rs) {
     }
     TRowStore store;
     store.Reset(int(defs.size()));
-    const int expected = rs->RecordCount();
-    if (expected > 0)
-        store.Reserve(expected);
-    rs->MoveFirst();
-    while (!rs->Eof()) {
-        const int row = store.AddRow();
+    // Whole columns where the recordset gives them; the rest row by row.
+    std::vector<char> whole(defs.size(), 0);
+    std::vector<IRecordset::TColumn> given(defs.size());
+    int wholeRows = -1;
+    for (size_t f = 0; f < defs.size(); ++f)
+        if (rs->Column(source[f], given[f]) && (wholeRows < 0 || given[f].Rows == wholeRows)) {
+            wholeRows = int(given[f].Rows);
+            whole[f] = 1;
+        }
+    if (wholeRows >= 0) {
+        store.AddRows(wholeRows);
         for (size_t f = 0; f < defs.size(); ++f)
-            storeCell(store, defs[f], row, int(f), rs->Value(source[f]));
-        rs->MoveNext();
+            if (whole[f])
+                whole[f] = storeColumn(store, defs[f], int(f), rs->FieldKind(source[f]), given[f]);
+    }
+    if (std::find(whole.begin(), whole.end(), 0) != whole.end() || defs.empty()) {
+        if (wholeRows < 0) {
+            const int expected = rs->RecordCount();
+            if (expected > 0)
+                store.Reserve(expected);
+        }
+        int row = 0;
+        rs->MoveFirst();
+        while (!rs->Eof() && (wholeRows < 0 || row < wholeRows)) {
+            if (wholeRows < 0)
+                row = store.AddRow();
+            for (size_t f = 0; f < defs.size(); ++f)
+                if (!whole[f])
+                    storeCell(store, defs[f], row, int(f), rs->Value(source[f]));
+            ++row;
+            rs->MoveNext();
+        }
     }
     OpenRows(std::move(defs), std::move(store));
 }

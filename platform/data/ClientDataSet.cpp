@@ -409,7 +409,7 @@ struct TClientDataSet::Impl {
     std::function<bool(const TClientDataSet&)> Filter;
     bool FilterOn = false;
     std::shared_ptr<const TFilterExpression> FilterExpr;
-    std::function<bool(int row)> RowFilter; // the filter text bound to the open structure
+    TBoundFilter RowFilter; // the filter text bound to the open structure
     QList<TIndexDef> IndexDefList;
     QString CurrentIndexName;
 
@@ -463,13 +463,13 @@ struct TClientDataSet::Impl {
     };
 
     void BindFilterText() {
-        RowFilter = nullptr;
+        RowFilter = {};
         if (FilterExpr && !FilterExpr->Empty()) {
             try {
                 RowFilter = FilterExpr->Bind(Defs, Store);
             } catch (const Exception&) {
                 // a text that does not fit the new structure filters nothing
-                RowFilter = nullptr;
+                RowFilter = {};
             }
         }
     }
@@ -550,8 +550,10 @@ struct TClientDataSet::Impl {
     }
 
     int FindField(const QString& name) const {
+        // Names of another length never match (case folding keeps the length): the folding compare,
+        // slow, runs only on the few of the same length.
         for (size_t i = 0; i < Defs.size(); ++i)
-            if (Defs[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+            if (Defs[i].Name.size() == name.size() && Defs[i].Name.compare(name, Qt::CaseInsensitive) == 0)
                 return int(i);
         return -1;
     }
@@ -656,6 +658,10 @@ struct TClientDataSet::Impl {
             return true;
         if (RowFilter && !RowFilter(row))
             return false;
+        return FilterFunctionAccepts(row);
+    }
+
+    bool FilterFunctionAccepts(int row) {
         if (!Filter)
             return true;
         struct TProbe {
@@ -760,9 +766,22 @@ struct TClientDataSet::Impl {
         std::vector<int> view;
         const bool all = !NeedsView();
         if (!all) {
-            for (int r = 0; r < int(Recs.size()); ++r)
-                if (Accepts(Recs[size_t(r)]))
-                    view.push_back(r);
+            if (FilterOn && RowFilter) {
+                // the filter text over blocks of records, then the filter function over those it keeps
+                constexpr int Block = 1024;
+                int passed[Block];
+                for (int start = 0; start < int(Recs.size()); start += Block) {
+                    const int kept = RowFilter.Select(Recs.data() + start,
+                                                      std::min(Block, int(Recs.size()) - start), passed);
+                    for (int i = 0; i < kept; ++i)
+                        if (FilterFunctionAccepts(Recs[size_t(start + passed[i])]))
+                            view.push_back(start + passed[i]);
+                }
+            } else {
+                for (int r = 0; r < int(Recs.size()); ++r)
+                    if (Accepts(Recs[size_t(r)]))
+                        view.push_back(r);
+            }
             if (!SortKeys.empty())
                 SortView(view);
         }
@@ -1019,7 +1038,7 @@ void TClientDataSet::Close() {
     d->ViewAll = true;
     d->Buffer.clear();
     d->SortKeys.clear();
-    d->RowFilter = nullptr;
+    d->RowFilter = {};
     d->BindFields();
     d->SetCursor(0);
     if (was)
@@ -1355,7 +1374,7 @@ bool TClientDataSet::Filtered() const {
 
 void TClientDataSet::SetFilterText(const QString& text) {
     auto expr = std::make_shared<const TFilterExpression>(text);
-    std::function<bool(int)> bound;
+    TBoundFilter bound;
     if (Active()) {
         d->CheckBrowseMode();
         if (!expr->Empty())

@@ -29,6 +29,21 @@ int TRowStore::AddRow() {
     return FRows++;
 }
 
+void TRowStore::AddRows(int count) {
+    for (int f = 0; f < FieldCount; ++f) {
+        Cells[size_t(f)].resize(Cells[size_t(f)].size() + size_t(count), 0);
+        Nulls[size_t(f)].resize(Nulls[size_t(f)].size() + size_t(count), 1);
+    }
+    FRows += count;
+}
+
+void TRowStore::SetColumn(int field, const qint64* cells, const quint8* nulls, const char16_t* chars,
+                          size_t charCount) {
+    Cells[size_t(field)].assign(cells, cells + FRows);
+    Nulls[size_t(field)].assign(nulls, nulls + FRows);
+    Chars[size_t(field)].assign(chars, chars + charCount);
+}
+
 void TRowStore::Reserve(int rows) {
     for (int f = 0; f < FieldCount; ++f) {
         Cells[size_t(f)].reserve(size_t(rows));

@@ -23,7 +23,11 @@ struct TRowStore {
 
     void Reset(int fieldCount);
     int RowCount() const { return FRows; }
-    int AddRow(); // every cell null
+    int AddRow();            // every cell null
+    void AddRows(int count); // every cell null
+    // Every row's cells of one field as stored (texts as spans of chars, given with them).
+    void SetColumn(int field, const qint64* cells, const quint8* nulls, const char16_t* chars = nullptr,
+                   size_t charCount = 0);
     void Reserve(int rows);
     int CopyRow(const TRowStore& from, int row, const std::vector<TFieldDef>& defs);
     size_t TextSize() const; // characters of every string cell

@@ -4,6 +4,11 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <bit>
+#include <numeric>
+#include <vector>
+
 namespace {
 
 enum TCompareOp { opEq, opNe, opLt, opGt, opLe, opGe };
@@ -352,68 +357,183 @@ private:
 
 // ---- evaluation -----------------------------------------------------------------------------------
 
-struct TEval {
-    virtual ~TEval() = default;
-    virtual bool Eval(int row) const = 0;
-};
-using TEvalPtr = std::unique_ptr<TEval>;
+} // namespace
 
-struct TConstEval : TEval {
+// Evaluates per row (a record being placed) and per block of rows (a view being built): Select keeps,
+// of the positions sel[0..n) into rows, those whose row passes, in order, and gives their number.
+// AND and OR look at their right side only for the rows their left one leaves undecided.
+struct TFilterEval {
+    virtual ~TFilterEval() = default;
+    virtual bool Eval(int row) const = 0;
+    virtual int Select(const int* rows, int* sel, int n) const = 0;
+};
+
+namespace {
+
+using TEvalPtr = std::unique_ptr<TFilterEval>;
+
+// A test of single rows (T::Test(cols, row), with the columns T::Columns() reads once per block) as
+// an evaluator.
+template <class T> struct TLeafEval : TFilterEval {
+    bool Eval(int row) const override {
+        const T& t = static_cast<const T&>(*this);
+        return t.Test(t.Columns(), row);
+    }
+    int Select(const int* rows, int* sel, int n) const override {
+        const T& t = static_cast<const T&>(*this);
+        const auto cols = t.Columns();
+        int kept = 0;
+        for (int i = 0; i < n; ++i) {
+            const int p = sel[i];
+            sel[kept] = p;
+            kept += t.Test(cols, rows[p]) ? 1 : 0;
+        }
+        return kept;
+    }
+};
+
+struct TNoColumns {};
+
+struct TConstEval : TLeafEval<TConstEval> {
     bool Value;
     explicit TConstEval(bool v) : Value(v) {}
-    bool Eval(int) const override { return Value; }
+    TNoColumns Columns() const { return {}; }
+    bool Test(TNoColumns, int) const { return Value; }
 };
 
-struct TAndEval : TEval {
+// a[0..na) less b[0..nb), both ascending, into out; the number written.
+int difference(const int* a, int na, const int* b, int nb, int* out) {
+    int k = 0, j = 0;
+    for (int i = 0; i < na; ++i) {
+        while (j < nb && b[j] < a[i])
+            ++j;
+        if (j >= nb || b[j] != a[i])
+            out[k++] = a[i];
+    }
+    return k;
+}
+
+struct TAndEval : TFilterEval {
     TEvalPtr L, R;
     bool Eval(int row) const override { return L->Eval(row) && R->Eval(row); }
+    int Select(const int* rows, int* sel, int n) const override {
+        n = L->Select(rows, sel, n);
+        return n > 0 ? R->Select(rows, sel, n) : 0;
+    }
 };
 
-struct TOrEval : TEval {
+struct TOrEval : TFilterEval {
     TEvalPtr L, R;
     bool Eval(int row) const override { return L->Eval(row) || R->Eval(row); }
+    int Select(const int* rows, int* sel, int n) const override {
+        std::vector<int> left(sel, sel + n), rest(static_cast<size_t>(n));
+        const int nl = L->Select(rows, left.data(), n);
+        int nr = difference(sel, n, left.data(), nl, rest.data());
+        nr = nr > 0 ? R->Select(rows, rest.data(), nr) : 0;
+        std::merge(left.begin(), left.begin() + nl, rest.begin(), rest.begin() + nr, sel);
+        return nl + nr;
+    }
 };
 
-struct TNotEval : TEval {
+struct TNotEval : TFilterEval {
     TEvalPtr L;
     bool Eval(int row) const override { return !L->Eval(row); }
+    int Select(const int* rows, int* sel, int n) const override {
+        std::vector<int> inner(sel, sel + n);
+        const int ni = L->Select(rows, inner.data(), n);
+        return difference(sel, n, inner.data(), ni, sel);
+    }
 };
 
-struct TFieldEval : TEval {
+// The arrays of one stored column, read where the test runs: the store may have grown since binding.
+struct TColumnCells {
+    const qint64* Cells;
+    const quint8* Nulls;
+    const char16_t* Chars;
+    bool IsNull(int row) const { return Nulls[row] != 0; }
+    qint64 Int(int row) const { return Cells[row]; }
+    double Float(int row) const { return std::bit_cast<double>(Cells[row]); }
+    QStringView Text(int row) const {
+        const quint64 c = quint64(Cells[row]);
+        return QStringView(Chars + (c & 0xffffffffu), qsizetype(c >> 32));
+    }
+};
+
+template <class T> struct TFieldEval : TLeafEval<T> {
     const TRowStore& Store;
     int Field;
     TFieldEval(const TRowStore& store, int field) : Store(store), Field(field) {}
+    TColumnCells Columns() const {
+        return {Store.Cells[size_t(Field)].data(), Store.Nulls[size_t(Field)].data(),
+                Store.Chars[size_t(Field)].data()};
+    }
 };
 
-struct TTextCompare : TFieldEval {
+struct TTextCompare : TFieldEval<TTextCompare> {
     TCompareOp Op;
     QString Value;
     TTextCompare(const TRowStore& s, int f, TCompareOp op, QString v)
         : TFieldEval(s, f), Op(op), Value(std::move(v)) {}
-    bool Eval(int row) const override {
-        const QStringView text = Store.IsNull(row, Field) ? QStringView() : Store.Text(row, Field);
+    bool Test(const TColumnCells& c, int row) const {
+        const QStringView text = c.IsNull(row) ? QStringView() : c.Text(row);
         return holds(Op, text.compare(Value));
     }
 };
 
 // A number field against a number; Cell reads the field's cell as the type of the value.
-template <class V, V (*Cell)(const TRowStore&, int, int)> struct TNumberCompare : TFieldEval {
+template <class V, V (*Cell)(const TColumnCells&, int)>
+struct TNumberCompare : TFieldEval<TNumberCompare<V, Cell>> {
     TCompareOp Op;
     V Value;
-    TNumberCompare(const TRowStore& s, int f, TCompareOp op, V v) : TFieldEval(s, f), Op(op), Value(v) {}
-    bool Eval(int row) const override {
-        return !Store.IsNull(row, Field) && holds(Op, compare3(Cell(Store, row, Field), Value));
+    TNumberCompare(const TRowStore& s, int f, TCompareOp op, V v)
+        : TFieldEval<TNumberCompare<V, Cell>>(s, f), Op(op), Value(v) {}
+    bool Test(const TColumnCells& c, int row) const {
+        return !c.IsNull(row) && holds(Op, compare3(Cell(c, row), Value));
+    }
+    // The operator chosen once per block, each row decided without a branch (as compare3 and holds
+    // decide it).
+    int Select(const int* rows, int* sel, int n) const override {
+        const TColumnCells c = this->Columns();
+        const V v = Value;
+        switch (Op) {
+        case opEq:
+            return run(c, rows, sel, n, [v](V x) { return !(x < v) & !(v < x); });
+        case opNe:
+            return run(c, rows, sel, n, [v](V x) { return (x < v) | (v < x); });
+        case opLt:
+            return run(c, rows, sel, n, [v](V x) { return x < v; });
+        case opGt:
+            return run(c, rows, sel, n, [v](V x) { return v < x; });
+        case opLe:
+            return run(c, rows, sel, n, [v](V x) { return !(v < x); });
+        case opGe:
+            return run(c, rows, sel, n, [v](V x) { return !(x < v); });
+        }
+        return 0;
+    }
+
+private:
+    template <class TPass>
+    static int run(const TColumnCells& c, const int* rows, int* sel, int n, TPass pass) {
+        int kept = 0;
+        for (int i = 0; i < n; ++i) {
+            const int p = sel[i];
+            const int row = rows[p];
+            sel[kept] = p;
+            kept += int(!c.IsNull(row) & pass(Cell(c, row)));
+        }
+        return kept;
     }
 };
 
-double floatCell(const TRowStore& s, int row, int field) {
-    return s.Float(row, field);
+double floatCell(const TColumnCells& c, int row) {
+    return c.Float(row);
 }
-qint64 intCell(const TRowStore& s, int row, int field) {
-    return s.Int(row, field);
+qint64 intCell(const TColumnCells& c, int row) {
+    return c.Int(row);
 }
-double intAsFloatCell(const TRowStore& s, int row, int field) {
-    return double(s.Int(row, field));
+double intAsFloatCell(const TColumnCells& c, int row) {
+    return double(c.Int(row));
 }
 
 using TFloatCompare = TNumberCompare<double, floatCell>;
@@ -422,14 +542,15 @@ using TIntCompare = TNumberCompare<qint64, intCell>;
 // An integer field against a value with decimals.
 using TIntFloatCompare = TNumberCompare<double, intAsFloatCell>;
 
-struct TFieldFieldCompare : TEval {
+struct TFieldFieldCompare : TLeafEval<TFieldFieldCompare> {
     const TRowStore& Store;
     TFieldDef DefA, DefB;
     int A, B;
     TCompareOp Op;
     TFieldFieldCompare(const TRowStore& s, TFieldDef da, int a, TCompareOp op, TFieldDef db, int b)
         : Store(s), DefA(std::move(da)), DefB(std::move(db)), A(a), B(b), Op(op) {}
-    bool Eval(int row) const override {
+    TNoColumns Columns() const { return {}; }
+    bool Test(TNoColumns, int row) const {
         const QVariant a = CellValue(Store, DefA, row, A), b = CellValue(Store, DefB, row, B);
         const bool textA = DefA.DataType == ftString || DefA.DataType == ftWideString;
         const bool textB = DefB.DataType == ftString || DefB.DataType == ftWideString;
@@ -471,7 +592,7 @@ public:
         case kExact:
             return s == FPart;
         case kContains:
-            return s.contains(FPart);
+            return FPart.size() == 1 ? s.contains(FPart.front()) : s.contains(FPart);
         case kPrefix:
             return s.startsWith(FPart);
         case kSuffix:
@@ -510,35 +631,36 @@ private:
     }
 };
 
-struct TLikeEval : TFieldEval {
+struct TLikeEval : TFieldEval<TLikeEval> {
     TFieldDef Def;
     TLikePattern Pattern;
     bool Negate;
+    bool IsText;
     TLikeEval(const TRowStore& s, int f, TFieldDef def, const QString& pattern, bool negate)
-        : TFieldEval(s, f), Def(std::move(def)), Pattern(pattern), Negate(negate) {}
-    bool Eval(int row) const override {
-        const bool isText = Def.DataType == ftString || Def.DataType == ftWideString;
-        if (isText) {
-            const QStringView text = Store.IsNull(row, Field) ? QStringView() : Store.Text(row, Field);
+        : TFieldEval(s, f), Def(std::move(def)), Pattern(pattern), Negate(negate),
+          IsText(Def.DataType == ftString || Def.DataType == ftWideString) {}
+    bool Test(const TColumnCells& c, int row) const {
+        if (IsText) {
+            const QStringView text = c.IsNull(row) ? QStringView() : c.Text(row);
             return Pattern.Matches(text) != Negate;
         }
-        if (Store.IsNull(row, Field))
+        if (c.IsNull(row))
             return false;
         QString text;
         if (Def.DataType == ftFloat || Def.DataType == ftBCD)
-            text = FloatToStr(Store.Float(row, Field));
+            text = FloatToStr(c.Float(row));
         else if (Def.DataType == ftSmallint || Def.DataType == ftInteger || Def.DataType == ftLargeint)
-            text = QString::number(Store.Int(row, Field));
+            text = QString::number(c.Int(row));
         else
             text = CellValue(Store, Def, row, Field).toString();
         return Pattern.Matches(text) != Negate;
     }
 };
 
-struct TIsNullEval : TFieldEval {
+struct TIsNullEval : TFieldEval<TIsNullEval> {
     bool Negate;
     TIsNullEval(const TRowStore& s, int f, bool negate) : TFieldEval(s, f), Negate(negate) {}
-    bool Eval(int row) const override { return Store.IsNull(row, Field) != Negate; }
+    bool Test(const TColumnCells& c, int row) const { return c.IsNull(row) != Negate; }
 };
 
 bool isTextType(TFieldType t) {
@@ -694,10 +816,20 @@ TFilterExpression::TFilterExpression(const QString& text) : FText(text) {
 
 TFilterExpression::~TFilterExpression() = default;
 
-std::function<bool(int row)> TFilterExpression::Bind(const std::vector<TFieldDef>& defs,
-                                                     const TRowStore& store) const {
+TBoundFilter TFilterExpression::Bind(const std::vector<TFieldDef>& defs, const TRowStore& store) const {
+    TBoundFilter bound;
     if (!FRoot)
-        return [](int) { return true; };
-    std::shared_ptr<TEval> root = TBinder(defs, store).Bind(*FRoot);
-    return [root](int row) { return root->Eval(row); };
+        bound.FRoot = std::make_shared<TConstEval>(true);
+    else
+        bound.FRoot = TBinder(defs, store).Bind(*FRoot);
+    return bound;
+}
+
+bool TBoundFilter::operator()(int row) const {
+    return FRoot->Eval(row);
+}
+
+int TBoundFilter::Select(const int* rows, int n, int* passed) const {
+    std::iota(passed, passed + n, 0);
+    return FRoot->Select(rows, passed, n);
 }

@@ -13,6 +13,21 @@
 #include <memory>
 
 struct TFilterNode;
+struct TFilterEval;
+
+// A filter text bound to a data set's structure and rows (empty: none).
+class TBoundFilter {
+public:
+    explicit operator bool() const { return bool(FRoot); }
+    bool operator()(int row) const;
+    // Of the n rows given, the positions (0..n-1, ascending) of those that pass, into passed; their
+    // number. The same rows pass as one by one.
+    int Select(const int* rows, int n, int* passed) const;
+
+private:
+    friend class TFilterExpression;
+    std::shared_ptr<const TFilterEval> FRoot;
+};
 
 class TFilterExpression {
 public:
@@ -28,7 +43,7 @@ public:
     // The test of one stored row against the data set's structure; raises EDatabaseError for a field
     // that the structure lacks and EConvertError for a value its field cannot hold. The store is
     // read when the test runs, so it must outlive the test.
-    std::function<bool(int row)> Bind(const std::vector<TFieldDef>& defs, const TRowStore& store) const;
+    TBoundFilter Bind(const std::vector<TFieldDef>& defs, const TRowStore& store) const;
 
 private:
     QString FText;

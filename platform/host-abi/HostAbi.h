@@ -142,6 +142,23 @@ private:
 class IRecordset : public IUnknown {
 public:
     enum TFieldKind { fkString, fkInteger, fkFloat, fkBoolean, fkDate, fkDateTime, fkBinary };
+    // One column whole, in its field's kind: a cell per row holds an integer (fkInteger), the bits of
+    // a double (fkFloat) or a text as offset (low 32 bits) and length (high 32 bits) into Chars
+    // (fkString); Nulls holds 1 for SQL NULL. The arrays live as long as the recordset.
+    struct TColumn {
+        qsizetype Rows = 0;
+        const qint64* Cells = nullptr;
+        const quint8* Nulls = nullptr;
+        const char16_t* Chars = nullptr;
+        qsizetype CharCount = 0;
+    };
+    // The column as a whole, for readers that take every row at once; false when the recordset
+    // gives this column row by row only (Value). The cells are those Value gives.
+    virtual bool Column(int index, TColumn& column) {
+        Q_UNUSED(index);
+        Q_UNUSED(column);
+        return false;
+    }
     virtual int FieldCount() = 0;
     virtual QString FieldName(int index) = 0;
     virtual TFieldKind FieldKind(int index) = 0;

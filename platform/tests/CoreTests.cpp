@@ -106,6 +106,52 @@ TEST(Conversions, FormatFloatMasks) {
             << c.mask << " " << c.value;
 }
 
+// What FormatFloat wrote before it was made faster, on carries, the ends of the range and every mask shape.
+TEST(Conversions, FormatFloatKeepsItsOutput) {
+    struct Case {
+        const char* mask;
+        double value;
+        const char* expected;
+    } cases[] = {
+        {"0.00", 9.995, "10.00"},
+        {"0.00", 999999.995, "1000000.00"},
+        {"0.00", 0.995, "1.00"},
+        {"0.0", 0.95, "1.0"},
+        {"0.", 0.5, "1"},
+        {"0.", 0.4999999, "0"},
+        {"#.##", 0.004, ""},
+        {"#.##", -0.006, "-.01"},
+        {"0.##", 0.0049, "0"},
+        {"0.##", -0.005, "-0.01"},
+        {"0.00", 1e15, "1000000000000000.00"},
+        {"0.00", 1e16, "10000000000000000.00"},
+        {"0.", 1e20, "100000000000000000000"},
+        {"0.0000", 1.23456789012345e-7, "0.0000"},
+        {"0.0000", 0.00005, "0.0001"},
+        {"0.0000", -0.00005, "-0.0001"},
+        {"0.0000", 0.00004999, "0.0000"},
+        {"0.######", 0.1, "0.1"},
+        {"0.######", 0.3, "0.3"},
+        {"0.00", 0.015, "0.02"},
+        {"0.00", 2.675, "2.68"},
+        {"00.00", 1.5, "01.50"},
+        {"000.", 0, "000"},
+        {".00", 0.25, ".25"},
+        {"0.0#", 1.456, "1.46"},
+        {"0.0#", 1.4, "1.4"},
+        {"0.00", -0.0, "0.00"},
+        {"0.00", 3.14159265358979, "3.14"},
+        {"0.0000", 1234567.891234567, "1234567.8912"},
+        {"0.00%", -12.5, "-12.50%"},
+        {"0.00", 0.1 + 0.2, "0.30"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatFloat(QString::fromLatin1(c.mask), c.value), QString::fromLatin1(c.expected))
+            << c.mask << " " << c.value;
+    EXPECT_EQ(FormatFloat(QStringLiteral("0.00"), 1e300),
+              QString(301, QLatin1Char('0')).replace(0, 1, QStringLiteral("1")) + QStringLiteral(".00"));
+}
+
 TEST(Encoding, AnsiLengthCountsCodePage936Bytes) {
     for (const QString& text :
          {QStringLiteral("ab"), QString::fromUtf8("代配单"), QString::fromUtf8("€5"), QString()})
@@ -228,6 +274,62 @@ TEST(IniFile, LinesNotWrittenKeepTheirBytes) {
     ini.EraseSection(QStringLiteral("New"));
     EXPECT_EQ(fileBytes(path),
               other + "[Mine]\r\nk=" + ToAnsi(QString::fromUtf8("二")) + "\r\n" + tail + "\r\ny=4\r\n");
+}
+
+TEST(IniFile, ABatchStoresWhatItsWritesChangeInOneRewriteAsSingleWritesWould) {
+    QTemporaryDir dir;
+    const QByteArray original = "; head\n[Mine]\r\nk=1\r\nsame=2\r\n[Tail]\nz=\xe5\x80\xbc";
+    const QString batched = dir.filePath(QStringLiteral("batched.ini"));
+    const QString single = dir.filePath(QStringLiteral("single.ini"));
+    writeFile(batched, original);
+    writeFile(single, original);
+    const auto writeAll = [](TIniFile& ini) {
+        ini.WriteString(QStringLiteral("Mine"), QStringLiteral("K"), QString::fromUtf8("二"));
+        ini.WriteString(QStringLiteral("Mine"), QStringLiteral("same"), QStringLiteral("2"));
+        ini.WriteString(QStringLiteral("Tail"), QStringLiteral("y"), QStringLiteral("4"));
+        ini.WriteString(QStringLiteral("New"), QStringLiteral("n"), QStringLiteral("5"));
+        ini.DeleteKey(QStringLiteral("Mine"), QStringLiteral("same"));
+    };
+    TIniFile singleIni(single);
+    writeAll(singleIni);
+
+    TIniFile ini(batched);
+    {
+        TIniWriteBatch dropped;
+        writeAll(ini);
+        EXPECT_EQ(ini.ReadString(QStringLiteral("New"), QStringLiteral("n"), QString()), QStringLiteral("5"));
+    }
+    EXPECT_EQ(fileBytes(batched), original);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("New"), QStringLiteral("n"), QStringLiteral("-")),
+              QStringLiteral("-"))
+        << "writes never committed are forgotten";
+
+    const int rewrites = IniFileRewrites();
+    TIniWriteBatch batch;
+    writeAll(ini);
+    EXPECT_EQ(fileBytes(batched), original) << "nothing is stored before the commit";
+    batch.Commit();
+    EXPECT_EQ(IniFileRewrites() - rewrites, 1);
+    EXPECT_EQ(fileBytes(batched), fileBytes(single));
+
+    TIniWriteBatch unchanged;
+    ini.WriteString(QStringLiteral("Mine"), QStringLiteral("k"), QString::fromUtf8("二"));
+    unchanged.Commit();
+    EXPECT_EQ(IniFileRewrites() - rewrites, 1) << "a write that changes nothing stores nothing";
+}
+
+TEST(IniFile, ReadsSeeTheFileAsItIsNow) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quorinpos.ini"));
+    TIniFile ini(path);
+    for (const char* value : {"1", "2", "3"}) {
+        // Same size, same moment: only the bytes tell the files apart.
+        writeFile(path, QByteArray("[S]\r\nk=") + value + "\r\n");
+        EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QString()), QLatin1String(value));
+    }
+    QFile::remove(path);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("def")),
+              QStringLiteral("def"));
 }
 
 TEST(IniFile, HostProgramFolderOverride) {

@@ -5,6 +5,7 @@
 #include "AdvColumnGridModel.h"
 #include "AnsiLengthValidator.h"
 
+#include "FlatControls.h"
 #include "Forms.h"
 #include "SysUtils.h"
 
@@ -27,6 +28,20 @@ QString StripHeaderTags(QString header) {
             header = header.left(open);
     }
     return header;
+}
+
+void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+    // Most cells of a bill grid are empty: such a cell, neither selected nor current, shows its
+    // background alone, which is all the style would paint for it.
+    if (!(option.state & (QStyle::State_Selected | QStyle::State_HasFocus)) &&
+        index.data(Qt::DisplayRole).toString().isEmpty()) {
+        const QVariant background = index.data(Qt::BackgroundRole);
+        if (background.isValid())
+            painter->fillRect(option.rect, qvariant_cast<QBrush>(background));
+        return;
+    }
+    QStyledItemDelegate::paint(painter, option, index);
 }
 
 void SetUpGridView(QTableView* view, QHeaderView* header, QAbstractItemModel* model, int rowHeight) {
@@ -151,6 +166,7 @@ TAdvColumnGrid::TAdvColumnGrid(QWidget* parent)
     FModel = new TAdvColumnGridModel(this);
     FHeaderView = new TGridHeader(this);
     SetUpGridView(this, FHeaderView, FModel, FRowHeight);
+    setItemDelegate(new TGridCellDelegate(this));
     setAutoScroll(false);
     setTextElideMode(Qt::ElideNone);
     setFocusPolicy(Qt::StrongFocus);
@@ -176,8 +192,16 @@ TAdvColumnGrid::~TAdvColumnGrid() {
 
 void TAdvColumnGrid::SetColCount(int count) {
     count = std::max(0, count);
-    while (ColCount() < count)
-        FColumns->Add();
+    if (ColCount() < count) {
+        // All the new columns, then one rebuild of the view.
+        const int from = ColCount();
+        for (int i = from; i < count; ++i)
+            FColumns->FItems.push_back(std::unique_ptr<TGridColumnItem>(new TGridColumnItem(this)));
+        FColumns->renumber();
+        for (auto& row : FCells)
+            row.resize(size_t(count));
+        structureChanged();
+    }
     while (ColCount() > count)
         FColumns->Delete(ColCount() - 1);
 }
@@ -188,6 +212,25 @@ void TAdvColumnGrid::SetRowCount(int count) {
         return;
     FCells.resize(size_t(count), std::vector<TCell>(size_t(ColCount())));
     structureChanged();
+}
+
+void TAdvColumnGrid::BeginUpdate() {
+    ++FUpdating;
+}
+
+void TAdvColumnGrid::EndUpdate() {
+    if (FUpdating == 0 || --FUpdating > 0 || !FCellsPending)
+        return;
+    FCellsPending = false;
+    FModel->allChanged();
+}
+
+TGridUpdate::TGridUpdate(TAdvColumnGrid& grid) : FGrid(grid) {
+    FGrid.BeginUpdate();
+}
+
+TGridUpdate::~TGridUpdate() {
+    FGrid.EndUpdate();
 }
 
 void TAdvColumnGrid::SetFixedRows(int count) {
@@ -285,7 +328,9 @@ void TAdvColumnGrid::Restyle() {
     QPalette p = palette();
     p.setColor(QPalette::Base, ColorToQColor(Color()));
     setPalette(p);
-    setStyleSheet(QStringLiteral("QTableView { gridline-color: %1; }").arg(ColorToCss(GridLineColor())));
+    // The grid lines take GridLineColor through the flat controls' style.
+    if (style() != FlatStyle())
+        setStyle(FlatStyle());
     FHeaderView->viewport()->update();
     viewport()->update();
     FFooterView->update();
@@ -806,7 +851,10 @@ void TAdvColumnGrid::cellChanged(int col, int row) {
     } else if (row > LastInputRow()) {
         FFooterView->update();
     } else {
-        FModel->cellChanged(col, row);
+        if (FUpdating > 0)
+            FCellsPending = true;
+        else
+            FModel->cellChanged(col, row);
         if (col == FEditorCol && row == FEditorRow && !FEditorWriting) {
             FEditorWriting = true;
             FEditor->setText(FCells[size_t(row)][size_t(col)].Text);

@@ -9,6 +9,7 @@
 #include "KeyPreview.h"
 
 #include <QString>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include <functional>
@@ -29,6 +30,14 @@ class QAbstractItemModel;
 // The settings the grids share: their header and model, fixed rows of the height, no row header, one
 // cell selected, no editing by the view, no word wrap.
 void SetUpGridView(QTableView* view, QHeaderView* header, QAbstractItemModel* model, int rowHeight);
+
+// The grid's cells as the style paints them, an empty cell in one fill.
+class TGridCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+};
 
 // ---- Columns ----------------------------------------------------------------------------------------
 enum TColumnCalc { acNone, acSum };
@@ -117,6 +126,20 @@ struct TGridNavigation {
 };
 
 // ---- The grid ---------------------------------------------------------------------------------------
+class TAdvColumnGrid;
+
+// BeginUpdate for a scope.
+class TGridUpdate {
+public:
+    explicit TGridUpdate(TAdvColumnGrid& grid);
+    ~TGridUpdate();
+    TGridUpdate(const TGridUpdate&) = delete;
+    TGridUpdate& operator=(const TGridUpdate&) = delete;
+
+private:
+    TAdvColumnGrid& FGrid;
+};
+
 class TAdvColumnGrid : public QTableView {
     Q_OBJECT
     // The colours, by the names the colour scheme sets them with.
@@ -147,6 +170,9 @@ public:
     // Rows: the header rows, the input rows and, when the footer is shown, the footer row last.
     int RowCount() const { return int(FCells.size()); }
     void SetRowCount(int count); // adds or removes rows at the end
+    // Between these the view hears of changed cells once, at EndUpdate, not per cell.
+    void BeginUpdate();
+    void EndUpdate();
     int FixedRows() const { return FFixedRows; }
     void SetFixedRows(int count);
     int FixedCols() const { return FFixedCols; }
@@ -285,6 +311,8 @@ private:
     int FEditorRow = -1;
     bool FEditorWriting = false;
     bool FSyncing = false;
+    int FUpdating = 0;
+    bool FCellsPending = false;
     bool FHasFocus = false;
     quint64 FMoveSerial = 0;
     int FRuleSteps = 0;

@@ -48,6 +48,10 @@ public:
         beginResetModel();
         endResetModel();
     }
+    void allChanged() {
+        if (rowCount() > 0 && columnCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    }
     void cellChanged(int col, int row) {
         const QModelIndex i = index(row - G->FFixedRows, col);
         emit dataChanged(i, i);

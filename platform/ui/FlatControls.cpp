@@ -1,34 +1,308 @@
 #include "FlatControls.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QStyleOption>
+
+#include <memory>
 
 namespace {
 
-QString css(TColor c) {
-    return ColorToCss(c);
+QColor qc(TColor c) {
+    return ColorToQColor(c);
 }
 
-// The box of an edit-like control: background, one-pixel border and text colour, another
-// background while it has the focus.
-QString boxSheet(const char* cls, TColor back, TColor focused, TColor border, TColor font) {
-    return QStringLiteral("%1 { background-color: %2; border: 1px solid %3; color: %4; }"
-                          " %1:focus { background-color: %5; }")
-        .arg(QLatin1String(cls), css(back), css(border), css(font), css(focused));
+// A one-pixel frame just inside r, filled edge by edge: a stroked rectangle costs far more.
+void drawBorder(QPainter* p, const QRect& r, const QColor& colour) {
+    if (r.width() <= 0 || r.height() <= 0)
+        return;
+    p->fillRect(QRect(r.left(), r.top(), r.width(), 1), colour);
+    p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colour);
+    p->fillRect(QRect(r.left(), r.top(), 1, r.height()), colour);
+    p->fillRect(QRect(r.right(), r.top(), 1, r.height()), colour);
 }
 
-// A check box or radio button: the indicator is a box in the border colour, filled when checked.
-QString indicatorSheet(const char* cls, TColor back, TColor border, TColor check, TColor font, int radius) {
-    return QStringLiteral("%1 { background-color: %2; color: %3; }"
-                          " %1::indicator { width: 11px; height: 11px; border: 1px solid %4;"
-                          " border-radius: %6px; background-color: white; }"
-                          " %1::indicator:checked { background-color: %5; }")
-        .arg(QLatin1String(cls), css(back), css(font), css(border), css(check))
-        .arg(radius);
+// Light on the top and left edges, dark on the bottom and right ones; swapped, the box looks sunken.
+void drawBevel(QPainter* p, const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+    p->save();
+    p->setPen(topLeft);
+    p->drawLine(r.topLeft(), r.topRight());
+    p->drawLine(r.topLeft(), r.bottomLeft());
+    p->setPen(bottomRight);
+    p->drawLine(r.bottomLeft(), r.bottomRight());
+    p->drawLine(r.topRight(), r.bottomRight());
+    p->restore();
+}
+
+// The one style of the flat controls: it paints each with its colour properties, so a colour change
+// costs a repaint and no control carries a style sheet of its own. Everything else goes to the
+// application's style.
+class TFlatStyle : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement pe, const QStyleOption* opt, QPainter* p,
+                       const QWidget* w) const override {
+        if (pe == PE_PanelLineEdit) {
+            if (const auto* e = qobject_cast<const TFlatEdit*>(w)) {
+                p->fillRect(opt->rect, qc(opt->state & State_HasFocus ? e->ColorFocused() : e->ColorFlat()));
+                drawBorder(p, opt->rect, qc(e->ColorBorder()));
+                return;
+            }
+        }
+        if (pe == PE_IndicatorCheckBox || pe == PE_IndicatorRadioButton) {
+            TColor border = 0, check = 0;
+            if (const auto* c = qobject_cast<const TFlatCheckBox*>(w)) {
+                border = c->ColorBorder();
+                check = c->ColorCheck();
+            } else if (const auto* r = qobject_cast<const TFlatRadioButton*>(w)) {
+                border = r->ColorBorder();
+                check = r->ColorCheck();
+            } else {
+                QProxyStyle::drawPrimitive(pe, opt, p, w);
+                return;
+            }
+            const QRect r = opt->rect.adjusted(0, 0, -1, -1);
+            p->save();
+            p->setRenderHint(QPainter::Antialiasing, pe == PE_IndicatorRadioButton);
+            p->setPen(qc(border));
+            p->setBrush(opt->state & State_On ? qc(check) : QColor(Qt::white));
+            pe == PE_IndicatorRadioButton ? p->drawEllipse(r) : p->drawRect(r);
+            p->restore();
+            return;
+        }
+        if (pe == PE_PanelItemViewItem) {
+            if (const auto* l = qobject_cast<const TFlatListBox*>(w)) {
+                p->fillRect(opt->rect, qc(opt->state & State_Selected ? l->ColorItemsSelect()
+                                                                      : l->ColorItemsBackground()));
+                return;
+            }
+        }
+        QProxyStyle::drawPrimitive(pe, opt, p, w);
+    }
+
+    void drawControl(ControlElement ce, const QStyleOption* opt, QPainter* p,
+                     const QWidget* w) const override {
+        switch (ce) {
+        case CE_PushButtonBevel:
+            if (const auto* b = qobject_cast<const TFlatButton*>(w)) {
+                drawButton(*b, opt, p);
+                return;
+            }
+            break;
+        case CE_ShapedFrame:
+            if (const auto* m = qobject_cast<const TFlatMemo*>(w)) {
+                drawBorder(p, opt->rect, qc(m->ColorBorder()));
+                return;
+            }
+            if (const auto* l = qobject_cast<const TFlatListBox*>(w)) {
+                drawBorder(p, opt->rect, qc(l->ColorBorder()));
+                return;
+            }
+            break;
+        case CE_ProgressBar:
+            if (drawBar(qobject_cast<const QProgressBar*>(w), opt, p))
+                return;
+            break;
+        case CE_TabBarTabShape:
+            if (const auto* t = qobject_cast<const TFlatTabControl*>(w)) {
+                p->fillRect(opt->rect,
+                            qc(opt->state & State_Selected ? t->Color() : t->ColorUnselectedTab()));
+                drawBorder(p, opt->rect, qc(t->ColorBorder()));
+                return;
+            }
+            break;
+        case CE_Splitter:
+            if (const auto* s = qobject_cast<const TFlatSplitter*>(w)) {
+                p->fillRect(opt->rect, qc(s->Color()));
+                drawBorder(p, opt->rect, qc(s->ColorBorder()));
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+        QProxyStyle::drawControl(ce, opt, p, w);
+    }
+
+    void drawComplexControl(ComplexControl cc, const QStyleOptionComplex* opt, QPainter* p,
+                            const QWidget* w) const override {
+        if (cc == CC_ComboBox) {
+            TColor back = 0, border = 0;
+            if (const auto* c = qobject_cast<const TFlatComboBox*>(w)) {
+                back = c->Color();
+                border = c->ColorBorder();
+            } else if (const auto* d = qobject_cast<const TFlatDateTimePicker*>(w)) {
+                back = d->Color();
+                border = d->ColorBorder();
+            } else {
+                QProxyStyle::drawComplexControl(cc, opt, p, w);
+                return;
+            }
+            p->fillRect(opt->rect, qc(back));
+            drawBorder(p, opt->rect, qc(border));
+            const QRect arrow = subControlRect(cc, opt, SC_ComboBoxArrow, w);
+            p->save();
+            p->setPen(qc(border));
+            p->drawLine(arrow.topLeft(), arrow.bottomLeft());
+            p->restore();
+            QStyleOption a(*opt);
+            a.rect = arrow.adjusted(3, 3, -3, -3);
+            proxy()->drawPrimitive(PE_IndicatorArrowDown, &a, p, w);
+            return;
+        }
+        if (cc == CC_SpinBox) {
+            if (const auto* s = qobject_cast<const TFlatSpinEditInteger*>(w)) {
+                p->fillRect(opt->rect, qc(opt->state & State_HasFocus ? s->ColorFocused() : s->ColorFlat()));
+                drawBorder(p, opt->rect, qc(s->ColorBorder()));
+                for (const auto& [sub, arrow] : {std::pair{SC_SpinBoxUp, PE_IndicatorSpinUp},
+                                                 std::pair{SC_SpinBoxDown, PE_IndicatorSpinDown}}) {
+                    QStyleOption a(*opt);
+                    a.rect = subControlRect(cc, opt, sub, w);
+                    proxy()->drawPrimitive(arrow, &a, p, w);
+                }
+                return;
+            }
+        }
+        if (cc == CC_GroupBox) {
+            if (const auto* g = qobject_cast<const TFlatGroupBox*>(w)) {
+                const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(opt);
+                if (box) {
+                    drawBorder(p, subControlRect(cc, opt, SC_GroupBoxFrame, w), qc(g->ColorBorder()));
+                    const QRect label = subControlRect(cc, opt, SC_GroupBoxLabel, w);
+                    p->fillRect(label, qc(g->Color()));
+                    p->save();
+                    p->setPen(qc(g->FontColor()));
+                    p->drawText(label, Qt::AlignCenter | Qt::TextShowMnemonic, box->text);
+                    p->restore();
+                    if (box->subControls & SC_GroupBoxCheckBox) {
+                        QStyleOptionGroupBox check(*box);
+                        check.subControls = SC_GroupBoxCheckBox;
+                        QProxyStyle::drawComplexControl(cc, &check, p, w);
+                    }
+                    return;
+                }
+            }
+        }
+        QProxyStyle::drawComplexControl(cc, opt, p, w);
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption* opt, const QWidget* w,
+                  QStyleHintReturn* ret) const override {
+        if (hint == SH_Table_GridLineColor && w) {
+            const QVariant colour = w->property("GridLineColor");
+            if (colour.isValid())
+                return int(qc(colour.toInt()).rgba());
+        }
+        return QProxyStyle::styleHint(hint, opt, w, ret);
+    }
+
+    int pixelMetric(PixelMetric m, const QStyleOption* opt, const QWidget* w) const override {
+        switch (m) {
+        case PM_IndicatorWidth:
+        case PM_IndicatorHeight:
+        case PM_ExclusiveIndicatorWidth:
+        case PM_ExclusiveIndicatorHeight:
+            if (qobject_cast<const TFlatCheckBox*>(w) || qobject_cast<const TFlatRadioButton*>(w))
+                return 13;
+            break;
+        case PM_DefaultFrameWidth:
+            if (qobject_cast<const TFlatEdit*>(w) || qobject_cast<const TFlatMemo*>(w) ||
+                qobject_cast<const TFlatListBox*>(w))
+                return 1;
+            break;
+        case PM_ButtonShiftHorizontal:
+        case PM_ButtonShiftVertical:
+            if (qobject_cast<const TFlatButton*>(w))
+                return 1;
+            break;
+        default:
+            break;
+        }
+        return QProxyStyle::pixelMetric(m, opt, w);
+    }
+
+private:
+    // Released: flat in its colour with a border; under the mouse or with the focus: raised; held
+    // down: ColorDown; checked: sunken and shaded, so a button that stays down reads as down.
+    static void drawButton(const TFlatButton& b, const QStyleOption* opt, QPainter* p) {
+        const QRect r = opt->rect;
+        if (opt->state & State_On) {
+            QColor shade = qc(b.Color());
+            const QColor down = qc(b.ColorDown());
+            shade.setRgb((shade.red() + down.red()) / 2, (shade.green() + down.green()) / 2,
+                         (shade.blue() + down.blue()) / 2);
+            p->fillRect(r, shade);
+            drawBevel(p, r, qc(b.ColorShadow()), qc(b.ColorHighLight()));
+            drawBevel(p, r.adjusted(1, 1, -1, -1), qc(b.ColorShadow()).darker(130), shade);
+        } else if (opt->state & State_Sunken) {
+            p->fillRect(r, qc(b.ColorDown()));
+            drawBorder(p, r, qc(b.ColorBorder()));
+        } else if (opt->state & (State_MouseOver | State_HasFocus)) {
+            p->fillRect(r, qc(b.ColorFocused()));
+            drawBevel(p, r, qc(b.ColorHighLight()), qc(b.ColorShadow()));
+        } else {
+            p->fillRect(r, qc(b.Color()));
+            drawBorder(p, r, qc(b.ColorBorder()));
+        }
+    }
+
+    // The gauge: its bar and the percentage; the progress bar: blocks without text.
+    static bool drawBar(const QProgressBar* bar, const QStyleOption* opt, QPainter* p) {
+        const auto* o = qstyleoption_cast<const QStyleOptionProgressBar*>(opt);
+        const auto* gauge = qobject_cast<const TFlatGauge*>(bar);
+        const auto* blocks = qobject_cast<const TFlatProgressBar*>(bar);
+        if (!o || (!gauge && !blocks))
+            return false;
+        const QRect r = o->rect;
+        p->fillRect(r, qc(gauge ? gauge->Color() : blocks->Color()));
+        const qint64 span = qint64(o->maximum) - o->minimum;
+        const int filled = span > 0 ? int((qint64(o->progress) - o->minimum) * (r.width() - 2) / span) : 0;
+        const QRect inner = r.adjusted(1, 1, -1, -1);
+        if (gauge) {
+            p->fillRect(QRect(inner.left(), inner.top(), filled, inner.height()), qc(gauge->BarColor()));
+        } else {
+            for (int x = 0; x + 8 <= filled; x += 10)
+                p->fillRect(QRect(inner.left() + x + 1, inner.top() + 1, 8, inner.height() - 2),
+                            qc(blocks->ColorElement()));
+        }
+        drawBorder(p, r, qc(gauge ? gauge->ColorBorder() : blocks->ColorBorder()));
+        if (gauge && o->textVisible) {
+            p->save();
+            p->setPen(qc(gauge->FontColor()));
+            p->drawText(r, Qt::AlignCenter, o->text);
+            p->restore();
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+QStyle* FlatStyle() {
+    // Freed with the code it runs (the module may be unloaded before the application goes), not by
+    // the application.
+    static const std::unique_ptr<TFlatStyle> style = std::make_unique<TFlatStyle>();
+    return style.get();
+}
+
+namespace {
+
+// Every flat control takes the one style (unless it paints through it itself) and the colours its
+// text and background are drawn in.
+void setColours(QWidget* w, std::initializer_list<std::pair<QPalette::ColorRole, TColor>> colours,
+                bool takeStyle = true) {
+    if (takeStyle && w->style() != FlatStyle())
+        w->setStyle(FlatStyle());
+    QPalette p = w->palette();
+    for (const auto& [role, colour] : colours)
+        p.setColor(role, qc(colour));
+    w->setPalette(p);
+    w->update();
 }
 
 } // namespace
@@ -38,7 +312,7 @@ TFlatEdit::TFlatEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 void TFlatEdit::Restyle() {
-    setStyleSheet(boxSheet("TFlatEdit", FColorFlat, FColorFocused, FColorBorder, FFontColor));
+    setColours(this, {{QPalette::Base, FColorFlat}, {QPalette::Text, FFontColor}});
 }
 
 TFlatComboBox::TFlatComboBox(QWidget* parent) : QComboBox(parent) {
@@ -46,14 +320,33 @@ TFlatComboBox::TFlatComboBox(QWidget* parent) : QComboBox(parent) {
 }
 
 void TFlatComboBox::Restyle() {
-    setStyleSheet(QStringLiteral("TFlatComboBox { background-color: %1; border: 1px solid %2; color: %3;"
-                                 " padding-left: 2px; }"
-                                 " TFlatComboBox::drop-down { border-left: 1px solid %2; }")
-                      .arg(css(FColor), css(FColorBorder), css(FFontColor)));
+    setColours(this,
+               {{QPalette::Base, FColor},
+                {QPalette::Button, FColor},
+                {QPalette::Text, FFontColor},
+                {QPalette::ButtonText, FFontColor},
+                {QPalette::WindowText, FFontColor}},
+               false);
+}
+
+void TFlatComboBox::paintEvent(QPaintEvent*) {
+    // A combo box given a style makes its drop-down list at once; painted through the flat style
+    // instead, the list waits until it first drops down.
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    FlatStyle()->drawComplexControl(QStyle::CC_ComboBox, &opt, &p, this);
+    if (currentIndex() < 0 && !placeholderText().isEmpty()) {
+        opt.palette.setBrush(QPalette::ButtonText, opt.palette.placeholderText());
+        opt.currentText = placeholderText();
+    }
+    FlatStyle()->drawControl(QStyle::CE_ComboBoxLabel, &opt, &p, this);
 }
 
 TFlatButton::TFlatButton(QWidget* parent) : QPushButton(parent) {
     setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
     Restyle();
 }
 
@@ -62,29 +355,33 @@ TFlatButton::TFlatButton(const QString& caption, QWidget* parent) : TFlatButton(
 }
 
 void TFlatButton::Restyle() {
-    setStyleSheet(QStringLiteral("TFlatButton { background-color: %1; border: 1px solid %2; color: %3;"
-                                 " padding: 2px 6px; }"
-                                 " TFlatButton:hover, TFlatButton:focus { background-color: %4;"
-                                 " border-color: %5 %6 %6 %5; }"
-                                 " TFlatButton:pressed { background-color: %7; }")
-                      .arg(css(FColor), css(FColorBorder), css(FFontColor), css(FColorFocused),
-                           css(FColorHighLight), css(FColorShadow), css(FColorDown)));
+    setColours(this, {{QPalette::Button, FColor}, {QPalette::ButtonText, FFontColor}});
 }
 
 TFlatCheckBox::TFlatCheckBox(QWidget* parent) : QCheckBox(parent) {
+    setAutoFillBackground(true);
     Restyle();
 }
 
 void TFlatCheckBox::Restyle() {
-    setStyleSheet(indicatorSheet("TFlatCheckBox", FColor, FColorBorder, FColorCheck, FFontColor, 0));
+    // A button fills with Button and writes with ButtonText.
+    setColours(this, {{QPalette::Window, FColor},
+                      {QPalette::Button, FColor},
+                      {QPalette::WindowText, FFontColor},
+                      {QPalette::ButtonText, FFontColor}});
 }
 
 TFlatRadioButton::TFlatRadioButton(QWidget* parent) : QRadioButton(parent) {
+    setAutoFillBackground(true);
     Restyle();
 }
 
 void TFlatRadioButton::Restyle() {
-    setStyleSheet(indicatorSheet("TFlatRadioButton", FColor, FColorBorder, FColorCheck, FFontColor, 6));
+    // A button fills with Button and writes with ButtonText.
+    setColours(this, {{QPalette::Window, FColor},
+                      {QPalette::Button, FColor},
+                      {QPalette::WindowText, FFontColor},
+                      {QPalette::ButtonText, FFontColor}});
 }
 
 TFlatSpinEditInteger::TFlatSpinEditInteger(QWidget* parent) : QSpinBox(parent) {
@@ -92,7 +389,7 @@ TFlatSpinEditInteger::TFlatSpinEditInteger(QWidget* parent) : QSpinBox(parent) {
 }
 
 void TFlatSpinEditInteger::Restyle() {
-    setStyleSheet(boxSheet("TFlatSpinEditInteger", FColorFlat, FColorFocused, FColorBorder, FFontColor));
+    setColours(this, {{QPalette::Base, FColorFlat}, {QPalette::Text, FFontColor}});
 }
 
 TFlatGauge::TFlatGauge(QWidget* parent) : QProgressBar(parent) {
@@ -101,9 +398,7 @@ TFlatGauge::TFlatGauge(QWidget* parent) : QProgressBar(parent) {
 }
 
 void TFlatGauge::Restyle() {
-    setStyleSheet(QStringLiteral("TFlatGauge { background-color: %1; border: 1px solid %2; color: %3; }"
-                                 " TFlatGauge::chunk { background-color: %4; }")
-                      .arg(css(FColor), css(FColorBorder), css(FFontColor), css(FBarColor)));
+    setColours(this, {{QPalette::Base, FColor}, {QPalette::Text, FFontColor}});
 }
 
 TFlatProgressBar::TFlatProgressBar(QWidget* parent) : QProgressBar(parent) {
@@ -112,10 +407,7 @@ TFlatProgressBar::TFlatProgressBar(QWidget* parent) : QProgressBar(parent) {
 }
 
 void TFlatProgressBar::Restyle() {
-    setStyleSheet(
-        QStringLiteral("TFlatProgressBar { background-color: %1; border: 1px solid %2; }"
-                       " TFlatProgressBar::chunk { background-color: %3; width: 8px; margin: 1px; }")
-            .arg(css(FColor), css(FColorBorder), css(FColorElement)));
+    setColours(this, {{QPalette::Base, FColor}});
 }
 
 TFlatPanel::TFlatPanel(QWidget* parent) : QFrame(parent) {}
@@ -129,12 +421,7 @@ void TFlatPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect r = rect();
     p.fillRect(rect(), ColorToQColor(FColor));
-    p.setPen(ColorToQColor(FColorHighLight));
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(ColorToQColor(FColorShadow));
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
+    drawBevel(&p, r, ColorToQColor(FColorHighLight), ColorToQColor(FColorShadow));
     if (!FCaption.isEmpty()) {
         p.setPen(ColorToQColor(FFontColor));
         p.drawText(rect(), Qt::AlignCenter, FCaption);
@@ -142,15 +429,12 @@ void TFlatPanel::paintEvent(QPaintEvent*) {
 }
 
 TFlatGroupBox::TFlatGroupBox(QWidget* parent) : QGroupBox(parent) {
+    setAutoFillBackground(true);
     Restyle();
 }
 
 void TFlatGroupBox::Restyle() {
-    setStyleSheet(
-        QStringLiteral("TFlatGroupBox { background-color: %1; border: 1px solid %2; color: %3;"
-                       " margin-top: 8px; }"
-                       " TFlatGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 2px; }")
-            .arg(css(FColor), css(FColorBorder), css(FFontColor)));
+    setColours(this, {{QPalette::Window, FColor}, {QPalette::WindowText, FFontColor}});
 }
 
 TFlatMemo::TFlatMemo(QWidget* parent) : QPlainTextEdit(parent) {
@@ -158,7 +442,18 @@ TFlatMemo::TFlatMemo(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 void TFlatMemo::Restyle() {
-    setStyleSheet(boxSheet("TFlatMemo", FColorFlat, FColorFocused, FColorBorder, FFontColor));
+    setColours(this,
+               {{QPalette::Base, hasFocus() ? FColorFocused : FColorFlat}, {QPalette::Text, FFontColor}});
+}
+
+void TFlatMemo::focusInEvent(QFocusEvent* e) {
+    QPlainTextEdit::focusInEvent(e);
+    Restyle();
+}
+
+void TFlatMemo::focusOutEvent(QFocusEvent* e) {
+    QPlainTextEdit::focusOutEvent(e);
+    Restyle();
 }
 
 TFlatListBox::TFlatListBox(QWidget* parent) : QListWidget(parent) {
@@ -166,11 +461,9 @@ TFlatListBox::TFlatListBox(QWidget* parent) : QListWidget(parent) {
 }
 
 void TFlatListBox::Restyle() {
-    setStyleSheet(QStringLiteral("TFlatListBox { background-color: %1; border: 1px solid %2; color: %3; }"
-                                 " TFlatListBox::item { background-color: %4; }"
-                                 " TFlatListBox::item:selected { background-color: %5; }")
-                      .arg(css(FColor), css(FColorBorder), css(FFontColor), css(FColorItemsBackground),
-                           css(FColorItemsSelect)));
+    setColours(
+        this,
+        {{QPalette::Base, FColor}, {QPalette::Text, FFontColor}, {QPalette::Highlight, FColorItemsSelect}});
 }
 
 TFlatTabControl::TFlatTabControl(QWidget* parent) : QTabBar(parent) {
@@ -179,11 +472,7 @@ TFlatTabControl::TFlatTabControl(QWidget* parent) : QTabBar(parent) {
 }
 
 void TFlatTabControl::Restyle() {
-    setStyleSheet(
-        QStringLiteral("TFlatTabControl::tab { background-color: %1; border: 1px solid %2; color: %3;"
-                       " padding: 3px 10px; }"
-                       " TFlatTabControl::tab:selected { background-color: %4; }")
-            .arg(css(FColorUnselectedTab), css(FColorBorder), css(FFontColor), css(FColor)));
+    setColours(this, {{QPalette::WindowText, FFontColor}, {QPalette::ButtonText, FFontColor}});
 }
 
 TFlatSplitter::TFlatSplitter(QWidget* parent) : QSplitter(parent) {
@@ -191,8 +480,7 @@ TFlatSplitter::TFlatSplitter(QWidget* parent) : QSplitter(parent) {
 }
 
 void TFlatSplitter::Restyle() {
-    setStyleSheet(QStringLiteral("TFlatSplitter::handle { background-color: %1; border: 1px solid %2; }")
-                      .arg(css(FColor), css(FColorBorder)));
+    setColours(this, {});
 }
 
 TFlatDateTimePicker::TFlatDateTimePicker(QWidget* parent) : QDateEdit(parent) {
@@ -242,31 +530,60 @@ void TFlatDateTimePicker::keyPressEvent(QKeyEvent* e) {
         FTyping = true;
         return;
     }
-    if (FTyping && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter))
-        readTyped();
+    if (FTyping && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !readTyped()) {
+        lineEdit()->selectAll();
+        emit dateRefused();
+        return;
+    }
     QDateEdit::keyPressEvent(e);
+    ColourCalendar(); // a key may have dropped the calendar down
 }
 
 void TFlatDateTimePicker::focusOutEvent(QFocusEvent* e) {
-    if (FTyping)
-        readTyped();
+    const QString typed = lineEdit()->text();
+    const bool refused = FTyping && !readTyped();
     QDateEdit::focusOutEvent(e);
+    if (refused) {
+        // The box's own handling would put the last date back and the typed one would be lost.
+        QSignalBlocker quiet(lineEdit());
+        lineEdit()->setText(typed);
+        FTyping = true;
+    }
 }
 
-void TFlatDateTimePicker::readTyped() {
-    FTyping = false;
+bool TFlatDateTimePicker::readTyped() {
     QDate d;
-    if (ReadDate(lineEdit()->text(), d) && d >= minimumDate() && d <= maximumDate())
-        setDate(d);
+    if (!ReadDate(lineEdit()->text(), d) || d < minimumDate() || d > maximumDate())
+        return false;
+    FTyping = false;
+    setDate(d);
     QSignalBlocker quiet(lineEdit());
     lineEdit()->setText(date().toString(displayFormat()));
+    return true;
 }
 
 void TFlatDateTimePicker::Restyle() {
-    setStyleSheet(
-        QStringLiteral("TFlatDateTimePicker { background-color: %1; border: 1px solid %2; color: %3; }")
-            .arg(css(FColor), css(FColorBorder), css(FFontColor)));
-    calendarWidget()->setStyleSheet(
-        QStringLiteral("QWidget#qt_calendar_navigationbar { background-color: %1; }")
-            .arg(css(FCalTitleBackColor)));
+    setColours(this, {{QPalette::Base, FColor},
+                      {QPalette::Button, FColor},
+                      {QPalette::Text, FFontColor},
+                      {QPalette::ButtonText, FFontColor},
+                      {QPalette::WindowText, FFontColor}});
+    ColourCalendar();
+}
+
+void TFlatDateTimePicker::ColourCalendar() {
+    // The calendar is made when it first drops down; asking for it earlier would make it.
+    auto* calendar = findChild<QCalendarWidget*>();
+    QWidget* title =
+        calendar ? calendar->findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar")) : nullptr;
+    if (!title)
+        return;
+    QPalette p = title->palette();
+    p.setColor(title->backgroundRole(), qc(FCalTitleBackColor));
+    title->setPalette(p);
+}
+
+void TFlatDateTimePicker::mousePressEvent(QMouseEvent* e) {
+    QDateEdit::mousePressEvent(e);
+    ColourCalendar();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The flat controls of the forms. Each keeps its colours as int properties in the TColor encoding,
 // named as the forms and the colour scheme name them (Color, ColorFlat, ColorFocused, ColorBorder,
-// ColorHighLight, ColorShadow, ...; the font colour is FontColor), and paints with them.
+// ColorHighLight, ColorShadow, ...; the font colour is FontColor), and paints with them through one
+// style shared by all of them. A checkable TFlatButton that is down shows sunken and shaded.
 // Indexed colours: TFlatTabControl 0 ColorBorder, 1 ColorUnselectedTab; TFlatSplitter 1 ColorBorder;
 // TFlatListBox 0 ColorBorder, 1 ColorItemsSelect, 2 ColorItemsBackground.
 
@@ -21,6 +22,10 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabBar>
+
+// The one style the flat controls paint with; a widget with a GridLineColor property takes its grid
+// lines from it.
+QStyle* FlatStyle();
 
 class TFlatEdit : public QLineEdit {
     Q_OBJECT
@@ -49,6 +54,9 @@ class TFlatComboBox : public QComboBox {
     UI_COLOR_PROPERTY(FontColor, clWindowText)
 public:
     explicit TFlatComboBox(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     void Restyle();
@@ -215,6 +223,10 @@ class TFlatMemo : public QPlainTextEdit {
 public:
     explicit TFlatMemo(QWidget* parent = nullptr);
 
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
 private:
     void Restyle();
 };
@@ -271,8 +283,9 @@ private:
 };
 
 // A date box with a drop-down calendar; CalTitleBackColor is the calendar's title bar. It shows
-// YYYY-MM-DD and takes a typed date as YYYY-MM-DD or YYYYMMDD; a day the calendar lacks is refused
-// and the box keeps its last date.
+// YYYY-MM-DD and takes a typed date as YYYY-MM-DD or YYYYMMDD. A day the calendar lacks is not
+// taken: the typed text stays for the user to mend (and for a form's own date check to refuse), and
+// Enter on it signals dateRefused.
 class TFlatDateTimePicker : public QDateEdit {
     Q_OBJECT
     Q_PROPERTY(int Color READ Color WRITE setColor)
@@ -289,15 +302,20 @@ public:
     // text names no day.
     static bool ReadDate(const QString& text, QDate& date);
 
+signals:
+    void dateRefused();
+
 protected:
     QValidator::State validate(QString& input, int& pos) const override;
     QDateTime dateTimeFromText(const QString& text) const override;
     // Digits and "-" go into the text as typed, not into the section under the cursor.
     void keyPressEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
-    void readTyped(); // takes a typed date, or shows the last one again
+    bool readTyped(); // takes a typed date; false leaves the text as typed
     void Restyle();
+    void ColourCalendar();
     bool FTyping = false;
 };

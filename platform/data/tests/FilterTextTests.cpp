@@ -1,9 +1,13 @@
 #include "ADODataSet.h"
 #include "ClientDataSet.h"
+#include "DataPacket.h"
 #include "FakeRecordset.h"
+#include "FilterExpression.h"
 #include "SysUtils.h"
 
 #include <gtest/gtest.h>
+
+#include <numeric>
 
 namespace {
 
@@ -38,58 +42,103 @@ struct TCounter : TDataLink {
     void DataSetScrolled() override { ++Scrolled; }
 };
 
+// Filter texts and the goods of fillGoods they keep.
+const struct {
+    const char* filter;
+    const char* rows;
+} FilterCases[] = {
+    {"f_sl = 5", "13"},
+    {"f_sl <> 5", "245"},
+    {"f_sl > 5", "25"},
+    {"f_sl >= 12", "25"},
+    {"f_sl < 5", "4"},
+    {"f_sl <= '5'", "134"},
+    {"f_dj > 1.5", "25"},
+    {"f_dj <> 0.1", "125"}, // a null price meets no comparison
+    {"f_spbm = '002'", "2"},
+    {"f_spbm > '003'", "45"},
+    {"f_spmc = 'Apple''s'", "2"},
+    {"f_spmc LIKE '%苹果%'", "13"},
+    {"f_spmc like '苹%'", "1"},
+    {"f_spmc LIKE '%果'", "13"},
+    {"f_spmc LIKE 'p_ar'", "4"},
+    {"f_spmc LIKE 'A%s'", "2"},
+    {"f_spmc NOT LIKE '%苹果%'", "245"}, // a null name reads as empty text
+    {"f_spmc = ''", "5"},
+    {"f_spmc IS NULL", "5"},
+    {"f_dj IS NOT NULL", "1245"},
+    {"f_sl LIKE '%2%'", "2"},
+    {"f_sl = 5 and f_dj > 1", "1"},
+    {"f_sl = 5 OR f_sl = 1 AND f_dj > 1", "13"}, // AND binds closer than OR
+    {"(f_sl = 5 OR f_sl = 1) AND f_dj > 1", "1"},
+    {"NOT (f_sl = 5)", "245"},
+    {"f_sl BETWEEN 5 AND 12", "123"},
+    {"f_spbm not between '002' and '004'", "15"},
+    {"f_rq >= '2024-01-31' AND f_rq < '2024-03-01'", "25"},
+    {"( 1=1 And ( f_spbm = '001' OR f_spbm = '004' ) )", "14"},
+    {"( 1=1 )", "12345"},
+    {"1 = 2 OR [f_spbm] = '003'", "3"},
+    {"F_SL = 30", "5"},
+    {"f_sl = -1 or f_dj = 12", "5"},
+    {"   ", "12345"},
+};
+
 } // namespace
 
 TEST(FilterText, SelectsTheRecordsOfEachKindOfCondition) {
-    const struct {
-        const char* filter;
-        const char* rows;
-    } cases[] = {
-        {"f_sl = 5", "13"},
-        {"f_sl <> 5", "245"},
-        {"f_sl > 5", "25"},
-        {"f_sl >= 12", "25"},
-        {"f_sl < 5", "4"},
-        {"f_sl <= '5'", "134"},
-        {"f_dj > 1.5", "25"},
-        {"f_dj <> 0.1", "125"}, // a null price meets no comparison
-        {"f_spbm = '002'", "2"},
-        {"f_spbm > '003'", "45"},
-        {"f_spmc = 'Apple''s'", "2"},
-        {"f_spmc LIKE '%苹果%'", "13"},
-        {"f_spmc like '苹%'", "1"},
-        {"f_spmc LIKE '%果'", "13"},
-        {"f_spmc LIKE 'p_ar'", "4"},
-        {"f_spmc LIKE 'A%s'", "2"},
-        {"f_spmc NOT LIKE '%苹果%'", "245"}, // a null name reads as empty text
-        {"f_spmc = ''", "5"},
-        {"f_spmc IS NULL", "5"},
-        {"f_dj IS NOT NULL", "1245"},
-        {"f_sl LIKE '%2%'", "2"},
-        {"f_sl = 5 and f_dj > 1", "1"},
-        {"f_sl = 5 OR f_sl = 1 AND f_dj > 1", "13"}, // AND binds closer than OR
-        {"(f_sl = 5 OR f_sl = 1) AND f_dj > 1", "1"},
-        {"NOT (f_sl = 5)", "245"},
-        {"f_sl BETWEEN 5 AND 12", "123"},
-        {"f_spbm not between '002' and '004'", "15"},
-        {"f_rq >= '2024-01-31' AND f_rq < '2024-03-01'", "25"},
-        {"( 1=1 And ( f_spbm = '001' OR f_spbm = '004' ) )", "14"},
-        {"( 1=1 )", "12345"},
-        {"1 = 2 OR [f_spbm] = '003'", "3"},
-        {"F_SL = 30", "5"},
-        {"f_sl = -1 or f_dj = 12", "5"},
-        {"   ", "12345"},
-    };
     TClientDataSet ds;
     fillGoods(ds);
     ds.SetFiltered(true);
-    for (const auto& c : cases) {
+    for (const auto& c : FilterCases) {
         ds.SetFilterText(QString::fromUtf8(c.filter));
         EXPECT_EQ(codes(ds), QLatin1String(c.rows)) << c.filter;
         EXPECT_EQ(ds.RecordCount(), int(qstrlen(c.rows))) << c.filter;
     }
     ds.SetFiltered(false);
     EXPECT_EQ(codes(ds), QStringLiteral("12345"));
+}
+
+// Evaluated over blocks of rows in any order, a filter keeps the rows it keeps one by one; a data set
+// of many records, filtered block by block, keeps each copy of the goods the table names.
+TEST(FilterText, BlocksOfRowsPassAsSingleRowsDo) {
+    TClientDataSet goods;
+    fillGoods(goods);
+    const TDataPacket five = ReadDataPacket(goods.Data());
+    constexpr int Copies = 700;
+    TRowStore store;
+    store.Reset(int(five.Defs.size()));
+    for (int k = 0; k < Copies; ++k)
+        for (int r = 0; r < 5; ++r)
+            store.CopyRow(five.Store, r, five.Defs);
+    std::vector<int> rows(size_t(store.RowCount()));
+    for (int i = 0; i < store.RowCount(); ++i)
+        rows[size_t(i)] = (i * 7) % store.RowCount(); // every row once, out of order
+    TClientDataSet many;
+    std::vector<int> order(size_t(store.RowCount()));
+    std::iota(order.begin(), order.end(), 0);
+    many.SetData(WriteDataPacket(five.Defs, store, order));
+    many.SetFiltered(true);
+    for (const auto& c : FilterCases) {
+        SCOPED_TRACE(c.filter);
+        const TBoundFilter bound = TFilterExpression(QString::fromUtf8(c.filter)).Bind(five.Defs, store);
+        std::vector<int> single, blocks;
+        for (int i = 0; i < int(rows.size()); ++i)
+            if (bound(rows[size_t(i)]))
+                single.push_back(i);
+        constexpr int Block = 999;
+        std::vector<int> passed(Block);
+        for (int start = 0; start < int(rows.size()); start += Block) {
+            const int n =
+                bound.Select(rows.data() + start, std::min(Block, int(rows.size()) - start), passed.data());
+            for (int i = 0; i < n; ++i)
+                blocks.push_back(start + passed[size_t(i)]);
+        }
+        EXPECT_EQ(blocks, single);
+        EXPECT_EQ(int(single.size()), Copies * int(qstrlen(c.rows)));
+
+        many.SetFilterText(QString::fromUtf8(c.filter));
+        EXPECT_EQ(codes(many), QString::fromLatin1(c.rows).repeated(Copies));
+    }
 }
 
 TEST(FilterText, ATextThatDoesNotParseIsRefusedAndTheFilterStays) {

@@ -381,6 +381,42 @@ TEST(AdvColumnGrid, KeyAfterAnEditorClosesIsNotTakenForTheEditorsKey) {
     EXPECT_EQ(g->Cells(0, 1), QStringLiteral("d"));
 }
 
+TEST(AdvColumnGrid, ColumnsAddedTogetherAndCellsSetInAnUpdateReachTheViewOnce) {
+    GridFixture one(3), together(3);
+    auto* model = together.grid->model();
+    int resets = 0, changes = 0;
+    QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(model, &QAbstractItemModel::dataChanged, [&] { ++changes; });
+    while (one.grid->ColCount() < 25)
+        one.grid->Columns().Add();
+    together.grid->SetColCount(25);
+    EXPECT_EQ(resets, 1);
+    ASSERT_EQ(together.grid->ColCount(), one.grid->ColCount());
+    for (int c = 0; c < 25; ++c) {
+        EXPECT_EQ(together.grid->Columns()[c]->Index(), c);
+        EXPECT_EQ(together.grid->Columns()[c]->Width(), one.grid->Columns()[c]->Width());
+        EXPECT_EQ(together.grid->columnWidth(c), one.grid->columnWidth(c)) << c;
+    }
+
+    {
+        TGridUpdate update(*together.grid);
+        for (int r = 1; r <= 3; ++r)
+            for (int c = 0; c < 25; ++c) {
+                together.grid->SetCells(c, r, QStringLiteral("%1,%2").arg(c).arg(r));
+                one.grid->SetCells(c, r, QStringLiteral("%1,%2").arg(c).arg(r));
+            }
+        together.grid->SetCellColor(2, 2, clRed);
+        one.grid->SetCellColor(2, 2, clRed);
+        EXPECT_EQ(changes, 0) << "nothing reaches the view before the update ends";
+    }
+    EXPECT_EQ(changes, 1);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 25; ++c)
+            for (int role : {int(Qt::DisplayRole), int(Qt::BackgroundRole)})
+                EXPECT_EQ(model->index(r, c).data(role), one.grid->model()->index(r, c).data(role))
+                    << c << "," << r;
+}
+
 // A drag on a column's right edge resizes it unless OnColumnSizing refuses that column.
 TEST(AdvColumnGrid, ColumnSizingAsksTheGrid) {
     GridFixture f(3, 2);
@@ -402,4 +438,19 @@ TEST(AdvColumnGrid, ColumnSizingAsksTheGrid) {
     EXPECT_FALSE(g->CanSizeColumn(1));
     EXPECT_EQ(drag(1), width) << "refused";
     EXPECT_GT(drag(0), width) << "allowed";
+}
+
+TEST(AdvColumnGrid, CellsPaintAsTheStyleWouldPaintThem) {
+    GridFixture f(6, 8);
+    f.grid->SetCells(1, 1, QStringLiteral("010001"));
+    f.grid->SetCells(2, 3, QStringLiteral("红烧牛肉面"));
+    f.grid->SetCellColor(3, 2, clYellow);
+    f.grid->SetCellColor(4, 4, clRed);
+    f.grid->SetCells(4, 4, QStringLiteral("12.50"));
+    f.grid->setColumnsColor(0xDEFEFB);
+    f.grid->MoveTo(2, 2);
+    const QImage fast = f.grid->grab().toImage();
+    auto* plain = new QStyledItemDelegate(f.grid);
+    f.grid->setItemDelegate(plain);
+    EXPECT_EQ(f.grid->grab().toImage(), fast);
 }

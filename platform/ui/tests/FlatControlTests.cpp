@@ -90,3 +90,27 @@ TEST(FlatControls, PaintWithTheirColourPropertiesAndRepaintWhenOneChanges) {
             }
         }
 }
+
+TEST(FlatControls, ACheckedButtonShowsSunkenAndShaded) {
+    TFlatGroupBox box; // a style sheet above must not hide it either
+    auto* b = new TFlatButton(QStringLiteral("赠  品"), &box);
+    b->setCheckable(true);
+    b->resize(72, 35);
+    b->setColor(0xE0E0E0);
+    b->setColorShadow(0x404040);
+    b->setColorHighLight(0xFFFFFF);
+    b->setColorBorder(0x808080);
+    const QImage released = b->grab().toImage();
+    b->setChecked(true);
+    const QImage down = b->grab().toImage();
+    const QSize s = down.size() / down.devicePixelRatio();
+    const QPoint inside(4, s.height() - 4); // clear of the caption
+    EXPECT_NE(down.pixelColor(inside), released.pixelColor(inside)) << "shaded";
+    EXPECT_EQ(down.pixelColor(0, s.height() / 2), ColorToQColor(0x404040)) << "dark on the left";
+    EXPECT_EQ(down.pixelColor(s.width() / 2, 0), ColorToQColor(0x404040)) << "dark on top";
+    EXPECT_EQ(down.pixelColor(s.width() - 1, s.height() / 2), ColorToQColor(0xFFFFFF))
+        << "light on the right";
+    EXPECT_EQ(released.pixelColor(0, s.height() / 2), ColorToQColor(0x808080));
+    b->setChecked(false);
+    EXPECT_EQ(b->grab().toImage(), released) << "released again, it looks as before";
+}
