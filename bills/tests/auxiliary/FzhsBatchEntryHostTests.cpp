@@ -2,7 +2,7 @@
 // host holds and every line they make meets the host's control flags.
 
 #include "AdvColumnGrid.h"
-#include "../FzhsTestSysInfo.h"
+#include "FzhsTestSysInfo.h"
 #include "HostServer.h"
 #include "IniFiles.h"
 #include "ModalDriver.h"
