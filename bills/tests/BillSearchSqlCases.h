@@ -158,13 +158,14 @@ inline QString summaryQuery(int mode, bool db2, const TRange& r, const QString& 
                 expr = QLatin1String(k.Expr);
         columns << expr;
     }
-    static const char* const groups[] = {"zb.f_djh,zb.f_zdrq,zb.f_rzrq,zb.f_bmbm,bmda.f_bmmc,zb.f_gysbm,csda."
-                                         "f_csmc,zb.f_nbgysbm,nbgys.f_csmc,zb.f_yhdh",
-                                         "zb.f_zdrbm,zb.f_zdrmc",
-                                         "zb.f_zdrq",
-                                         "zb.f_rzrq",
-                                         "zb.f_bmbm,bmda.f_bmmc",
-                                         "zb.f_gysbm,csda.f_csmc"};
+    static const char* const groups[] = {
+        ("zb.f_djh,zb.f_zdrq,zb.f_rzrq,zb.f_bmbm,bmda.f_bmmc,zb.f_gysbm,csda."
+         "f_csmc,zb.f_nbgysbm,nbgys.f_csmc,zb.f_yhdh"),
+        "zb.f_zdrbm,zb.f_zdrmc",
+        "zb.f_zdrq",
+        "zb.f_rzrq",
+        "zb.f_bmbm,bmda.f_bmmc",
+        "zb.f_gysbm,csda.f_csmc"};
     static const char* const heads[] = {
         "select f_djh,'' f_spbm,'' f_spmc,'' f_sphh,f_zdrq,f_rzrq,'' f_zdrbm,'' f_zpbz,'' "
         "f_zdrmc,f_bmbm,f_bmmc,"
@@ -183,8 +184,8 @@ inline QString summaryQuery(int mode, bool db2, const TRange& r, const QString& 
         "f_bmbm,'' "
         "f_bmmc,'' f_yhdh,f_gysbm,f_gysmc,'' f_nbgysbm,'' f_nbgysmc,'' f_zpbz,"};
     static const char* const outerGroups[] = {
-        "stemp.f_djh,stemp.f_zdrq,stemp.f_rzrq,stemp.f_bmbm,stemp.f_bmmc,stemp.f_gysbm,stemp.f_gysmc,"
-        "stemp.f_nbgysbm,stemp.f_nbgysmc,stemp.f_yhdh order by stemp.f_rzrq,stemp.f_djh",
+        ("stemp.f_djh,stemp.f_zdrq,stemp.f_rzrq,stemp.f_bmbm,stemp.f_bmmc,stemp.f_gysbm,stemp.f_gysmc,"
+         "stemp.f_nbgysbm,stemp.f_nbgysmc,stemp.f_yhdh order by stemp.f_rzrq,stemp.f_djh"),
         "stemp.f_zdrbm,stemp.f_zdrmc order by stemp.f_zdrbm",
         "stemp.f_zdrq order by stemp.f_zdrq",
         "stemp.f_rzrq order by stemp.f_rzrq",

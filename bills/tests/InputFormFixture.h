@@ -30,18 +30,6 @@ const QString IniSection = QStringLiteral("Subdist2Input");
 const QStringList PartyFields = {"f_csbm", "f_csmc", "f_zjf", "f_mj", "f_kzbz",
                                  "f_lxr",  "f_dh",   "f_dz",  "f_Cz", "f_sh"};
 
-QByteArray ReadFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-// Ini files are in code page 936.
-void WriteFile(const QString& path, const QString& text) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(ToAnsi(text));
-}
-
 class InputForm : public ::testing::Test {
 protected:
     void SetUp() override {

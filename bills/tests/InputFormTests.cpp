@@ -5,6 +5,22 @@
 #include "TestArtifacts.h"
 #include "UnwritableIni.h"
 
+namespace {
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Ini files are in code page 936.
+void WriteFile(const QString& path, const QString& text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(ToAnsi(text));
+}
+
+} // namespace
+
 TEST_F(InputForm, StartShowsTheInternalSupplierTheFirstBillNumberAndTheHeaderDefaults) {
     ASSERT_TRUE(Open());
     EXPECT_EQ(boxes.Count(), 0);
@@ -76,8 +92,9 @@ TEST_F(InputForm, EachRefusedStartShowsItsMessageClosesAtFirstShowAndLeavesTheIn
         ASSERT_TRUE(Open());
         ASSERT_EQ(boxes.Count(), 1);
         EXPECT_TRUE(boxes.Last().Text.contains(c.text)) << boxes.Last().Text.toStdString();
-        if (!c.caption.isEmpty())
+        if (!c.caption.isEmpty()) {
             EXPECT_EQ(boxes.Last().Caption, c.caption);
+        }
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(form.isNull()) << "the form closes itself when first shown";

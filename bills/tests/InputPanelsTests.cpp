@@ -199,8 +199,9 @@ TEST_F(InputPanels, ProductionDateColumnInBothDateModes) {
         EXPECT_EQ(Grid()->Col() != BillCol::ProdDate, c.passes) << "the cursor moves on only when taken";
         EXPECT_EQ(line.FScrq, c.production);
         EXPECT_EQ(line.FDqrq, c.expiry);
-        if (c.passes || c.text != "2024AB01")
+        if (c.passes || c.text != "2024AB01") {
             EXPECT_EQ(Cell(BillCol::ProdDate), c.cell);
+        }
     }
 }
 

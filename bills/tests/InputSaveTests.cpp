@@ -252,8 +252,9 @@ TEST_F(InputSave, PrintFaultsAfterASaveAreShownAndTheFormStillTakesTheNextBill) 
         ASSERT_EQ(boxes.Count(), 2);
         EXPECT_EQ(boxes.Last().Caption, QStringLiteral("错误"));
         EXPECT_EQ(boxes.Last().Icon, QStringLiteral("error"));
-        if (!c.message.isEmpty())
+        if (!c.message.isEmpty()) {
             EXPECT_EQ(boxes.Last().Text, c.message);
+        }
         EXPECT_TRUE(recorder.Jobs.isEmpty());
         EXPECT_EQ(Saves().size(), 1);
         ExpectNextBill();

@@ -19,7 +19,7 @@ inline const TParamRows InputStartParams = {
 inline TParamRows ParamsWith(const TParamRows& edits) {
     TParamRows rows = InputStartParams;
     for (const auto& [key, value] : edits) {
-        rows.removeIf([&](const auto& row) { return row.first == key; });
+        rows.removeIf([&k = key](const auto& row) { return row.first == k; });
         if (!value.isEmpty())
             rows.append({key, value});
     }

@@ -373,8 +373,9 @@ TEST_F(Viewer, PostingDateIsReadAsAnIsoDateWhateverTheLocale) {
         EXPECT_EQ(queries(bqkFirstBillOfDate).isEmpty() ? QString() : lastCommand(bqkFirstBillOfDate),
                   c.command);
         EXPECT_EQ(boxes.Count() > 1 ? boxes.Last().Text : QString(), c.message);
-        if (!c.message.isEmpty())
+        if (!c.message.isEmpty()) {
             EXPECT_EQ(boxes.Last().Caption, "错误");
+        }
     }
     QLocale::setDefault(before);
 }

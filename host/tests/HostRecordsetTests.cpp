@@ -121,8 +121,9 @@ TEST_F(HostFixture, RecordsetColumnsGiveTheCellsThatRowsDo) {
     for (int f = 0; f < rs->FieldCount(); ++f) {
         SCOPED_TRACE(rs->FieldName(f).toStdString());
         EXPECT_EQ(rs->FieldKind(f), expected[f].Kind);
-        if (expected[f].Size >= 0)
+        if (expected[f].Size >= 0) {
             EXPECT_EQ(rs->FieldSize(f), expected[f].Size);
+        }
         int r = 0;
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext(), ++r) {
             const QVariant v = rs->Value(f);

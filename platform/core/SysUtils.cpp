@@ -190,34 +190,6 @@ Decimal toDecimal(double value) {
     return d;
 }
 
-// Rounds the decimal to keep `keep` digits after the decimal point, half away from zero.
-void roundDecimal(Decimal& d, int decimals) {
-    const int keep = d.exponent + decimals; // digits kept
-    if (keep >= d.digits.size())
-        return;
-    if (keep < 0) {
-        d.digits.clear();
-        return;
-    }
-    const bool up = d.digits[keep] >= '5';
-    d.digits.truncate(keep);
-    if (up) {
-        int i = keep - 1;
-        while (i >= 0 && d.digits[i] == '9') {
-            d.digits[i] = '0';
-            --i;
-        }
-        if (i < 0) {
-            d.digits.prepend('1');
-            d.exponent += 1;
-        } else {
-            d.digits[i] = char(d.digits[i] + 1);
-        }
-    }
-    while (d.digits.endsWith('0'))
-        d.digits.chop(1);
-}
-
 } // namespace
 
 QString FloatToStr(double value) {

@@ -520,7 +520,7 @@ private:
             const int p = sel[i];
             const int row = rows[p];
             sel[kept] = p;
-            kept += int(!c.IsNull(row) & pass(Cell(c, row)));
+            kept += int(!c.IsNull(row)) & int(pass(Cell(c, row)));
         }
         return kept;
     }

@@ -382,7 +382,6 @@ TRMTemplate Parse(const QString& text) {
 }
 
 QString Write(const TRMTemplate& report) {
-    const TRMPage defPage;
     QStringList out{Magic};
     if (!report.Title.isEmpty())
         out << QStringLiteral("Title text=") + Quote(report.Title);

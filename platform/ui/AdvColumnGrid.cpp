@@ -171,6 +171,8 @@ TAdvColumnGrid::TAdvColumnGrid(QWidget* parent)
     setTextElideMode(Qt::ElideNone);
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    // The grid lines are filled in paintEvent; the view keeps their room in each cell.
+    setGridStyle(Qt::NoPen);
 
     FEditor->installEventFilter(this);
     connect(FEditor, &QLineEdit::textChanged, this, &TAdvColumnGrid::cellsChangedByEditor);
@@ -909,6 +911,44 @@ void TAdvColumnGrid::layoutOverlays() {
 void TAdvColumnGrid::resizeEvent(QResizeEvent* e) {
     QTableView::resizeEvent(e);
     layoutOverlays();
+}
+
+// Qt strokes each grid line with a pen, which cost more than painting all the cells; 1-px fills on
+// the same pixels look the same. A grid given a visible line style is left to Qt.
+void TAdvColumnGrid::paintEvent(QPaintEvent* e) {
+    QTableView::paintEvent(e);
+    const QHeaderView* cols = horizontalHeader();
+    const QHeaderView* rows = verticalHeader();
+    if (!showGrid() || gridStyle() != Qt::NoPen || cols->count() == 0 || rows->count() == 0)
+        return;
+    QRect area = e->rect();
+    area.setRight(std::min(area.right(), cols->length() - cols->offset() - 1));
+    area.setBottom(std::min(area.bottom(), rows->length() - rows->offset() - 1));
+    if (area.isEmpty())
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor color =
+        QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    QPainter p(viewport());
+    const auto span = [](const QHeaderView* h, int from, int to) {
+        const int first = h->visualIndexAt(from);
+        const int last = h->visualIndexAt(to);
+        return std::pair(std::max(first, 0), last < 0 ? h->count() - 1 : last);
+    };
+    const auto [top, bottom] = span(rows, area.top(), area.bottom());
+    for (int v = top; v <= bottom; ++v) {
+        const int row = rows->logicalIndex(v);
+        if (!rows->isSectionHidden(row))
+            p.fillRect(area.left(), rowViewportPosition(row) + rowHeight(row) - 1, area.width(), 1, color);
+    }
+    const auto [left, right] = span(cols, area.left(), area.right());
+    for (int v = left; v <= right; ++v) {
+        const int col = cols->logicalIndex(v);
+        if (!cols->isSectionHidden(col))
+            p.fillRect(columnViewportPosition(col) + columnWidth(col) - 1, area.top(), 1, area.height(),
+                       color);
+    }
 }
 
 void TAdvColumnGrid::scrollContentsBy(int dx, int dy) {

@@ -244,6 +244,7 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
 

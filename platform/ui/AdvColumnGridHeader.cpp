@@ -41,10 +41,11 @@ TGridHeader::TGridHeader(TAdvColumnGrid* grid) : QHeaderView(Qt::Horizontal, gri
     setStretchLastSection(false);
 }
 
+// The height is the fixed rows'; the view asks for nothing else. Qt's own hint measures every
+// section's text and is asked again after each column change, which made it a large part of a form's
+// open.
 QSize TGridHeader::sizeHint() const {
-    QSize size = QHeaderView::sizeHint();
-    size.setHeight(G->FFixedRows * G->FRowHeight);
-    return size;
+    return QSize(length(), G->FFixedRows * G->FRowHeight);
 }
 
 void TGridHeader::paintSection(QPainter* p, const QRect& rect, int col) const {

@@ -81,7 +81,7 @@ public:
     int Rows() const { return FRows; }
 
     void ActiveChanged() override { G->LinkActiveChanged(); }
-    void DataSetChanged() override { G->dataChanged(); }
+    void DataSetChanged() override { G->dataSetChanged(); }
     void DataSetScrolled() override { G->cursorMoved(); }
     void DataSetDestroyed() override {
         G->FDataSet = nullptr;
@@ -658,7 +658,7 @@ void TDBGridEh::markerChanged(TColumnEh* column) {
     FHeader->viewport()->update();
 }
 
-void TDBGridEh::dataChanged() {
+void TDBGridEh::dataSetChanged() {
     FModel->Reset();
     SumListRecalc();
     cursorMoved();

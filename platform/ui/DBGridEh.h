@@ -203,7 +203,7 @@ private:
     void structureChanged();
     void columnChanged(TColumnEh* column);
     void markerChanged(TColumnEh* column);
-    void dataChanged();
+    void dataSetChanged();
     void cursorMoved();
     void currentRowChanged(int row);
     void layoutFooter();

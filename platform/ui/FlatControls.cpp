@@ -75,6 +75,13 @@ public:
             p->restore();
             return;
         }
+        // A view row's own panel shows only for a selected or an alternate row; asking the
+        // application's style for the others cost as much as painting the cells.
+        if (pe == PE_PanelItemViewRow) {
+            const auto* v = qstyleoption_cast<const QStyleOptionViewItem*>(opt);
+            if (v && !(v->state & State_Selected) && !(v->features & QStyleOptionViewItem::Alternate))
+                return;
+        }
         if (pe == PE_PanelItemViewItem) {
             if (const auto* l = qobject_cast<const TFlatListBox*>(w)) {
                 p->fillRect(opt->rect, qc(opt->state & State_Selected ? l->ColorItemsSelect()

@@ -157,7 +157,7 @@ QByteArray Packet(const QString& field, const TParamList& rows) {
 TParamList ParamsWith(const QList<QPair<QString, std::optional<QString>>>& edits) {
     TParamList rows = FullParams;
     for (const auto& [key, value] : edits) {
-        rows.removeIf([&](const auto& row) { return row.first == key; });
+        rows.removeIf([&k = key](const auto& row) { return row.first == k; });
         if (value)
             rows.append({key, *value});
     }

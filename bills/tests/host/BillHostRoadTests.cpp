@@ -146,7 +146,7 @@ TEST_F(BillHostRoad, NewBillIsStoredAndSavedBackUnchangedKeepsEveryStoredValue) 
 
 // The sample bills hold a batch line, a sub-coded line, a gift line and a return line.
 TEST_F(BillHostRoad, SampleBillsSavedBackUnchangedKeepEveryStoredValue) {
-    for (const QString number : {QStringLiteral("0000000001"), QStringLiteral("0000000002")}) {
+    for (const QString& number : {QStringLiteral("0000000001"), QStringLiteral("0000000002")}) {
         SCOPED_TRACE(number.toStdString());
         const QList<QVariantList> stored = StoredRows(number);
         ASSERT_EQ(stored.size(), 4);

@@ -250,8 +250,9 @@ TEST_P(InputOnHost, GoodsByArticleNumberBarcodeAndSubCodeBarcode) {
         EXPECT_EQ(line.FJldw, QString::fromUtf8(c.unit));
         EXPECT_EQ(line.FDwbl, c.ratio);
         EXPECT_EQ(line.FZmbm, QLatin1String(c.subCode));
-        if (c.subCode[0])
+        if (c.subCode[0]) {
             EXPECT_EQ(Cell(BillCol::SubCode, row), QLatin1String(c.subCode));
+        }
         // Leave the line complete so that the next row may be entered.
         Grid()->MoveTo(BillCol::LooseQty, row);
         TypeInGrid(QStringLiteral("1"));

@@ -88,7 +88,7 @@ const QStringList MakerAndDate = {QStringLiteral("f_zdrbm"), QStringLiteral("f_z
 } // namespace
 
 TEST_F(ModifyOnHost, BillsSavedUnchangedKeepEveryStoredValueButMakerAndDate) {
-    for (const QString number :
+    for (const QString& number :
          {QStringLiteral("0000000001"), QStringLiteral("0000000002"), QStringLiteral("0000000003")}) {
         SCOPED_TRACE(number.toStdString());
         const QList<QVariantList> before = StoredRows(number, MakerAndDate);

@@ -229,9 +229,9 @@ TEST_P(ViewerOnHost, PrintsAndPreviewsTheBillOnScreenThroughTheHostTemplate) {
     EXPECT_EQ(recorder.Jobs[0].Kind, TRMRecordingBackend::jkPrint);
     EXPECT_EQ(recorder.Jobs[1].Kind, TRMRecordingBackend::jkPreview);
     const QStringList page = recorder.PageTexts(0, 0);
-    for (const QString& text : {"单据号：0000000003", "内部供应商：199 总部内部供应商", "010001",
-                                "红烧牛肉面", "12.00", "31.20", "42.00"})
-        EXPECT_TRUE(page.contains(text)) << text.toStdString();
+    for (const char* text : {"单据号：0000000003", "内部供应商：199 总部内部供应商", "010001", "红烧牛肉面",
+                             "12.00", "31.20", "42.00"})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text;
     EXPECT_EQ(v->Rrt.Variable("djh").toString(), "0000000003");
     EXPECT_EQ(v->Rrt.Variable("nbgysbm").toString(), "199");
     EXPECT_EQ(v->Rrt.Variable("nbgysmc").toString(), "总部内部供应商");

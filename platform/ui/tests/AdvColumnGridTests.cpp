@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QProxyStyle>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -449,8 +451,51 @@ TEST(AdvColumnGrid, CellsPaintAsTheStyleWouldPaintThem) {
     f.grid->SetCells(4, 4, QStringLiteral("12.50"));
     f.grid->setColumnsColor(0xDEFEFB);
     f.grid->MoveTo(2, 2);
-    const QImage fast = f.grid->grab().toImage();
+    auto* own = f.grid->itemDelegate();
     auto* plain = new QStyledItemDelegate(f.grid);
-    f.grid->setItemDelegate(plain);
-    EXPECT_EQ(f.grid->grab().toImage(), fast);
+    // The whole grid, and a part of the cells as a partial repaint paints them.
+    const auto pictures = [&f] {
+        QImage part(f.grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        part.fill(Qt::magenta);
+        f.grid->viewport()->render(&part, QPoint(), QRegion(30, 10, 95, 41) + QRegion(150, 40, 60, 30));
+        return std::pair(f.grid->grab().toImage(), part);
+    };
+    // The grid's own cell delegate and grid lines against Qt's delegate and Qt's stroked lines.
+    const auto compare = [&](const char* state) {
+        SCOPED_TRACE(state);
+        f.grid->setItemDelegate(own);
+        f.grid->setGridStyle(Qt::NoPen);
+        const auto fast = pictures();
+        f.grid->setItemDelegate(plain);
+        f.grid->setGridStyle(Qt::SolidLine);
+        const auto qt = pictures();
+        EXPECT_EQ(fast.first, qt.first);
+        EXPECT_EQ(fast.second, qt.second);
+    };
+    compare("as filled");
+    f.grid->Columns()[1]->SetWidth(200);
+    f.grid->Columns()[3]->SetVisible(false);
+    f.grid->horizontalScrollBar()->setValue(70);
+    compare("a column hidden, scrolled right");
+}
+
+// Qt's own header hint measures every column's text, again after each column change.
+TEST(AdvColumnGrid, HeaderHeightComesFromTheFixedRowsWithoutMeasuringTexts) {
+    struct CountingStyle : QProxyStyle {
+        mutable int Measured = 0;
+        QSize sizeFromContents(ContentsType type, const QStyleOption* opt, const QSize& size,
+                               const QWidget* w) const override {
+            Measured += type == CT_HeaderSection;
+            return QProxyStyle::sizeFromContents(type, opt, size, w);
+        }
+    } style;
+    GridFixture f(4);
+    f.grid->horizontalHeader()->setStyle(&style);
+    f.grid->SetColCount(25);
+    f.grid->SetDefaultRowHeight(22);
+    f.grid->SetRowCount(33);
+    QApplication::processEvents();
+    EXPECT_EQ(style.Measured, 0);
+    EXPECT_EQ(f.grid->horizontalHeader()->height(), 22);
+    EXPECT_EQ(f.grid->viewport()->geometry().top(), f.grid->horizontalHeader()->geometry().bottom() + 1);
 }

@@ -153,8 +153,9 @@ TEST(DBGridEh, SelectionShownWithoutTheFocusOnlyWhenAlwaysShown) {
     f.grid.SetAlwaysShowSelection(false);
     EXPECT_FALSE(marked());
     f.grid.setFocus();
-    if (f.grid.hasFocus())
+    if (f.grid.hasFocus()) {
         EXPECT_TRUE(marked());
+    }
 }
 
 TEST(DBGridEh, TitleClicksMarkColumnsInTheirOrder) {

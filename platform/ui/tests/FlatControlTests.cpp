@@ -1,8 +1,12 @@
 #include "FlatControls.h"
 #include "StandardControls.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPalette>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -113,4 +117,37 @@ TEST(FlatControls, ACheckedButtonShowsSunkenAndShaded) {
     EXPECT_EQ(released.pixelColor(0, s.height() / 2), ColorToQColor(0x808080));
     b->setChecked(false);
     EXPECT_EQ(b->grab().toImage(), released) << "released again, it looks as before";
+}
+
+// The flat style answers a view row's panel itself; it must paint what the application's style paints.
+TEST(FlatControls, ViewRowPanelsPaintAsTheApplicationStylePaintsThem) {
+    QTableView view;
+    view.resize(200, 100);
+    const struct {
+        QStyle::State State;
+        QStyleOptionViewItem::ViewItemFeatures Features;
+    } cases[] = {
+        {QStyle::State_Enabled, {}},
+        {QStyle::State_Enabled | QStyle::State_Active, {}},
+        {QStyle::State_Enabled | QStyle::State_Selected, {}},
+        {QStyle::State_Enabled | QStyle::State_Active, QStyleOptionViewItem::Alternate},
+        {QStyle::State_Enabled | QStyle::State_Selected, QStyleOptionViewItem::Alternate},
+    };
+    for (const auto& c : cases) {
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.rect = QRect(2, 3, 30, 12);
+        option.state = c.State;
+        option.features = c.Features;
+        option.palette.setColor(QPalette::Highlight, Qt::blue);
+        option.palette.setColor(QPalette::AlternateBase, Qt::yellow);
+        const auto paint = [&](QStyle* style) {
+            QImage image(40, 20, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            style->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &p, &view);
+            return image;
+        };
+        EXPECT_EQ(paint(FlatStyle()), paint(QApplication::style())) << int(c.State) << " " << int(c.Features);
+    }
 }
