@@ -8,6 +8,8 @@
 
 #include <bit>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -257,6 +259,13 @@ TSqlColumns TSqliteDb::ReadOnlyColumns(const QString& sql) {
     result.Cells.resize(size_t(n));
     // Texts as QString::fromUtf8 reads them, straight into the column's characters.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A text that repeats the one above it (the head of a bill on each of its lines) shares its
+    // characters instead of being decoded and stored again.
+    struct TLastText {
+        std::string Bytes;
+        qint64 Cell = -1;
+    };
+    std::vector<TLastText> last(static_cast<size_t>(n));
     for (;;) {
         const int rc = sqlite3_step(st.S);
         if (rc == SQLITE_DONE)
@@ -289,6 +298,12 @@ TSqlColumns TSqliteDb::ReadOnlyColumns(const QString& sql) {
                                         ? static_cast<const char*>(sqlite3_value_blob(value))
                                         : reinterpret_cast<const char*>(sqlite3_value_text(value));
                 const int size = sqlite3_value_bytes(value);
+                TLastText& above = last[size_t(i)];
+                if (size > 0 && above.Cell >= 0 && std::string_view(bytes, size_t(size)) == above.Bytes) {
+                    c.Cells.push_back(above.Cell);
+                    c.Kinds.push_back(TSqlColumnCells::ckText);
+                    break;
+                }
                 const size_t offset = c.Chars.size();
                 // most texts are codes and numbers: ASCII widens as it stands
                 int ascii = 0;
@@ -305,7 +320,9 @@ TSqlColumns TSqliteDb::ReadOnlyColumns(const QString& sql) {
                 }
                 if (c.Chars.size() > 0xffffffffu)
                     throw EHostError(HostMsg::ResultTooLarge);
-                c.Cells.push_back(qint64((quint64(length) << 32) | quint64(offset)));
+                above.Cell = qint64((quint64(length) << 32) | quint64(offset));
+                above.Bytes.assign(bytes, size_t(size));
+                c.Cells.push_back(above.Cell);
                 c.Kinds.push_back(TSqlColumnCells::ckText);
                 c.HasText = true;
                 break;

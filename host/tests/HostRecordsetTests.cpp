@@ -162,4 +162,30 @@ TEST_F(HostFixture, RecordsetColumnsGiveTheCellsThatRowsDo) {
     narrowByRow.AddField(QStringLiteral("big"), ftInteger);
     EXPECT_THROW(narrow.SetRecordset(rs.get()), EDatabaseError);
     EXPECT_THROW(narrowByRow.SetRecordset(TRecordsetRef(new TRowByRow(rs)).get()), EDatabaseError);
+
+    // Texts that repeat the one above them (a bill's head on each of its lines) read as their own.
+    Db().ExecScript(QStringLiteral("create table tbrep (t, u VARCHAR(4));"
+                                   "insert into tbrep values ('ab', '中文'), ('ab', '中文'), ('cd', null), "
+                                   "(null, '中文'), ('cd', '中文x'), (x'6364', '中文'), ('', ''), "
+                                   "('', '中文'), ('abc', '中文'), ('abd', '中文');"));
+    const TCall repeated =
+        Call(server.get(), CoorDisp::OpenRecordset, {"select t, u from tbrep order by rowid", QVariant()}, 1);
+    ASSERT_TRUE(repeated.Ok);
+    const TRecordsetRef texts = repeated.Out.value<TRecordsetRef>();
+    const QString zw = QStringLiteral("中文");
+    const QVariantList t = {"ab", "ab", "cd", QVariant(), "cd", "cd", "", "", "abc", "abd"};
+    const QVariantList u = {zw, zw, QVariant(), zw, QStringLiteral("中文x"), zw, "", zw, zw, zw};
+    int r = 0;
+    for (texts->MoveFirst(); !texts->Eof(); texts->MoveNext(), ++r) {
+        EXPECT_EQ(texts->Value(0).toString(), t[r].toString()) << r;
+        EXPECT_EQ(texts->Value(0).isNull(), t[r].isNull()) << r;
+        EXPECT_EQ(texts->Value(1).toString(), u[r].toString()) << r;
+        EXPECT_EQ(texts->Value(1).isNull(), u[r].isNull()) << r;
+    }
+    EXPECT_EQ(r, int(t.size()));
+    TADODataSet textsWhole, textsByRow;
+    textsWhole.SetRecordset(texts.get());
+    textsByRow.SetRecordset(TRecordsetRef(new TRowByRow(texts)).get());
+    EXPECT_EQ(textsWhole.RecordCount(), int(t.size()));
+    EXPECT_EQ(digest(textsWhole), digest(textsByRow));
 }
