@@ -21,11 +21,6 @@ QString VariantText(const QVariant& v) {
 } // namespace
 
 TVeyraClass::TVeyraClass(const ICoorDisp& server, HWND ownerHandle) {
-    FListView = std::make_unique<TListView>();
-    FListView->setVisible(false);
-    // A pick list parents the view to a form's panel; should that form go first, the view goes with it
-    // and must not be freed a second time.
-    QObject::connect(FListView.get(), &QObject::destroyed, [this] { (void)FListView.release(); });
     FLevel1CodeLen = 0;
     FServer = server;
     FDataSet = std::make_unique<TClientDataSet>();
@@ -42,6 +37,25 @@ TVeyraClass::TVeyraClass(const ICoorDisp& server, HWND ownerHandle) {
     FDialect = TDbDialect::OfKind(FDatabaseKind == QLatin1String("SQLSERVER") ? dkSqlServer
                                   : FDatabaseKind == QLatin1String("ORACLE")  ? dkOracle
                                                                               : dkDb2);
+}
+
+// Made when a list first needs it: most forms open and close without showing one.
+TListView* TVeyraClass::ListView() {
+    if (!FListView && !FListViewGone) {
+        FListView = std::make_unique<TListView>();
+        ListView()->setVisible(false);
+        // A pick list parents the view to a form's panel; should that form go first, the view goes
+        // with it and must not be freed a second time.
+        QObject::connect(FListView.get(), &QObject::destroyed, [this] {
+            (void)FListView.release();
+            FListViewGone = true;
+        });
+    }
+    return FListView.get();
+}
+
+bool TVeyraClass::ListOpen() const {
+    return FListView && FListView->isVisible();
 }
 
 TVeyraClass::~TVeyraClass() {

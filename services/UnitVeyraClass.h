@@ -275,7 +275,9 @@ public:
     const QString& DatabaseKind() const { return FDatabaseKind; }
     bool IsSqlServer() const { return FDialect.IsSqlServer(); }
     // The one list view of every pick list; nullptr once a form that went first took it with it.
-    TListView* ListView() const { return FListView.get(); }
+    // The one list view of every pick list, made on first use; nullptr once a form took it down.
+    TListView* ListView();
+    bool ListOpen() const;
     TListKind ListKind() const { return FList.Kind; }
     // 0: the next list call is a fresh search; above 0: the level it lists.
     int DrillLevel() const { return FList.DrillLevel; }
@@ -402,6 +404,7 @@ private:
     QString FUnitType;
     int FLevel1CodeLen = 0;
     TOpenList FList;
-    // The one list view of every pick list; created hidden, parented by the first list that opens.
+    // Created hidden, parented by the first list that opens.
     std::unique_ptr<TListView> FListView;
+    bool FListViewGone = false;
 };

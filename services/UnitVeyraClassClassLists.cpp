@@ -167,7 +167,7 @@ void TVeyraClass::ShowPlainTreeList(const TPlainTreeList& list, quint8 mode, QWi
         SetListWidth(list.ListWidth);
         PlaceListView(left, top, height, width);
     }
-    FListView->ClearItems();
+    ListView()->ClearItems();
 
     const QString& text = FList.SearchText;
     QString sql;
@@ -322,11 +322,11 @@ void TVeyraClass::ShowGoodsClassList(quint8 mode, QWidget* parent, qint32 classI
         FList.ClassLevel = level;
         out = TGoodsClassInfo();
         PrepareListView(parent, color);
-        AddGoodsClassColumns(*FListView, FListView->CharWidth());
+        AddGoodsClassColumns(*ListView(), ListView()->CharWidth());
         SetListWidth(30);
         PlaceListView(left, top, height, width);
     }
-    FListView->ClearItems();
+    ListView()->ClearItems();
 
     // A drill goes one level down under the chosen class, found by its code.
     const bool drilled = FList.DrillLevel != 0;
@@ -361,11 +361,11 @@ void TVeyraClass::ShowGoodsClassListById(quint8 mode, QWidget* parent, qint32 cl
     FList.ClassId = classId;
     FList.Parent = parent;
     PrepareListView(parent, color);
-    AddGoodsClassColumns(*FListView, FListView->CharWidth());
+    AddGoodsClassColumns(*ListView(), ListView()->CharWidth());
     SetListWidth(30);
     if (left != 0 && top != 0)
         PlaceListView(left, top, height, width);
-    FListView->ClearItems();
+    ListView()->ClearItems();
 
     const QString id = QString::number(classId);
     if (fresh && LowestListLevel(QStringLiteral("Select min(f_jb) as m_jb from tbSpfzfl where f_ID = ") + id +

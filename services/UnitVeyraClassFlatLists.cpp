@@ -31,7 +31,7 @@ void TVeyraClass::ShowMorePackList(int packagesOnly, const QString& goodsCode, Q
     AddListColumn(QStringLiteral("与标准单位比率"), 16);
     SetListWidth(36);
     PlaceListView(left, top, height, width);
-    FListView->ClearItems();
+    ListView()->ClearItems();
 
     const QString goods = QuotedStr(goodsCode);
     QString sql =
@@ -138,7 +138,7 @@ void TVeyraClass::ShowFlatList(const TFlatList& list, quint8 mode, QWidget* pare
         AddListColumn(QString::fromUtf16(column.Caption), column.WidthInA);
     SetListWidth(list.WidthInA);
     PlaceListView(left, top, height, width);
-    FListView->ClearItems();
+    ListView()->ClearItems();
 
     const auto texts = [&list](const TClientDataSet& ds) {
         QStringList row;
@@ -222,7 +222,7 @@ void TVeyraClass::ShowBatchList(quint8 mode, QWidget* parent, int left, int top,
         AddListColumn(QStringLiteral("可用数量"), 10);
     SetListWidth(quantity ? 55 : 40);
     PlaceListView(left, top, height, width);
-    FListView->ClearItems();
+    ListView()->ClearItems();
 
     const QString& p = MonthOfTable(period);
     QString mapping;

@@ -89,7 +89,7 @@ void TVeyraClass::ShowWarehouseList(const QString& goodsCode, quint8 mode, QWidg
     } else {
         FList.ContextCode = goodsCode.trimmed();
     }
-    FListView->ClearItems();
+    ListView()->ClearItems();
 
     const QString& text = FList.SearchText;
     const QString& goods = FList.ContextCode;
@@ -163,13 +163,13 @@ void TVeyraClass::ShowExhibitItemList(const QString& channel, quint8 mode, QWidg
         AddListColumn(QStringLiteral("陈列项目名称"), 20);
         AddListColumn(QStringLiteral("核算单位"), 20);
         AddListColumn(QStringLiteral("项目属性"), 10);
-        FListView->AddColumn(QStringLiteral("状态"), 50);
+        ListView()->AddColumn(QStringLiteral("状态"), 50);
         AddListColumn(QStringLiteral("最后结束日期"), 12);
         SetListWidth(70);
         PlaceListView(left, top, height, width);
     }
     FList.ExhibitArgs = {channel, billNo, date, unit, deptUnit};
-    FListView->ClearItems();
+    ListView()->ClearItems();
 
     const QString& text = FList.SearchText;
     const QString join =
@@ -278,7 +278,7 @@ void TVeyraClass::ShowChannelFeeList(quint8 mode, QWidget* parent, int left, int
         SetListWidth(45);
         PlaceListView(left, top, height, width);
     }
-    FListView->ClearItems();
+    ListView()->ClearItems();
 
     const QString& text = FList.SearchText;
     QString sql;

@@ -95,7 +95,7 @@ void TVeyraClass::ShowGoodsList(quint8 mode, QWidget* parent, int left, int top,
             return;
         PlaceListView(left, top, height, width);
     }
-    FListView->ClearItems();
+    ListView()->ClearItems();
     if (!RunGoodsQuery(baseUnitOnly))
         return;
     if (FDataSet->RecordCount() == 1 && TakeSingleGoods(baseUnitOnly))
@@ -142,8 +142,8 @@ bool TVeyraClass::OpenGoodsList(QWidget* parent, const QColor& color, const QStr
     }
     QList<std::pair<QString, int>> columns = {{QStringLiteral("商品编码"), 15}};
     if (multi) {
-        FListView->ClearItems();
-        FListView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        ListView()->ClearItems();
+        ListView()->setSelectionMode(QAbstractItemView::ExtendedSelection);
         columns << std::pair(QStringLiteral("商品条码"), 15);
     }
     if (mode == 2)
@@ -363,7 +363,7 @@ void TVeyraClass::ListGoodsRows(bool multi) {
         items.insert(at, item);
         shownStock.insert(shownStock.begin() + at, qty);
     }
-    FListView->AddItems(items);
+    ListView()->AddItems(items);
     ShowListRows();
 }
 
@@ -431,7 +431,7 @@ void TVeyraClass::ShowMultiGoodsList(quint8 mode, QWidget* parent, int left, int
             return;
         PlaceListView(left, top, height, width);
     }
-    FListView->ClearItems();
+    ListView()->ClearItems();
     const QString sql = MultiGoodsSql();
     if (sql.isEmpty() || !RunListQuery(sql))
         return;

@@ -61,23 +61,23 @@ bool TVeyraClass::ReadCurrentPeriod() {
 }
 
 void TVeyraClass::PrepareListView(QWidget* parent, const QColor& color) {
-    FListView->SetParentControl(parent);
-    FListView->setSelectionMode(QAbstractItemView::SingleSelection);
-    FListView->ClearColumns();
-    FListView->SetColor(color);
+    ListView()->SetParentControl(parent);
+    ListView()->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView()->ClearColumns();
+    ListView()->SetColor(color);
 }
 
 void TVeyraClass::AddListColumn(const QString& caption, int widthInA) {
-    FListView->AddColumn(caption, widthInA * FListView->CharWidth());
+    ListView()->AddColumn(caption, widthInA * ListView()->CharWidth());
 }
 
 void TVeyraClass::SetListWidth(int widthInA) {
-    FListView->resize(widthInA * FListView->CharWidth(), FListView->height());
+    ListView()->resize(widthInA * ListView()->CharWidth(), ListView()->height());
 }
 
 void TVeyraClass::PlaceListView(int left, int top, int height, int width) {
-    FListView->resize(width != 0 ? width : FListView->width(), height != 0 ? height : FListView->height());
-    FListView->PlaceClamped(left, top);
+    ListView()->resize(width != 0 ? width : ListView()->width(), height != 0 ? height : ListView()->height());
+    ListView()->PlaceClamped(left, top);
 }
 
 int TVeyraClass::LowestListLevel(const QString& sql) {
@@ -100,29 +100,29 @@ void TVeyraClass::TakeListRowAtOnce() {
     FList.ClosePending = true;
     if (FList.TargetGrid)
         FList.TargetGrid->setFocus();
-    FListView->hide();
+    ListView()->hide();
     FList.DrillLevel = 0;
     FList.ClosePending = false;
 }
 
 void TVeyraClass::EndListWithoutChoice() {
-    if (FListView->isVisible()) {
-        if (FListView->hasFocus() && FList.TargetEdit)
+    if (ListView()->isVisible()) {
+        if (ListView()->hasFocus() && FList.TargetEdit)
             FList.TargetEdit->setFocus();
-        FListView->hide();
+        ListView()->hide();
     }
     FList.DrillLevel = 0;
     FList.ClosePending = false;
 }
 
 void TVeyraClass::CloseList() {
-    FListView->hide();
+    ListView()->hide();
     FList.DrillLevel = 0;
     FList.ClosePending = false;
 }
 
 void TVeyraClass::ShowListRows() {
-    TListView* lv = FListView.get();
+    TListView* lv = ListView();
     lv->show();
     lv->raise();
     lv->setFocus();
@@ -154,7 +154,7 @@ void TVeyraClass::ListQueryRows(const QString& sql,
         const QStringList texts = rowTexts(ds);
         items << TListView::MakeItem(texts.first(), texts.mid(1));
     }
-    FListView->AddItems(items);
+    ListView()->AddItems(items);
     ShowListRows();
 }
 
@@ -210,7 +210,7 @@ bool TVeyraClass::WaitForPickList(TVeyraClass* service) {
     if (!service)
         return false;
     // The list view lives as long as its service: once it is gone, so is the service.
-    QPointer<TListView> list(service->FListView.get());
+    QPointer<TListView> list(service->ListView());
     while (list && list->isVisible())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return !list.isNull();

@@ -61,7 +61,7 @@ void TVeyraClass::ShowSupplierList(quint8 mode, QWidget* parent, int left, int t
         }
         PlaceListView(left, top, height, width);
     }
-    FListView->ClearItems();
+    ListView()->ClearItems();
 
     const QString columns = QStringLiteral("f_csbm,f_csmc,f_zjf,f_mj,f_kzbz,f_lxr,f_dh,f_dz,f_Cz,f_sh");
     const int field = FList.Mode % 3;
@@ -159,7 +159,7 @@ void TVeyraClass::ShowDepartmentList(quint8 mode, QWidget* parent, int left, int
     }
     if (!deptType.isEmpty())
         FList.Filter = QStringLiteral("f_bmlx=") + QuotedStr(deptType) + QLatin1Char(' ');
-    FListView->ClearItems();
+    ListView()->ClearItems();
 
     const QString tail =
         (FList.UnitFilter.trimmed().isEmpty()

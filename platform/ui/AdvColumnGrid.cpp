@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -173,6 +174,8 @@ TAdvColumnGrid::TAdvColumnGrid(QWidget* parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     // The grid lines are filled in paintEvent; the view keeps their room in each cell.
     setGridStyle(Qt::NoPen);
+    horizontalScrollBar()->setStyle(FlatStyle());
+    verticalScrollBar()->setStyle(FlatStyle());
 
     FEditor->installEventFilter(this);
     connect(FEditor, &QLineEdit::textChanged, this, &TAdvColumnGrid::cellsChangedByEditor);

@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QStyleOption>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -39,6 +40,17 @@ void drawBevel(QPainter* p, const QRect& r, const QColor& topLeft, const QColor&
     p->drawLine(r.topRight(), r.bottomRight());
     p->restore();
 }
+
+// The flat scroll bar's colours.
+namespace ScrollColour {
+const QColor Groove(0xF0, 0xF0, 0xF0);
+const QColor Slider(0xCD, 0xCD, 0xCD);
+const QColor SliderOver(0xA6, 0xA6, 0xA6);
+const QColor SliderDown(0x60, 0x60, 0x60);
+const QColor ButtonDown(0xDA, 0xDA, 0xDA);
+const QColor Arrow(0x60, 0x60, 0x60);
+const QColor ArrowDisabled(0xBF, 0xBF, 0xBF);
+} // namespace ScrollColour
 
 // The one style of the flat controls: it paints each with its colour properties, so a colour change
 // costs a repaint and no control carries a style sheet of its own. Everything else goes to the
@@ -175,6 +187,12 @@ public:
                 return;
             }
         }
+        if (cc == CC_ScrollBar) {
+            if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(opt)) {
+                drawScrollBar(bar, p, w);
+                return;
+            }
+        }
         if (cc == CC_GroupBox) {
             if (const auto* g = qobject_cast<const TFlatGroupBox*>(w)) {
                 const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(opt);
@@ -255,6 +273,49 @@ private:
         } else {
             p->fillRect(r, qc(b.Color()));
             drawBorder(p, r, qc(b.ColorBorder()));
+        }
+    }
+
+    // A scroll bar in solid fills only: the application's style strokes and shades it, and on a tall
+    // bar every stroke is cut into many row spans that Qt hands to its thread pool and waits for.
+    void drawScrollBar(const QStyleOptionSlider* o, QPainter* p, const QWidget* w) const {
+        const bool enabled = o->state & State_Enabled;
+        p->fillRect(o->rect, ScrollColour::Groove);
+        const QRect slider = subControlRect(CC_ScrollBar, o, SC_ScrollBarSlider, w);
+        if (enabled && o->maximum > o->minimum && slider.isValid()) {
+            const bool held = (o->activeSubControls & SC_ScrollBarSlider) && (o->state & State_Sunken);
+            const bool over = (o->activeSubControls & SC_ScrollBarSlider) && (o->state & State_MouseOver);
+            const QRect thumb = o->orientation == Qt::Horizontal ? slider.adjusted(0, 2, 0, -2)
+                                                                 : slider.adjusted(2, 0, -2, 0);
+            p->fillRect(thumb, held   ? ScrollColour::SliderDown
+                               : over ? ScrollColour::SliderOver
+                                      : ScrollColour::Slider);
+        }
+        const bool horizontal = o->orientation == Qt::Horizontal;
+        for (const auto sub : {SC_ScrollBarSubLine, SC_ScrollBarAddLine}) {
+            const QRect button = subControlRect(CC_ScrollBar, o, sub, w);
+            if (!button.isValid())
+                continue;
+            if ((o->activeSubControls & sub) && (o->state & State_Sunken))
+                p->fillRect(button, ScrollColour::ButtonDown);
+            const bool towardsStart = sub == SC_ScrollBarSubLine;
+            drawArrow(p, button, horizontal, towardsStart,
+                      enabled ? ScrollColour::Arrow : ScrollColour::ArrowDisabled);
+        }
+    }
+
+    // A small solid triangle pointing along the bar, one fill per row of pixels.
+    static void drawArrow(QPainter* p, const QRect& box, bool horizontal, bool towardsStart,
+                          const QColor& c) {
+        const int size = std::max(2, std::min(box.width(), box.height()) / 4);
+        const QPoint centre = box.center();
+        for (int i = 0; i < size; ++i) {
+            // Row i from the tip: 2i+1 pixels wide.
+            const int along = (towardsStart ? -size / 2 + i : size / 2 - i);
+            if (horizontal)
+                p->fillRect(QRect(centre.x() + along, centre.y() - i, 1, 2 * i + 1), c);
+            else
+                p->fillRect(QRect(centre.x() - i, centre.y() + along, 2 * i + 1, 1), c);
         }
     }
 

@@ -6,6 +6,7 @@
 #include "ModalDriver.h"
 #include "global.h"
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,6 +91,26 @@ TEST(VeyraClass, CreationStateAndOwnership) {
     }
     EXPECT_EQ(fake.RefCount(), 0) << "the reference is released with the service";
     Application.Handle = savedApp;
+}
+
+// Opening a form builds no list view: it is made when a list first needs one, and only once.
+TEST(VeyraClass, TheListViewIsMadeWhenAListFirstNeedsIt) {
+    TFakeServer fake;
+    fake.On(CoorDisp::GetDatabaseType, TFakeAnswer::Ok(QStringLiteral("SQLSERVER")));
+    const auto lists = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::allWidgets())
+            n += qobject_cast<TListView*>(w) != nullptr;
+        return n;
+    };
+    const int before = lists();
+    TVeyraClass service(ICoorDisp(&fake), 0);
+    EXPECT_EQ(lists(), before);
+    EXPECT_FALSE(service.ListOpen());
+    TListView* list = service.ListView();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(service.ListView(), list);
+    EXPECT_EQ(lists(), before + 1);
 }
 
 // A form that goes before its service takes neither the service's boxes nor its list view down.

@@ -9,9 +9,11 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -498,4 +500,68 @@ TEST(AdvColumnGrid, HeaderHeightComesFromTheFixedRowsWithoutMeasuringTexts) {
     EXPECT_EQ(style.Measured, 0);
     EXPECT_EQ(f.grid->horizontalHeader()->height(), 22);
     EXPECT_EQ(f.grid->viewport()->geometry().top(), f.grid->horizontalHeader()->geometry().bottom() + 1);
+}
+
+// The grid's scroll bars are painted in plain fills: the groove, the slider where the value puts
+// it (darker while held), and an arrow in each button, grey when the bar is disabled.
+TEST(AdvColumnGrid, ScrollBarsPaintTheirPartsInPlainFills) {
+    GridFixture f(30, 60);
+    QScrollBar* bar = f.grid->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    bar->setValue(bar->maximum() / 2);
+    const auto picture = [bar](QStyle::State extra, QStyle::SubControls active) {
+        QStyleOptionSlider o;
+        o.initFrom(bar);
+        o.subControls = QStyle::SC_All;
+        o.orientation = bar->orientation();
+        o.minimum = bar->minimum();
+        o.maximum = bar->maximum();
+        o.sliderPosition = o.sliderValue = bar->value();
+        o.singleStep = bar->singleStep();
+        o.pageStep = bar->pageStep();
+        o.state |= extra;
+        o.activeSubControls = active;
+        QImage image(bar->size(), QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QPainter p(&image);
+        bar->style()->drawComplexControl(QStyle::CC_ScrollBar, &o, &p, bar);
+        p.end();
+        return std::pair(image, o);
+    };
+    const auto [plain, o] = picture({}, {});
+    QStyle* style = bar->style();
+    const QRect slider = style->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarSlider, bar);
+    const QRect up = style->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarSubLine, bar);
+    const QRect down = style->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarAddLine, bar);
+    ASSERT_TRUE(slider.isValid() && up.isValid() && down.isValid());
+    ASSERT_GT(slider.top(), up.bottom() + 4) << "the slider stands halfway down";
+    const QColor groove(0xF0, 0xF0, 0xF0), thumb(0xCD, 0xCD, 0xCD), held(0x60, 0x60, 0x60);
+    const QColor arrow(0x60, 0x60, 0x60), greyArrow(0xBF, 0xBF, 0xBF);
+    EXPECT_EQ(plain.pixelColor(slider.center()), thumb);
+    EXPECT_EQ(plain.pixelColor(slider.center().x(), slider.top() - 2), groove);
+    EXPECT_EQ(plain.pixelColor(up.topLeft()), groove);
+    const auto count = [](const QImage& image, const QRect& r, const QColor& c) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += image.pixelColor(x, y) == c;
+        return n;
+    };
+    EXPECT_GE(count(plain, up, arrow), 4) << "an arrow in the up button";
+    EXPECT_GE(count(plain, down, arrow), 4) << "an arrow in the down button";
+    EXPECT_EQ(count(plain, plain.rect(), Qt::red), 0) << "every pixel painted";
+    // Nothing but the five colours: no shading, no blending.
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x) {
+            const QColor c = plain.pixelColor(x, y);
+            EXPECT_TRUE(c == groove || c == thumb || c == arrow) << x << "," << y;
+            if (c != groove && c != thumb && c != arrow)
+                return;
+        }
+    EXPECT_EQ(picture(QStyle::State_Sunken, QStyle::SC_ScrollBarSlider).first.pixelColor(slider.center()),
+              held);
+    bar->setEnabled(false);
+    const QImage disabled = picture({}, {}).first;
+    EXPECT_EQ(disabled.pixelColor(slider.center()), groove) << "no slider on a disabled bar";
+    EXPECT_GE(count(disabled, up, greyArrow), 4);
 }
