@@ -3,6 +3,7 @@
 #include "HostMessages.h"
 #include "SqlDialect.h"
 
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <sqlite3.h>
 
@@ -106,16 +107,15 @@ void bindValue(sqlite3_stmt* st, int i, const QVariant& v) {
 
 // While a module query is prepared: reading only. Pragmas, transactions, savepoints, attaching and
 // every change are refused, whatever SQLite's read-only flag says of them.
-int readingOnly(void* refused, int action, const char*, const char*, const char*, const char*) {
+bool readingOnly(int action) {
     switch (action) {
     case SQLITE_SELECT:
     case SQLITE_READ:
     case SQLITE_FUNCTION:
     case SQLITE_RECURSIVE:
-        return SQLITE_OK;
+        return true;
     default:
-        *static_cast<bool*>(refused) = true;
-        return SQLITE_DENY;
+        return false;
     }
 }
 
@@ -159,10 +159,20 @@ TSqliteDb::TSqliteDb(const QString& path, bool create) {
     for (const Fn& f : {Fn{SqlFnLen, 1, fnLen}, Fn{SqlFnLeft, 2, fnLeft}, Fn{SqlFnRight, 2, fnRight}})
         sqlite3_create_function_v2(FDb, f.Name, f.Args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.Impl,
                                    nullptr, nullptr, nullptr);
+    sqlite3_set_authorizer(FDb, Authorize, this);
     Exec(QStringLiteral("PRAGMA foreign_keys = ON"));
 }
 
+int TSqliteDb::Authorize(void* db, int action, const char*, const char*, const char*, const char*) {
+    TSqliteDb* self = static_cast<TSqliteDb*>(db);
+    if (!self->FReadingOnly || readingOnly(action))
+        return SQLITE_OK;
+    self->FRefused = true;
+    return SQLITE_DENY;
+}
+
 TSqliteDb::~TSqliteDb() {
+    FinalizeKept(); // a connection with statements left open would not close
     sqlite3_close(FDb);
 }
 
@@ -175,14 +185,6 @@ void TSqliteDb::ExecScript(const QString& sql) {
     }
 }
 
-TSqlResult TSqliteDb::Query(const QString& sql, const QVariantList& params) {
-    return Run(sql, params, false);
-}
-
-TSqlResult TSqliteDb::ReadOnlyQuery(const QString& sql) {
-    return Run(sql, {}, true);
-}
-
 struct TSqliteDb::TStatement {
     sqlite3_stmt* S = nullptr;
     explicit TStatement(sqlite3_stmt* s) : S(s) {}
@@ -192,18 +194,17 @@ struct TSqliteDb::TStatement {
     ~TStatement() { sqlite3_finalize(S); }
 };
 
-TSqliteDb::TStatement TSqliteDb::Prepare(const QString& sql, const QVariantList& params, bool readOnly) {
+TSqliteDb::TStatement TSqliteDb::Prepare(const QString& sql, bool readOnly) {
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
-    bool refused = false;
-    if (readOnly)
-        sqlite3_set_authorizer(FDb, readingOnly, &refused);
+    FReadingOnly = readOnly;
+    FRefused = false;
     const int prepared = sqlite3_prepare_v2(FDb, utf8.constData(), int(utf8.size()), &st, &tail);
-    if (readOnly)
-        sqlite3_set_authorizer(FDb, nullptr, nullptr);
+    ++FPrepareCount;
+    FReadingOnly = false;
     TStatement guard(st);
-    if (refused)
+    if (FRefused)
         throw EHostError(HostMsg::SqlNotAQuery);
     if (prepared != SQLITE_OK)
         throw EHostError(HostMsg::SqlFailed.arg(lastError(FDb)));
@@ -211,9 +212,54 @@ TSqliteDb::TStatement TSqliteDb::Prepare(const QString& sql, const QVariantList&
         throw EHostError(HostMsg::SqlEmpty);
     if (readOnly && (!sqlite3_stmt_readonly(st) || sqlite3_stmt_isexplain(st) || !onlyBlanks(tail)))
         throw EHostError(HostMsg::SqlNotAQuery);
+    return guard;
+}
+
+namespace {
+
+// Texts of the host's own: a few dozen at most (month tables, the column sets of a bill's lines).
+constexpr qsizetype MaxKeptStatements = 64;
+
+} // namespace
+
+sqlite3_stmt* TSqliteDb::KeptStatement(const QString& sql) {
+    if (sqlite3_stmt* kept = FKept.value(sql))
+        return kept;
+    TStatement fresh = Prepare(sql, false);
+    if (FKept.size() >= MaxKeptStatements)
+        FinalizeKept();
+    return FKept.insert(sql, std::exchange(fresh.S, nullptr)).value();
+}
+
+void TSqliteDb::FinalizeKept() {
+    for (sqlite3_stmt* st : std::as_const(FKept)) {
+        FPrepareCount += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+        sqlite3_finalize(st);
+    }
+    FKept.clear();
+}
+
+qint64 TSqliteDb::PrepareCount() const {
+    qint64 count = FPrepareCount;
+    for (sqlite3_stmt* st : FKept)
+        count += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+    return count;
+}
+
+TSqlResult TSqliteDb::Query(const QString& sql, const QVariantList& params) {
+    sqlite3_stmt* st = KeptStatement(sql);
+    const auto done = qScopeGuard([st] {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    });
     for (int i = 0; i < params.size(); ++i)
         bindValue(st, i + 1, params[i]);
-    return guard;
+    return ReadResult(st);
+}
+
+TSqlResult TSqliteDb::ReadOnlyQuery(const QString& sql) {
+    const TStatement st = Prepare(sql, true);
+    return ReadResult(st.S);
 }
 
 namespace {
@@ -231,28 +277,31 @@ QList<TSqlColumn> resultColumns(sqlite3_stmt* st) {
 
 } // namespace
 
-TSqlResult TSqliteDb::Run(const QString& sql, const QVariantList& params, bool readOnly) {
-    const TStatement st = Prepare(sql, params, readOnly);
+TSqlResult TSqliteDb::ReadResult(sqlite3_stmt* st) {
     TSqlResult result;
-    result.Columns = resultColumns(st.S);
-    const int n = int(result.Columns.size());
+    int n = -1;
     for (;;) {
-        const int rc = sqlite3_step(st.S);
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            throw EHostError(HostMsg::SqlFailed.arg(lastError(FDb)));
+        // a kept statement is prepared again on its first step after the schema changed
+        if (n < 0) {
+            result.Columns = resultColumns(st);
+            n = int(result.Columns.size());
+        }
         if (rc == SQLITE_DONE)
             break;
-        if (rc != SQLITE_ROW)
-            throw EHostError(HostMsg::SqlFailed.arg(lastError(FDb)));
         QVariantList row;
         row.reserve(n);
         for (int i = 0; i < n; ++i)
-            row << columnValue(st.S, i);
+            row << columnValue(st, i);
         result.Rows << row;
     }
     return result;
 }
 
 TSqlColumns TSqliteDb::ReadOnlyColumns(const QString& sql) {
-    const TStatement st = Prepare(sql, {}, true);
+    const TStatement st = Prepare(sql, true);
     TSqlColumns result;
     result.Columns = resultColumns(st.S);
     const int n = int(result.Columns.size());

@@ -4,6 +4,7 @@
 
 #include "SysUtils.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -11,6 +12,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // A failure of the host's database; the message is fit for an error list.
 class EHostError : public Exception {
@@ -57,10 +59,12 @@ public:
 
     // Runs a script of several statements without results.
     void ExecScript(const QString& sql);
-    // Runs one statement with values bound to its "?" in order; raises EHostError.
+    // Runs one statement of the host's own with values bound to its "?" in order; raises EHostError.
+    // The statement is kept prepared for the next call with the same text.
     TSqlResult Query(const QString& sql, const QVariantList& params = {});
     void Exec(const QString& sql, const QVariantList& params = {}) { Query(sql, params); }
-    // Runs one statement that must not change the database (a SELECT); raises EHostError.
+    // Runs one statement that must not change the database (a SELECT), prepared afresh; raises
+    // EHostError.
     TSqlResult ReadOnlyQuery(const QString& sql);
     // The same, read column by column.
     TSqlColumns ReadOnlyColumns(const QString& sql);
@@ -70,11 +74,25 @@ public:
     void Commit();
     void Rollback();
 
+    // How many times a statement has been parsed on the connection, SQLite's own parsing again of a
+    // kept statement included.
+    qint64 PrepareCount() const;
+
 private:
     struct TStatement;
-    TStatement Prepare(const QString& sql, const QVariantList& params, bool readOnly);
-    TSqlResult Run(const QString& sql, const QVariantList& params, bool readOnly);
+    TStatement Prepare(const QString& sql, bool readOnly);
+    sqlite3_stmt* KeptStatement(const QString& sql);
+    void FinalizeKept();
+    TSqlResult ReadResult(sqlite3_stmt* st);
+    static int Authorize(void* db, int action, const char*, const char*, const char*, const char*);
     sqlite3* FDb = nullptr;
+    // The authorizer stays installed: installing one discards the plans of every prepared statement.
+    bool FReadingOnly = false; // while a statement that may only read is prepared
+    bool FRefused = false;
+    // The host's own texts run again and again (a parameter on every call, a bill's lines); each
+    // is reset after use, so none holds a transaction open between calls.
+    QHash<QString, sqlite3_stmt*> FKept;
+    qint64 FPrepareCount = 0; // kept statements' own count once they are finalized
 };
 
 // Rolls back unless committed.

@@ -23,72 +23,81 @@ bool isWordChar(QChar c) {
     return isWordStart(c) || c.isDigit() || c == QLatin1Char('$');
 }
 
-// Splits the text into blanks (comments included), words, numbers, quoted literals and
-// identifiers ('...', "...", [...]) and single punctuation characters; joined they give the text.
+// The token that starts at i: its kind, and where it ends. Blanks (comments included), words,
+// numbers, quoted literals and identifiers ('...', "...", [...]) and single punctuation characters.
+qsizetype tokenEnd(const QString& s, qsizetype i, TToken::Kind& kind) {
+    const qsizetype n = s.size();
+    const QChar c = s.at(i);
+    if (c.isSpace()) {
+        while (i < n && s.at(i).isSpace())
+            ++i;
+        kind = TToken::Blank;
+    } else if (c == QLatin1Char('-') && i + 1 < n && s.at(i + 1) == QLatin1Char('-')) {
+        while (i < n && s.at(i) != QLatin1Char('\n'))
+            ++i;
+        kind = TToken::Blank;
+    } else if (c == QLatin1Char('/') && i + 1 < n && s.at(i + 1) == QLatin1Char('*')) {
+        const qsizetype end = s.indexOf(QLatin1String("*/"), i + 2);
+        i = end < 0 ? n : end + 2;
+        kind = TToken::Blank;
+    } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
+        const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+        ++i;
+        while (i < n) {
+            if (s.at(i) == close) {
+                if (i + 1 < n && s.at(i + 1) == close && close != QLatin1Char(']')) {
+                    i += 2; // a doubled quote inside the literal
+                    continue;
+                }
+                ++i;
+                break;
+            }
+            ++i;
+        }
+        kind = TToken::Literal;
+    } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s.at(i + 1).isDigit())) {
+        while (i < n && (s.at(i).isDigit() || s.at(i) == QLatin1Char('.')))
+            ++i;
+        if (i < n && (s.at(i) == QLatin1Char('e') || s.at(i) == QLatin1Char('E'))) {
+            qsizetype j = i + 1;
+            if (j < n && (s.at(j) == QLatin1Char('+') || s.at(j) == QLatin1Char('-')))
+                ++j;
+            if (j < n && s.at(j).isDigit()) {
+                i = j;
+                while (i < n && s.at(i).isDigit())
+                    ++i;
+            }
+        }
+        kind = TToken::Number;
+    } else if (isWordStart(c)) {
+        while (i < n && isWordChar(s.at(i)))
+            ++i;
+        kind = TToken::Word;
+    } else {
+        ++i;
+        kind = TToken::Punct;
+    }
+    return i;
+}
+
+// The tokens of the text; joined they give the text.
 QList<TToken> tokenize(const QString& s) {
     QList<TToken> out;
-    qsizetype i = 0;
-    const qsizetype n = s.size();
-    while (i < n) {
-        const qsizetype start = i;
-        const QChar c = s.at(i);
+    for (qsizetype i = 0; i < s.size();) {
         TToken::Kind kind;
-        if (c.isSpace()) {
-            while (i < n && s.at(i).isSpace())
-                ++i;
-            kind = TToken::Blank;
-        } else if (c == QLatin1Char('-') && i + 1 < n && s.at(i + 1) == QLatin1Char('-')) {
-            while (i < n && s.at(i) != QLatin1Char('\n'))
-                ++i;
-            kind = TToken::Blank;
-        } else if (c == QLatin1Char('/') && i + 1 < n && s.at(i + 1) == QLatin1Char('*')) {
-            const qsizetype end = s.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-            kind = TToken::Blank;
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
-            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            ++i;
-            while (i < n) {
-                if (s.at(i) == close) {
-                    if (i + 1 < n && s.at(i + 1) == close && close != QLatin1Char(']')) {
-                        i += 2; // a doubled quote inside the literal
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                ++i;
-            }
-            kind = TToken::Literal;
-        } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s.at(i + 1).isDigit())) {
-            while (i < n && (s.at(i).isDigit() || s.at(i) == QLatin1Char('.')))
-                ++i;
-            if (i < n && (s.at(i) == QLatin1Char('e') || s.at(i) == QLatin1Char('E'))) {
-                qsizetype j = i + 1;
-                if (j < n && (s.at(j) == QLatin1Char('+') || s.at(j) == QLatin1Char('-')))
-                    ++j;
-                if (j < n && s.at(j).isDigit()) {
-                    i = j;
-                    while (i < n && s.at(i).isDigit())
-                        ++i;
-                }
-            }
-            kind = TToken::Number;
-        } else if (isWordStart(c)) {
-            while (i < n && isWordChar(s.at(i)))
-                ++i;
-            kind = TToken::Word;
-        } else {
-            ++i;
-            kind = TToken::Punct;
-        }
-        out << TToken{kind, s.mid(start, i - start)};
+        const qsizetype end = tokenEnd(s, i, kind);
+        out << TToken{kind, s.mid(i, end - i)};
+        i = end;
     }
     return out;
 }
 
+bool sameWord(QStringView text, const char* word) {
+    return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
 bool isWord(const TToken& t, const char* word) {
-    return t.K == TToken::Word && t.Text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    return t.K == TToken::Word && sameWord(t.Text, word);
 }
 
 bool isPunct(const TToken& t, char c) {
@@ -251,9 +260,10 @@ void convertFetchFirst(TEditor& ed) {
     }
 }
 
+const QPair<const char*, const char*> FunctionRenames[] = {
+    {"isnull", "ifnull"}, {"len", SqlFnLen}, {"left", SqlFnLeft}, {"right", SqlFnRight}};
+
 void renameFunctions(TEditor& ed) {
-    static const QList<QPair<const char*, const char*>> renames = {
-        {"isnull", "ifnull"}, {"len", SqlFnLen}, {"left", SqlFnLeft}, {"right", SqlFnRight}};
     for (int i = 0; i < ed.Size(); ++i) {
         if (ed.At(i).K != TToken::Word)
             continue;
@@ -263,7 +273,7 @@ void renameFunctions(TEditor& ed) {
         const int before = ed.PrevSignificant(i);
         if (before >= 0 && isPunct(ed.At(before), '.'))
             continue;
-        for (const auto& r : renames)
+        for (const auto& r : FunctionRenames)
             if (isWord(ed.At(i), r.first))
                 ed.Replace(i, QLatin1String(r.second));
     }
@@ -310,6 +320,16 @@ QString adaptStatement(const QString& text, TSqlDialect dialect) {
     return ed.Text();
 }
 
+// A word that the adaptation of the dialect starts from.
+bool isAdaptedWord(QStringView word, TSqlDialect dialect) {
+    for (const auto& r : FunctionRenames)
+        if (sameWord(word, r.first))
+            return true;
+    if (dialect == TSqlDialect::SqlServer)
+        return sameWord(word, "top") || sameWord(word, "if");
+    return sameWord(word, "fetch");
+}
+
 QString joinTokens(const QList<TToken>& tokens, int from, int to) {
     QString out;
     for (int i = from; i < to; ++i)
@@ -323,7 +343,30 @@ TSqlDialect DialectOfKind(const QString& databaseKind) {
     return databaseKind == QLatin1String("DB2") ? TSqlDialect::Db2 : TSqlDialect::SqlServer;
 }
 
+// Most texts hold nothing to adapt: one pass over their tokens, none of them kept, tells.
+bool SqlNeedsAdapting(const QString& text, TSqlDialect dialect) {
+    TToken::Kind previous = TToken::Blank;
+    for (qsizetype i = 0; i < text.size();) {
+        TToken::Kind kind;
+        const qsizetype end = tokenEnd(text, i, kind);
+        const QStringView token = QStringView(text).mid(i, end - i);
+        if (kind == TToken::Word && (previous == TToken::Number || isAdaptedWord(token, dialect)))
+            return true;
+        if (kind == TToken::Literal && token.contains(QChar(0)))
+            return true;
+        previous = kind;
+        i = end;
+    }
+    return false;
+}
+
 TAdaptedSql AdaptSql(const QString& text, TSqlDialect dialect) {
+    if (!SqlNeedsAdapting(text, dialect))
+        return {QString(), text, QString()};
+    return AdaptSqlFully(text, dialect);
+}
+
+TAdaptedSql AdaptSqlFully(const QString& text, TSqlDialect dialect) {
     TAdaptedSql out;
     if (dialect == TSqlDialect::SqlServer) {
         // If [Not] Exists(query) statement [else statement]

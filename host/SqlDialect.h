@@ -31,6 +31,10 @@ struct TAdaptedSql {
 };
 
 TAdaptedSql AdaptSql(const QString& text, TSqlDialect dialect);
+// Whether the text holds anything AdaptSql changes; a text that does not is returned as it is.
+bool SqlNeedsAdapting(const QString& text, TSqlDialect dialect);
+// AdaptSql with every text taken through the tokenizer and the edits, what it answers for every text.
+TAdaptedSql AdaptSqlFully(const QString& text, TSqlDialect dialect);
 
 // Runs a text of the module on the host's database: adapted, as a query that changes nothing.
 // Raises EHostError with SQLite's message when the text cannot run.

@@ -923,6 +923,14 @@ TEST_F(HostSql, ModuleTextsRunInBothDialects) {
     RunSqlCases(Db(), allCases());
 }
 
+TEST(HostSqlTexts, AdaptedAsFullyWithOrWithoutTheQuickLook) {
+    for (const TSqlCase& c : allCases()) {
+        ExpectAdaptedAsFully(c.SqlServer);
+        if (!c.Db2.isEmpty() && c.Db2 != SqlServerOnly)
+            ExpectAdaptedAsFully(c.Db2);
+    }
+}
+
 TEST_F(HostSql, WaybillSearchOfAFirstMonthTakesTheElseBranch) {
     const TSqlResult r =
         RunModuleQuery(Db(), waybillQuery("202402", "202401", "YH20240201"), TSqlDialect::SqlServer);

@@ -1,4 +1,5 @@
 // The dialect adapter on its own: what each construct becomes, and what it leaves alone.
+#include "SqlCases.h"
 #include "SqlDialect.h"
 
 #include <gtest/gtest.h>
@@ -85,4 +86,52 @@ TEST(SqlDialect, IfExistsBecomesATestAndTwoStatements) {
 
     // DB2 has no such statement; the text goes to SQLite as it is.
     EXPECT_TRUE(AdaptSql(QStringLiteral("If Exists(select 1) select 1"), DB2).Condition.isEmpty());
+}
+
+// Where the quick look ends: what sends a text through the full adaptation, and what does not.
+TEST(SqlDialect, QuickLookPassesOnlyTextsWithNothingToAdapt) {
+    const QChar nul(0);
+    const struct {
+        QString Text;
+        bool SqlServer, Db2; // whether it needs adapting
+    } texts[] = {
+        // the lookups of a bill's lines as they are saved
+        {"Select f_Csz from tbSysMsg Where f_Csmc='dqny'", false, false},
+        {"Select f_spbm,f_jyfs from tbgysdz Where f_gysbm='101' and f_spbm='010001'", false, false},
+        {"Select f_bmbm from tbBmspdz Where f_bmbm='0101' and f_spbm='01'", false, false},
+        {"select x from tb202403_spgjcb where f_je=-1.5e3 and f_djh=0000000001", false, false},
+        {"", false, false},
+        // the words adapted, as words only
+        {"select isnull(a,0) from t", true, true},
+        {"select IsNull (a,0), LEN(b) from t", true, true},
+        {"select t.left(a) from t", true, true},
+        {QString("select i") + QChar(0x17F) + "null(a,0) from t", true, true}, // a long s folds to s
+        {"select top 1 a from t", true, false},
+        {"select a from t fetch first 1 row only", false, true},
+        {"If Exists(select 1) select 2 else select 3", true, false},
+        {"select f_left, top_n, @len, #right, fetched, ifx from t", false, false},
+        {"select [isnull], \"top\", 'left(x)', 'it''s len(' from t", false, false},
+        {"select a -- top 5\n from t /* isnull( */", false, false},
+        {"select 'unended isnull(", false, false},
+        {"select [unended top 1", false, false},
+        // a number run into a word
+        {"select a from t where f_id=1and f_mj=1", true, true},
+        {"select 1e5x, .5e", true, true},
+        {"select 0x1F", true, true},
+        {"select 1 and 2, a1b, 1.5", false, false},
+        {"select f_sl from t where f_sl=1-- top", false, false},
+        // a NUL inside a literal; outside one it stays as it is
+        {"select 'a" + QString(nul) + "b'", true, true},
+        {"select a" + QString(nul) + "b", false, false},
+    };
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.Text.toStdString());
+        EXPECT_EQ(SqlNeedsAdapting(t.Text, MS), t.SqlServer);
+        EXPECT_EQ(SqlNeedsAdapting(t.Text, DB2), t.Db2);
+        ExpectAdaptedAsFully(t.Text);
+    }
+    for (const TCase& c : Cases)
+        ExpectAdaptedAsFully(QString::fromUtf8(c.In));
+    ExpectAdaptedAsFully(QStringLiteral("If Not Exists(select 1 from t where a=(1)) select top 1 a from t "
+                                        "else select isnull(b, 0) from u"));
 }

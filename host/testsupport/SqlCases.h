@@ -45,3 +45,16 @@ inline void RunSqlCases(TSqliteDb& db, const QList<TSqlCase>& cases) {
         }
     }
 }
+
+// AdaptSql, which hands a text that holds nothing to adapt back as it is, answers as the full
+// adaptation does, in both dialects.
+inline void ExpectAdaptedAsFully(const QString& text) {
+    for (const TSqlDialect dialect : {TSqlDialect::SqlServer, TSqlDialect::Db2}) {
+        SCOPED_TRACE(text.toStdString() + (dialect == TSqlDialect::Db2 ? " (DB2)" : " (SQL Server)"));
+        const TAdaptedSql quick = AdaptSql(text, dialect);
+        const TAdaptedSql full = AdaptSqlFully(text, dialect);
+        EXPECT_EQ(quick.Condition, full.Condition);
+        EXPECT_EQ(quick.Sql, full.Sql);
+        EXPECT_EQ(quick.ElseSql, full.ElseSql);
+    }
+}

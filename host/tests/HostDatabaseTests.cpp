@@ -1,0 +1,81 @@
+// The host's connection: its own statements kept prepared between calls, the module's prepared afresh.
+#include "HostDatabase.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class HostDatabase : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        Db.ExecScript(QStringLiteral("create table t (k integer primary key, v text);"
+                                     "insert into t values (1, 'a'), (2, 'b');"));
+    }
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath(QStringLiteral("t.db"));
+    TSqliteDb Db{Path, true};
+};
+
+} // namespace
+
+TEST_F(HostDatabase, KeepsItsOwnStatementsPreparedAndTheModulesNot) {
+    const QString byKey = QStringLiteral("select v from t where k=?");
+    const qint64 before = Db.PrepareCount();
+    EXPECT_EQ(Db.Query(byKey, {1}).Value(0, QStringLiteral("v")).toString(), QStringLiteral("a"));
+    EXPECT_EQ(Db.Query(byKey, {2}).Value(0, QStringLiteral("v")).toString(), QStringLiteral("b"));
+    EXPECT_EQ(Db.PrepareCount(), before + 1);
+
+    // a module's text between two uses leaves the kept plan as it is
+    const QString moduleText = QStringLiteral("select count(*) from t");
+    EXPECT_EQ(Db.ReadOnlyQuery(moduleText).Rows.value(0).value(0).toInt(), 2);
+    EXPECT_EQ(Db.ReadOnlyQuery(moduleText).Rows.value(0).value(0).toInt(), 2);
+    EXPECT_EQ(Db.Query(byKey, {1}).Rows.size(), 1);
+    EXPECT_EQ(Db.PrepareCount(), before + 3);
+
+    // the values of one call are gone by the next
+    const QString unbound = QStringLiteral("select ? is null");
+    EXPECT_EQ(Db.Query(unbound, {5}).Rows.value(0).value(0).toInt(), 0);
+    EXPECT_EQ(Db.Query(unbound).Rows.value(0).value(0).toInt(), 1);
+}
+
+TEST_F(HostDatabase, AKeptStatementFollowsSchemaChanges) {
+    const QString all = QStringLiteral("select * from t order by k");
+    EXPECT_EQ(Db.Query(all).Columns.size(), 2);
+
+    Db.ExecScript(QStringLiteral("alter table t add column w integer default 7"));
+    TSqlResult r = Db.Query(all);
+    ASSERT_EQ(r.Columns.size(), 3);
+    EXPECT_EQ(r.Columns[2].Name, QStringLiteral("w"));
+    EXPECT_EQ(r.Columns[2].DeclType.toLower(), QStringLiteral("integer"));
+    EXPECT_EQ(r.Value(1, QStringLiteral("w")).toInt(), 7);
+
+    TSqliteDb(Path, false).ExecScript(QStringLiteral("alter table t add column x text default 'y'"));
+    r = Db.Query(all);
+    ASSERT_EQ(r.Columns.size(), 4);
+    EXPECT_EQ(r.Value(0, QStringLiteral("x")).toString(), QStringLiteral("y"));
+
+    Db.ExecScript(QStringLiteral("drop table t"));
+    try {
+        Db.Query(all);
+        ADD_FAILURE() << "ran on a dropped table";
+    } catch (const EHostError& e) {
+        EXPECT_TRUE(e.Message().contains(QLatin1String("no such table: t"))) << e.Message().toStdString();
+    }
+}
+
+// No kept statement holds a lock once its call is over, whether it succeeded or failed: another
+// connection writes at once.
+TEST_F(HostDatabase, AKeptStatementHoldsNoTransactionOpen) {
+    const QString insert = QStringLiteral("insert into t (k, v) values (?, ?)");
+    Db.Query(QStringLiteral("select * from t"));
+    Db.Exec(insert, {3, QStringLiteral("c")});
+    EXPECT_THROW(Db.Exec(insert, {3, QStringLiteral("again")}), EHostError);
+
+    TSqliteDb other(Path, false);
+    other.ExecScript(QStringLiteral("pragma busy_timeout = 0"));
+    EXPECT_NO_THROW(other.Exec(QStringLiteral("insert into t (k, v) values (4, 'd')")));
+    EXPECT_EQ(Db.Query(QStringLiteral("select count(*) from t")).Rows.value(0).value(0).toInt(), 4);
+}
