@@ -2,8 +2,6 @@
 
 #include "Encoding.h"
 
-#include <QRegularExpression>
-
 #include <bit>
 
 namespace {
@@ -33,10 +31,18 @@ TDeclared declaredType(const QString& declType) {
     else if (decl.contains(QLatin1String("CHAR")) || decl.contains(QLatin1String("TEXT")) ||
              decl.contains(QLatin1String("CLOB"))) {
         d.Kind = vkText;
-        static const QRegularExpression size(QStringLiteral("\\((\\d+)\\)"));
-        const auto m = size.match(decl);
-        if (m.hasMatch())
-            d.Width = m.captured(1).toInt();
+        // the first "(digits)", scanned by hand: a pattern compiled and run per column costs more
+        // than the rest of a small result's packet
+        for (qsizetype open = decl.indexOf(QLatin1Char('(')); open >= 0;
+             open = decl.indexOf(QLatin1Char('('), open + 1)) {
+            qsizetype end = open + 1;
+            while (end < decl.size() && decl.at(end) >= QLatin1Char('0') && decl.at(end) <= QLatin1Char('9'))
+                ++end;
+            if (end > open + 1 && end < decl.size() && decl.at(end) == QLatin1Char(')')) {
+                d.Width = QStringView(decl).mid(open + 1, end - open - 1).toInt();
+                break;
+            }
+        }
     }
     return d;
 }
