@@ -308,8 +308,8 @@ void spellNulCharacters(TEditor& ed) {
     }
 }
 
-QString adaptStatement(const QString& text, TSqlDialect dialect) {
-    TEditor ed(tokenize(text));
+QString adaptTokens(QList<TToken> tokens, TSqlDialect dialect) {
+    TEditor ed(std::move(tokens));
     separateNumbersFromWords(ed);
     renameFunctions(ed);
     if (dialect == TSqlDialect::SqlServer)
@@ -318,6 +318,10 @@ QString adaptStatement(const QString& text, TSqlDialect dialect) {
         convertFetchFirst(ed);
     spellNulCharacters(ed);
     return ed.Text();
+}
+
+QString adaptStatement(const QString& text, TSqlDialect dialect) {
+    return adaptTokens(tokenize(text), dialect);
 }
 
 // A word that the adaptation of the dialect starts from.
@@ -368,9 +372,9 @@ TAdaptedSql AdaptSql(const QString& text, TSqlDialect dialect) {
 
 TAdaptedSql AdaptSqlFully(const QString& text, TSqlDialect dialect) {
     TAdaptedSql out;
+    const QList<TToken> tokens = tokenize(text);
     if (dialect == TSqlDialect::SqlServer) {
         // If [Not] Exists(query) statement [else statement]
-        const QList<TToken> tokens = tokenize(text);
         const TEditor ed(tokens);
         int k = ed.NextSignificant(0);
         if (k < ed.Size() && isWord(ed.At(k), "if")) {
@@ -415,7 +419,7 @@ TAdaptedSql AdaptSqlFully(const QString& text, TSqlDialect dialect) {
             }
         }
     }
-    out.Sql = adaptStatement(text, dialect);
+    out.Sql = adaptTokens(tokens, dialect);
     return out;
 }
 
