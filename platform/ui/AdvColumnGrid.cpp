@@ -58,6 +58,8 @@ void SetUpGridView(QTableView* view, QHeaderView* header, QAbstractItemModel* mo
     view->setTabKeyNavigation(false);
     view->setWordWrap(false);
     view->setCornerButtonEnabled(false);
+    view->horizontalScrollBar()->setStyle(FlatStyle());
+    view->verticalScrollBar()->setStyle(FlatStyle());
 }
 
 // ---- Columns ----------------------------------------------------------------------------------------
@@ -180,8 +182,6 @@ TAdvColumnGrid::TAdvColumnGrid(QWidget* parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     // The grid lines are filled in paintEvent; the view keeps their room in each cell.
     setGridStyle(Qt::NoPen);
-    horizontalScrollBar()->setStyle(FlatStyle());
-    verticalScrollBar()->setStyle(FlatStyle());
 
     FEditor->installEventFilter(this);
     connect(FEditor, &QLineEdit::textChanged, this, &TAdvColumnGrid::cellsChangedByEditor);

@@ -28,7 +28,7 @@ QString StripHeaderTags(QString header);
 class QHeaderView;
 class QAbstractItemModel;
 // The settings the grids share: their header and model, fixed rows of the height, no row header, one
-// cell selected, no editing by the view, no word wrap.
+// cell selected, no editing by the view, no word wrap, flat scroll bars.
 void SetUpGridView(QTableView* view, QHeaderView* header, QAbstractItemModel* model, int rowHeight);
 
 // The grid's cells as the style paints them, an empty cell in one fill.
