@@ -5,6 +5,7 @@
 #include "FilterExpression.h"
 #include "SysUtils.h"
 
+#include <QHash>
 #include <QStringEncoder>
 #include <algorithm>
 #include <cmath>
@@ -404,6 +405,9 @@ struct TClientDataSet::Impl {
     TClientDataSet* Q;
     TDataSetState State = dsInactive;
     std::vector<TFieldDef> Defs; // structure of the open data set
+    // The answers FindField gave for the present Defs: a line loop asks for the same names again and
+    // again.
+    mutable QHash<QString, int> FoundFields;
     TRowStore Store;
     std::vector<int> Recs; // row of every record, in record order
 
@@ -513,14 +517,19 @@ struct TClientDataSet::Impl {
         }
     }
 
-    QVariant Value(int field) const {
+    // The stored row the field values come from; -1 while they come from the edit buffer or there is no
+    // record.
+    int ValueRow() const {
         if (ProbeRow >= 0)
-            return CellValue(Store, Defs[size_t(field)], ProbeRow, field);
-        if (Editing())
+            return ProbeRow;
+        return Editing() || Cur < 0 ? -1 : RowAt(Cur);
+    }
+
+    QVariant Value(int field) const {
+        if (ProbeRow < 0 && Editing())
             return Buffer[size_t(field)];
-        if (Cur < 0)
-            return QVariant();
-        return CellValue(Store, Defs[size_t(field)], RowAt(Cur), field);
+        const int row = ValueRow();
+        return row < 0 ? QVariant() : CellValue(Store, Defs[size_t(field)], row, field);
     }
 
     bool IsNull(int field) const {
@@ -571,10 +580,15 @@ struct TClientDataSet::Impl {
     }
 
     int FindField(const QString& name) const {
-        for (size_t i = 0; i < Defs.size(); ++i)
+        const auto known = FoundFields.constFind(name);
+        if (known != FoundFields.constEnd())
+            return *known;
+        int found = -1;
+        for (size_t i = 0; i < Defs.size() && found < 0; ++i)
             if (sameFieldName(Defs[i].Name, name))
-                return int(i);
-        return -1;
+                found = int(i);
+        FoundFields.insert(name, found);
+        return found;
     }
 
     void Open(std::vector<TFieldDef> defs, TRowStore store) {
@@ -595,6 +609,7 @@ struct TClientDataSet::Impl {
             added.OwnedByDataSet = d.OwnedByDataSet;
         }
         Defs = std::move(defs);
+        FoundFields.clear();
         Store = std::move(store);
         Recs.resize(size_t(Store.RowCount()));
         for (size_t i = 0; i < Recs.size(); ++i)
@@ -887,7 +902,14 @@ QVariant TField::Value() const {
 
 QString TField::AsString() const {
     const auto& d = openImpl(*FOwner->d, *this);
-    return valueText(d.Defs[size_t(FIndex)], d.Value(FIndex));
+    const TFieldDef& def = d.Defs[size_t(FIndex)];
+    // A stored text is handed out as it is, without a variant on the way.
+    if (def.DataType == ftString || def.DataType == ftWideString) {
+        const int row = d.ValueRow();
+        if (row >= 0)
+            return d.Store.IsNull(row, FIndex) ? QString() : d.Store.Text(row, FIndex).toString();
+    }
+    return valueText(def, d.Value(FIndex));
 }
 
 qint64 TField::AsLargeInt() const {
@@ -919,6 +941,13 @@ int TField::AsInteger() const {
 }
 
 double TField::AsFloat() const {
+    if (FType == ftFloat || FType == ftBCD) {
+        const auto& d = openImpl(*FOwner->d, *this);
+        const TFieldType stored = d.Defs[size_t(FIndex)].DataType;
+        const int row = d.ValueRow();
+        if (row >= 0 && (stored == ftFloat || stored == ftBCD))
+            return d.Store.IsNull(row, FIndex) ? 0 : d.Store.Float(row, FIndex);
+    }
     const QVariant v = Value();
     if (!v.isValid())
         return 0;
@@ -1050,6 +1079,7 @@ void TClientDataSet::Close() {
     const bool was = Active();
     d->State = dsInactive;
     d->Defs.clear();
+    d->FoundFields.clear();
     d->Store.Reset(0);
     d->Recs.clear();
     d->ClearLog();

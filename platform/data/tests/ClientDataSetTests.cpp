@@ -314,4 +314,47 @@ TEST(ClientDataSet, FieldNamesMatchWithoutRegardToCase) {
         EXPECT_EQ(f ? f->FieldName() : QString(), c.Found >= 0 ? ds.FieldDefs[c.Found].Name : QString())
             << qPrintable(c.Asked);
     }
+    // Reopened with another structure, the same questions get the new answers.
+    ds.Close();
+    ds.FieldDefs.Clear();
+    ds.FieldDefs.Add(QStringLiteral("f_new"), ftString, 4);
+    ds.FieldDefs.Add(QStringLiteral("F_PHHS"), ftInteger);
+    ds.CreateDataSet();
+    EXPECT_EQ(ds.FindField(QStringLiteral("f_zmqy")), nullptr);
+    ASSERT_NE(ds.FindField(QStringLiteral("f_phhs")), nullptr);
+    EXPECT_EQ(ds.FindField(QStringLiteral("f_phhs"))->DataType(), ftInteger);
+    EXPECT_NE(ds.FindField(QStringLiteral("F_New")), nullptr);
+}
+
+// Texts and numbers read straight from the stored record give what the record's values give, nulls
+// included, and the edit buffer still wins while a record is edited.
+TEST(ClientDataSet, StoredTextsAndNumbersReadAsTheirValues) {
+    TClientDataSet ds;
+    fillGoods(ds);
+    ds.AppendRecord({QVariant(), QString(), 2, 3.75});
+    ds.MergeChangeLog();
+    TField* code = ds.FieldByName(QStringLiteral("f_spbm"));
+    TField* name = ds.FieldByName(QStringLiteral("f_spmc"));
+    TField* price = ds.FieldByName(QStringLiteral("f_dj"));
+    QStringList codes, names;
+    QList<double> prices;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        codes << code->AsString();
+        names << name->AsString();
+        prices << price->AsFloat();
+        EXPECT_EQ(code->AsString(), code->Value().toString());
+        EXPECT_EQ(price->AsFloat(), price->Value().toDouble());
+    }
+    EXPECT_EQ(codes, (QStringList{"001", "002", "003", "004", QString()}));
+    EXPECT_EQ(names, (QStringList{"张三", "Apple", "李四", "apple", ""}));
+    EXPECT_EQ(prices, (QList<double>{1.5, 2.25, 0, 0.1, 3.75}));
+    ds.First();
+    ds.Edit();
+    name->SetAsString(QStringLiteral("王五"));
+    price->SetAsFloat(9.5);
+    EXPECT_EQ(name->AsString(), QStringLiteral("王五"));
+    EXPECT_EQ(price->AsFloat(), 9.5);
+    ds.Cancel();
+    EXPECT_EQ(name->AsString(), QStringLiteral("张三"));
+    EXPECT_EQ(price->AsFloat(), 1.5);
 }
