@@ -14,6 +14,27 @@
 
 namespace {
 
+// Field names compare without regard to case. Names are ASCII as a rule, and folding ASCII is a
+// subtraction; anything else goes to Qt's full Unicode folding.
+bool sameFieldName(const QString& a, const QString& b) {
+    if (a.size() != b.size())
+        return false;
+    const QChar* p = a.constData();
+    const QChar* q = b.constData();
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = p[i].unicode(), y = q[i].unicode();
+        if (x >= 0x80 || y >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if (x >= u'A' && x <= u'Z')
+            x += 32;
+        if (y >= u'A' && y <= u'Z')
+            y += 32;
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
 QString msgClosed() {
     return QStringLiteral("Cannot perform this operation on a closed dataset");
 }
@@ -374,7 +395,7 @@ void TFieldDefs::Delete(int index) {
 
 int TFieldDefs::IndexOf(const QString& name) const {
     for (int i = 0; i < Count(); ++i)
-        if (FItems[size_t(i)].Name.compare(name, Qt::CaseInsensitive) == 0)
+        if (sameFieldName(FItems[size_t(i)].Name, name))
             return i;
     return -1;
 }
@@ -550,10 +571,8 @@ struct TClientDataSet::Impl {
     }
 
     int FindField(const QString& name) const {
-        // Names of another length never match (case folding keeps the length): the folding compare,
-        // slow, runs only on the few of the same length.
         for (size_t i = 0; i < Defs.size(); ++i)
-            if (Defs[i].Name.size() == name.size() && Defs[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+            if (sameFieldName(Defs[i].Name, name))
                 return int(i);
         return -1;
     }
@@ -1095,7 +1114,7 @@ TField* TClientDataSet::FindField(const QString& name) const {
     if (!Active()) {
         d->SyncClosedFields();
         for (TField* f : d->Fields)
-            if (f->FName.compare(name, Qt::CaseInsensitive) == 0)
+            if (sameFieldName(f->FName, name))
                 return f;
         return nullptr;
     }

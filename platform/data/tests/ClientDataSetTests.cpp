@@ -289,3 +289,29 @@ TEST(ClientDataSet, FieldObjectsOutliveReloading) {
     ds.SetData(QByteArray());
     EXPECT_FALSE(ds.Active());
 }
+
+// Field names are found without regard to case, by the same folding for ASCII and other names, in the
+// definitions and the open data set alike.
+TEST(ClientDataSet, FieldNamesMatchWithoutRegardToCase) {
+    TClientDataSet ds;
+    for (const QString& name : {QStringLiteral("f_Phhs"), QStringLiteral("f_zmqy"), QStringLiteral("Größe"),
+                                QStringLiteral("kelvin"), QStringLiteral("f_[1]")})
+        ds.FieldDefs.Add(name, ftString, 10);
+    const struct {
+        QString Asked;
+        int Found; // index, -1 for none
+    } cases[] = {
+        {QStringLiteral("f_phhs"), 0},   {QStringLiteral("F_PHHS"), 0}, {QStringLiteral("f_phh"), -1},
+        {QStringLiteral("f_phhs "), -1}, {QStringLiteral("F_ZMQY"), 1}, {QStringLiteral("GRÖSSE"), -1},
+        {QStringLiteral("gröSSe"), -1},  {QStringLiteral("GRÖßE"), 2},  {QStringLiteral("\u212Aelvin"), 3},
+        {QStringLiteral("f_[1]"), 4},    {QStringLiteral("F_{1]"), -1}, {QStringLiteral("f_@hhs"), -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ds.FieldDefs.IndexOf(c.Asked), c.Found) << qPrintable(c.Asked);
+    ds.CreateDataSet();
+    for (const auto& c : cases) {
+        TField* f = ds.FindField(c.Asked);
+        EXPECT_EQ(f ? f->FieldName() : QString(), c.Found >= 0 ? ds.FieldDefs[c.Found].Name : QString())
+            << qPrintable(c.Asked);
+    }
+}
