@@ -1,7 +1,8 @@
 // The data packet loader on any bytes: it loads or refuses with EDatabaseError; what it loads
 // writes a packet that loads to the same values and writes the very same bytes again. The bytes
 // as a text value, too, written into a packet, load back as that text (U+FFFE and U+FFFF, which no
-// XML character can carry, as U+FFFD, as the writer writes them).
+// XML character can carry, as U+FFFD, as the writer writes them). Where the reader of the writer's
+// own layout takes the bytes, it reads what the general reader reads.
 #include "DataPacket.h"
 #include "SysUtils.h"
 
@@ -24,13 +25,39 @@ std::vector<int> allRows(const TRowStore& store) {
     return rows;
 }
 
-bool sameDefs(const std::vector<TFieldDef>& a, const std::vector<TFieldDef>& b) {
+bool sameDefs(const std::vector<TFieldDef>& a, const std::vector<TFieldDef>& b, bool sameSizes) {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].Name != b[i].Name || a[i].DataType != b[i].DataType || a[i].Required != b[i].Required)
+        if (a[i].Name != b[i].Name || a[i].DataType != b[i].DataType || a[i].Required != b[i].Required ||
+            (sameSizes && (a[i].Size != b[i].Size || a[i].Precision != b[i].Precision)))
             return false;
     return true;
+}
+
+void checkSameCells(const TDataPacket& a, const TDataPacket& b) {
+    check(a.Store.RowCount() == b.Store.RowCount(), "the row count changed");
+    for (int r = 0; r < a.Store.RowCount(); ++r)
+        for (int f = 0; f < int(a.Defs.size()); ++f)
+            check(CellValue(a.Store, a.Defs[size_t(f)], r, f) ==
+                          CellValue(b.Store, b.Defs[size_t(f)], r, f) &&
+                      a.Store.IsNull(r, f) == b.Store.IsNull(r, f),
+                  "a value changed");
+}
+
+void checkCanonicalReader(const QByteArray& packet) {
+    const std::optional<TDataPacket> fast = TryReadCanonicalPacket(packet);
+    if (!fast)
+        return;
+    TDataPacket general;
+    try {
+        general = ReadDataPacketGeneral(packet);
+    } catch (const EDatabaseError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        check(false, "the canonical reader takes a packet the general reader refuses");
+    }
+    check(sameDefs(fast->Defs, general.Defs, true), "the canonical reader reads other fields");
+    checkSameCells(*fast, general);
 }
 
 void textRoundTrip(const QString& text) {
@@ -55,9 +82,11 @@ void textRoundTrip(const QString& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     textRoundTrip(QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const QByteArray packet(reinterpret_cast<const char*>(data), qsizetype(size));
+    checkCanonicalReader(packet);
     TDataPacket first;
     try {
-        first = ReadDataPacket(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+        first = ReadDataPacket(packet);
     } catch (const EDatabaseError&) {
         return 0;
     }
@@ -69,13 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fprintf(stderr, "%s\n%s\n", e.what(), written.constData());
         check(false, "a written packet does not load");
     }
-    check(sameDefs(first.Defs, second.Defs), "the fields changed");
-    check(first.Store.RowCount() == second.Store.RowCount(), "the row count changed");
-    for (int r = 0; r < first.Store.RowCount(); ++r)
-        for (int f = 0; f < int(first.Defs.size()); ++f)
-            check(CellValue(first.Store, first.Defs[size_t(f)], r, f) ==
-                      CellValue(second.Store, second.Defs[size_t(f)], r, f),
-                  "a value changed");
+    checkCanonicalReader(written);
+    check(sameDefs(first.Defs, second.Defs, false), "the fields changed");
+    checkSameCells(first, second);
     check(WriteDataPacket(second.Defs, second.Store, allRows(second.Store)) == written,
           "the packet is written otherwise the second time");
     return 0;

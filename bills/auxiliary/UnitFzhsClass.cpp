@@ -77,8 +77,10 @@ TFZHSClass::~TFZHSClass() {
 }
 
 void TFZHSClass::InsertAuxColumns() {
-    for (int i = 0; i < 6; ++i)
-        FGrid->Columns().Insert(FzhsColBatch + i)->SetHeader(AuxHeaders[i]);
+    const int count = int(std::size(AuxHeaders));
+    FGrid->Columns().Insert(FzhsColBatch, count);
+    for (int i = 0; i < count; ++i)
+        FGrid->Columns()[FzhsColBatch + i]->SetHeader(AuxHeaders[i]);
 }
 
 void TFZHSClass::ApplyColumnRules() {

@@ -53,11 +53,6 @@ TBillLinePanels::TBillLinePanels(TBillLineEntry& entry, const TBillPanelControls
         return;
     C.Months->installEventFilter(this);
     TListView* list = C.HistoryList;
-    list->setColumnCount(4);
-    list->setHeaderLabels(
-        {QString(), QStringLiteral("日  期"), QStringLiteral("无税进价"), QStringLiteral("含税进价")});
-    for (const auto& [column, width] : {std::pair{0, 0}, {1, 90}, {2, 60}, {3, 60}})
-        list->setColumnWidth(column, width);
     // The list's keys come here before the form's own key handling sees Esc.
     list->installEventFilter(this);
     list->OnDblClick = [this] { GuardEvent(Entry.Owner, [this] { TakeListedPrice(); }); };
@@ -220,7 +215,16 @@ bool TBillLinePanels::ShowReturnPriceHistory(int row) {
     if (!C.HistoryPanel || !Entry.HasLine(row))
         return false;
     FHistory.OpenFor(Entry.LineOf(row));
-    C.HistoryList->ClearItems();
+    // Its columns are set when first shown: a hidden list lays itself out all the same, on every open.
+    TListView* list = C.HistoryList;
+    if (list->columnCount() != 4) {
+        list->setColumnCount(4);
+        list->setHeaderLabels(
+            {QString(), QStringLiteral("日  期"), QStringLiteral("无税进价"), QStringLiteral("含税进价")});
+        for (const auto& [column, width] : {std::pair{0, 0}, {1, 90}, {2, 60}, {3, 60}})
+            list->setColumnWidth(column, width);
+    }
+    list->ClearItems();
     TAdvColumnGrid* grid = Entry.Grid;
     QWidget* panel = C.HistoryPanel;
     panel->move(grid->width() - panel->width(), grid->y() + grid->height() - panel->height() - 62);

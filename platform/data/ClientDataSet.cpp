@@ -5,6 +5,7 @@
 #include "FilterExpression.h"
 #include "SysUtils.h"
 
+#include <QHash>
 #include <QStringEncoder>
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,27 @@
 #include <utility>
 
 namespace {
+
+// Field names compare without regard to case. Names are ASCII as a rule, and folding ASCII is a
+// subtraction; anything else goes to Qt's full Unicode folding.
+bool sameFieldName(const QString& a, const QString& b) {
+    if (a.size() != b.size())
+        return false;
+    const QChar* p = a.constData();
+    const QChar* q = b.constData();
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = p[i].unicode(), y = q[i].unicode();
+        if (x >= 0x80 || y >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if (x >= u'A' && x <= u'Z')
+            x += 32;
+        if (y >= u'A' && y <= u'Z')
+            y += 32;
+        if (x != y)
+            return false;
+    }
+    return true;
+}
 
 QString msgClosed() {
     return QStringLiteral("Cannot perform this operation on a closed dataset");
@@ -374,7 +396,7 @@ void TFieldDefs::Delete(int index) {
 
 int TFieldDefs::IndexOf(const QString& name) const {
     for (int i = 0; i < Count(); ++i)
-        if (FItems[size_t(i)].Name.compare(name, Qt::CaseInsensitive) == 0)
+        if (sameFieldName(FItems[size_t(i)].Name, name))
             return i;
     return -1;
 }
@@ -383,6 +405,9 @@ struct TClientDataSet::Impl {
     TClientDataSet* Q;
     TDataSetState State = dsInactive;
     std::vector<TFieldDef> Defs; // structure of the open data set
+    // The answers FindField gave for the present Defs: a line loop asks for the same names again and
+    // again.
+    mutable QHash<QString, int> FoundFields;
     TRowStore Store;
     std::vector<int> Recs; // row of every record, in record order
 
@@ -492,14 +517,19 @@ struct TClientDataSet::Impl {
         }
     }
 
-    QVariant Value(int field) const {
+    // The stored row the field values come from; -1 while they come from the edit buffer or there is no
+    // record.
+    int ValueRow() const {
         if (ProbeRow >= 0)
-            return CellValue(Store, Defs[size_t(field)], ProbeRow, field);
-        if (Editing())
+            return ProbeRow;
+        return Editing() || Cur < 0 ? -1 : RowAt(Cur);
+    }
+
+    QVariant Value(int field) const {
+        if (ProbeRow < 0 && Editing())
             return Buffer[size_t(field)];
-        if (Cur < 0)
-            return QVariant();
-        return CellValue(Store, Defs[size_t(field)], RowAt(Cur), field);
+        const int row = ValueRow();
+        return row < 0 ? QVariant() : CellValue(Store, Defs[size_t(field)], row, field);
     }
 
     bool IsNull(int field) const {
@@ -550,12 +580,15 @@ struct TClientDataSet::Impl {
     }
 
     int FindField(const QString& name) const {
-        // Names of another length never match (case folding keeps the length): the folding compare,
-        // slow, runs only on the few of the same length.
-        for (size_t i = 0; i < Defs.size(); ++i)
-            if (Defs[i].Name.size() == name.size() && Defs[i].Name.compare(name, Qt::CaseInsensitive) == 0)
-                return int(i);
-        return -1;
+        const auto known = FoundFields.constFind(name);
+        if (known != FoundFields.constEnd())
+            return *known;
+        int found = -1;
+        for (size_t i = 0; i < Defs.size() && found < 0; ++i)
+            if (sameFieldName(Defs[i].Name, name))
+                found = int(i);
+        FoundFields.insert(name, found);
+        return found;
     }
 
     void Open(std::vector<TFieldDef> defs, TRowStore store) {
@@ -576,6 +609,7 @@ struct TClientDataSet::Impl {
             added.OwnedByDataSet = d.OwnedByDataSet;
         }
         Defs = std::move(defs);
+        FoundFields.clear();
         Store = std::move(store);
         Recs.resize(size_t(Store.RowCount()));
         for (size_t i = 0; i < Recs.size(); ++i)
@@ -868,7 +902,14 @@ QVariant TField::Value() const {
 
 QString TField::AsString() const {
     const auto& d = openImpl(*FOwner->d, *this);
-    return valueText(d.Defs[size_t(FIndex)], d.Value(FIndex));
+    const TFieldDef& def = d.Defs[size_t(FIndex)];
+    // A stored text is handed out as it is, without a variant on the way.
+    if (def.DataType == ftString || def.DataType == ftWideString) {
+        const int row = d.ValueRow();
+        if (row >= 0)
+            return d.Store.IsNull(row, FIndex) ? QString() : d.Store.Text(row, FIndex).toString();
+    }
+    return valueText(def, d.Value(FIndex));
 }
 
 qint64 TField::AsLargeInt() const {
@@ -900,6 +941,13 @@ int TField::AsInteger() const {
 }
 
 double TField::AsFloat() const {
+    if (FType == ftFloat || FType == ftBCD) {
+        const auto& d = openImpl(*FOwner->d, *this);
+        const TFieldType stored = d.Defs[size_t(FIndex)].DataType;
+        const int row = d.ValueRow();
+        if (row >= 0 && (stored == ftFloat || stored == ftBCD))
+            return d.Store.IsNull(row, FIndex) ? 0 : d.Store.Float(row, FIndex);
+    }
     const QVariant v = Value();
     if (!v.isValid())
         return 0;
@@ -1031,6 +1079,7 @@ void TClientDataSet::Close() {
     const bool was = Active();
     d->State = dsInactive;
     d->Defs.clear();
+    d->FoundFields.clear();
     d->Store.Reset(0);
     d->Recs.clear();
     d->ClearLog();
@@ -1095,7 +1144,7 @@ TField* TClientDataSet::FindField(const QString& name) const {
     if (!Active()) {
         d->SyncClosedFields();
         for (TField* f : d->Fields)
-            if (f->FName.compare(name, Qt::CaseInsensitive) == 0)
+            if (sameFieldName(f->FName, name))
                 return f;
         return nullptr;
     }

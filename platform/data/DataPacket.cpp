@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 void TRowStore::Reset(int fieldCount) {
@@ -399,6 +400,125 @@ bool parseHex(QStringView s, QByteArray& bytes) {
     return true;
 }
 
+// The attributes of a FIELD element that make its definition.
+struct TFieldAttributes {
+    QStringView Key, Name, Type, Width, Decimals, Required;
+};
+
+bool readCount(QStringView text, int& count) {
+    qint64 v = 0;
+    count = 0;
+    if (text.isEmpty())
+        return true;
+    if (!parseInt(text, v) || v < 0 || v > std::numeric_limits<int>::max())
+        return false;
+    count = int(v);
+    return true;
+}
+
+// The definition the attributes give, or nothing and the fault.
+std::optional<TFieldDef> fieldDefinition(const TFieldAttributes& a, bool restore, QString& fault) {
+    if (a.Key.isEmpty()) {
+        fault = QStringLiteral("a field definition has no name");
+        return std::nullopt;
+    }
+    TFieldDef def;
+    def.Name = (a.Name.isEmpty() ? a.Key : a.Name).toString();
+    if (restore)
+        def.Name = restoreControls(def.Name);
+    def.DataType = packetType(a.Type);
+    if (def.DataType == ftUnknown) {
+        fault = QStringLiteral("field '%1' has the unknown type '%2'").arg(def.Name, a.Type.toString());
+        return std::nullopt;
+    }
+    const auto invalidCount = [&def, &fault](const char* what, QStringView text) {
+        fault = QStringLiteral("field '%1' has an invalid %2 '%3'")
+                    .arg(def.Name, QLatin1String(what), text.toString());
+        return std::nullopt;
+    };
+    if (!readCount(a.Width, def.Size))
+        return invalidCount("width", a.Width);
+    if (!readCount(a.Decimals, def.Precision))
+        return invalidCount("number of decimals", a.Decimals);
+    def.Required = a.Required.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    return def;
+}
+
+// The column a row attribute names: an exact match first, then one in any case; -1 for none. The
+// n-th attribute of a row mostly names what it named in the previous row, so that is tried first.
+int findColumn(const std::vector<QString>& keys, std::vector<int>& hint, size_t n, QStringView key) {
+    int f = n < hint.size() ? hint[n] : -1;
+    if (f >= 0 && sameKey(key, keys[size_t(f)]))
+        return f;
+    f = -1;
+    for (size_t k = 0; k < keys.size() && f < 0; ++k)
+        if (key == keys[k])
+            f = int(k);
+    for (size_t k = 0; k < keys.size() && f < 0; ++k)
+        if (key.compare(keys[k], Qt::CaseInsensitive) == 0)
+            f = int(k);
+    if (f >= 0) {
+        if (n >= hint.size())
+            hint.resize(n + 1, -1);
+        hint[n] = f;
+    }
+    return f;
+}
+
+// Stores the text of a cell in the field's type; false when it is no value of that type.
+bool readValue(TRowStore& store, TFieldType type, int row, int f, QStringView text, bool restore) {
+    qint64 i = 0;
+    double d = 0;
+    switch (type) {
+    case ftString:
+    case ftWideString:
+        if (restore)
+            store.SetText(row, f, restoreControls(text));
+        else
+            store.SetText(row, f, text);
+        return true;
+    case ftSmallint:
+    case ftInteger:
+    case ftLargeint: {
+        const TIntegerRange range = IntegerRange(type);
+        if (!parseInt(text, i) || i < range.Low || i > range.High)
+            return false;
+        store.SetInt(row, f, i);
+        return true;
+    }
+    case ftFloat:
+    case ftBCD:
+        if (!parseFloat(text, d))
+            return false;
+        store.SetFloat(row, f, d);
+        return true;
+    case ftBoolean:
+        if (isName(text, "TRUE"))
+            store.SetInt(row, f, 1);
+        else if (isName(text, "FALSE"))
+            store.SetInt(row, f, 0);
+        else
+            return false;
+        return true;
+    case ftDate:
+    case ftDateTime:
+        if (!(type == ftDate ? parseDate(text, i) : parseDateTime(text, i)))
+            return false;
+        store.SetInt(row, f, i);
+        return true;
+    case ftBlob: {
+        QByteArray bytes;
+        if (!parseHex(text, bytes))
+            return false;
+        store.SetBlob(row, f, bytes);
+        return true;
+    }
+    case ftUnknown:
+        break;
+    }
+    return false;
+}
+
 class TPacketReader {
 public:
     explicit TPacketReader(const QByteArray& packet) {
@@ -496,40 +616,13 @@ private:
             else if (isName(n, "required"))
                 required = a.value();
         }
-        if (key.isEmpty())
-            fail(QStringLiteral("a field definition has no name"));
-        TFieldDef def;
-        def.Name = (name.isEmpty() ? key : name).toString();
-        if (FRestoreControls)
-            def.Name = restoreControls(def.Name);
-        def.DataType = packetType(type);
-        if (def.DataType == ftUnknown)
-            fail(QStringLiteral("field '%1' has the unknown type '%2'").arg(def.Name, type.toString()));
-        def.Size = readCount(def.Name, "width", width);
-        def.Precision = readCount(def.Name, "number of decimals", decimals);
-        def.Required = required.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-        FPacket.Defs.push_back(def);
+        QString fault;
+        const std::optional<TFieldDef> def =
+            fieldDefinition({key, name, type, width, decimals, required}, FRestoreControls, fault);
+        if (!def)
+            fail(fault);
+        FPacket.Defs.push_back(*def);
         FKeys.push_back(key.toString());
-    }
-
-    int readCount(const QString& field, const char* what, QStringView text) {
-        qint64 v = 0;
-        if (text.isEmpty())
-            return 0;
-        if (!parseInt(text, v) || v < 0 || v > std::numeric_limits<int>::max())
-            fail(QStringLiteral("field '%1' has an invalid %2 '%3'")
-                     .arg(field, QLatin1String(what), text.toString()));
-        return int(v);
-    }
-
-    int findColumn(QStringView key) const {
-        for (size_t f = 0; f < FKeys.size(); ++f)
-            if (key == FKeys[f])
-                return int(f);
-        for (size_t f = 0; f < FKeys.size(); ++f)
-            if (key.compare(FKeys[f], Qt::CaseInsensitive) == 0)
-                return int(f);
-        return -1;
     }
 
     void readRows() {
@@ -551,82 +644,214 @@ private:
         for (qsizetype i = 0; i < attributes.size(); ++i) {
             const QXmlStreamAttribute& a = attributes.at(i);
             const QStringView key = a.qualifiedName();
-            int f = size_t(i) < FHint.size() ? FHint[size_t(i)] : -1;
-            if (f < 0 || !sameKey(key, FKeys[size_t(f)])) {
-                f = findColumn(key);
-                if (f < 0)
-                    fail(QStringLiteral("row %1: attribute '%2' names no field")
-                             .arg(FRowNo)
-                             .arg(key.toString()));
-                if (size_t(i) >= FHint.size())
-                    FHint.resize(size_t(i) + 1, -1);
-                FHint[size_t(i)] = f;
-            }
+            const int f = findColumn(FKeys, FHint, size_t(i), key);
+            if (f < 0)
+                fail(QStringLiteral("row %1: attribute '%2' names no field").arg(FRowNo).arg(key.toString()));
             if (!store.IsNull(row, f))
                 fail(QStringLiteral("row %1: field '%2' is given twice")
                          .arg(FRowNo)
                          .arg(FPacket.Defs[size_t(f)].Name));
-            if (!readValue(row, f, a.value()))
+            if (!readValue(store, FPacket.Defs[size_t(f)].DataType, row, f, a.value(), FRestoreControls))
                 fail(QStringLiteral("row %1: '%2' is not a valid %3 value for field '%4'")
                          .arg(FRowNo)
                          .arg(a.value().toString(), packetTypeName(FPacket.Defs[size_t(f)].DataType),
                               FPacket.Defs[size_t(f)].Name));
         }
     }
+};
 
-    bool readValue(int row, int f, QStringView text) {
-        TRowStore& store = FPacket.Store;
-        qint64 i = 0;
-        double d = 0;
-        const TFieldType type = FPacket.Defs[size_t(f)].DataType;
-        switch (type) {
-        case ftString:
-        case ftWideString:
-            if (FRestoreControls)
-                store.SetText(row, f, restoreControls(text));
-            else
-                store.SetText(row, f, text);
-            return true;
-        case ftSmallint:
-        case ftInteger:
-        case ftLargeint: {
-            const TIntegerRange range = IntegerRange(type);
-            if (!parseInt(text, i) || i < range.Low || i > range.High)
+// Reads exactly the layout WriteDataPacket writes (the form nearly every packet comes in), without
+// an XML parser. At anything else it declines and the general reader reads the packet, so every
+// fault, and its message, is that reader's.
+class TCanonicalReader {
+public:
+    explicit TCanonicalReader(const QByteArray& packet)
+        : FP(packet.constData()), FEnd(packet.constData() + packet.size()) {}
+
+    std::optional<TDataPacket> Read() {
+        if (!literal(R"(<?xml version="1.0" standalone="yes"?><DATAPACKET Version="2.0"><METADATA><FIELDS>)"))
+            return std::nullopt;
+        while (literal("<FIELD "))
+            if (!readField())
+                return std::nullopt;
+        if (FPacket.Defs.empty() || !literal("</FIELDS><PARAMS/></METADATA><ROWDATA>"))
+            return std::nullopt;
+        FPacket.Store.Reset(int(FPacket.Defs.size()));
+        while (literal("<ROW"))
+            if (!readRow())
+                return std::nullopt;
+        if (!literal("</ROWDATA></DATAPACKET>") || FP != FEnd)
+            return std::nullopt;
+        return std::move(FPacket);
+    }
+
+private:
+    const char* FP;
+    const char* FEnd;
+    TDataPacket FPacket;
+    std::vector<QString> FKeys;
+    std::vector<int> FHint;
+    std::vector<char16_t> FName;
+    std::vector<char16_t> FText; // values, decoded
+
+    template <size_t N> bool literal(const char (&s)[N]) {
+        if (FEnd - FP < qsizetype(N - 1) || std::memcmp(FP, s, N - 1) != 0)
+            return false;
+        FP += N - 1;
+        return true;
+    }
+
+    static bool nameStart(uchar c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+    static bool nameChar(uchar c) { return nameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+    // An ASCII attribute name and `="`, the name into FName.
+    bool attributeName() {
+        const char* p = FP;
+        if (p == FEnd || !nameStart(uchar(*p)))
+            return false;
+        while (p < FEnd && nameChar(uchar(*p)))
+            ++p;
+        if (FEnd - p < 2 || p[0] != '=' || p[1] != '"')
+            return false;
+        FName.assign(FP, p);
+        FP = p + 2;
+        return true;
+    }
+    QStringView name() const { return QStringView(FName.data(), qsizetype(FName.size())); }
+
+    // The rest of an attribute value and its closing quote, appended to FText.
+    bool value() {
+        for (;;) {
+            const char* p = FP;
+            while (p < FEnd && uchar(*p) >= 0x20 && uchar(*p) < 0x80 && *p != '"' && *p != '&' && *p != '<' &&
+                   *p != '>')
+                ++p;
+            FText.insert(FText.end(), FP, p);
+            FP = p;
+            if (p == FEnd)
                 return false;
-            store.SetInt(row, f, i);
-            return true;
+            const uchar c = uchar(*p);
+            if (c == '"') {
+                ++FP;
+                return true;
+            }
+            if (c == '&') {
+                if (!reference())
+                    return false;
+            } else if (c < 0x80 || !utf8()) {
+                return false;
+            }
         }
-        case ftFloat:
-        case ftBCD:
-            if (!parseFloat(text, d))
-                return false;
-            store.SetFloat(row, f, d);
-            return true;
-        case ftBoolean:
-            if (isName(text, "TRUE"))
-                store.SetInt(row, f, 1);
-            else if (isName(text, "FALSE"))
-                store.SetInt(row, f, 0);
-            else
-                return false;
-            return true;
-        case ftDate:
-        case ftDateTime:
-            if (!(type == ftDate ? parseDate(text, i) : parseDateTime(text, i)))
-                return false;
-            store.SetInt(row, f, i);
-            return true;
-        case ftBlob: {
-            QByteArray bytes;
-            if (!parseHex(text, bytes))
-                return false;
-            store.SetBlob(row, f, bytes);
-            return true;
-        }
-        case ftUnknown:
-            break;
+    }
+
+    bool reference() {
+        static const struct {
+            const char* Text;
+            char16_t Char;
+        } references[] = {{"&amp;", u'&'},   {"&lt;", u'<'},  {"&gt;", u'>'},   {"&quot;", u'"'},
+                          {"&apos;", u'\''}, {"&#9;", u'\t'}, {"&#10;", u'\n'}, {"&#13;", u'\r'}};
+        for (const auto& r : references) {
+            const size_t n = std::strlen(r.Text);
+            if (size_t(FEnd - FP) >= n && std::memcmp(FP, r.Text, n) == 0) {
+                FText.push_back(r.Char);
+                FP += n;
+                return true;
+            }
         }
         return false;
+    }
+
+    // One character of well-formed UTF-8 that XML allows.
+    bool utf8() {
+        const uchar* p = reinterpret_cast<const uchar*>(FP);
+        const qsizetype left = FEnd - FP;
+        const auto tail = [p](int i) { return (p[i] & 0xC0) == 0x80; };
+        char32_t c;
+        int n;
+        if (p[0] >= 0xC2 && p[0] <= 0xDF) {
+            n = 2;
+            if (left < n || !tail(1))
+                return false;
+            c = char32_t((p[0] & 0x1F) << 6 | (p[1] & 0x3F));
+        } else if (p[0] >= 0xE0 && p[0] <= 0xEF) {
+            n = 3;
+            if (left < n || !tail(1) || !tail(2))
+                return false;
+            c = char32_t((p[0] & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+            if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF) || c >= 0xFFFE)
+                return false;
+        } else if (p[0] >= 0xF0 && p[0] <= 0xF4) {
+            n = 4;
+            if (left < n || !tail(1) || !tail(2) || !tail(3))
+                return false;
+            c = char32_t((p[0] & 0x07) << 18 | (p[1] & 0x3F) << 12 | (p[2] & 0x3F) << 6 | (p[3] & 0x3F));
+            if (c < 0x10000 || c > 0x10FFFF)
+                return false;
+        } else {
+            return false;
+        }
+        if (c >= 0x10000) {
+            FText.push_back(QChar::highSurrogate(c));
+            FText.push_back(QChar::lowSurrogate(c));
+        } else {
+            FText.push_back(char16_t(c));
+        }
+        FP += n;
+        return true;
+    }
+
+    bool readField() {
+        enum { Key, Name, Type, Width, Decimals, SubType, Required, Count };
+        static const char* const names[Count] = {"attrname", "fieldname", "fieldtype", "WIDTH",
+                                                 "DECIMALS", "SUBTYPE",   "required"};
+        size_t from[Count], to[Count];
+        unsigned seen = 0;
+        FText.clear();
+        while (!literal("/>")) {
+            if (seen && !literal(" "))
+                return false;
+            if (!attributeName())
+                return false;
+            int k = 0;
+            while (k < Count && name() != QLatin1String(names[k]))
+                ++k;
+            if (k == Count || (seen & (1u << k)))
+                return false;
+            seen |= 1u << k;
+            from[k] = FText.size();
+            if (!value())
+                return false;
+            to[k] = FText.size();
+        }
+        const auto text = [&](int k) {
+            return seen & (1u << k) ? QStringView(FText.data() + from[k], qsizetype(to[k] - from[k]))
+                                    : QStringView();
+        };
+        QString fault;
+        const std::optional<TFieldDef> def = fieldDefinition(
+            {text(Key), text(Name), text(Type), text(Width), text(Decimals), text(Required)}, false, fault);
+        if (!def)
+            return false;
+        FPacket.Defs.push_back(*def);
+        FKeys.push_back(text(Key).toString());
+        return true;
+    }
+
+    bool readRow() {
+        TRowStore& store = FPacket.Store;
+        const int row = store.AddRow();
+        for (size_t n = 0; !literal("/>"); ++n) {
+            if (!literal(" ") || !attributeName())
+                return false;
+            const int f = findColumn(FKeys, FHint, n, name());
+            if (f < 0 || !store.IsNull(row, f))
+                return false;
+            FText.clear();
+            if (!value() || !readValue(store, FPacket.Defs[size_t(f)].DataType, row, f,
+                                       QStringView(FText.data(), qsizetype(FText.size())), false))
+                return false;
+        }
+        return true;
     }
 };
 
@@ -809,8 +1034,18 @@ int stringWidth(const TFieldDef& def, const TRowStore& store, int field, const s
 
 } // namespace
 
-TDataPacket ReadDataPacket(const QByteArray& packet) {
+TDataPacket ReadDataPacketGeneral(const QByteArray& packet) {
     return TPacketReader(packet).Read();
+}
+
+std::optional<TDataPacket> TryReadCanonicalPacket(const QByteArray& packet) {
+    return TCanonicalReader(packet).Read();
+}
+
+TDataPacket ReadDataPacket(const QByteArray& packet) {
+    if (std::optional<TDataPacket> read = TryReadCanonicalPacket(packet))
+        return std::move(*read);
+    return ReadDataPacketGeneral(packet);
 }
 
 QByteArray WriteDataPacket(const std::vector<TFieldDef>& defs, const TRowStore& store,

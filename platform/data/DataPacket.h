@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <bit>
+#include <optional>
 #include <vector>
 
 // Cells of 8 bytes kept column by column (a filter or sort over one field reads it in one run), one
@@ -78,6 +79,10 @@ struct TDataPacket {
 
 // Raises EDatabaseError with a message naming the fault.
 TDataPacket ReadDataPacket(const QByteArray& packet);
+// The two readers behind ReadDataPacket, apart for tests: the general one, and the one for exactly
+// the layout WriteDataPacket writes, which returns nothing for anything else and never raises.
+TDataPacket ReadDataPacketGeneral(const QByteArray& packet);
+std::optional<TDataPacket> TryReadCanonicalPacket(const QByteArray& packet);
 // The rows are written in the order given.
 QByteArray WriteDataPacket(const std::vector<TFieldDef>& defs, const TRowStore& store,
                            const std::vector<int>& rows);

@@ -58,6 +58,8 @@ void SetUpGridView(QTableView* view, QHeaderView* header, QAbstractItemModel* mo
     view->setTabKeyNavigation(false);
     view->setWordWrap(false);
     view->setCornerButtonEnabled(false);
+    view->horizontalScrollBar()->setStyle(FlatStyle());
+    view->verticalScrollBar()->setStyle(FlatStyle());
 }
 
 // ---- Columns ----------------------------------------------------------------------------------------
@@ -111,12 +113,18 @@ TGridColumnItem* TGridColumnCollection::Add() {
 }
 
 TGridColumnItem* TGridColumnCollection::Insert(int index) {
+    return Insert(index, 1);
+}
+
+TGridColumnItem* TGridColumnCollection::Insert(int index, int count) {
     index = std::clamp(index, 0, Count());
-    auto* item = new TGridColumnItem(FGrid);
-    FItems.insert(FItems.begin() + index, std::unique_ptr<TGridColumnItem>(item));
+    count = std::max(count, 1);
+    for (int i = 0; i < count; ++i)
+        FItems.insert(FItems.begin() + index + i,
+                      std::unique_ptr<TGridColumnItem>(new TGridColumnItem(FGrid)));
     renumber();
-    FGrid->columnInserted(index);
-    return item;
+    FGrid->columnInserted(index, count);
+    return FItems[size_t(index)].get();
 }
 
 void TGridColumnCollection::Delete(int index) {
@@ -174,8 +182,6 @@ TAdvColumnGrid::TAdvColumnGrid(QWidget* parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     // The grid lines are filled in paintEvent; the view keeps their room in each cell.
     setGridStyle(Qt::NoPen);
-    horizontalScrollBar()->setStyle(FlatStyle());
-    verticalScrollBar()->setStyle(FlatStyle());
 
     FEditor->installEventFilter(this);
     connect(FEditor, &QLineEdit::textChanged, this, &TAdvColumnGrid::cellsChangedByEditor);
@@ -795,9 +801,9 @@ void TAdvColumnGrid::focusChanged(QWidget* old, QWidget* now) {
 
 // ---- Structure and painting -------------------------------------------------------------------------
 
-void TAdvColumnGrid::columnInserted(int index) {
+void TAdvColumnGrid::columnInserted(int index, int count) {
     for (auto& row : FCells)
-        row.insert(row.begin() + index, TCell());
+        row.insert(row.begin() + index, size_t(count), TCell());
     structureChanged();
 }
 
@@ -918,10 +924,102 @@ void TAdvColumnGrid::resizeEvent(QResizeEvent* e) {
 
 // Qt strokes each grid line with a pen, which cost more than painting all the cells; 1-px fills on
 // the same pixels look the same. A grid given a visible line style is left to Qt.
-void TAdvColumnGrid::paintEvent(QPaintEvent* e) {
-    QTableView::paintEvent(e);
+// The cells of the dirty area, column by column: a run of empty cells of one colour, neither selected
+// nor current, is one fill; every other cell goes to the delegate as the view would hand it over.
+// Between the cells of a run lie the pixels of grid lines, which paintEvent fills afterwards.
+void TAdvColumnGrid::paintCells(const QRect& area) {
     const QHeaderView* cols = horizontalHeader();
     const QHeaderView* rows = verticalHeader();
+    const auto span = [](const QHeaderView* h, int from, int to) {
+        const int first = h->visualIndexAt(from);
+        const int last = h->visualIndexAt(to);
+        return std::pair(std::max(first, 0), last < 0 ? h->count() - 1 : last);
+    };
+    const auto [top, bottom] = span(rows, area.top(), area.bottom());
+    const auto [left, right] = span(cols, area.left(), area.right());
+    QStyleOptionViewItem base;
+    initViewItemOption(&base);
+    const QModelIndex current = currentIndex();
+    const bool focused = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+    const QItemSelectionModel* selection = selectionModel();
+    QAbstractItemDelegate* delegate = itemDelegate();
+    QPainter p(viewport());
+    const int inputRows = inputRowCount();
+    for (int vc = left; vc <= right; ++vc) {
+        const int col = cols->logicalIndex(vc);
+        if (cols->isSectionHidden(col))
+            continue;
+        const int x = columnViewportPosition(col);
+        const int w = columnWidth(col) - 1;
+        int runTop = 0, runBottom = -1;
+        QColor runColour;
+        const auto flush = [&] {
+            if (runBottom >= runTop)
+                p.fillRect(QRect(x, runTop, w, runBottom - runTop + 1), QBrush(runColour));
+            runBottom = -1;
+        };
+        for (int vr = top; vr <= bottom; ++vr) {
+            const int row = rows->logicalIndex(vr);
+            if (rows->isSectionHidden(row))
+                continue;
+            const int y = rowViewportPosition(row);
+            const int h = rowHeight(row) - 1;
+            const QModelIndex index = FModel->index(row, col);
+            const bool selected = selection && selection->isSelected(index);
+            const bool hasFocus = focused && index == current;
+            // The row under the floating footer has no background of its own: the viewport's shows.
+            const bool input = row < inputRows;
+            const int gridRow = row + FFixedRows;
+            if (!selected && !hasFocus && (!input || FCells[size_t(gridRow)][size_t(col)].Text.isEmpty())) {
+                if (!input) {
+                    flush();
+                    continue;
+                }
+                const QColor colour = ColorToQColor(backgroundOf(col, gridRow));
+                if (runBottom >= runTop && colour != runColour)
+                    flush();
+                if (runBottom < runTop) {
+                    runTop = y;
+                    runColour = colour;
+                }
+                runBottom = y + h - 1;
+                continue;
+            }
+            flush();
+            QStyleOptionViewItem option = base;
+            option.rect = QRect(x, y, w, h);
+            if (selected)
+                option.state |= QStyle::State_Selected;
+            if (option.state & QStyle::State_Enabled) {
+                if (!(FModel->flags(index) & Qt::ItemIsEnabled))
+                    option.state &= ~QStyle::State_Enabled;
+                option.palette.setCurrentColorGroup(
+                    option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled);
+            }
+            if (hasFocus)
+                option.state |= QStyle::State_HasFocus;
+            style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &p, this);
+            delegate->paint(&p, option, index);
+        }
+        flush();
+    }
+}
+
+void TAdvColumnGrid::paintEvent(QPaintEvent* e) {
+    const QHeaderView* cols = horizontalHeader();
+    const QHeaderView* rows = verticalHeader();
+    // Qt's own loop for what the run painting does not cover.
+    const bool ownCells =
+        showGrid() && gridStyle() == Qt::NoPen && !isRightToLeft() && !alternatingRowColors();
+    if (!ownCells || cols->count() == 0 || rows->count() == 0) {
+        QTableView::paintEvent(e);
+    } else {
+        QRect cells = e->rect();
+        cells.setRight(std::min(cells.right(), cols->length() - cols->offset() - 1));
+        cells.setBottom(std::min(cells.bottom(), rows->length() - rows->offset() - 1));
+        if (cells.isValid())
+            paintCells(cells);
+    }
     if (!showGrid() || gridStyle() != Qt::NoPen || cols->count() == 0 || rows->count() == 0)
         return;
     QRect area = e->rect();

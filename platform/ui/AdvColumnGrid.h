@@ -28,7 +28,7 @@ QString StripHeaderTags(QString header);
 class QHeaderView;
 class QAbstractItemModel;
 // The settings the grids share: their header and model, fixed rows of the height, no row header, one
-// cell selected, no editing by the view, no word wrap.
+// cell selected, no editing by the view, no word wrap, flat scroll bars.
 void SetUpGridView(QTableView* view, QHeaderView* header, QAbstractItemModel* model, int rowHeight);
 
 // The grid's cells as the style paints them, an empty cell in one fill.
@@ -89,6 +89,8 @@ public:
     TGridColumnItem* operator[](int index) const { return Items(index); }
     TGridColumnItem* Add();
     TGridColumnItem* Insert(int index); // the cells of the columns from index on move right
+    // `count` columns at once, one rebuild of the view; the first of them.
+    TGridColumnItem* Insert(int index, int count);
     void Delete(int index);
     void Clear();
 
@@ -245,6 +247,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void paintCells(const QRect& area);
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
 
@@ -275,7 +278,7 @@ private:
     bool validCell(int col, int row) const;
     int inputRowCount() const;
     void structureChanged();
-    void columnInserted(int index);
+    void columnInserted(int index, int count);
     void columnRemoved(int index);
     void columnWidthChanged(TGridColumnItem* item);
     void columnVisibilityChanged(TGridColumnItem* item);

@@ -289,3 +289,72 @@ TEST(ClientDataSet, FieldObjectsOutliveReloading) {
     ds.SetData(QByteArray());
     EXPECT_FALSE(ds.Active());
 }
+
+// Field names are found without regard to case, by the same folding for ASCII and other names, in the
+// definitions and the open data set alike.
+TEST(ClientDataSet, FieldNamesMatchWithoutRegardToCase) {
+    TClientDataSet ds;
+    for (const QString& name : {QStringLiteral("f_Phhs"), QStringLiteral("f_zmqy"), QStringLiteral("Größe"),
+                                QStringLiteral("kelvin"), QStringLiteral("f_[1]")})
+        ds.FieldDefs.Add(name, ftString, 10);
+    const struct {
+        QString Asked;
+        int Found; // index, -1 for none
+    } cases[] = {
+        {QStringLiteral("f_phhs"), 0},   {QStringLiteral("F_PHHS"), 0}, {QStringLiteral("f_phh"), -1},
+        {QStringLiteral("f_phhs "), -1}, {QStringLiteral("F_ZMQY"), 1}, {QStringLiteral("GRÖSSE"), -1},
+        {QStringLiteral("gröSSe"), -1},  {QStringLiteral("GRÖßE"), 2},  {QStringLiteral("\u212Aelvin"), 3},
+        {QStringLiteral("f_[1]"), 4},    {QStringLiteral("F_{1]"), -1}, {QStringLiteral("f_@hhs"), -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ds.FieldDefs.IndexOf(c.Asked), c.Found) << qPrintable(c.Asked);
+    ds.CreateDataSet();
+    for (const auto& c : cases) {
+        TField* f = ds.FindField(c.Asked);
+        EXPECT_EQ(f ? f->FieldName() : QString(), c.Found >= 0 ? ds.FieldDefs[c.Found].Name : QString())
+            << qPrintable(c.Asked);
+    }
+    // Reopened with another structure, the same questions get the new answers.
+    ds.Close();
+    ds.FieldDefs.Clear();
+    ds.FieldDefs.Add(QStringLiteral("f_new"), ftString, 4);
+    ds.FieldDefs.Add(QStringLiteral("F_PHHS"), ftInteger);
+    ds.CreateDataSet();
+    EXPECT_EQ(ds.FindField(QStringLiteral("f_zmqy")), nullptr);
+    ASSERT_NE(ds.FindField(QStringLiteral("f_phhs")), nullptr);
+    EXPECT_EQ(ds.FindField(QStringLiteral("f_phhs"))->DataType(), ftInteger);
+    EXPECT_NE(ds.FindField(QStringLiteral("F_New")), nullptr);
+}
+
+// Texts and numbers read straight from the stored record give what the record's values give, nulls
+// included, and the edit buffer still wins while a record is edited.
+TEST(ClientDataSet, StoredTextsAndNumbersReadAsTheirValues) {
+    TClientDataSet ds;
+    fillGoods(ds);
+    ds.AppendRecord({QVariant(), QString(), 2, 3.75});
+    ds.MergeChangeLog();
+    TField* code = ds.FieldByName(QStringLiteral("f_spbm"));
+    TField* name = ds.FieldByName(QStringLiteral("f_spmc"));
+    TField* price = ds.FieldByName(QStringLiteral("f_dj"));
+    QStringList codes, names;
+    QList<double> prices;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        codes << code->AsString();
+        names << name->AsString();
+        prices << price->AsFloat();
+        EXPECT_EQ(code->AsString(), code->Value().toString());
+        EXPECT_EQ(price->AsFloat(), price->Value().toDouble());
+    }
+    EXPECT_EQ(codes, (QStringList{"001", "002", "003", "004", QString()}));
+    EXPECT_EQ(names, (QStringList{"张三", "Apple", "李四", "apple", ""}));
+    EXPECT_EQ(prices, (QList<double>{1.5, 2.25, 0, 0.1, 3.75}));
+    ds.First();
+    ds.Edit();
+    name->SetAsString(QStringLiteral("王五"));
+    price->SetAsFloat(9.5);
+    EXPECT_EQ(name->AsString(), QStringLiteral("王五"));
+    EXPECT_EQ(price->AsFloat(), 9.5);
+    ds.Cancel();
+    EXPECT_EQ(name->AsString(), QStringLiteral("张三"));
+    EXPECT_EQ(price->AsFloat(), 1.5);
+}

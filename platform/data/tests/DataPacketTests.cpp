@@ -1,4 +1,5 @@
 #include "ClientDataSet.h"
+#include "DataPacket.h"
 #include "SysUtils.h"
 
 #include <clocale>
@@ -269,4 +270,195 @@ TEST(DataPacket, AControlCharacterInAFieldNameRoundTrips) {
     EXPECT_EQ(back.Fields(0)->AsString(), QStringLiteral("v\x02"));
     EXPECT_EQ(back.Fields(1)->AsInteger(), 7);
     EXPECT_EQ(back.Data(), packet) << "load, write, load gives the same packet";
+}
+
+namespace {
+
+// What a reader made of a packet: its fields and every cell, or its fault.
+struct TReadOutcome {
+    QStringList Defs;
+    QList<QVariantList> Cells;
+    QString Fault;
+    bool operator==(const TReadOutcome&) const = default;
+};
+
+TReadOutcome outcome(const TDataPacket& p) {
+    TReadOutcome o;
+    for (const TFieldDef& d : p.Defs)
+        o.Defs << QStringLiteral("%1 %2 %3 %4 %5")
+                      .arg(d.Name)
+                      .arg(d.DataType)
+                      .arg(d.Size)
+                      .arg(d.Precision)
+                      .arg(d.Required);
+    for (int r = 0; r < p.Store.RowCount(); ++r) {
+        QVariantList row;
+        for (int f = 0; f < int(p.Defs.size()); ++f)
+            row << CellValue(p.Store, p.Defs[size_t(f)], r, f);
+        o.Cells << row;
+    }
+    return o;
+}
+
+TReadOutcome generalOutcome(const QByteArray& packet) {
+    try {
+        return outcome(ReadDataPacketGeneral(packet));
+    } catch (const EDatabaseError& e) {
+        return {{}, {}, e.Message()};
+    }
+}
+
+// A packet as the writer writes it, of the values given row by row (an invalid QVariant: null).
+QByteArray written(const std::vector<TFieldDef>& defs, const QList<QVariantList>& rows) {
+    TRowStore store;
+    store.Reset(int(defs.size()));
+    std::vector<int> order;
+    for (const QVariantList& values : rows) {
+        const int row = store.AddRow();
+        for (int f = 0; f < int(values.size()); ++f)
+            StoreValue(store, defs[size_t(f)], row, f, values[f]);
+        order.push_back(row);
+    }
+    return WriteDataPacket(defs, store, order);
+}
+
+TFieldDef field(const QString& name, TFieldType type, int size = 0, int precision = 0,
+                bool required = false) {
+    TFieldDef def;
+    def.Name = name;
+    def.DataType = type;
+    def.Size = size;
+    def.Precision = precision;
+    def.Required = required;
+    return def;
+}
+
+} // namespace
+
+// The reader of the writer's own layout reads what the general reader reads, and leaves everything
+// else to it.
+TEST(DataPacket, CanonicalReaderReadsAsTheGeneralReaderOrDeclines) {
+    const std::vector<TFieldDef> defs = {
+        field(QStringLiteral("f_name"), ftString, 40),
+        field(QStringLiteral("f_memo"), ftWideString),
+        field(QStringLiteral("f_small"), ftSmallint),
+        field(QStringLiteral("f_int"), ftInteger, 0, 0, true),
+        field(QStringLiteral("f_big"), ftLargeint),
+        field(QStringLiteral("f_price"), ftFloat),
+        field(QStringLiteral("f_amount"), ftBCD, 12, 2),
+        field(QStringLiteral("f_flag"), ftBoolean),
+        field(QStringLiteral("f_day"), ftDate),
+        field(QStringLiteral("f_time"), ftDateTime),
+        field(QStringLiteral("f_bytes"), ftBlob),
+        field(QStringLiteral("sum(f_je)"), ftFloat),
+    };
+    const QList<QVariantList> rows = {
+        {QStringLiteral("可口可乐 \"330ml\" <罐> & 'x'"),
+         QStringLiteral("line1\r\nline2\ttab é 😀 \u00a0\uFDD0"), -32768, 2147483647,
+         qlonglong(std::numeric_limits<qint64>::min()), 0.1, 1234.56, true, QDate(2024, 2, 29),
+         QDateTime(QDate(2024, 2, 29), QTime(13, 45, 30, 123)), QByteArray("\x00\xff\x10\xab", 4), -0.0},
+        {QVariant(), QVariant(), QVariant(), 0, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+         QVariant(), QVariant(), QVariant()},
+        {QString(""), QString(""), 32767, -1, qlonglong(std::numeric_limits<qint64>::max()), 1e20, -0.5,
+         false, QDate(9999, 12, 31), QDateTime(QDate(1, 1, 1), QTime(0, 0)), QByteArray(""), 5e-324},
+    };
+    const QByteArray canonical = written(defs, rows);
+    const QByteArray small =
+        written({field(QStringLiteral("a"), ftInteger), field(QStringLiteral("s"), ftString, 10)},
+                {{1, QStringLiteral("x")}});
+    const auto edit = [&small](const char* from, const QByteArray& to) {
+        QByteArray p = small;
+        EXPECT_TRUE(p.contains(from)) << from;
+        return p.replace(from, to);
+    };
+    const char rowOf[] = R"(<ROW a="1" s="x"/>)";
+    struct Case {
+        QByteArray Packet;
+        bool Canonical;
+    } cases[] = {
+        {canonical, true},
+        {small, true},
+        {written({field(QStringLiteral("only"), ftString)}, {}), true},
+        {written({field(QStringLiteral("数量"), ftInteger), field(QStringLiteral("x"), ftInteger),
+                  field(QStringLiteral("X"), ftInteger)},
+                 {{1, 2, 3}}),
+         false}, // a name that is not ASCII
+        {edit(R"(s="x")", R"(s="&apos;&amp;&lt;&gt;&quot;&#9;&#10;&#13;")"), true},
+        {edit(R"(s="x")", "s=\"\xc2\x80\xdf\xbf\xe0\xa0\x80\xef\xbf\xbd\xf0\x90\x80\x80\xf4\x8f\xbf\xbf\""),
+         true},
+        {edit(R"(<ROW a="1" s="x"/>)", R"(<ROW s="x" a="1"/><ROW/><ROW a="2"/><ROW A="3" S="y"/>)"), true},
+        {edit(R"(attrname="s")", R"(attrname="s" fieldname="a b")"), true},
+        {edit(R"(fieldtype="i4")", R"(FIELDTYPE="i4")"), false},
+        {edit(R"(fieldtype="i4")", R"(fieldtype="I4" required="TRUE")"), true},
+        {edit(R"(standalone="yes")", R"(standalone='yes')"), false},
+        {edit(R"(<?xml version="1.0" standalone="yes"?>)", ""), false},
+        {"\xef\xbb\xbf" + small, false},
+        {edit("<ROWDATA>", "<ROWDATA><!-- x -->"), false},
+        {edit("<ROWDATA>", "<ROWDATA>\n"), false},
+        {edit(R"(s="x")", R"(s="<![CDATA[x]]>")"), false},
+        {edit(R"(s="x")", R"(s='x')"), false},
+        {edit(R"(s="x")", R"(s="&#1;")"), false},
+        {edit(R"(s="x")", R"(s="&#x9;")"), false},
+        {edit(R"(s="x")", R"(s="&#09;")"), false},
+        {edit(R"(s="x")", R"(s="&nbsp;")"), false},
+        {edit(R"(s="x")", "s=\"\x01\""), false},
+        {edit(R"(s="x")", "s=\"a\tb\""), false},
+        {edit(R"(s="x")", R"(s="a>b")"), false},
+        {edit(R"(s="x")", "s=\"\xc3\x28\""), false},
+        {edit(R"(s="x")", "s=\"\xc0\xaf\""), false},
+        {edit(R"(s="x")", "s=\"\xed\xa0\x80\""), false},
+        {edit(R"(s="x")", "s=\"\xef\xbf\xbe\""), false},
+        {edit(R"(s="x")", "s=\"\xef\xbf\xbf\""), false},
+        {edit(R"(s="x")", "s=\"\xf4\x90\x80\x80\""), false},
+        {edit(R"(s="x")", "s=\"\xe4\xb8\""), false},
+        {edit(rowOf, R"(<ROW a="1" a="2"/>)"), false},
+        {edit(rowOf, R"(<ROW a="1" A="2"/>)"), false},
+        {edit(rowOf, R"(<ROW a="1" zz="2"/>)"), false},
+        {edit(rowOf, R"(<ROW a:b="1"/>)"), false},
+        {edit(rowOf, R"(<ROW xmlns="1"/>)"), false},
+        {edit(R"(attrname="a" fieldtype="i4"/>)", R"(attrname="xmlns" fieldtype="i4"/>)")
+             .replace(rowOf, R"(<ROW xmlns="1"/>)"),
+         true},
+        {edit(rowOf, R"(<ROW />)"), false},
+        {edit(rowOf, R"(<ROW a="1"  s="x"/>)"), false},
+        {edit(rowOf, R"(<ROW a = "1"/>)"), false},
+        {edit(rowOf, R"(<ROW a="1"></ROW>)"), false},
+        {edit(rowOf, R"(<row a="1"/>)"), false},
+        {edit(R"(a="1")", R"(a="12a")"), false},
+        {edit(R"(a="1")", R"(a="2147483648")"), false},
+        {edit(R"(a="1")", R"(a="")"), false},
+        {edit(R"(fieldtype="i4")", R"(fieldtype="nested")"), false},
+        {edit(R"(fieldtype="i4")", R"(fieldtype="i4" WIDTH="x")"), false},
+        {edit(R"(fieldtype="i4")", R"(fieldtype="i4" DECIMALS="-1")"), false},
+        {edit(R"(fieldtype="i4")", R"(fieldtype="i4" fieldtype="i4")"), false},
+        {edit(R"(fieldtype="i4")", R"(fieldtype="i4" length="4")"), false},
+        {edit(R"(attrname="a" )", ""), false},
+        {edit(R"(<FIELD attrname="a" fieldtype="i4"/><FIELD attrname="s" fieldtype="string" WIDTH="10"/>)",
+              ""),
+         false},
+        {edit("</ROWDATA>", "</ROWDATA><more/>"), false},
+        {small + "\n", false},
+        {small.chopped(1), false},
+        {small.left(small.indexOf("<ROW ") + 8), false},
+    };
+    for (const Case& c : cases) {
+        const std::optional<TDataPacket> fast = TryReadCanonicalPacket(c.Packet);
+        const TReadOutcome general = generalOutcome(c.Packet);
+        EXPECT_EQ(fast.has_value(), c.Canonical) << c.Packet.constData() << "\n"
+                                                 << general.Fault.toStdString();
+        if (fast) {
+            EXPECT_TRUE(outcome(*fast) == general) << c.Packet.constData() << "\n"
+                                                   << general.Fault.toStdString();
+        }
+        TReadOutcome read;
+        try {
+            read = outcome(ReadDataPacket(c.Packet));
+        } catch (const EDatabaseError& e) {
+            read.Fault = e.Message();
+        }
+        EXPECT_TRUE(read == general) << c.Packet.constData();
+    }
+    const TReadOutcome every = generalOutcome(canonical);
+    EXPECT_TRUE(every.Fault.isEmpty()) << every.Fault.toStdString();
+    EXPECT_EQ(every.Cells, rows) << canonical.constData();
 }

@@ -419,6 +419,24 @@ TEST(AdvColumnGrid, ColumnsAddedTogetherAndCellsSetInAnUpdateReachTheViewOnce) {
             for (int role : {int(Qt::DisplayRole), int(Qt::BackgroundRole)})
                 EXPECT_EQ(model->index(r, c).data(role), one.grid->model()->index(r, c).data(role))
                     << c << "," << r;
+
+    // Six columns inserted in the middle at once: one rebuild, the same grid as six single inserts.
+    resets = 0;
+    for (int i = 0; i < 6; ++i)
+        one.grid->Columns().Insert(4 + i)->SetWidth(30 + i);
+    TGridColumnItem* first = together.grid->Columns().Insert(4, 6);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(first, together.grid->Columns()[4]);
+    for (int i = 0; i < 6; ++i)
+        together.grid->Columns()[4 + i]->SetWidth(30 + i);
+    ASSERT_EQ(together.grid->ColCount(), 31);
+    ASSERT_EQ(one.grid->ColCount(), 31);
+    for (int c = 0; c < 31; ++c) {
+        EXPECT_EQ(together.grid->Columns()[c]->Index(), c);
+        EXPECT_EQ(together.grid->columnWidth(c), one.grid->columnWidth(c)) << c;
+        for (int r = 0; r < 4; ++r)
+            EXPECT_EQ(together.grid->Cells(c, r), one.grid->Cells(c, r)) << c << "," << r;
+    }
 }
 
 // A drag on a column's right edge resizes it unless OnColumnSizing refuses that column.
@@ -479,6 +497,12 @@ TEST(AdvColumnGrid, CellsPaintAsTheStyleWouldPaintThem) {
     f.grid->Columns()[3]->SetVisible(false);
     f.grid->horizontalScrollBar()->setValue(70);
     compare("a column hidden, scrolled right");
+    f.grid->SetEditing(false);
+    f.focus();
+    f.grid->MoveTo(4, 4);
+    ASSERT_TRUE(f.grid->hasFocus());
+    ASSERT_TRUE(f.grid->selectionModel()->isSelected(f.grid->currentIndex()));
+    compare("focused, the current cell selected");
 }
 
 // Qt's own header hint measures every column's text, again after each column change.

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -215,4 +216,27 @@ TEST(DBGridEh, ADataSetThatGoesFirstLeavesTheGridEmpty) {
     EXPECT_EQ(grid.DataSet(), nullptr);
     EXPECT_EQ(grid.model()->rowCount(), 0);
     EXPECT_EQ(grid.CellText(0, 0), QString());
+}
+
+// Under the grid's own style sheet its scroll bars still paint flat: plain groove, plain slider.
+TEST(DBGridEh, ScrollBarsPaintFlatUnderTheGridsStyleSheet) {
+    GridFixture f;
+    f.grid.resize(200, 90);
+    f.grid.show();
+    QApplication::processEvents();
+    QScrollBar* bar = f.grid.verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    const QImage image = bar->grab().toImage();
+    QStyleOptionSlider o;
+    o.initFrom(bar);
+    o.orientation = bar->orientation();
+    o.minimum = bar->minimum();
+    o.maximum = bar->maximum();
+    o.sliderPosition = o.sliderValue = bar->value();
+    o.pageStep = bar->pageStep();
+    const QRect slider =
+        bar->style()->subControlRect(QStyle::CC_ScrollBar, &o, QStyle::SC_ScrollBarSlider, bar);
+    ASSERT_TRUE(slider.isValid());
+    EXPECT_EQ(image.pixelColor(slider.center()), QColor(0xCD, 0xCD, 0xCD));
+    EXPECT_EQ(image.pixelColor(slider.center().x(), slider.bottom() + 2), QColor(0xF0, 0xF0, 0xF0));
 }
