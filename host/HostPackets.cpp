@@ -1,5 +1,6 @@
 #include "HostPackets.h"
 
+#include "DataPacket.h"
 #include "Encoding.h"
 
 #include <bit>
@@ -20,26 +21,24 @@ struct TDeclared {
 };
 
 TDeclared declaredType(const QString& declType) {
-    const QString decl = declType.toUpper();
+    // Searched as Latin-1 bytes, upper-cased as QString does it: the words looked for are ASCII, and a
+    // character that is not Latin-1 becomes '?', which none of them holds.
+    const QByteArray decl = declType.toUpper().toLatin1();
+    const auto has = [&decl](const char* word) { return decl.contains(word); };
     TDeclared d;
-    if (decl.contains(QLatin1String("INT")))
+    if (has("INT"))
         d.Kind = vkInt;
-    else if (decl.contains(QLatin1String("REAL")) || decl.contains(QLatin1String("FLOA")) ||
-             decl.contains(QLatin1String("DOUB")) || decl.contains(QLatin1String("NUM")) ||
-             decl.contains(QLatin1String("DEC")))
+    else if (has("REAL") || has("FLOA") || has("DOUB") || has("NUM") || has("DEC"))
         d.Kind = vkFloat;
-    else if (decl.contains(QLatin1String("CHAR")) || decl.contains(QLatin1String("TEXT")) ||
-             decl.contains(QLatin1String("CLOB"))) {
+    else if (has("CHAR") || has("TEXT") || has("CLOB")) {
         d.Kind = vkText;
-        // the first "(digits)", scanned by hand: a pattern compiled and run per column costs more
-        // than the rest of a small result's packet
-        for (qsizetype open = decl.indexOf(QLatin1Char('(')); open >= 0;
-             open = decl.indexOf(QLatin1Char('('), open + 1)) {
+        // the first "(digits)"
+        for (qsizetype open = decl.indexOf('('); open >= 0; open = decl.indexOf('(', open + 1)) {
             qsizetype end = open + 1;
-            while (end < decl.size() && decl.at(end) >= QLatin1Char('0') && decl.at(end) <= QLatin1Char('9'))
+            while (end < decl.size() && decl.at(end) >= '0' && decl.at(end) <= '9')
                 ++end;
-            if (end > open + 1 && end < decl.size() && decl.at(end) == QLatin1Char(')')) {
-                d.Width = QStringView(decl).mid(open + 1, end - open - 1).toInt();
+            if (end > open + 1 && end < decl.size() && decl.at(end) == ')') {
+                d.Width = decl.mid(open + 1, end - open - 1).toInt();
                 break;
             }
         }
@@ -259,29 +258,43 @@ QVariant ValueForField(const QVariant& value, TFieldType type) {
 }
 
 QByteArray PacketFromResult(const TSqlResult& result) {
-    TClientDataSet cds;
+    TFieldDefs fields;
     QList<int> kept;
-    QList<TFieldType> types;
     for (int c = 0; c < result.Columns.size(); ++c) {
-        if (cds.FieldDefs.IndexOf(result.Columns[c].Name) >= 0)
+        if (fields.IndexOf(result.Columns[c].Name) >= 0)
             continue;
         const TColumnType t = columnType(result, c);
-        cds.FieldDefs.Add(result.Columns[c].Name, t.Type, t.Type == ftString ? t.Width : 0);
+        fields.Add(result.Columns[c].Name, t.Type, t.Type == ftString ? t.Width : 0);
         kept << c;
-        types << t.Type;
     }
     if (kept.isEmpty()) // a statement without columns still answers with a readable packet
-        cds.FieldDefs.Add(QStringLiteral("f_none"), ftString, 1);
-    cds.CreateDataSet();
-    for (const QVariantList& row : result.Rows) {
-        QVariantList values;
-        for (int i = 0; i < kept.size(); ++i)
-            values << ValueForField(row[kept[i]], types[i]);
-        if (!values.isEmpty())
-            cds.AppendRecord(values);
+        fields.Add(QStringLiteral("f_none"), ftString, 1);
+    std::vector<TFieldDef> defs;
+    for (int i = 0; i < fields.Count(); ++i) {
+        if (fields[i].Name.trimmed().isEmpty()) { // refused by the data set, in its own words
+            TClientDataSet refused;
+            refused.FieldDefs = fields;
+            refused.CreateDataSet();
+        }
+        defs.push_back(fields[i]);
     }
-    cds.MergeChangeLog();
-    return cds.Data();
+    // The rows stored as a data set stores records appended to it, without a data set around them.
+    TRowStore store;
+    store.Reset(int(defs.size()));
+    std::vector<int> rows;
+    if (!kept.isEmpty()) {
+        store.Reserve(int(result.Rows.size()));
+        for (const QVariantList& values : result.Rows) {
+            const int row = store.AddRow();
+            for (int i = 0; i < kept.size(); ++i) {
+                const TFieldDef& def = defs[size_t(i)];
+                StoreValue(store, def, row, i,
+                           ConvertFieldValue(def, ValueForField(values[kept[i]], def.DataType)));
+            }
+            rows.push_back(row);
+        }
+    }
+    return WriteDataPacket(defs, store, rows);
 }
 
 TRecordsetRef RecordsetFromColumns(TSqlColumns result) {
