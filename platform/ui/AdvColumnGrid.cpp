@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextLayout>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -31,16 +33,100 @@ QString StripHeaderTags(QString header) {
     return header;
 }
 
+namespace {
+
+// A one-line text cell drawn as the style draws an item view item (its background, then its text
+// placed in the rect the style's item layout gives), with one measuring layout and one drawing
+// layout where the style lays the text out five times.
+bool drawTextCell(QPainter* p, QStyleOptionViewItem o, const QModelIndex& index, const QString& text) {
+    const QWidget* w = o.widget;
+    QStyle* style = w ? w->style() : QApplication::style();
+    if (text.contains(QLatin1Char('\n')) || text.contains(QChar::LineSeparator) ||
+        o.direction != Qt::LeftToRight || (o.features & QStyleOptionViewItem::WrapText) ||
+        o.decorationPosition != QStyleOptionViewItem::Left)
+        return false;
+    for (int role : {int(Qt::FontRole), int(Qt::CheckStateRole), int(Qt::DecorationRole)}) {
+        const QVariant v = index.data(role);
+        if (v.isValid() && !v.isNull())
+            return false;
+    }
+    const QVariant align = index.data(Qt::TextAlignmentRole);
+    if (align.isValid() && !align.isNull())
+        o.displayAlignment = Qt::Alignment(align.toInt());
+    const QVariant foreground = index.data(Qt::ForegroundRole);
+    if (foreground.canConvert<QBrush>())
+        o.palette.setBrush(QPalette::Text, qvariant_cast<QBrush>(foreground));
+    o.features |= QStyleOptionViewItem::HasDisplay;
+    o.text = text;
+    o.backgroundBrush = qvariant_cast<QBrush>(index.data(Qt::BackgroundRole));
+    o.styleObject = nullptr;
+
+    // The text's own size, as the item layout measures it.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &o, w) + 1;
+    QTextLayout measure(text, o.font);
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WordWrap);
+    measure.setTextOption(wrap);
+    measure.beginLayout();
+    qreal width = 0, height = 0;
+    for (QTextLine line = measure.createLine(); line.isValid(); line = measure.createLine()) {
+        line.setLineWidth(INT_MAX / 256); // the item layout's unbounded width
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        width = std::max(width, line.naturalTextWidth());
+    }
+    measure.endLayout();
+    if (measure.lineCount() != 1)
+        return false;
+    const QSize textSize(qCeil(width) + 2 * margin, qCeil(height));
+    const QRect textRect =
+        o.showDecorationSelected
+            ? o.rect
+            : QStyle::alignedRect(o.direction, o.displayAlignment, textSize.boundedTo(o.rect.size()), o.rect);
+
+    p->save();
+    p->setClipRect(o.rect);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &o, p, w);
+    QPalette::ColorGroup cg = o.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (cg == QPalette::Normal && !(o.state & QStyle::State_Active))
+        cg = QPalette::Inactive;
+    p->setPen(o.palette.color(cg, QPalette::Text));
+    const int drawMargin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+    const QRect drawRect = textRect.adjusted(drawMargin, 0, -drawMargin, 0);
+    QTextOption manual;
+    manual.setWrapMode(QTextOption::ManualWrap);
+    manual.setTextDirection(o.direction);
+    manual.setAlignment(QStyle::visualAlignment(o.direction, o.displayAlignment));
+    QTextLayout layout(text, o.font);
+    layout.setTextOption(manual);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(drawRect.width());
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    const QRect placed = QStyle::alignedRect(
+        o.direction, o.displayAlignment, QSize(int(line.naturalTextWidth()), int(line.height())), drawRect);
+    layout.draw(p, QPointF(drawRect.x(), placed.top()));
+    p->restore();
+    return true;
+}
+
+} // namespace
+
 void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const {
     // Most cells of a bill grid are empty: such a cell, neither selected nor current, shows its
     // background alone, which is all the style would paint for it.
-    if (!(option.state & (QStyle::State_Selected | QStyle::State_HasFocus)) &&
-        index.data(Qt::DisplayRole).toString().isEmpty()) {
-        const QVariant background = index.data(Qt::BackgroundRole);
-        if (background.isValid())
-            painter->fillRect(option.rect, qvariant_cast<QBrush>(background));
-        return;
+    if (!(option.state & (QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_Editing))) {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (text.isEmpty()) {
+            const QVariant background = index.data(Qt::BackgroundRole);
+            if (background.isValid())
+                painter->fillRect(option.rect, qvariant_cast<QBrush>(background));
+            return;
+        }
+        if (drawTextCell(painter, option, index, text))
+            return;
     }
     QStyledItemDelegate::paint(painter, option, index);
 }

@@ -470,6 +470,13 @@ TEST(AdvColumnGrid, CellsPaintAsTheStyleWouldPaintThem) {
     f.grid->SetCellColor(4, 4, clRed);
     f.grid->SetCells(4, 4, QStringLiteral("12.50"));
     f.grid->setColumnsColor(0xDEFEFB);
+    // Texts placed every way: right, centred, wider than their cell, in a fixed column.
+    f.grid->Columns()[4]->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    f.grid->Columns()[2]->SetAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    f.grid->SetCells(5, 2, QStringLiteral("一段比格子宽得多的文字 and more"));
+    f.grid->SetCells(2, 5, QStringLiteral("7"));
+    f.grid->SetFixedCols(1);
+    f.grid->SetCells(0, 3, QStringLiteral("3"));
     f.grid->MoveTo(2, 2);
     auto* own = f.grid->itemDelegate();
     auto* plain = new QStyledItemDelegate(f.grid);
@@ -503,6 +510,8 @@ TEST(AdvColumnGrid, CellsPaintAsTheStyleWouldPaintThem) {
     ASSERT_TRUE(f.grid->hasFocus());
     ASSERT_TRUE(f.grid->selectionModel()->isSelected(f.grid->currentIndex()));
     compare("focused, the current cell selected");
+    f.grid->setEnabled(false);
+    compare("disabled");
 }
 
 // Qt's own header hint measures every column's text, again after each column change.
