@@ -5,12 +5,12 @@
 #include "FilterExpression.h"
 #include "SysUtils.h"
 
-#include <QHash>
 #include <QStringEncoder>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -406,8 +406,16 @@ struct TClientDataSet::Impl {
     TDataSetState State = dsInactive;
     std::vector<TFieldDef> Defs; // structure of the open data set
     // The answers FindField gave for the present Defs: a line loop asks for the same names again and
-    // again.
-    mutable QHash<QString, int> FoundFields;
+    // again. Hashed by hand: Qt's string hash costs more here than the scan it saves.
+    struct TNameHash {
+        size_t operator()(const QString& s) const noexcept {
+            size_t h = 1469598103934665603ull;
+            for (const QChar c : s)
+                h = (h ^ c.unicode()) * 1099511628211ull;
+            return h;
+        }
+    };
+    mutable std::unordered_map<QString, int, TNameHash> FoundFields;
     TRowStore Store;
     std::vector<int> Recs; // row of every record, in record order
 
@@ -580,14 +588,14 @@ struct TClientDataSet::Impl {
     }
 
     int FindField(const QString& name) const {
-        const auto known = FoundFields.constFind(name);
-        if (known != FoundFields.constEnd())
-            return *known;
+        const auto known = FoundFields.find(name);
+        if (known != FoundFields.end())
+            return known->second;
         int found = -1;
         for (size_t i = 0; i < Defs.size() && found < 0; ++i)
             if (sameFieldName(Defs[i].Name, name))
                 found = int(i);
-        FoundFields.insert(name, found);
+        FoundFields.emplace(name, found);
         return found;
     }
 
