@@ -169,9 +169,11 @@ void BM_FormSaveCtrlSToReset(benchmark::State& state) {
     }
     THost bareHost;
     TPacketSet set;
+    // The updates the step left, then the whole form once more (a repaint of the host's container does
+    // not reach into the embedded form).
     const auto paint = [&f] {
         QCoreApplication::processEvents();
-        f.Container.repaint();
+        f.Form->repaint();
     };
     qint64 stepNs = 0, bareNs = 0;
     QElapsedTimer clock;

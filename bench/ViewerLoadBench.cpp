@@ -75,10 +75,11 @@ TBench& Bench() {
     return *TheBench;
 }
 
-// Paints what the user sees.
+// Paints what the user sees: the updates the step left, then the whole viewer once more. The viewer
+// itself is repainted: a repaint of the host's container does not reach into the embedded form.
 void paint(TBench& b) {
     QApplication::processEvents();
-    b.Container.repaint();
+    b.Viewer->repaint();
 }
 
 void BM_ViewerLoadBill500(benchmark::State& state) {
