@@ -223,16 +223,16 @@ constexpr qsizetype MaxKeptStatements = 64;
 } // namespace
 
 sqlite3_stmt* TSqliteDb::KeptStatement(const QString& sql) {
-    if (sqlite3_stmt* kept = FKept.value(sql))
-        return kept;
+    if (const auto kept = FKept.find(sql); kept != FKept.end())
+        return kept->second;
     TStatement fresh = Prepare(sql, false);
     if (FKept.size() >= MaxKeptStatements)
         FinalizeKept();
-    return FKept.insert(sql, std::exchange(fresh.S, nullptr)).value();
+    return FKept.emplace(sql, std::exchange(fresh.S, nullptr)).first->second;
 }
 
 void TSqliteDb::FinalizeKept() {
-    for (sqlite3_stmt* st : std::as_const(FKept)) {
+    for (const auto& [text, st] : FKept) {
         FPrepareCount += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
         sqlite3_finalize(st);
     }
@@ -241,7 +241,7 @@ void TSqliteDb::FinalizeKept() {
 
 qint64 TSqliteDb::PrepareCount() const {
     qint64 count = FPrepareCount;
-    for (sqlite3_stmt* st : FKept)
+    for (const auto& [text, st] : FKept)
         count += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
     return count;
 }

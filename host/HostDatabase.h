@@ -4,11 +4,11 @@
 
 #include "SysUtils.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
 
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -91,7 +91,7 @@ private:
     bool FRefused = false;
     // The host's own texts run again and again (a parameter on every call, a bill's lines); each
     // is reset after use, so none holds a transaction open between calls.
-    QHash<QString, sqlite3_stmt*> FKept;
+    std::unordered_map<QString, sqlite3_stmt*, TTextHash> FKept;
     qint64 FPrepareCount = 0; // kept statements' own count once they are finalized
 };
 

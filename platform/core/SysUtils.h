@@ -6,6 +6,17 @@
 #include <QStringList>
 #include <exception>
 
+// A text's hash for unordered containers: Qt's own string hash runs on AES instructions, which some
+// virtual machines make slower than the scan the container saves.
+struct TTextHash {
+    size_t operator()(const QString& s) const noexcept {
+        size_t h = 1469598103934665603ull;
+        for (const QChar c : s)
+            h = (h ^ c.unicode()) * 1099511628211ull;
+        return h;
+    }
+};
+
 // Base of every exception the module raises; carries a user-readable message.
 class Exception : public std::exception {
 public:

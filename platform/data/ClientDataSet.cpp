@@ -406,16 +406,8 @@ struct TClientDataSet::Impl {
     TDataSetState State = dsInactive;
     std::vector<TFieldDef> Defs; // structure of the open data set
     // The answers FindField gave for the present Defs: a line loop asks for the same names again and
-    // again. Hashed by hand: Qt's string hash costs more here than the scan it saves.
-    struct TNameHash {
-        size_t operator()(const QString& s) const noexcept {
-            size_t h = 1469598103934665603ull;
-            for (const QChar c : s)
-                h = (h ^ c.unicode()) * 1099511628211ull;
-            return h;
-        }
-    };
-    mutable std::unordered_map<QString, int, TNameHash> FoundFields;
+    // again.
+    mutable std::unordered_map<QString, int, TTextHash> FoundFields;
     TRowStore Store;
     std::vector<int> Recs; // row of every record, in record order
 
