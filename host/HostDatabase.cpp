@@ -257,6 +257,20 @@ TSqlResult TSqliteDb::Query(const QString& sql, const QVariantList& params) {
     return ReadResult(st);
 }
 
+QVariant TSqliteDb::QueryValue(const QString& sql, const QVariantList& params) {
+    sqlite3_stmt* st = KeptStatement(sql);
+    const auto done = qScopeGuard([st] {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    });
+    for (int i = 0; i < params.size(); ++i)
+        bindValue(st, i + 1, params[i]);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        throw EHostError(HostMsg::SqlFailed.arg(lastError(FDb)));
+    return rc == SQLITE_ROW && sqlite3_column_count(st) > 0 ? columnValue(st, 0) : QVariant();
+}
+
 TSqlResult TSqliteDb::ReadOnlyQuery(const QString& sql) {
     const TStatement st = Prepare(sql, true);
     return ReadResult(st.S);

@@ -63,6 +63,8 @@ public:
     // The statement is kept prepared for the next call with the same text.
     TSqlResult Query(const QString& sql, const QVariantList& params = {});
     void Exec(const QString& sql, const QVariantList& params = {}) { Query(sql, params); }
+    // The first value of the first row of such a statement, a null variant when there is no row.
+    QVariant QueryValue(const QString& sql, const QVariantList& params = {});
     // Runs one statement that must not change the database (a SELECT), prepared afresh; raises
     // EHostError.
     TSqlResult ReadOnlyQuery(const QString& sql);

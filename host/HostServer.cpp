@@ -51,16 +51,13 @@ THostServer::Impl::Impl(const QString& path, const QString& kind)
 }
 
 QString THostServer::Impl::HostParam(const QString& key) {
-    return Db.Query(QStringLiteral("select f_csz from tbHostParam where f_csmc=?"), {key})
-        .Value(0, QStringLiteral("f_csz"))
+    return Db.QueryValue(QStringLiteral("select f_csz from tbHostParam where f_csmc=?"), {key})
         .toString()
         .trimmed();
 }
 
 QString THostServer::Impl::SysParam(const QString& key) {
-    return Db.Query(QStringLiteral("select f_csz from tbSysMsg where f_csmc=?"), {key})
-        .Value(0, QStringLiteral("f_csz"))
-        .toString();
+    return Db.QueryValue(QStringLiteral("select f_csz from tbSysMsg where f_csmc=?"), {key}).toString();
 }
 
 QDateTime THostServer::Impl::Now() {

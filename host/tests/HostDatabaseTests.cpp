@@ -79,3 +79,18 @@ TEST_F(HostDatabase, AKeptStatementHoldsNoTransactionOpen) {
     EXPECT_NO_THROW(other.Exec(QStringLiteral("insert into t (k, v) values (4, 'd')")));
     EXPECT_EQ(Db.Query(QStringLiteral("select count(*) from t")).Rows.value(0).value(0).toInt(), 4);
 }
+
+// One value read through a kept statement: the first column of the first row, null without a row,
+// and the statement free again for the next call and for writes.
+TEST_F(HostDatabase, QueryValueGivesTheFirstValueOrNull) {
+    const QString byKey = QStringLiteral("select v, k from t where k=?");
+    EXPECT_EQ(Db.QueryValue(byKey, {2}), QVariant(QStringLiteral("b")));
+    EXPECT_FALSE(Db.QueryValue(byKey, {9}).isValid());
+    Db.Exec(QStringLiteral("update t set v=null where k=1"));
+    EXPECT_TRUE(Db.QueryValue(byKey, {1}).isNull());
+    EXPECT_EQ(Db.QueryValue(QStringLiteral("select v from t order by k desc")),
+              QVariant(QStringLiteral("b")));
+    TSqliteDb(Path, false).Exec(QStringLiteral("insert into t values (3, 'c')"));
+    EXPECT_EQ(Db.QueryValue(byKey, {3}), QVariant(QStringLiteral("c")));
+    EXPECT_THROW(Db.QueryValue(QStringLiteral("select nothing from t")), EHostError);
+}
