@@ -246,7 +246,8 @@ qint64 TSqliteDb::PrepareCount() const {
     return count;
 }
 
-TSqlResult TSqliteDb::Query(const QString& sql, const QVariantList& params) {
+// Runs `read` on the kept statement of the text with the values bound, then leaves it reset.
+template <class F> auto TSqliteDb::WithKept(const QString& sql, const QVariantList& params, F read) {
     sqlite3_stmt* st = KeptStatement(sql);
     const auto done = qScopeGuard([st] {
         sqlite3_reset(st);
@@ -254,21 +255,20 @@ TSqlResult TSqliteDb::Query(const QString& sql, const QVariantList& params) {
     });
     for (int i = 0; i < params.size(); ++i)
         bindValue(st, i + 1, params[i]);
-    return ReadResult(st);
+    return read(st);
+}
+
+TSqlResult TSqliteDb::Query(const QString& sql, const QVariantList& params) {
+    return WithKept(sql, params, [this](sqlite3_stmt* st) { return ReadResult(st); });
 }
 
 QVariant TSqliteDb::QueryValue(const QString& sql, const QVariantList& params) {
-    sqlite3_stmt* st = KeptStatement(sql);
-    const auto done = qScopeGuard([st] {
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
+    return WithKept(sql, params, [this](sqlite3_stmt* st) {
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            throw EHostError(HostMsg::SqlFailed.arg(lastError(FDb)));
+        return rc == SQLITE_ROW && sqlite3_column_count(st) > 0 ? columnValue(st, 0) : QVariant();
     });
-    for (int i = 0; i < params.size(); ++i)
-        bindValue(st, i + 1, params[i]);
-    const int rc = sqlite3_step(st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        throw EHostError(HostMsg::SqlFailed.arg(lastError(FDb)));
-    return rc == SQLITE_ROW && sqlite3_column_count(st) > 0 ? columnValue(st, 0) : QVariant();
 }
 
 TSqlResult TSqliteDb::ReadOnlyQuery(const QString& sql) {

@@ -84,6 +84,7 @@ private:
     struct TStatement;
     TStatement Prepare(const QString& sql, bool readOnly);
     sqlite3_stmt* KeptStatement(const QString& sql);
+    template <class F> auto WithKept(const QString& sql, const QVariantList& params, F read);
     void FinalizeKept();
     TSqlResult ReadResult(sqlite3_stmt* st);
     static int Authorize(void* db, int action, const char*, const char*, const char*, const char*);
