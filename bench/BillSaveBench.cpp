@@ -3,6 +3,7 @@
 // from Ctrl+S to the reset form painted, beside that bare work and the same paint.
 #include "AdvColumnGrid.h"
 #include "BillLineEntry.h"
+#include "HostDatabase.h"
 #include "HostServer.h"
 #include "Subdist2Exports.h"
 #include "UnitBillPacket.h"
@@ -30,11 +31,16 @@ constexpr int Lines = 500;
 const QDate Day(2024, 3, 15);
 const QString Period = QStringLiteral("202403");
 
+// The goods of line i: a bill of distinct goods, as a real one is, so that nothing the host keeps
+// for a repeated text helps more than it would there.
+QString goodsOf(int i) {
+    return QStringLiteral("01%1").arg(1000 + i);
+}
+
 void fillLines(TInCounterRecords& lines) {
-    const char* goods[] = {"010001", "010002", "010003", "010004"};
     for (int i = 0; i < Lines; ++i) {
         TInCounterRecord* l = lines.Add();
-        l->FSpbm = QLatin1String(goods[i % 4]);
+        l->FSpbm = goodsOf(i);
         l->FSpmc = QStringLiteral("红烧牛肉面");
         l->FSptm = QStringLiteral("6901234500028");
         l->FJldw = QStringLiteral("袋");
@@ -74,6 +80,19 @@ struct THost {
     THost() {
         const QString path = Dir.filePath(QStringLiteral("bench.db"));
         CreateSampleDatabase(path, Day);
+        {
+            // The bill's goods: copies of a sample goods, with its supplier terms.
+            TSqliteDb db(path, false);
+            db.ExecScript(
+                QStringLiteral("create temp table g as select * from tbspda where f_spbm='010001';"
+                               "create temp table s as select * from tbgysdz where f_spbm='010001';"));
+            for (int i = 0; i < Lines; ++i) {
+                db.Exec(QStringLiteral("update g set f_spbm=?"), {goodsOf(i)});
+                db.Exec(QStringLiteral("update s set f_spbm=?"), {goodsOf(i)});
+                db.Exec(QStringLiteral("insert into tbspda select * from g"));
+                db.Exec(QStringLiteral("insert into tbgysdz select * from s"));
+            }
+        }
         Server = THostServer::Open(path, QStringLiteral("SQLSERVER"));
         Server->SetClock(QDateTime(Day, QTime(10, 0)));
         Server->SetOperator(QStringLiteral("0001"));

@@ -172,7 +172,9 @@ int TSqliteDb::Authorize(void* db, int action, const char*, const char*, const c
 }
 
 TSqliteDb::~TSqliteDb() {
-    FinalizeKept(); // a connection with statements left open would not close
+    // a connection with statements left open would not close
+    FinalizeKept(FKept);
+    FinalizeKept(FKeptReading);
     sqlite3_close(FDb);
 }
 
@@ -222,33 +224,36 @@ constexpr qsizetype MaxKeptStatements = 64;
 
 } // namespace
 
-sqlite3_stmt* TSqliteDb::KeptStatement(const QString& sql) {
-    if (const auto kept = FKept.find(sql); kept != FKept.end())
-        return kept->second;
-    TStatement fresh = Prepare(sql, false);
-    if (FKept.size() >= MaxKeptStatements)
-        FinalizeKept();
-    return FKept.emplace(sql, std::exchange(fresh.S, nullptr)).first->second;
+sqlite3_stmt* TSqliteDb::KeptStatement(const QString& sql, bool readOnly) {
+    TKept& kept = readOnly ? FKeptReading : FKept;
+    if (const auto found = kept.find(sql); found != kept.end())
+        return found->second;
+    TStatement fresh = Prepare(sql, readOnly);
+    if (qsizetype(kept.size()) >= MaxKeptStatements)
+        FinalizeKept(kept);
+    return kept.emplace(sql, std::exchange(fresh.S, nullptr)).first->second;
 }
 
-void TSqliteDb::FinalizeKept() {
-    for (const auto& [text, st] : FKept) {
+void TSqliteDb::FinalizeKept(TKept& kept) {
+    for (const auto& [text, st] : kept) {
         FPrepareCount += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
         sqlite3_finalize(st);
     }
-    FKept.clear();
+    kept.clear();
 }
 
 qint64 TSqliteDb::PrepareCount() const {
     qint64 count = FPrepareCount;
-    for (const auto& [text, st] : FKept)
-        count += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+    for (const TKept* kept : {&FKept, &FKeptReading})
+        for (const auto& [text, st] : *kept)
+            count += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
     return count;
 }
 
 // Runs `read` on the kept statement of the text with the values bound, then leaves it reset.
-template <class F> auto TSqliteDb::WithKept(const QString& sql, const QVariantList& params, F read) {
-    sqlite3_stmt* st = KeptStatement(sql);
+template <class F>
+auto TSqliteDb::WithKept(const QString& sql, const QVariantList& params, bool readOnly, F read) {
+    sqlite3_stmt* st = KeptStatement(sql, readOnly);
     const auto done = qScopeGuard([st] {
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
@@ -259,11 +264,11 @@ template <class F> auto TSqliteDb::WithKept(const QString& sql, const QVariantLi
 }
 
 TSqlResult TSqliteDb::Query(const QString& sql, const QVariantList& params) {
-    return WithKept(sql, params, [this](sqlite3_stmt* st) { return ReadResult(st); });
+    return WithKept(sql, params, false, [this](sqlite3_stmt* st) { return ReadResult(st); });
 }
 
 QVariant TSqliteDb::QueryValue(const QString& sql, const QVariantList& params) {
-    return WithKept(sql, params, [this](sqlite3_stmt* st) {
+    return WithKept(sql, params, false, [this](sqlite3_stmt* st) {
         const int rc = sqlite3_step(st);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
             throw EHostError(HostMsg::SqlFailed.arg(lastError(FDb)));
@@ -272,8 +277,7 @@ QVariant TSqliteDb::QueryValue(const QString& sql, const QVariantList& params) {
 }
 
 TSqlResult TSqliteDb::ReadOnlyQuery(const QString& sql) {
-    const TStatement st = Prepare(sql, true);
-    return ReadResult(st.S);
+    return WithKept(sql, {}, true, [this](sqlite3_stmt* st) { return ReadResult(st); });
 }
 
 namespace {

@@ -65,10 +65,10 @@ public:
     void Exec(const QString& sql, const QVariantList& params = {}) { Query(sql, params); }
     // The first value of the first row of such a statement, a null variant when there is no row.
     QVariant QueryValue(const QString& sql, const QVariantList& params = {});
-    // Runs one statement that must not change the database (a SELECT), prepared afresh; raises
-    // EHostError.
+    // Runs one statement that must not change the database (a SELECT); raises EHostError. Kept
+    // prepared too: a bill's checks send the same texts line after line.
     TSqlResult ReadOnlyQuery(const QString& sql);
-    // The same, read column by column.
+    // The same, read column by column, prepared afresh.
     TSqlColumns ReadOnlyColumns(const QString& sql);
     bool TableExists(const QString& name);
 
@@ -83,18 +83,21 @@ public:
 private:
     struct TStatement;
     TStatement Prepare(const QString& sql, bool readOnly);
-    sqlite3_stmt* KeptStatement(const QString& sql);
-    template <class F> auto WithKept(const QString& sql, const QVariantList& params, F read);
-    void FinalizeKept();
+    using TKept = std::unordered_map<QString, sqlite3_stmt*, TTextHash>;
+    sqlite3_stmt* KeptStatement(const QString& sql, bool readOnly);
+    template <class F> auto WithKept(const QString& sql, const QVariantList& params, bool readOnly, F read);
+    void FinalizeKept(TKept& kept);
     TSqlResult ReadResult(sqlite3_stmt* st);
     static int Authorize(void* db, int action, const char*, const char*, const char*, const char*);
     sqlite3* FDb = nullptr;
     // The authorizer stays installed: installing one discards the plans of every prepared statement.
     bool FReadingOnly = false; // while a statement that may only read is prepared
     bool FRefused = false;
-    // The host's own texts run again and again (a parameter on every call, a bill's lines); each
-    // is reset after use, so none holds a transaction open between calls.
-    std::unordered_map<QString, sqlite3_stmt*, TTextHash> FKept;
+    // The host's own texts run again and again (a parameter on every call, a bill's lines), and so do
+    // a module's queries; each is reset after use, so none holds a transaction open between calls.
+    // The two are kept apart: the module's are prepared under the read-only rule.
+    TKept FKept;
+    TKept FKeptReading;
     qint64 FPrepareCount = 0; // kept statements' own count once they are finalized
 };
 

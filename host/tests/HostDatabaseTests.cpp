@@ -1,4 +1,4 @@
-// The host's connection: its own statements kept prepared between calls, the module's prepared afresh.
+// The host's connection: its own statements and the module's kept prepared between calls, apart.
 #include "HostDatabase.h"
 
 #include <QTemporaryDir>
@@ -21,24 +21,32 @@ protected:
 
 } // namespace
 
-TEST_F(HostDatabase, KeepsItsOwnStatementsPreparedAndTheModulesNot) {
+TEST_F(HostDatabase, KeepsItsOwnAndTheModulesStatementsPreparedApart) {
     const QString byKey = QStringLiteral("select v from t where k=?");
     const qint64 before = Db.PrepareCount();
     EXPECT_EQ(Db.Query(byKey, {1}).Value(0, QStringLiteral("v")).toString(), QStringLiteral("a"));
     EXPECT_EQ(Db.Query(byKey, {2}).Value(0, QStringLiteral("v")).toString(), QStringLiteral("b"));
     EXPECT_EQ(Db.PrepareCount(), before + 1);
 
-    // a module's text between two uses leaves the kept plan as it is
+    // a module's text is kept too, beside the host's own
     const QString moduleText = QStringLiteral("select count(*) from t");
     EXPECT_EQ(Db.ReadOnlyQuery(moduleText).Rows.value(0).value(0).toInt(), 2);
     EXPECT_EQ(Db.ReadOnlyQuery(moduleText).Rows.value(0).value(0).toInt(), 2);
     EXPECT_EQ(Db.Query(byKey, {1}).Rows.size(), 1);
-    EXPECT_EQ(Db.PrepareCount(), before + 3);
+    EXPECT_EQ(Db.PrepareCount(), before + 2);
 
     // the values of one call are gone by the next
     const QString unbound = QStringLiteral("select ? is null");
     EXPECT_EQ(Db.Query(unbound, {5}).Rows.value(0).value(0).toInt(), 0);
     EXPECT_EQ(Db.Query(unbound).Rows.value(0).value(0).toInt(), 1);
+
+    // a text the host keeps for writing is still refused to a module, every time
+    const QString write = QStringLiteral("update t set v='z' where k=2");
+    Db.Exec(write);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_THROW(Db.ReadOnlyQuery(write), EHostError);
+    EXPECT_EQ(Db.ReadOnlyQuery(QStringLiteral("select v from t where k=2")).Rows.value(0).value(0),
+              QVariant(QStringLiteral("z")));
 }
 
 TEST_F(HostDatabase, AKeptStatementFollowsSchemaChanges) {
