@@ -219,7 +219,8 @@ TSqliteDb::TStatement TSqliteDb::Prepare(const QString& sql, bool readOnly) {
 
 namespace {
 
-// Texts of the host's own: a few dozen at most (month tables, the column sets of a bill's lines).
+// Kept texts of each kind: the host's own are a few dozen at most (month tables, the column sets of a
+// bill's lines); a module's that vary line by line fill theirs, which then starts again.
 constexpr qsizetype MaxKeptStatements = 64;
 
 } // namespace

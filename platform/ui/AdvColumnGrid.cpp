@@ -1008,21 +1008,25 @@ void TAdvColumnGrid::resizeEvent(QResizeEvent* e) {
     layoutOverlays();
 }
 
-// Qt strokes each grid line with a pen, which cost more than painting all the cells; 1-px fills on
-// the same pixels look the same. A grid given a visible line style is left to Qt.
+namespace {
+
+// The visual sections a header shows between two viewport positions.
+std::pair<int, int> visibleSections(const QHeaderView* h, int from, int to) {
+    const int first = h->visualIndexAt(from);
+    const int last = h->visualIndexAt(to);
+    return {std::max(first, 0), last < 0 ? h->count() - 1 : last};
+}
+
+} // namespace
+
 // The cells of the dirty area, column by column: a run of empty cells of one colour, neither selected
 // nor current, is one fill; every other cell goes to the delegate as the view would hand it over.
 // Between the cells of a run lie the pixels of grid lines, which paintEvent fills afterwards.
 void TAdvColumnGrid::paintCells(const QRect& area) {
     const QHeaderView* cols = horizontalHeader();
     const QHeaderView* rows = verticalHeader();
-    const auto span = [](const QHeaderView* h, int from, int to) {
-        const int first = h->visualIndexAt(from);
-        const int last = h->visualIndexAt(to);
-        return std::pair(std::max(first, 0), last < 0 ? h->count() - 1 : last);
-    };
-    const auto [top, bottom] = span(rows, area.top(), area.bottom());
-    const auto [left, right] = span(cols, area.left(), area.right());
+    const auto [top, bottom] = visibleSections(rows, area.top(), area.bottom());
+    const auto [left, right] = visibleSections(cols, area.left(), area.right());
     QStyleOptionViewItem base;
     initViewItemOption(&base);
     const QModelIndex current = currentIndex();
@@ -1091,6 +1095,8 @@ void TAdvColumnGrid::paintCells(const QRect& area) {
     }
 }
 
+// Qt strokes each grid line with a pen, which cost more than painting all the cells; 1-px fills on
+// the same pixels look the same. A grid given a visible line style is left to Qt.
 void TAdvColumnGrid::paintEvent(QPaintEvent* e) {
     const QHeaderView* cols = horizontalHeader();
     const QHeaderView* rows = verticalHeader();
@@ -1118,18 +1124,13 @@ void TAdvColumnGrid::paintEvent(QPaintEvent* e) {
     const QColor color =
         QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
     QPainter p(viewport());
-    const auto span = [](const QHeaderView* h, int from, int to) {
-        const int first = h->visualIndexAt(from);
-        const int last = h->visualIndexAt(to);
-        return std::pair(std::max(first, 0), last < 0 ? h->count() - 1 : last);
-    };
-    const auto [top, bottom] = span(rows, area.top(), area.bottom());
+    const auto [top, bottom] = visibleSections(rows, area.top(), area.bottom());
     for (int v = top; v <= bottom; ++v) {
         const int row = rows->logicalIndex(v);
         if (!rows->isSectionHidden(row))
             p.fillRect(area.left(), rowViewportPosition(row) + rowHeight(row) - 1, area.width(), 1, color);
     }
-    const auto [left, right] = span(cols, area.left(), area.right());
+    const auto [left, right] = visibleSections(cols, area.left(), area.right());
     for (int v = left; v <= right; ++v) {
         const int col = cols->logicalIndex(v);
         if (!cols->isSectionHidden(col))
