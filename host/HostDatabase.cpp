@@ -294,37 +294,46 @@ QList<TSqlColumn> resultColumns(sqlite3_stmt* st) {
     return columns;
 }
 
+// Steps through the statement: `begin` with its columns, then `row` on each row; raises EHostError.
+template <class TBegin, class TRow> void stepRows(sqlite3* db, sqlite3_stmt* st, TBegin begin, TRow row) {
+    for (bool begun = false;;) {
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            throw EHostError(HostMsg::SqlFailed.arg(lastError(db)));
+        // a kept statement is prepared again on its first step after the schema changed
+        if (!begun) {
+            begin(resultColumns(st));
+            begun = true;
+        }
+        if (rc == SQLITE_DONE)
+            return;
+        row();
+    }
+}
+
 } // namespace
 
 TSqlResult TSqliteDb::ReadResult(sqlite3_stmt* st) {
     TSqlResult result;
-    int n = -1;
-    for (;;) {
-        const int rc = sqlite3_step(st);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            throw EHostError(HostMsg::SqlFailed.arg(lastError(FDb)));
-        // a kept statement is prepared again on its first step after the schema changed
-        if (n < 0) {
-            result.Columns = resultColumns(st);
-            n = int(result.Columns.size());
-        }
-        if (rc == SQLITE_DONE)
-            break;
-        QVariantList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row << columnValue(st, i);
-        result.Rows << row;
-    }
+    stepRows(
+        FDb, st, [&result](QList<TSqlColumn> columns) { result.Columns = std::move(columns); },
+        [&] {
+            const int n = int(result.Columns.size());
+            QVariantList row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i)
+                row << columnValue(st, i);
+            result.Rows << row;
+        });
     return result;
 }
 
 TSqlColumns TSqliteDb::ReadOnlyColumns(const QString& sql) {
-    const TStatement st = Prepare(sql, true);
+    return WithKept(sql, {}, true, [this](sqlite3_stmt* st) { return ReadColumns(st); });
+}
+
+TSqlColumns TSqliteDb::ReadColumns(sqlite3_stmt* st) {
     TSqlColumns result;
-    result.Columns = resultColumns(st.S);
-    const int n = int(result.Columns.size());
-    result.Cells.resize(size_t(n));
     // Texts as QString::fromUtf8 reads them, straight into the column's characters.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     // A text that repeats the one above it (the head of a bill on each of its lines) shares its
@@ -333,17 +342,19 @@ TSqlColumns TSqliteDb::ReadOnlyColumns(const QString& sql) {
         std::string Bytes;
         qint64 Cell = -1;
     };
-    std::vector<TLastText> last(static_cast<size_t>(n));
-    for (;;) {
-        const int rc = sqlite3_step(st.S);
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc != SQLITE_ROW)
-            throw EHostError(HostMsg::SqlFailed.arg(lastError(FDb)));
+    std::vector<TLastText> last;
+    int n = 0;
+    const auto begin = [&](QList<TSqlColumn> columns) {
+        result.Columns = std::move(columns);
+        n = int(result.Columns.size());
+        result.Cells.resize(size_t(n));
+        last.resize(size_t(n));
+    };
+    stepRows(FDb, st, begin, [&] {
         for (int i = 0; i < n; ++i) {
             TSqlColumnCells& c = result.Cells[size_t(i)];
             // the cell read through its value: the connection is used by this thread alone
-            sqlite3_value* value = sqlite3_column_value(st.S, i);
+            sqlite3_value* value = sqlite3_column_value(st, i);
             const int type = sqlite3_value_type(value);
             switch (type) {
             case SQLITE_INTEGER: {
@@ -402,7 +413,7 @@ TSqlColumns TSqliteDb::ReadOnlyColumns(const QString& sql) {
             }
         }
         ++result.Rows;
-    }
+    });
     return result;
 }
 

@@ -68,7 +68,7 @@ public:
     // Runs one statement that must not change the database (a SELECT); raises EHostError. Kept
     // prepared too: a bill's checks send the same texts line after line.
     TSqlResult ReadOnlyQuery(const QString& sql);
-    // The same, read column by column, prepared afresh.
+    // The same, read column by column.
     TSqlColumns ReadOnlyColumns(const QString& sql);
     bool TableExists(const QString& name);
 
@@ -88,6 +88,7 @@ private:
     template <class F> auto WithKept(const QString& sql, const QVariantList& params, bool readOnly, F read);
     void FinalizeKept(TKept& kept);
     TSqlResult ReadResult(sqlite3_stmt* st);
+    TSqlColumns ReadColumns(sqlite3_stmt* st);
     static int Authorize(void* db, int action, const char*, const char*, const char*, const char*);
     sqlite3* FDb = nullptr;
     // The authorizer stays installed: installing one discards the plans of every prepared statement.

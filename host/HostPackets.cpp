@@ -4,6 +4,8 @@
 #include "Encoding.h"
 
 #include <bit>
+#include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -141,16 +143,7 @@ public:
     QString FieldName(int index) override { return FResult.Columns.value(index).Name; }
     TFieldKind FieldKind(int index) override { return kindOf(FTypes.value(index).Type); }
     // Measured when asked: a reader with fields of its own never asks, and measuring encodes every text.
-    int FieldSize(int index) override {
-        if (index < 0 || index >= FTypes.size() || FTypes[index].Type != ftString)
-            return 0;
-        const TSqlColumnCells& cells = FResult.Cells[size_t(index)];
-        int width = qMax(FTypes[index].Width, FFloatTextWidth[size_t(index)]);
-        for (size_t r = 0; r < cells.Kinds.size(); ++r)
-            if (cells.Kinds[r] != TSqlColumnCells::ckNull && cells.Kinds[r] != TSqlColumnCells::ckFloat)
-                width = qMax(width, int(AnsiLength(text(index, qsizetype(r)).toString())));
-        return width;
-    }
+    int FieldSize(int index) override { return width(index); }
     int RecordCount() override { return int(FResult.Rows); }
     bool Eof() override { return FRow >= FResult.Rows; }
     void MoveFirst() override { FRow = 0; }
@@ -185,8 +178,24 @@ public:
         return true;
     }
 
+    const QList<TSqlColumn>& Columns() const { return FResult.Columns; }
+    // The column's packet field type, a text column's width measured as the row-by-row result's is.
+    TColumnType Type(int index) const { return {FTypes[index].Type, width(index)}; }
+    const TSqlColumnCells& Cells(int index) const { return FResult.Cells[size_t(index)]; }
+
 private:
     ~THostRecordset() override = default;
+
+    int width(int index) const {
+        if (index < 0 || index >= FTypes.size() || FTypes[index].Type != ftString)
+            return 0;
+        const TSqlColumnCells& cells = FResult.Cells[size_t(index)];
+        int width = qMax(FTypes[index].Width, FFloatTextWidth[size_t(index)]);
+        for (size_t r = 0; r < cells.Kinds.size(); ++r)
+            if (cells.Kinds[r] != TSqlColumnCells::ckNull && cells.Kinds[r] != TSqlColumnCells::ckFloat)
+                width = qMax(width, int(AnsiLength(text(index, qsizetype(r)).toString())));
+        return width;
+    }
 
     QStringView text(int index, qsizetype row) const {
         const TSqlColumnCells& cells = FResult.Cells[size_t(index)];
@@ -228,6 +237,32 @@ private:
     qsizetype FRow = 0;
 };
 
+// A packet's fields: one per column name (a name that repeats keeps its first column, listed in
+// `kept`), each of the type `typeOf` gives its column; refused as a data set refuses them.
+template <class TTypeOf>
+std::vector<TFieldDef> packetFields(const QList<TSqlColumn>& columns, TTypeOf typeOf, QList<int>& kept) {
+    TFieldDefs fields;
+    for (int c = 0; c < columns.size(); ++c) {
+        if (fields.IndexOf(columns[c].Name) >= 0)
+            continue;
+        const TColumnType t = typeOf(c);
+        fields.Add(columns[c].Name, t.Type, t.Type == ftString ? t.Width : 0);
+        kept << c;
+    }
+    if (kept.isEmpty()) // a statement without columns still answers with a readable packet
+        fields.Add(QStringLiteral("f_none"), ftString, 1);
+    std::vector<TFieldDef> defs;
+    for (int i = 0; i < fields.Count(); ++i) {
+        if (fields[i].Name.trimmed().isEmpty()) { // refused by the data set, in its own words
+            TClientDataSet refused;
+            refused.FieldDefs = fields;
+            refused.CreateDataSet();
+        }
+        defs.push_back(fields[i]);
+    }
+    return defs;
+}
+
 } // namespace
 
 QVariant ValueForField(const QVariant& value, TFieldType type) {
@@ -258,26 +293,9 @@ QVariant ValueForField(const QVariant& value, TFieldType type) {
 }
 
 QByteArray PacketFromResult(const TSqlResult& result) {
-    TFieldDefs fields;
     QList<int> kept;
-    for (int c = 0; c < result.Columns.size(); ++c) {
-        if (fields.IndexOf(result.Columns[c].Name) >= 0)
-            continue;
-        const TColumnType t = columnType(result, c);
-        fields.Add(result.Columns[c].Name, t.Type, t.Type == ftString ? t.Width : 0);
-        kept << c;
-    }
-    if (kept.isEmpty()) // a statement without columns still answers with a readable packet
-        fields.Add(QStringLiteral("f_none"), ftString, 1);
-    std::vector<TFieldDef> defs;
-    for (int i = 0; i < fields.Count(); ++i) {
-        if (fields[i].Name.trimmed().isEmpty()) { // refused by the data set, in its own words
-            TClientDataSet refused;
-            refused.FieldDefs = fields;
-            refused.CreateDataSet();
-        }
-        defs.push_back(fields[i]);
-    }
+    const std::vector<TFieldDef> defs = packetFields(
+        result.Columns, [&result](int c) { return columnType(result, c); }, kept);
     // The rows stored as a data set stores records appended to it, without a data set around them.
     TRowStore store;
     store.Reset(int(defs.size()));
@@ -293,6 +311,45 @@ QByteArray PacketFromResult(const TSqlResult& result) {
             }
             rows.push_back(row);
         }
+    }
+    return WriteDataPacket(defs, store, rows);
+}
+
+QByteArray PacketFromColumns(TSqlColumns result) {
+    auto* recordset = new THostRecordset(std::move(result));
+    const TRecordsetRef hold(recordset);
+    QList<int> kept;
+    const std::vector<TFieldDef> defs = packetFields(
+        recordset->Columns(), [recordset](int c) { return recordset->Type(c); }, kept);
+    TRowStore store;
+    store.Reset(int(defs.size()));
+    std::vector<int> rows;
+    if (!kept.isEmpty()) {
+        const int count = recordset->RecordCount();
+        store.AddRows(count);
+        std::vector<IRecordset::TColumn> columns(size_t(kept.size()));
+        for (int i = 0; i < kept.size(); ++i)
+            recordset->Column(kept[i], columns[size_t(i)]);
+        // An infinite float is refused as a data set given it refuses it: the first, row by row.
+        for (int r = 0; r < count; ++r)
+            for (int i = 0; i < kept.size(); ++i) {
+                const IRecordset::TColumn& c = columns[size_t(i)];
+                if (defs[size_t(i)].DataType == ftFloat && !c.Nulls[r] &&
+                    !std::isfinite(std::bit_cast<double>(c.Cells[r])))
+                    ConvertFieldValue(defs[size_t(i)], std::bit_cast<double>(c.Cells[r]));
+            }
+        for (int i = 0; i < kept.size(); ++i) {
+            const TFieldDef& def = defs[size_t(i)];
+            const IRecordset::TColumn& c = columns[size_t(i)];
+            store.SetColumn(i, c.Cells, c.Nulls, c.Chars, size_t(c.CharCount));
+            // a float's text may be wider than the column measured it, and is cut to the width
+            if (def.DataType == ftString && recordset->Cells(kept[i]).HasFloat)
+                for (int r = 0; r < count; ++r)
+                    if (recordset->Cells(kept[i]).Kinds[size_t(r)] == TSqlColumnCells::ckFloat)
+                        StoreValue(store, def, r, i, ConvertFieldValue(def, store.Text(r, i).toString()));
+        }
+        rows.resize(size_t(count));
+        std::iota(rows.begin(), rows.end(), 0);
     }
     return WriteDataPacket(defs, store, rows);
 }

@@ -10,6 +10,8 @@
 // The data packet of a result. A column name that repeats is dropped after its first occurrence,
 // as the module resolves names to their first occurrence anyway.
 QByteArray PacketFromResult(const TSqlResult& result);
+// The same packet of a result read column by column.
+QByteArray PacketFromColumns(TSqlColumns result);
 
 // A recordset over a result read column by column (one reference held by the caller's TRecordsetRef);
 // it hands its columns over whole.

@@ -237,7 +237,7 @@ THostServer::Impl::TOperation THostServer::Impl::OperationOf(DISPID dispId) {
 }
 
 bool THostServer::Impl::RunQuery(TDispArgs& args) {
-    args[1].Value = PacketFromResult(RunModuleQuery(Db, text(args, 0), Dialect));
+    args[1].Value = PacketFromColumns(RunModuleColumns(Db, text(args, 0), Dialect));
     return true;
 }
 

@@ -1,7 +1,10 @@
 #include "ADODataSet.h"
 #include "HostFixture.h"
+#include "HostPackets.h"
 
 #include <QCryptographicHash>
+
+#include <functional>
 
 // The recordset of the host's OpenRecordset read into the module's recordset data set, as the detail
 // query reads its result.
@@ -188,4 +191,46 @@ TEST_F(HostFixture, RecordsetColumnsGiveTheCellsThatRowsDo) {
     textsByRow.SetRecordset(TRecordsetRef(new TRowByRow(texts)).get());
     EXPECT_EQ(textsWhole.RecordCount(), int(t.size()));
     EXPECT_EQ(digest(textsWhole), digest(textsByRow));
+}
+
+// A module's query answers with the packet its rows give, read column by column as row by row.
+TEST_F(HostFixture, PacketOfColumnsIsThePacketOfRows) {
+    Db().ExecScript(QStringLiteral(
+        "create table tbmix (a INTEGER, c VARCHAR(4), d, e INTEGER, r REAL, t TEXT);"
+        "insert into tbmix values (1, 'ab', 3, 5, 1.5, 'x'), (null, '中文', 4000000000, 'text', 2, null), "
+        "(2, null, 1.0/3, 2.5, null, '€'), (3, 'ab', 7, 1234567890123456.5, 4, '');"));
+    const QString cases[] = {
+        // mixed kinds settling in their column's type; a float whose text is wider than the column
+        "select a, c, d, e, r, t from tbmix order by rowid",
+        "select a, c, d, e, case a when 1 then 1.0/3 when 2 then 'z' else 7 end x, "
+        "case a when 1 then 5000000000 else 1 end big, "
+        "case a when 1 then x'E4B8AD' when 2 then x'EFBBBF41E4B8' end bl from tbmix order by rowid",
+        // a repeated name keeps its first column
+        "select a, c A, t, a t from tbmix order by rowid",
+        // the same text on every row, and a column of nulls only
+        "select '中山路店' f_bmmc, null f_none2, a from tbmix order by rowid",
+        // no rows
+        "select a, c from tbmix where a > 99",
+        // the sample goods as a pick list reads them
+        "select distinct f_spbm, f_spmc, f_xsdj, f_mj from tbspda order by f_spbm",
+    };
+    for (const QString& sql : cases) {
+        SCOPED_TRACE(sql.toStdString());
+        const QByteArray rows = PacketFromResult(Db().ReadOnlyQuery(sql));
+        EXPECT_EQ(PacketFromColumns(Db().ReadOnlyColumns(sql)), rows);
+    }
+
+    // a float that is not a number is refused in the same words
+    const QString infinite = QStringLiteral("select a, 1e999 * (a - 2) f from tbmix where a is not null");
+    const auto refusal = [](const std::function<QByteArray()>& f) {
+        try {
+            f();
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return QString();
+    };
+    const QString byRows = refusal([&] { return PacketFromResult(Db().ReadOnlyQuery(infinite)); });
+    EXPECT_FALSE(byRows.isEmpty());
+    EXPECT_EQ(refusal([&] { return PacketFromColumns(Db().ReadOnlyColumns(infinite)); }), byRows);
 }
