@@ -9,6 +9,25 @@
 #include <functional>
 #include <vector>
 
+// The times of one figure's iterations; their median keeps a rare stall of the shared machine (a
+// preemption in one iteration) out of the figure.
+class TSampleTimes {
+public:
+    void Add(qint64 ns) { FNs.push_back(ns); }
+    double MedianMs() const {
+        if (FNs.empty())
+            return 0;
+        std::vector<qint64> sorted = FNs;
+        std::sort(sorted.begin(), sorted.end());
+        const size_t n = sorted.size();
+        return (n % 2 ? double(sorted[n / 2]) : (double(sorted[n / 2 - 1]) + double(sorted[n / 2])) / 2) /
+               1e6;
+    }
+
+private:
+    std::vector<qint64> FNs;
+};
+
 // Repeats a benchmark and reports the min and max of every figure beside its mean and median.
 inline void Repeated(benchmark::internal::Benchmark* b) {
     b->Repetitions(5)

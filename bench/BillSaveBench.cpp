@@ -194,7 +194,7 @@ void BM_FormSaveCtrlSToReset(benchmark::State& state) {
         QCoreApplication::processEvents();
         f.Form->repaint();
     };
-    qint64 stepNs = 0, bareNs = 0;
+    TSampleTimes stepTimes, bareTimes;
     QElapsedTimer clock;
     for (auto _ : state) {
         f.PutBill();
@@ -202,7 +202,7 @@ void BM_FormSaveCtrlSToReset(benchmark::State& state) {
         clock.start();
         f.CtrlS();
         paint();
-        stepNs += clock.nsecsElapsed();
+        stepTimes.Add(clock.nsecsElapsed());
         if (f.Form->FLines.Count() != 0) {
             state.SkipWithError("the bill was not saved");
             break;
@@ -211,12 +211,11 @@ void BM_FormSaveCtrlSToReset(benchmark::State& state) {
         clock.start();
         bareHost.Save(set.Encode());
         paint();
-        bareNs += clock.nsecsElapsed();
+        bareTimes.Add(clock.nsecsElapsed());
     }
-    const double n = double(state.iterations());
-    state.counters["step_ms"] = stepNs / n / 1e6;
-    state.counters["bare_ms"] = bareNs / n / 1e6;
-    state.counters["ratio"] = double(stepNs) / double(bareNs);
+    state.counters["step_ms"] = stepTimes.MedianMs();
+    state.counters["bare_ms"] = bareTimes.MedianMs();
+    state.counters["ratio"] = stepTimes.MedianMs() / bareTimes.MedianMs();
 }
 BENCHMARK(BM_FormSaveCtrlSToReset)->Unit(benchmark::kMillisecond)->MinTime(2)->Apply(Repeated);
 

@@ -116,6 +116,7 @@ struct Fixture {
     TComPtr<THostServer> Server = THostServer::Open(Path, QStringLiteral("SQLSERVER"));
     QWidget Window;
     TFrmSubdist2BillSearch* Form = nullptr;
+    bool WarmedUp = false;
 
     Fixture() {
         Server->SetClock(QDateTime(Day, QTime(10, 0)));
@@ -198,51 +199,66 @@ void BM_DetailQueryOverTwelveMonths(benchmark::State& state) {
     });
     confirm.start(1);
     double peakMb = 0; // up to the filled grid, before the shares below hold a second result
-    qint64 formNs = 0;
-    qint64 bareNs = 0;
-    qint64 hostNs = 0;
-    qint64 fillNs = 0;
+    TSampleTimes formTimes;
+    TSampleTimes bareTimes;
+    TSampleTimes hostTimes;
+    TSampleTimes fillTimes;
     const QByteArray fullSql = BuildBillSearchSql(request).toUtf8();
-    QElapsedTimer clock;
-    for (auto _ : state) {
-        f.Form->cdspass.Close();
-        clock.start();
+    const auto runForm = [&f] {
         QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
         QApplication::sendEvent(f.Form->ui->dgdView, &f2);
         f.Form->ui->dgdView->repaint(); // the filled grid on screen
-        formNs += clock.nsecsElapsed();
-        if (f.Form->cdspass.RecordCount() != Expected)
-            state.SkipWithError("the grid did not fill");
-        clock.start();
-        const int rows = RunBare(db, sql);
-        bareNs += clock.nsecsElapsed();
-        if (rows != Expected)
-            state.SkipWithError("the bare query found another number of rows");
+        return f.Form->cdspass.RecordCount();
+    };
+    // One round untimed: the process's heap grows to hold a result once, outside the figures.
+    if (!f.WarmedUp) {
+        runForm();
+        RunBare(db, sql);
+        f.WarmedUp = true;
+    }
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        // The two take turns going first, so that neither always finds what the other left warm.
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn == 0) == (state.iterations() % 2 == 0)) {
+                f.Form->cdspass.Close();
+                clock.start();
+                const int count = runForm();
+                formTimes.Add(clock.nsecsElapsed());
+                if (count != Expected)
+                    state.SkipWithError("the grid did not fill");
+            } else {
+                clock.start();
+                const int rows = RunBare(db, sql);
+                bareTimes.Add(clock.nsecsElapsed());
+                if (rows != Expected)
+                    state.SkipWithError("the bare query found another number of rows");
+            }
+        }
         // The shares of the form's time: the host's answer, and the data set reading it.
         peakMb = std::max(peakMb, PeakRssMb());
         f.Form->cdspass.Close();
         clock.start();
         QVariant result;
         ICoorDisp(f.Server.get()).OpenRecordset(QString::fromUtf8(fullSql), result);
-        hostNs += clock.nsecsElapsed();
+        hostTimes.Add(clock.nsecsElapsed());
         clock.start();
         TADODataSet copy;
         copy.SetRecordset(VarToRecordset(result).get());
-        fillNs += clock.nsecsElapsed();
+        fillTimes.Add(clock.nsecsElapsed());
     }
     sqlite3_close(db);
-    const double n = double(state.iterations());
-    state.counters["form_ms"] = formNs / n / 1e6;
-    state.counters["bare_ms"] = bareNs / n / 1e6;
-    state.counters["ratio"] = double(formNs) / double(bareNs);
-    state.counters["host_ms"] = hostNs / n / 1e6;
-    state.counters["fill_ms"] = fillNs / n / 1e6;
+    state.counters["form_ms"] = formTimes.MedianMs();
+    state.counters["bare_ms"] = bareTimes.MedianMs();
+    state.counters["ratio"] = formTimes.MedianMs() / bareTimes.MedianMs();
+    state.counters["host_ms"] = hostTimes.MedianMs();
+    state.counters["fill_ms"] = fillTimes.MedianMs();
     state.counters["peak_rss_mb"] = peakMb;
 }
 
 } // namespace
 
-BENCHMARK(BM_DetailQueryOverTwelveMonths)->Unit(benchmark::kMillisecond)->Iterations(2)->Apply(Repeated);
+BENCHMARK(BM_DetailQueryOverTwelveMonths)->Unit(benchmark::kMillisecond)->Iterations(4)->Apply(Repeated);
 
 int main(int argc, char** argv) {
     return RunWidgetBenchmarks(argc, argv, [] { TheFixture.reset(); });

@@ -218,7 +218,7 @@ void BM_FilterTwoTerms(benchmark::State& state) {
     TADODataSet alone;
     alone.SetRecordset(&rs);
     std::vector<int> rows;
-    qint64 stepNs = 0, bareNs = 0, dataSetNs = 0, loopNs = 0;
+    TSampleTimes stepTimes, bareTimes, dataSetTimes, loopTimes;
     QElapsedTimer clock;
     for (auto _ : state) {
         clock.start();
@@ -230,13 +230,13 @@ void BM_FilterTwoTerms(benchmark::State& state) {
             grid->DataSet.SetFiltered(true);
         }
         QApplication::processEvents();
-        stepNs += clock.nsecsElapsed();
+        stepTimes.Add(clock.nsecsElapsed());
 
         clock.start();
         const int kept = FilterLoop(rows);
         grid->Grid.viewport()->update();
         QApplication::processEvents();
-        bareNs += clock.nsecsElapsed();
+        bareTimes.Add(clock.nsecsElapsed());
         if (kept != grid->DataSet.RecordCount())
             state.SkipWithError("the grid kept other rows than the loop");
 
@@ -244,20 +244,19 @@ void BM_FilterTwoTerms(benchmark::State& state) {
         alone.SetFiltered(false);
         alone.SetFilterText(FilterText);
         alone.SetFiltered(true);
-        dataSetNs += clock.nsecsElapsed();
+        dataSetTimes.Add(clock.nsecsElapsed());
         clock.start();
         benchmark::DoNotOptimize(FilterLoop(rows));
-        loopNs += clock.nsecsElapsed();
+        loopTimes.Add(clock.nsecsElapsed());
         if (alone.RecordCount() != kept)
             state.SkipWithError("the data set kept other rows than the loop");
     }
-    const double n = double(state.iterations());
-    state.counters["step_ms"] = stepNs / n / 1e6;
-    state.counters["bare_ms"] = bareNs / n / 1e6;
-    state.counters["ratio"] = double(stepNs) / double(bareNs);
-    state.counters["dataset_ms"] = dataSetNs / n / 1e6;
-    state.counters["loop_ms"] = loopNs / n / 1e6;
-    state.counters["dataset_ratio"] = double(dataSetNs) / double(loopNs);
+    state.counters["step_ms"] = stepTimes.MedianMs();
+    state.counters["bare_ms"] = bareTimes.MedianMs();
+    state.counters["ratio"] = stepTimes.MedianMs() / bareTimes.MedianMs();
+    state.counters["dataset_ms"] = dataSetTimes.MedianMs();
+    state.counters["loop_ms"] = loopTimes.MedianMs();
+    state.counters["dataset_ratio"] = dataSetTimes.MedianMs() / loopTimes.MedianMs();
     state.counters["rows"] = grid->DataSet.RecordCount();
 }
 BENCHMARK(BM_FilterTwoTerms)->Unit(benchmark::kMillisecond)->Iterations(50)->Apply(Repeated);

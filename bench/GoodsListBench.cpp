@@ -38,6 +38,8 @@ struct Fixture {
         Window.resize(1200, 700);
         Panel->setGeometry(0, 0, 1200, 700);
         Window.show();
+        // shown on screen, so that a repaint paints
+        QApplication::processEvents();
         Service = std::make_unique<TVeyraClass>(ICoorDisp(Server.get()), WindowHandle(&Window));
     }
 };
@@ -78,7 +80,7 @@ int RunBare(sqlite3* db, const QByteArray& sql) {
 }
 
 // Each iteration opens the list once and runs the bare query once, so that both see the same load;
-// the counters give the mean of each and their ratio.
+// the counters give the median of each and their ratio.
 void BM_GoodsListByName(benchmark::State& state) {
     Fixture& f = Shared();
     EnterOpensList filter;
@@ -95,30 +97,43 @@ void BM_GoodsListByName(benchmark::State& state) {
          "da.f_sccsbm=cs.f_csbm where f_spmc Like '%" +
          Text + "%' order by f_spmc limit 1000")
             .toUtf8();
-    qint64 listNs = 0;
-    qint64 bareNs = 0;
-    QElapsedTimer clock;
-    for (auto _ : state) {
-        clock.start();
+    const auto runList = [&f, list] {
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(f.Edit, &enter);
         list->repaint(); // the filled list on screen
-        listNs += clock.nsecsElapsed();
-        if (!list->isVisible() || list->ItemCount() != 1000)
-            state.SkipWithError("the list did not fill");
-        list->hide();
-        clock.start();
-        const int rows = RunBare(db, sql);
-        bareNs += clock.nsecsElapsed();
-        if (rows != 1000)
-            state.SkipWithError("the bare query did not find 1000 rows");
+        return list->isVisible() && list->ItemCount() == 1000;
+    };
+    // One round untimed, so that first-time costs stay out of the figures.
+    runList();
+    list->hide();
+    RunBare(db, sql);
+    TSampleTimes listTimes;
+    TSampleTimes bareTimes;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        // The two take turns going first, so that neither always finds what the other left warm.
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn == 0) == (state.iterations() % 2 == 0)) {
+                clock.start();
+                const bool filled = runList();
+                listTimes.Add(clock.nsecsElapsed());
+                if (!filled)
+                    state.SkipWithError("the list did not fill");
+                list->hide();
+            } else {
+                clock.start();
+                const int rows = RunBare(db, sql);
+                bareTimes.Add(clock.nsecsElapsed());
+                if (rows != 1000)
+                    state.SkipWithError("the bare query did not find 1000 rows");
+            }
+        }
     }
     sqlite3_close(db);
     f.Edit->removeEventFilter(&filter);
-    const double n = double(state.iterations());
-    state.counters["list_ms"] = listNs / n / 1e6;
-    state.counters["bare_ms"] = bareNs / n / 1e6;
-    state.counters["ratio"] = double(listNs) / double(bareNs);
+    state.counters["list_ms"] = listTimes.MedianMs();
+    state.counters["bare_ms"] = bareTimes.MedianMs();
+    state.counters["ratio"] = listTimes.MedianMs() / bareTimes.MedianMs();
 }
 
 } // namespace

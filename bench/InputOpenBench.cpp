@@ -75,7 +75,7 @@ void BM_OpenEntryForm(benchmark::State& state) {
     CloseForm(FrmSubdist2Input);
     f.Recorder->Recording = false;
 
-    qint64 openNs = 0, frameNs = 0, closeNs = 0, hostNs = 0, treeNs = 0, treeFrameNs = 0;
+    TSampleTimes openTimes, frameTimes, closeTimes, hostTimes, treeTimes, treeFrameTimes, bareTimes;
     int iniWrites = 0;
     QElapsedTimer clock;
     for (auto _ : state) {
@@ -83,20 +83,21 @@ void BM_OpenEntryForm(benchmark::State& state) {
         Export(f, f.Server.get());
         const qint64 made = clock.nsecsElapsed();
         FirstFrame(f.Container);
-        openNs += clock.nsecsElapsed();
-        frameNs += clock.nsecsElapsed() - made;
+        openTimes.Add(clock.nsecsElapsed());
+        frameTimes.Add(clock.nsecsElapsed() - made);
         // A setting changed, so that the close has something to store.
         if (auto* pack = FrmSubdist2Input->findChild<QAbstractButton*>(QStringLiteral("Cbpack")))
             pack->toggle();
         const int rewrites = IniFileRewrites();
         clock.start();
         CloseForm(FrmSubdist2Input);
-        closeNs += clock.nsecsElapsed();
+        closeTimes.Add(clock.nsecsElapsed());
         iniWrites += IniFileRewrites() - rewrites;
 
         clock.start();
         ReplayCalls(f.Server.get(), f.Recorder->Calls);
-        hostNs += clock.nsecsElapsed();
+        const qint64 hostNs = clock.nsecsElapsed();
+        hostTimes.Add(hostNs);
 
         clock.start();
         auto* bare = TFrmBase::Create<TFrmBase>(&f.Container);
@@ -105,21 +106,22 @@ void BM_OpenEntryForm(benchmark::State& state) {
         bare->show();
         const qint64 built = clock.nsecsElapsed();
         FirstFrame(f.Container);
-        treeNs += clock.nsecsElapsed();
-        treeFrameNs += clock.nsecsElapsed() - built;
+        treeTimes.Add(clock.nsecsElapsed());
+        treeFrameTimes.Add(clock.nsecsElapsed() - built);
+        bareTimes.Add(hostNs + clock.nsecsElapsed());
         NotifyHostOnClose = false;
         CloseForm(bare);
         NotifyHostOnClose = true;
     }
     const double n = double(state.iterations());
-    state.counters["open_ms"] = openNs / n / 1e6;
-    state.counters["bare_ms"] = (hostNs + treeNs) / n / 1e6;
-    state.counters["host_ms"] = hostNs / n / 1e6;
-    state.counters["tree_ms"] = treeNs / n / 1e6;
-    state.counters["open_frame_ms"] = frameNs / n / 1e6;
-    state.counters["tree_frame_ms"] = treeFrameNs / n / 1e6;
-    state.counters["ratio"] = double(openNs) / double(hostNs + treeNs);
-    state.counters["close_ms"] = closeNs / n / 1e6;
+    state.counters["open_ms"] = openTimes.MedianMs();
+    state.counters["bare_ms"] = bareTimes.MedianMs();
+    state.counters["host_ms"] = hostTimes.MedianMs();
+    state.counters["tree_ms"] = treeTimes.MedianMs();
+    state.counters["open_frame_ms"] = frameTimes.MedianMs();
+    state.counters["tree_frame_ms"] = treeFrameTimes.MedianMs();
+    state.counters["ratio"] = openTimes.MedianMs() / bareTimes.MedianMs();
+    state.counters["close_ms"] = closeTimes.MedianMs();
     state.counters["close_ini_writes"] = iniWrites / n;
     state.counters["host_calls"] = double(f.Recorder->Calls.size());
     QFile::remove(IniFilePath(IniFileName, QString()));

@@ -88,26 +88,25 @@ void BM_GoodsCodeToFilledLine(benchmark::State& state) {
         state.SkipWithError("the line was not filled");
         return;
     }
-    qint64 lineNs = 0, hostNs = 0;
+    TSampleTimes lineTimes, hostTimes;
     QElapsedTimer clock;
     for (auto _ : state) {
         f.TypeCode();
         clock.start();
         f.PressEnter();
-        lineNs += clock.nsecsElapsed();
+        lineTimes.Add(clock.nsecsElapsed());
         if (f.Form->FLines.Count() != 1 || f.Grid()->Col() != BillCol::LooseQty)
             state.SkipWithError("the line was not filled");
 
         clock.start();
         ReplayCalls(f.Server.get(), f.Recorder.Calls);
-        hostNs += clock.nsecsElapsed();
+        hostTimes.Add(clock.nsecsElapsed());
         QCoreApplication::processEvents();
     }
-    const double n = double(state.iterations());
-    state.counters["line_ms"] = lineNs / n / 1e6;
-    state.counters["host_ms"] = hostNs / n / 1e6;
+    state.counters["line_ms"] = lineTimes.MedianMs();
+    state.counters["host_ms"] = hostTimes.MedianMs();
     state.counters["host_calls"] = double(f.Recorder.Calls.size());
-    state.counters["ratio"] = double(lineNs) / double(hostNs);
+    state.counters["ratio"] = lineTimes.MedianMs() / hostTimes.MedianMs();
 }
 
 } // namespace

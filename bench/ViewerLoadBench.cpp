@@ -94,14 +94,14 @@ void BM_ViewerLoadBill500(benchmark::State& state) {
         layout.CreateDataSet();
         return layout.Data();
     }();
-    qint64 stepNs = 0, bareNs = 0;
+    TSampleTimes stepTimes, bareTimes;
     QElapsedTimer clock;
     for (auto _ : state) {
         clock.start();
         if (!v->LoadBill(BillNo, QStringLiteral("0101")))
             state.SkipWithError("not loaded");
         paint(b);
-        stepNs += clock.nsecsElapsed();
+        stepTimes.Add(clock.nsecsElapsed());
 
         clock.start();
         QVariant data = empty;
@@ -111,12 +111,11 @@ void BM_ViewerLoadBill500(benchmark::State& state) {
         answer.SetData(data.toByteArray());
         benchmark::DoNotOptimize(answer.RecordCount());
         paint(b);
-        bareNs += clock.nsecsElapsed();
+        bareTimes.Add(clock.nsecsElapsed());
     }
-    const double n = double(state.iterations());
-    state.counters["step_ms"] = stepNs / n / 1e6;
-    state.counters["bare_ms"] = bareNs / n / 1e6;
-    state.counters["ratio"] = double(stepNs) / double(bareNs);
+    state.counters["step_ms"] = stepTimes.MedianMs();
+    state.counters["bare_ms"] = bareTimes.MedianMs();
+    state.counters["ratio"] = stepTimes.MedianMs() / bareTimes.MedianMs();
 }
 BENCHMARK(BM_ViewerLoadBill500)->Unit(benchmark::kMillisecond)->MinTime(2)->Apply(Repeated);
 
