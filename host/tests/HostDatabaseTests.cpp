@@ -34,6 +34,9 @@ TEST_F(HostDatabase, KeepsItsOwnAndTheModulesStatementsPreparedApart) {
     EXPECT_EQ(Db.ReadOnlyQuery(moduleText).Rows.value(0).value(0).toInt(), 2);
     EXPECT_EQ(Db.Query(byKey, {1}).Rows.size(), 1);
     EXPECT_EQ(Db.PrepareCount(), before + 2);
+    // and read column by column it is the same statement
+    EXPECT_EQ(Db.ReadOnlyColumns(moduleText).Cells.at(0).Cells.at(0), 2);
+    EXPECT_EQ(Db.PrepareCount(), before + 2);
 
     // the values of one call are gone by the next
     const QString unbound = QStringLiteral("select ? is null");
@@ -43,8 +46,10 @@ TEST_F(HostDatabase, KeepsItsOwnAndTheModulesStatementsPreparedApart) {
     // a text the host keeps for writing is still refused to a module, every time
     const QString write = QStringLiteral("update t set v='z' where k=2");
     Db.Exec(write);
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 2; ++i) {
         EXPECT_THROW(Db.ReadOnlyQuery(write), EHostError);
+        EXPECT_THROW(Db.ReadOnlyColumns(write), EHostError);
+    }
     EXPECT_EQ(Db.ReadOnlyQuery(QStringLiteral("select v from t where k=2")).Rows.value(0).value(0),
               QVariant(QStringLiteral("z")));
 }
@@ -52,6 +57,7 @@ TEST_F(HostDatabase, KeepsItsOwnAndTheModulesStatementsPreparedApart) {
 TEST_F(HostDatabase, AKeptStatementFollowsSchemaChanges) {
     const QString all = QStringLiteral("select * from t order by k");
     EXPECT_EQ(Db.Query(all).Columns.size(), 2);
+    EXPECT_EQ(Db.ReadOnlyColumns(all).Columns.size(), 2);
 
     Db.ExecScript(QStringLiteral("alter table t add column w integer default 7"));
     TSqlResult r = Db.Query(all);
@@ -64,6 +70,10 @@ TEST_F(HostDatabase, AKeptStatementFollowsSchemaChanges) {
     r = Db.Query(all);
     ASSERT_EQ(r.Columns.size(), 4);
     EXPECT_EQ(r.Value(0, QStringLiteral("x")).toString(), QStringLiteral("y"));
+    const TSqlColumns columns = Db.ReadOnlyColumns(all);
+    ASSERT_EQ(columns.Columns.size(), 4);
+    ASSERT_EQ(columns.Cells.size(), 4u);
+    EXPECT_EQ(columns.Cells[3].Cells.size(), size_t(columns.Rows));
 
     Db.ExecScript(QStringLiteral("drop table t"));
     try {
