@@ -28,6 +28,18 @@ private:
     std::vector<qint64> FNs;
 };
 
+// Runs a step and its bare once each, the two taking turns going first from one iteration to the
+// next, so that neither always finds what the other left warm.
+template <class TStep, class TBare> void TakeTurns(const benchmark::State& state, TStep step, TBare bare) {
+    if (state.iterations() % 2 == 0) {
+        step();
+        bare();
+    } else {
+        bare();
+        step();
+    }
+}
+
 // Repeats a benchmark and reports the min and max of every figure beside its mean and median.
 inline void Repeated(benchmark::internal::Benchmark* b) {
     b->Repetitions(5)

@@ -218,23 +218,23 @@ void BM_DetailQueryOverTwelveMonths(benchmark::State& state) {
     }
     QElapsedTimer clock;
     for (auto _ : state) {
-        // The two take turns going first, so that neither always finds what the other left warm.
-        for (int turn = 0; turn < 2; ++turn) {
-            if ((turn == 0) == (state.iterations() % 2 == 0)) {
+        TakeTurns(
+            state,
+            [&] {
                 f.Form->cdspass.Close();
                 clock.start();
                 const int count = runForm();
                 formTimes.Add(clock.nsecsElapsed());
                 if (count != Expected)
                     state.SkipWithError("the grid did not fill");
-            } else {
+            },
+            [&] {
                 clock.start();
                 const int rows = RunBare(db, sql);
                 bareTimes.Add(clock.nsecsElapsed());
                 if (rows != Expected)
                     state.SkipWithError("the bare query found another number of rows");
-            }
-        }
+            });
         // The shares of the form's time: the host's answer, and the data set reading it.
         peakMb = std::max(peakMb, PeakRssMb());
         f.Form->cdspass.Close();

@@ -110,25 +110,24 @@ void BM_GoodsListByName(benchmark::State& state) {
     TSampleTimes listTimes;
     TSampleTimes bareTimes;
     QElapsedTimer clock;
-    for (auto _ : state) {
-        // The two take turns going first, so that neither always finds what the other left warm.
-        for (int turn = 0; turn < 2; ++turn) {
-            if ((turn == 0) == (state.iterations() % 2 == 0)) {
+    for (auto _ : state)
+        TakeTurns(
+            state,
+            [&] {
                 clock.start();
                 const bool filled = runList();
                 listTimes.Add(clock.nsecsElapsed());
                 if (!filled)
                     state.SkipWithError("the list did not fill");
                 list->hide();
-            } else {
+            },
+            [&] {
                 clock.start();
                 const int rows = RunBare(db, sql);
                 bareTimes.Add(clock.nsecsElapsed());
                 if (rows != 1000)
                     state.SkipWithError("the bare query did not find 1000 rows");
-            }
-        }
-    }
+            });
     sqlite3_close(db);
     f.Edit->removeEventFilter(&filter);
     state.counters["list_ms"] = listTimes.MedianMs();
