@@ -83,8 +83,7 @@ void TFrmSubdist2Input::showEvent(QShowEvent* e) {
 }
 
 bool TFrmSubdist2Input::ToolBarBlocked() const {
-    const bool listOpen = FVeyra && FVeyra->ListOpen();
-    return listOpen || ui->pnlBzqInput->isVisible();
+    return BillToolBarBlocked(FVeyra.get(), ui);
 }
 
 void TFrmSubdist2Input::btnYyClick() {

@@ -136,6 +136,12 @@ bool ShowBillShelfLifePanel(U* ui, const TInCounterRecord* line, const QString& 
     return !lastColumn && grid->Row() <= lineCount;
 }
 
+// While a pick list or the shelf-life panel shows, a bill form's keys and tool-bar commands do
+// nothing: the list or panel is about to write into the current line of the bill on screen.
+template <class U> bool BillToolBarBlocked(const TVeyraClass* service, U* ui) {
+    return (service && service->ListOpen()) || ui->pnlBzqInput->isVisible();
+}
+
 // What Enter in a header box of a bill form works on: the pick lists and the waybill check act only
 // while the bill has no lines.
 struct TBillHeaderParties {
@@ -334,8 +340,9 @@ template <class U> TFzhsFormBinding BillFormBinding(U* ui, HWND owner, QWidget* 
 }
 
 // The date-control box shows only with batch accounting; the cost columns (purchase price, tax price,
-// margin) are hidden and left out of the column chooser without the right to see costs.
-template <class U> void ApplyBillFormSwitches(U* ui, const TsysmsgInfo& info, bool costVisible) {
+// margin) are hidden and left out of the column chooser without the right to see costs. Answers the
+// columns hidden for the right.
+template <class U> QList<int> ApplyBillFormSwitches(U* ui, const TsysmsgInfo& info, bool costVisible) {
     const bool batches = info.FYpphqy == QLatin1String("1");
     ui->Panel5->setVisible(batches);
     if (!batches) {
@@ -344,14 +351,18 @@ template <class U> void ApplyBillFormSwitches(U* ui, const TsysmsgInfo& info, bo
         ui->Panel5->setFixedWidth(0);
     }
     const bool hideCosts = info.FJjkz && !costVisible;
+    QList<int> hidden;
     for (int col : {BillCol::Price, BillCol::TaxPrice, BillCol::Margin}) {
         if (col >= ui->sgdInput->ColCount())
             continue;
         TGridColumnItem* column = ui->sgdInput->Columns()[col];
         column->SetTag(hideCosts ? 1 : 0);
-        if (hideCosts)
+        if (hideCosts) {
             column->SetVisible(false);
+            hidden << col;
+        }
     }
+    return hidden;
 }
 
 // ---- start-up steps both bill forms take, each in its own order and with its own refusals ----------

@@ -533,4 +533,6 @@ void TBillLineEntry::DeleteLine() {
     State.InsertPending = false;
     Policy.SetFooterSums();
     Grid->CalcAllFooters();
+    // The panel follows the line that is now current; it never keeps showing the deleted one.
+    Policy.ShowLineDetails(Grid->Row());
 }

@@ -255,6 +255,7 @@ bool TFrmSubdist2Search::StartCommon() {
         TGridColumnItem* col = ui->sgdInput->Columns()[c];
         col->SetTag(0);
         if (FSysInfo.FJjkz && !CostVisible) {
+            RightHiddenColumns << c;
             col->SetTag(1);
             col->SetVisible(false);
         }
@@ -321,7 +322,7 @@ void TFrmSubdist2Search::FormClose(TCloseAction& action) {
     // A refused start never loaded the user's settings: writing back would overwrite them with design values.
     if (!CreateFailed)
         WriteSettingsOnClose([this] {
-            SaveColumnLayout(*ui->sgdInput, IniFileName, SearchIniSection);
+            SaveColumnLayout(*ui->sgdInput, IniFileName, SearchIniSection, QString(), RightHiddenColumns);
             IniWriteString(IniFileName, SearchIniSection, PrintTemplateKey,
                            QString::number(ui->ChkTemplate->currentIndex()));
         });
