@@ -1061,3 +1061,23 @@ TEST_P(InputOnHost, BillPrintedByAnOperatorWithoutCostRightShowsNoCostFigures) {
           FormatFloat(QStringLiteral("0.00"), line.FGjje + line.FGjsj)})
         EXPECT_FALSE(words.contains(cost)) << cost.toStdString() << "\n" << words.toStdString();
 }
+
+TEST_P(InputOnHost, CostColumnsHiddenForAnOperatorKeepTheLayoutStoredForTheNext) {
+    const int costs[] = {BillCol::Price, BillCol::TaxPrice, BillCol::Margin};
+    Open('1');
+    ASSERT_TRUE(form);
+    for (int col : costs)
+        Grid()->Columns()[col]->SetWidth(100 + col);
+    CloseForm();
+    Open('2');
+    ASSERT_TRUE(form);
+    for (int col : costs)
+        ASSERT_FALSE(Grid()->Columns()[col]->Visible()) << col;
+    CloseForm();
+    Open('1');
+    ASSERT_TRUE(form);
+    for (int col : costs) {
+        EXPECT_TRUE(Grid()->Columns()[col]->Visible()) << col;
+        EXPECT_EQ(Grid()->Columns()[col]->Width(), 100 + col) << col;
+    }
+}
