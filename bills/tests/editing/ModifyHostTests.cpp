@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QTest>
@@ -347,22 +348,38 @@ TEST_F(ModifyOnHost, KeysAndToolButtonsDoNothingWhileThePickListShows) {
     TAdvColumnGrid* grid = form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
     const QStringList shown = GridTexts(grid);
     bool listShown = false;
+    QString acted; // the first key or button that did something under the list
     QTimer::singleShot(0, [&] {
         TListView* list = form->Service->ListView();
         listShown = list && list->isVisible();
         if (!listShown)
             return;
+        const auto changed = [&] {
+            return FrmSubdist2Modify.isNull() || form->BillNo() != number || form->BillLines.Count() != 1 ||
+                   boxes.Count() > 0;
+        };
         const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
             {Qt::Key_F9, Qt::NoModifier},     {Qt::Key_F10, Qt::NoModifier},
             {Qt::Key_F11, Qt::NoModifier},    {Qt::Key_F12, Qt::NoModifier},
-            {Qt::Key_S, Qt::ControlModifier}, {Qt::Key_D, Qt::ControlModifier},
-            {Qt::Key_I, Qt::ControlModifier}, {Qt::Key_X, Qt::ControlModifier}};
-        for (const auto& [key, modifiers] : keys)
+            {Qt::Key_D, Qt::ControlModifier}, {Qt::Key_I, Qt::ControlModifier},
+            {Qt::Key_S, Qt::ControlModifier}, {Qt::Key_X, Qt::ControlModifier}};
+        for (const auto& [key, modifiers] : keys) {
             QTest::keyClick(list, key, modifiers);
+            if (changed()) {
+                acted = QKeySequence(key | modifiers).toString();
+                break;
+            }
+        }
         for (const char* name : {"btnFirst", "btnPrev", "btnNext", "btnLast", "btnInsert", "btnDelete",
-                                 "btnDeleteBill", "btnSaveBill"})
+                                 "btnDeleteBill", "btnSaveBill"}) {
+            if (!acted.isEmpty())
+                break;
             form->findChild<QAbstractButton*>(QLatin1String(name))->click();
-        QTest::keyClick(list, Qt::Key_Escape);
+            if (changed())
+                acted = QLatin1String(name);
+        }
+        if (!FrmSubdist2Modify.isNull() && list->isVisible())
+            QTest::keyClick(list, Qt::Key_Escape);
     });
     grid->setFocus();
     grid->MoveTo(BillCol::Goods, 1);
@@ -372,6 +389,7 @@ TEST_F(ModifyOnHost, KeysAndToolButtonsDoNothingWhileThePickListShows) {
         QTest::keyClicks(grid, QStringLiteral("0100"));
     QTest::keyClick(grid->EditorOpen() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid, Qt::Key_Return);
     ASSERT_TRUE(listShown) << "the goods list of the codes beginning 0100";
+    EXPECT_EQ(acted, QString());
     ASSERT_FALSE(FrmSubdist2Modify.isNull());
     EXPECT_EQ(form->BillNo(), number);
     EXPECT_EQ(form->BillLines.Count(), 1);
