@@ -462,6 +462,8 @@ TEST_F(ModifyOnHost, ALoadedBillCarriesItsSuppliersStopFlag) {
     form->LineState.ChangedColumn = BillCol::LooseQty;
     boxes.Then(TModalDriver::Accept());
     form->btnSaveBillClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(FrmSubdist2Modify.isNull()) << "the line was refused, nothing saved";
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Last().Text, QStringLiteral("供应商已经暂停进货或清场，不能录入!"));
     EXPECT_EQ(StoredRows(number, {}), stored);
