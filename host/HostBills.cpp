@@ -284,8 +284,9 @@ QByteArray billStamp(TSqliteDb& db, const QString& period, const QString& number
             }
         }
     };
-    add(db.Query(QStringLiteral("select * from %1 where f_gjlx=? and f_djh=?").arg(MonthTable(period, HeaderSuffix)),
-                 {BillType, number}));
+    add(db.Query(
+        QStringLiteral("select * from %1 where f_gjlx=? and f_djh=?").arg(MonthTable(period, HeaderSuffix)),
+        {BillType, number}));
     add(db.Query(QStringLiteral("select * from %1 where f_gjlx=? and f_djh=? order by f_dnxh")
                      .arg(MonthTable(period, LineSuffix)),
                  {BillType, number}));
@@ -307,7 +308,8 @@ QString layoutKey(QStringList fields) {
 
 } // namespace
 
-void THostServer::Impl::RefuseChangedBill(const QString& period, const QString& number, const QString& layout) {
+void THostServer::Impl::RefuseChangedBill(const QString& period, const QString& number,
+                                          const QString& layout) {
     const auto it = HandedOut.constFind(handedOutKey(period, number, layout));
     if (it != HandedOut.constEnd() && *it != billStamp(Db, period, number))
         throw EHostError(HostMsg::BillChangedSinceLoaded.arg(number));

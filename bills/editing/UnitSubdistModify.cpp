@@ -75,11 +75,7 @@ TFrmSubdist2Modify::~TFrmSubdist2Modify() {
 
 void TFrmSubdist2Modify::ConnectHandlers() {
     const auto click = [this](QAbstractButton* button, void (TFrmSubdist2Modify::*handler)(), bool waits) {
-        connect(button, &QAbstractButton::clicked, this, Guarded(this, [this, handler, waits](bool) {
-                    if (waits && ToolBarBlocked())
-                        return;
-                    (this->*handler)();
-                }));
+        ConnectBillToolButton(this, button, handler, waits);
     };
     click(ui->btnFirst, &TFrmSubdist2Modify::btnFirstClick, true);
     click(ui->btnPrev, &TFrmSubdist2Modify::btnPrevClick, true);

@@ -45,11 +45,7 @@ void TFrmSubdist2Input::SetUpGrid() {
 
 void TFrmSubdist2Input::ConnectHandlers() {
     const auto click = [this](QAbstractButton* button, void (TFrmSubdist2Input::*handler)(), bool waits) {
-        connect(button, &QAbstractButton::clicked, this, Guarded(this, [this, handler, waits](bool) {
-                    if (waits && ToolBarBlocked())
-                        return;
-                    (this->*handler)();
-                }));
+        ConnectBillToolButton(this, button, handler, waits);
     };
     click(ui->btnInsert, &TFrmSubdist2Input::btnInsertClick, true);
     click(ui->btnDelete, &TFrmSubdist2Input::btnDeleteClick, true);

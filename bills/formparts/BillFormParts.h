@@ -12,6 +12,7 @@
 #include "ClientDataSet.h"
 #include "Colors.h"
 #include "Dialogs.h"
+#include "Forms.h"
 #include "StorePricedGoods.h"
 #include "SysUtils.h"
 #include "UnitBaseForm.h"
@@ -24,6 +25,7 @@
 #include "UnitVeyraClass.h"
 #include "global.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QList>
@@ -140,6 +142,17 @@ bool ShowBillShelfLifePanel(U* ui, const TInCounterRecord* line, const QString& 
 // nothing: the list or panel is about to write into the current line of the bill on screen.
 template <class U> bool BillToolBarBlocked(const TVeyraClass* service, U* ui) {
     return (service && service->ListOpen()) || ui->pnlBzqInput->isVisible();
+}
+
+// Connects a tool button of a bill form to its handler; a command that `waits` does nothing while the
+// form's tool bar is blocked.
+template <class Form>
+void ConnectBillToolButton(Form* form, QAbstractButton* button, void (Form::*handler)(), bool waits) {
+    QObject::connect(button, &QAbstractButton::clicked, form, Guarded(form, [form, handler, waits](bool) {
+                         if (waits && form->ToolBarBlocked())
+                             return;
+                         (form->*handler)();
+                     }));
 }
 
 // What Enter in a header box of a bill form works on: the pick lists and the waybill check act only

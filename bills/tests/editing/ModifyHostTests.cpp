@@ -71,6 +71,23 @@ protected:
         }
         return rows;
     }
+    // A loose quantity typed into a row, as the line entry sees a changed cell.
+    static void TypeLooseQuantity(TFrmSubdist2Modify* form, int row, const QString& qty) {
+        TAdvColumnGrid* grid = form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
+        grid->SetRow(row);
+        grid->SetCol(BillCol::LooseQty);
+        grid->SetCells(BillCol::WholeQty, row, QStringLiteral("0"));
+        grid->SetCells(BillCol::LooseQty, row, qty);
+        form->LineState.ChangedColumn = BillCol::LooseQty;
+    }
+    // A save that is refused: one message, and the form stays open. False when the form closed.
+    bool SaveRefused(TFrmSubdist2Modify* form) {
+        boxes.Then(TModalDriver::Accept());
+        form->btnSaveBillClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(boxes.Count(), 1);
+        return !FrmSubdist2Modify.isNull();
+    }
     // Saves the bill on screen, answering No to the print question; the form closes.
     void Save(TFrmSubdist2Modify* form) {
         boxes.Then(TModalDriver::Click(QStringLiteral("否(N)")));
@@ -405,14 +422,6 @@ TEST_F(ModifyOnHost, ABillChangedSinceItWasLoadedIsNotSavedOverAndTheFormKeepsIt
     ASSERT_NE(form, nullptr);
     const QString number = QStringLiteral("0000000001");
     ASSERT_TRUE(form->LoadBill(number, QString()));
-    TAdvColumnGrid* grid = form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
-    const auto setQuantity = [&](const char* qty) {
-        grid->SetRow(1);
-        grid->SetCol(BillCol::LooseQty);
-        grid->SetCells(BillCol::WholeQty, 1, QStringLiteral("0"));
-        grid->SetCells(BillCol::LooseQty, 1, QLatin1String(qty));
-        form->LineState.ChangedColumn = BillCol::LooseQty;
-    };
     const auto stored = [&](int line) {
         return Count(
             QStringLiteral("select f_gjsl from tb%1_spgjcb where f_gjlx='5' and f_djh=? and f_dnxh=?")
@@ -424,12 +433,8 @@ TEST_F(ModifyOnHost, ABillChangedSinceItWasLoadedIsNotSavedOverAndTheFormKeepsIt
                   .arg(SamplePeriod),
               {number});
 
-    setQuantity("55");
-    boxes.Then(TModalDriver::Accept());
-    form->btnSaveBillClick();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_FALSE(FrmSubdist2Modify.isNull()) << "the form stays open";
-    ASSERT_EQ(boxes.Count(), 1);
+    TypeLooseQuantity(form, 1, QStringLiteral("55"));
+    ASSERT_TRUE(SaveRefused(form));
     EXPECT_EQ(boxes.Last().Text, QStringLiteral("代配单0000000001已被其他用户修改，请重新调出!"));
     EXPECT_EQ(boxes.Last().Caption, QStringLiteral("错误"));
     EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("edtdjh"))->text(), number);
@@ -440,7 +445,7 @@ TEST_F(ModifyOnHost, ABillChangedSinceItWasLoadedIsNotSavedOverAndTheFormKeepsIt
 
     // Loaded again, the form saves its change on top of the other one.
     ASSERT_TRUE(form->LoadBill(number, QString()));
-    setQuantity("55");
+    TypeLooseQuantity(form, 1, QStringLiteral("55"));
     Save(form);
     EXPECT_EQ(stored(0), 55);
     EXPECT_EQ(stored(1), 35);
@@ -455,16 +460,8 @@ TEST_F(ModifyOnHost, ALoadedBillCarriesItsSuppliersStopFlag) {
     ASSERT_EQ(form->FSupplier.FCsbm, QStringLiteral("101"));
     EXPECT_EQ(form->FSupplier.FKzbz, 1);
     const QList<QVariantList> stored = StoredRows(number, {});
-    TAdvColumnGrid* grid = form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
-    grid->SetRow(1);
-    grid->SetCol(BillCol::LooseQty);
-    grid->SetCells(BillCol::LooseQty, 1, QStringLiteral("13"));
-    form->LineState.ChangedColumn = BillCol::LooseQty;
-    boxes.Then(TModalDriver::Accept());
-    form->btnSaveBillClick();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_FALSE(FrmSubdist2Modify.isNull()) << "the line was refused, nothing saved";
-    ASSERT_EQ(boxes.Count(), 1);
+    TypeLooseQuantity(form, 1, QStringLiteral("13"));
+    ASSERT_TRUE(SaveRefused(form)) << "the line was refused, nothing saved";
     EXPECT_EQ(boxes.Last().Text, QStringLiteral("供应商已经暂停进货或清场，不能录入!"));
     EXPECT_EQ(StoredRows(number, {}), stored);
 
