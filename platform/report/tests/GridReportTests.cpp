@@ -774,6 +774,46 @@ TEST(GridReport, WorkbookCellsKeepTheirColumnsTypes) {
         EXPECT_NEAR(widths.at(c).toDouble(), 80 / 7.0, 1.0) << c;
 }
 
+// A display format with optional decimals ("#.##%", "0.##") shows a whole number without a decimal
+// point in the grid; the workbook's format must not add one ("13.%"), whatever program reads it.
+TEST(GridReport, WorkbookNumbersWithOptionalDecimalsShowNoTrailingPoint) {
+    if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+        GTEST_SKIP() << "python3 is not installed";
+    TClientDataSet data;
+    data.FieldDefs.Add(QStringLiteral("f_sl"), ftFloat);
+    data.FieldDefs.Add(QStringLiteral("f_gjsl"), ftFloat);
+    data.FieldDefs.Add(QStringLiteral("f_gjje"), ftFloat);
+    data.CreateDataSet();
+    data.AppendRecord({13.0, 2.0, 5.0});
+    data.AppendRecord({13.456, 2.5, 5.125});
+    data.MergeChangeLog();
+    data.Fields(0)->DisplayFormat = QStringLiteral("#.##%");
+    data.Fields(1)->DisplayFormat = QStringLiteral("0.##");
+    data.Fields(2)->DisplayFormat = QStringLiteral("0.00");
+    TRMDataSetGridSource source(&data);
+    TRMGridReport report;
+    report.Grid = &source;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("rates.xlsx"));
+    report.ExportTo(file);
+    QProcess p;
+    p.start(QStringLiteral("python3"), {QStringLiteral("-c"), TypedXlsxReader, file});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QJsonArray rows =
+        QJsonDocument::fromJson(p.readAllStandardOutput()).object().value(QStringLiteral("rows")).toArray();
+    const auto cell = [&](int row, int col) {
+        const QJsonArray c = rows.at(rows.size() - 2 + row).toArray().at(col).toArray();
+        return QStringList({c.at(0).toString(), c.at(1).toString(), c.at(2).toString()});
+    };
+    EXPECT_EQ(cell(0, 0), QStringList({"n", "13", "General\"%\""}));
+    EXPECT_EQ(cell(1, 0), QStringList({"n", "13.46", "General\"%\""}));
+    EXPECT_EQ(cell(0, 1), QStringList({"n", "2", "General"}));
+    EXPECT_EQ(cell(1, 1), QStringList({"n", "2.5", "General"}));
+    EXPECT_EQ(cell(0, 2), QStringList({"n", "5", "0.00"}));
+    EXPECT_EQ(cell(1, 2), QStringList({"n", "5.13", "0.00"}));
+}
+
 // The preview opens at "整页" fitted to the window as it is shown, and fits again on every resize
 // while a fitting zoom is chosen.
 TEST(ReportPreview, OnePageZoomFitsTheWindowAsShownAndResized) {
