@@ -201,7 +201,7 @@ public:
                     const QRect label = subControlRect(cc, opt, SC_GroupBoxLabel, w);
                     p->fillRect(label, qc(g->Color()));
                     p->save();
-                    p->setPen(qc(g->FontColor()));
+                    p->setPen(TextColor(g->FontColor(), box->state & State_Enabled));
                     p->drawText(label, Qt::AlignCenter | Qt::TextShowMnemonic, box->text);
                     p->restore();
                     if (box->subControls & SC_GroupBoxCheckBox) {
@@ -341,7 +341,7 @@ private:
         drawBorder(p, r, qc(gauge ? gauge->ColorBorder() : blocks->ColorBorder()));
         if (gauge && o->textVisible) {
             p->save();
-            p->setPen(qc(gauge->FontColor()));
+            p->setPen(TextColor(gauge->FontColor(), o->state & State_Enabled));
             p->drawText(r, Qt::AlignCenter, o->text);
             p->restore();
         }
@@ -368,7 +368,10 @@ void setColours(QWidget* w, std::initializer_list<std::pair<QPalette::ColorRole,
         w->setStyle(FlatStyle());
     QPalette p = w->palette();
     for (const auto& [role, colour] : colours)
-        p.setColor(role, qc(colour));
+        if (role == QPalette::Text || role == QPalette::ButtonText || role == QPalette::WindowText)
+            SetTextColor(p, role, colour);
+        else
+            p.setColor(role, qc(colour));
     w->setPalette(p);
     w->update();
 }
@@ -491,7 +494,7 @@ void TFlatPanel::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), ColorToQColor(FColor));
     drawBevel(&p, r, ColorToQColor(FColorHighLight), ColorToQColor(FColorShadow));
     if (!FCaption.isEmpty()) {
-        p.setPen(ColorToQColor(FFontColor));
+        p.setPen(TextColor(FFontColor, isEnabled()));
         p.drawText(rect(), Qt::AlignCenter, FCaption);
     }
 }
