@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -280,6 +281,16 @@ TEST_P(BillSearchOnHost, PrintOfEveryDetailColumnIsReadable) {
     EXPECT_EQ(boxes.Count(), before + 1) << "the confirmation only, no box for the file";
     const TRMPreparedReport& report = form->PrintDG.PreparedReport();
     ASSERT_GE(report.Pages.size(), 2) << "38 columns continue on a second page";
+    // Every page reads alone: each of its lines starts with the bill number, goods code and name.
+    for (int p = 0; p < report.Pages.size(); ++p) {
+        QMap<int, QStringList> lines;
+        for (const auto& item : report.Pages[p].Items)
+            if (item.Band == TRMBandType::MasterData)
+                lines[item.Row] << item.Text;
+        ASSERT_FALSE(lines.isEmpty());
+        const QStringList first = lines.first();
+        EXPECT_EQ(first.mid(0, 3), QStringList({"0000000001", "010001", "红烧牛肉面"})) << "page " << p + 1;
+    }
     const QString pdf = TestArtifactPath(
         QStringLiteral("billsearch-detail-%1.pdf").arg(QString::fromLatin1(GetParam()).toLower()));
     QFile::remove(pdf);
