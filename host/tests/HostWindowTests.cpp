@@ -23,13 +23,23 @@
 #include <QTimer>
 #include <QTranslator>
 
-TEST_F(HostFixture, WindowEmbedsOneFormAtATimeAndAnswersItsMessages) {
-    THostSharedName sharedName;
-    THostWindow window(OpenServer(), QStringLiteral("0001"));
+namespace {
+
+// The window on the stand-in module, shown.
+void ShowOnFakeModule(THostWindow& window) {
     window.resize(800, 600);
     QString error;
     ASSERT_TRUE(window.LoadModule(QStringLiteral(HOST_FAKE_MODULE), error)) << error.toStdString();
     window.show();
+}
+
+} // namespace
+
+TEST_F(HostFixture, WindowEmbedsOneFormAtATimeAndAnswersItsMessages) {
+    THostSharedName sharedName;
+    THostWindow window(OpenServer(), QStringLiteral("0001"));
+    ASSERT_NO_FATAL_FAILURE(ShowOnFakeModule(window));
+    QString error;
     QAction* input = window.findChild<QAction*>(QStringLiteral("input"));
     ASSERT_TRUE(input);
 
@@ -77,10 +87,8 @@ TEST_F(HostFixture, WindowEmbedsOneFormAtATimeAndAnswersItsMessages) {
 TEST_F(HostFixture, HostNotesLeaveAModulesNoteItsTimeAndTheQueryNoteEndsWithTheQuery) {
     THostSharedName sharedName;
     THostWindow window(OpenServer(), QStringLiteral("0001"));
-    window.resize(800, 600);
+    ASSERT_NO_FATAL_FAILURE(ShowOnFakeModule(window));
     QString error;
-    ASSERT_TRUE(window.LoadModule(QStringLiteral(HOST_FAKE_MODULE), error)) << error.toStdString();
-    window.show();
     QStatusBar* line = window.statusBar();
     ASSERT_TRUE(window.OpenForm(QStringLiteral("modify"), error)) << error.toStdString();
     EXPECT_EQ(line->currentMessage(), QStringLiteral("已打开：代配单修改"));
