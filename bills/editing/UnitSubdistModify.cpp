@@ -279,7 +279,7 @@ void TFrmSubdist2Modify::SetRowColour(int row, TColor colour) {
 }
 
 void TFrmSubdist2Modify::SetFooterSums() {
-    SetBillFooterSums(ui->sgdInput);
+    SetBillFooterSums(ui->sgdInput, CostVisible);
 }
 
 bool TFrmSubdist2Modify::IsStorePricedGoods(const QString& goodsCode) const {

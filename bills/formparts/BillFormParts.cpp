@@ -73,11 +73,10 @@ QString HeaderBoxText(const QWidget* box) {
     return QString();
 }
 
-void SetBillFooterSums(TAdvColumnGrid* grid) {
+void SetBillFooterSums(TAdvColumnGrid* grid, bool costVisible) {
     for (int col :
          {BillCol::WholeQty, BillCol::LooseQty, BillCol::Amount, BillCol::TaxAmount, BillCol::InputTax})
-        if (col < grid->ColCount())
-            grid->FloatingFooter().SetColumnCalc(col, acSum);
+        SetBillFooterSum(*grid, col, costVisible);
 }
 
 void SetGridRowColour(TAdvColumnGrid* grid, int row, TColor colour) {

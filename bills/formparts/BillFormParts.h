@@ -34,8 +34,9 @@
 
 // Sets the 19 design columns, 32 rows with one fixed row and the footer.
 void SetUpBillGrid(TAdvColumnGrid* grid);
-// The footer of the quantity, amount, tax-amount and input-tax columns shows their sums.
-void SetBillFooterSums(TAdvColumnGrid* grid);
+// The footer of the quantity, amount, tax-amount and input-tax columns shows their sums (masked
+// without cost visibility).
+void SetBillFooterSums(TAdvColumnGrid* grid, bool costVisible);
 void SetGridRowColour(TAdvColumnGrid* grid, int row, TColor colour);
 // The header's digit-only boxes take digits and backspace; Enter is never text.
 void FilterHeaderChar(bool digitsOnly, QChar& key);

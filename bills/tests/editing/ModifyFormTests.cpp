@@ -13,6 +13,7 @@
 #include "Subdist2Exports.h"
 #include "Troppop.h"
 #include "UnitBillPacket.h"
+#include "UnitFzhsClass.h"
 #include "UnitSubdistModify.h"
 #include "UnwritableIni.h"
 #include "global.h"
@@ -245,6 +246,17 @@ TEST_F(ModifyForm, WithoutCostRightCostColumnsAreHiddenAndAmountsMasked) {
         EXPECT_FALSE(grid->Columns()[col]->Visible()) << col;
     EXPECT_EQ(grid->Cells(15, 1), QStringLiteral("*.**"));
     EXPECT_EQ(grid->Cells(17, 1), QStringLiteral("*.**"));
+    // The footer shows no sum that counts the masked amounts as 0, also after a batch entry's recount.
+    const int footer = grid->RowCount() - 1;
+    for (bool batchEntry : {false, true}) {
+        if (batchEntry) {
+            form->FAux->RecalcFooter();
+            grid->CalcAllFooters();
+        }
+        for (int col : {15, 17})
+            EXPECT_EQ(grid->Cells(col, footer), QStringLiteral("*.**")) << col << " " << batchEntry;
+        EXPECT_NE(grid->Cells(13, footer), QStringLiteral("*.**")) << "quantities are summed";
+    }
 }
 
 TEST_F(ModifyForm, CloseWritesTheFourSettings) {

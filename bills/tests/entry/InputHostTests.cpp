@@ -520,6 +520,11 @@ TEST_P(InputOnHost, ThreeLinesOneAGiftMaskedForAnOperatorWithoutCostRight) {
     EXPECT_EQ(Cell(BillCol::Amount, 2), QStringLiteral("0.00"));
     EXPECT_EQ(form->FLines.Items(0)->FGjje, 75) << "the masked line still has its amount";
     EXPECT_FALSE(form->findChild<QPushButton*>(QStringLiteral("btnpresent"))->isChecked());
+    // A sum of masked amounts would count them as 0: the footer masks them too.
+    const int footer = Grid()->RowCount() - 1;
+    for (int col : {BillCol::Amount, BillCol::TaxAmount, BillCol::InputTax})
+        EXPECT_EQ(Cell(col, footer), QStringLiteral("*.**")) << col;
+    EXPECT_EQ(Cell(BillCol::LooseQty, footer), QStringLiteral("40.00")) << "quantities are summed";
 
     if (QLatin1String(GetParam()) == QLatin1String("SQLSERVER")) {
         Grid()->horizontalScrollBar()->setValue(0); // the goods columns in view
