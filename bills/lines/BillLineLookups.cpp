@@ -342,8 +342,7 @@ void TBillLineEntry::GoodsLookup(int col) {
             next = cell(BillCol::Batch).isEmpty()      ? BillCol::Batch
                    : cell(BillCol::ProdDate).isEmpty() ? BillCol::ProdDate
                                                        : BillCol::SubCode;
-    }
-    else if (Fzhs && Fzhs->FSubCodeOn)
+    } else if (Fzhs && Fzhs->FSubCodeOn)
         next = line->FZmqy == 1 ? BillCol::SubCode : byPackages ? BillCol::WholeQty : BillCol::LooseQty;
     else
         next = line->FLsdj == 0 ? BillCol::Amount : byPackages ? BillCol::WholeQty : BillCol::LooseQty;

@@ -528,3 +528,15 @@ TEST_F(ModifyForm, HeaderTabOrderTitleAndShelfLifeButtonStandWhereTheFormPutsThe
     EXPECT_LT(bzq.right(), W<QWidget>("Cbpack")->parentWidget()->geometry().left());
     EXPECT_LT(bzq.right(), W<QWidget>("ChkTemplate")->parentWidget()->geometry().left());
 }
+
+// Without batch accounting the date-control panel takes no room: 保质期 follows the shelf-life panel.
+TEST_F(ModifyForm, WithoutBatchAccountingTheToolBarClosesUp) {
+    Answer(ParamsWith({{"qyny", "202401"}, {"ypphqy", "0"}}));
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(W<QWidget>("Panel5")->width(), 0);
+    const QRect shelfLife = W<QWidget>("Panel2")->geometry();
+    const QRect bzq = W<QWidget>("btnbzq")->geometry();
+    EXPECT_EQ(bzq.left(), shelfLife.right() + 3) << "the gap of one panel to the next";
+    EXPECT_EQ(W<QWidget>("Cbpack")->parentWidget()->geometry().left(), bzq.right() + 3);
+    EXPECT_EQ(W<QWidget>("btnSaveBill")->geometry().left(), 469) << "the first row stays";
+}

@@ -340,9 +340,10 @@ TEST_F(ModifyOnHost, PrintOfAnOperatorWithoutTheCostRightShowsNoCostFigures) {
 TEST_F(ModifyOnHost, UnderReturnMode2EveryReturnOpensItsPrices) {
     Db().Exec(QStringLiteral("update tbSysMsg set f_csz='2' where f_csmc='thjjclfs'"));
     // Bill 2's return line (020001, -2) becomes one of 020005, listed in tbMdzdjsp.
-    Db().Exec(QStringLiteral("update tb%1_spgjcb set f_spbm='020005' where f_gjlx='5' and f_djh=? and f_dnxh=2")
-                  .arg(SamplePeriod),
-              {QStringLiteral("0000000002")});
+    Db().Exec(
+        QStringLiteral("update tb%1_spgjcb set f_spbm='020005' where f_gjlx='5' and f_djh=? and f_dnxh=2")
+            .arg(SamplePeriod),
+        {QStringLiteral("0000000002")});
     TFrmSubdist2Modify* form = Open();
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(form->LoadBill(QStringLiteral("0000000002"), QString()));
