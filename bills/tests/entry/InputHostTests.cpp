@@ -1011,6 +1011,12 @@ TEST_P(InputOnHost, AfterASaveTheInternalSupplierBoxesShowTheNextBillsSupplier) 
     Open();
     form->findChild<QComboBox*>(QStringLiteral("FCzbqkz"))->setCurrentIndex(0);
     ASSERT_EQ(Box("edtnbgysbm")->text(), QStringLiteral("199"));
+    // What a row's cells show: the cell's own colour, else the column's.
+    const auto shade = [&](int row) {
+        const TColor own = Grid()->CellColor(BillCol::Goods, row);
+        return own != clNone ? own : Grid()->Columns()[BillCol::Goods]->Color();
+    };
+    const TColor emptyRow = shade(2);
     EnterHeader();
     TypeInGrid(QStringLiteral("010001"));
     TypeInGrid(QStringLiteral("30"));
@@ -1022,6 +1028,8 @@ TEST_P(InputOnHost, AfterASaveTheInternalSupplierBoxesShowTheNextBillsSupplier) 
     EXPECT_EQ(Box("edtnbgysbm")->text(), form->InternalSupplierCode);
     EXPECT_EQ(Box("edtnbgysbm")->text(), QStringLiteral("199"));
     EXPECT_EQ(Box("edtnbgysmc")->text(), QStringLiteral("总部内部供应商"));
+    for (int row : {1, 2})
+        EXPECT_EQ(shade(row), emptyRow) << "an empty row looks as before the save: " << row;
 }
 
 // Tried as a clerk without the right to see costs would: typed, saved with Ctrl+S and printed to a
