@@ -80,10 +80,26 @@ public:
             }
             const QRect r = opt->rect.adjusted(0, 0, -1, -1);
             p->save();
-            p->setRenderHint(QPainter::Antialiasing, pe == PE_IndicatorRadioButton);
+            p->setRenderHint(QPainter::Antialiasing);
             p->setPen(qc(border));
-            p->setBrush(opt->state & State_On ? qc(check) : QColor(Qt::white));
+            p->setBrush(QColor(Qt::white));
             pe == PE_IndicatorRadioButton ? p->drawEllipse(r) : p->drawRect(r);
+            // Ticked: a tick in the box, a dot in the circle, in the check colour on white.
+            if (opt->state & State_On) {
+                const QRectF in = QRectF(r).adjusted(3, 3, -3, -3);
+                if (pe == PE_IndicatorRadioButton) {
+                    p->setPen(Qt::NoPen);
+                    p->setBrush(qc(check));
+                    p->drawEllipse(in);
+                } else {
+                    p->setPen(QPen(qc(check), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                    p->setBrush(Qt::NoBrush);
+                    const QPointF tick[] = {{in.left(), in.center().y()},
+                                            {in.left() + in.width() * 0.4, in.bottom()},
+                                            {in.right(), in.top()}};
+                    p->drawPolyline(tick, 3);
+                }
+            }
             p->restore();
             return;
         }

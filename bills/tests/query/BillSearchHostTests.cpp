@@ -218,6 +218,7 @@ TEST_P(BillSearchOnHost, DoubleClickOpensTheBillOfTheRowInTheMonthOfItsPosting) 
     QRect viewerFrame;
     QSize viewerSize;
     bool exitShown = false;
+    bool totalShown = false;
     boxes.Then([&](QWidget* viewer) {
         viewerFrame = viewer->frameGeometry();
         viewerSize = viewer->size();
@@ -226,6 +227,11 @@ TEST_P(BillSearchOnHost, DoubleClickOpensTheBillOfTheRowInTheMonthOfItsPosting) 
         auto* bar = viewer->findChild<QToolBar*>("Toolbar");
         exitShown = exit && bar && exit->isVisible() && exit->parentWidget() == bar &&
                     exit->geometry().right() < bar->width();
+        // The line panel's boxes end inside the dialog, 合计数量 the furthest right of them.
+        auto* total = viewer->findChild<QLineEdit*>("edthjsl_");
+        auto* lines = viewer->findChild<QWidget*>("PanelB");
+        totalShown = total && lines && total->mapTo(lines, total->rect().topRight()).x() < lines->width() &&
+                     lines->mapTo(viewer, QPoint(lines->width(), 0)).x() <= viewer->width();
         shownBill = viewer->findChild<QLineEdit*>("edtdjh")->text();
         shownMonth = viewer->findChild<QLineEdit*>("edtMonth")->text();
         shownDept = viewer->findChild<QLineEdit*>("edtbmbm")->text();
@@ -243,6 +249,7 @@ TEST_P(BillSearchOnHost, DoubleClickOpensTheBillOfTheRowInTheMonthOfItsPosting) 
         << viewerFrame.center().x() << "," << viewerFrame.center().y() << " / " << ownerCentre.x() << ","
         << ownerCentre.y();
     EXPECT_TRUE(exitShown) << "退出 is on the tool bar, not in its overflow";
+    EXPECT_TRUE(totalShown) << "the line panel's right part is cut";
     EXPECT_EQ(form->cdspass.RecNo(), recNo) << "the query form is left as it was";
     EXPECT_EQ(form->cdspass.RecordCount(), 10);
     EXPECT_FALSE(QApplication::overrideCursor());
