@@ -315,6 +315,12 @@ void THostServer::Impl::RefuseChangedBill(const QString& period, const QString& 
         throw EHostError(HostMsg::BillChangedSinceLoaded.arg(number));
 }
 
+void THostServer::Impl::RememberHandedOut(const QString& period, const QString& number, const QString& layout,
+                                          const QByteArray& stamp) {
+    HandedOut.insert(handedOutKey(period, number, layout), stamp);
+    HandedOut.insert(handedOutKey(period, number, QString()), stamp);
+}
+
 void THostServer::Impl::DeleteBill(const QStringList& command) {
     const QString period = Period();
     const QString number = BillNumberText(Field(command, 1));
@@ -341,7 +347,10 @@ void THostServer::Impl::SaveModifiedBill(const QByteArray& packet, const QString
     removeBill(Db, period, number);
     storeBill(Db, period, number, lines, text(old.Header, QStringLiteral("f_nbgysbm")));
     applyOrderReceipts(Db, lines, 1);
+    const QByteArray stamp = billStamp(Db, period, number);
     transaction.Commit();
+    // The saver holds what was stored, so its next save or delete is not a stale one.
+    RememberHandedOut(period, number, layoutKey(lines[0].keys()), stamp);
 }
 
 // ---- reading ------------------------------------------------------------------------------------
@@ -437,8 +446,7 @@ QByteArray THostServer::Impl::BillLines(const QStringList& command, const QByteA
         throw EHostError(HostMsg::BillNotFound.arg(number));
     const QByteArray stamp = billStamp(Db, period, number);
     reading.Commit();
-    HandedOut.insert(handedOutKey(period, number, layoutKey(fields)), stamp);
-    HandedOut.insert(handedOutKey(period, number, QString()), stamp);
+    RememberHandedOut(period, number, layoutKey(fields), stamp);
 
     answer.CreateDataSet();
     for (int row = 0; row < r.Rows.size(); ++row) {

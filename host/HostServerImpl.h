@@ -65,6 +65,8 @@ struct THostServer::Impl {
     // Refuses a save (in `layout`) or a delete (empty layout) of a bill whose stored rows are no
     // longer those handed out; a bill never handed out is not checked.
     void RefuseChangedBill(const QString& period, const QString& number, const QString& layout);
+    void RememberHandedOut(const QString& period, const QString& number, const QString& layout,
+                           const QByteArray& stamp);
     QByteArray UserDepartments();
     QString InternalSupplier(const QStringList& command);
     QByteArray GoodsHistory(const QStringList& command);

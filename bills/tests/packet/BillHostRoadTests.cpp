@@ -223,6 +223,8 @@ TEST_F(BillHostRoad, OfTwoEditorsOfOneBillTheOneWhoseBillChangedMeanwhileIsRefus
     LoadBill(number, passB, linesB, &other);
     linesA.Items(0)->FGjsl = 55;
     EXPECT_EQ(SendBack(passA, linesA, Server), QStringList());
+    // What an editor saved is what it holds: it may save again.
+    EXPECT_EQ(SendBack(passA, linesA, Server), QStringList());
     linesB.Items(1)->FGjsl = 35;
     EXPECT_EQ(SendBack(passB, linesB, other), refusal);
     EXPECT_EQ(stored(0), 55);
