@@ -156,7 +156,7 @@ bool TFrmSubdist2Modify::Start() {
     DefineBillPacketFields(cdsPass, TBillLayout::ChangedBill);
     DefinePrintFields(cdsPrint, false);
     FAux = SetUpFzhs(FSysInfo, &BillLines, ui->sgdInput, binding);
-    ui->sgdInput->setColumnsColor(BillGridColour);
+    ui->sgdInput->setColumnsColor(RowColour); // empty rows as the rows a load paints
     FLineEntry->Fzhs = FAux.get();
 
     SetFooterSums();
@@ -279,7 +279,7 @@ void TFrmSubdist2Modify::SetRowColour(int row, TColor colour) {
 }
 
 void TFrmSubdist2Modify::SetFooterSums() {
-    SetBillFooterSums(ui->sgdInput);
+    SetBillFooterSums(ui->sgdInput, CostVisible);
 }
 
 bool TFrmSubdist2Modify::IsStorePricedGoods(const QString& goodsCode) const {

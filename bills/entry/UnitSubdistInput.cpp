@@ -107,7 +107,7 @@ double TFrmSubdist2Input::GetLastPurchasePriceOr(const QString& goods, const QSt
 }
 
 void TFrmSubdist2Input::SetFooterSums() {
-    SetBillFooterSums(ui->sgdInput);
+    SetBillFooterSums(ui->sgdInput, CostVisible);
 }
 
 void TFrmSubdist2Input::sgdInputCellsChanged() {

@@ -79,7 +79,8 @@ void TFrmSubdist2Input::FormCreate() {
         binding.PrintDataSets = {&cdsPrint};
         binding.LayoutSection = SettingsSection;
         FFzhs = SetUpFzhs(FSysInfo, &FLines, ui->sgdInput, binding);
-        ui->sgdInput->setColumnsColor(BillGridColour); // the inserted columns too
+        // Empty rows look as the rows that a reset or a load paints: the inserted columns too.
+        ui->sgdInput->setColumnsColor(RowColour);
         FLineEntry->Fzhs = FFzhs.get();
 
         ApplyBillFormSwitches(ui, FSysInfo, CostVisible);

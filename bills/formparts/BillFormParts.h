@@ -34,9 +34,15 @@
 
 // Sets the 19 design columns, 32 rows with one fixed row and the footer.
 void SetUpBillGrid(TAdvColumnGrid* grid);
-// The footer of the quantity, amount, tax-amount and input-tax columns shows their sums.
-void SetBillFooterSums(TAdvColumnGrid* grid);
+// The 19 design columns of a bill grid: text left-aligned, numbers right-aligned.
+void AlignBillGridColumns(TAdvColumnGrid* grid);
+// The footer of the quantity, amount, tax-amount and input-tax columns shows their sums (masked
+// without cost visibility).
+void SetBillFooterSums(TAdvColumnGrid* grid, bool costVisible);
 void SetGridRowColour(TAdvColumnGrid* grid, int row, TColor colour);
+// Gives a tool-bar part of a fixed place the width 0, and moves what stands right of it in its row
+// left by its width and gap, so that the bar closes up.
+void CloseUpToolbarGap(QWidget* part);
 // The header's digit-only boxes take digits and backspace; Enter is never text.
 void FilterHeaderChar(bool digitsOnly, QChar& key);
 // The most bytes the field of a bill packet stores; 0 when it has no size (or no such field).
@@ -341,7 +347,7 @@ template <class U> void ApplyBillFormSwitches(U* ui, const TsysmsgInfo& info, bo
     if (!batches) {
         ui->Label45->setFixedWidth(0);
         ui->cmbRqkz->setFixedWidth(0);
-        ui->Panel5->setFixedWidth(0);
+        CloseUpToolbarGap(ui->Panel5);
     }
     const bool hideCosts = info.FJjkz && !costVisible;
     for (int col : {BillCol::Price, BillCol::TaxPrice, BillCol::Margin}) {

@@ -406,7 +406,8 @@ void TBillLineEntry::CanEditCell(int row, int col, bool& canEdit) {
     }
     if (Fzhs && col >= BillCol::Batch && col <= BillCol::SubName)
         Fzhs->CanEditAuxCell(Grid, row, col, canEdit);
-    if (moneyCol && PriceControl() && !storePriced && Info.FThjjclfs == QLatin1String("2")) {
+    if (moneyCol && PriceControl() && !Policy.StorePricedReturn(line.FSpbm) &&
+        Info.FThjjclfs == QLatin1String("2")) {
         double qty = 0;
         try {
             qty = CellsQuantity(row, 1);

@@ -334,3 +334,26 @@ TEST_F(ModifyOnHost, PrintOfAnOperatorWithoutTheCostRightShowsNoCostFigures) {
     }
     EXPECT_EQ(boxes.Count(), 0);
 }
+
+// Under return mode "2" every return opens its prices and amounts. The store-priced list would close
+// them for its goods, but the editing form reads no mdzdyjj, so it never holds a goods here.
+TEST_F(ModifyOnHost, UnderReturnMode2EveryReturnOpensItsPrices) {
+    Db().Exec(QStringLiteral("update tbSysMsg set f_csz='2' where f_csmc='thjjclfs'"));
+    // Bill 2's return line (020001, -2) becomes one of 020005, listed in tbMdzdjsp.
+    Db().Exec(
+        QStringLiteral("update tb%1_spgjcb set f_spbm='020005' where f_gjlx='5' and f_djh=? and f_dnxh=2")
+            .arg(SamplePeriod),
+        {QStringLiteral("0000000002")});
+    TFrmSubdist2Modify* form = Open();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->LoadBill(QStringLiteral("0000000002"), QString()));
+    ASSERT_TRUE(form->FSysInfo.FJjkz);
+    ASSERT_FALSE(form->BillLocked);
+    EXPECT_FALSE(form->IsStorePricedGoods(QStringLiteral("020005")));
+    TAdvColumnGrid* grid = form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
+    ASSERT_EQ(form->BillLines.Items(2)->FSpbm, QStringLiteral("020005"));
+    for (int col = BillCol::Price; col <= BillCol::TaxAmount; ++col) {
+        EXPECT_FALSE(grid->CanEditCell(col, 1)) << "a delivery under price control: " << col;
+        EXPECT_TRUE(grid->CanEditCell(col, 3)) << col;
+    }
+}
