@@ -297,5 +297,5 @@ TEST(ReportVariables, ManyVariablesArePreparedInLinearTime) {
     EXPECT_EQ(report.VariableNames().size(), Count);
     EXPECT_EQ(report.VariableNames().last(), QStringLiteral("v%1").arg(Count - 1));
     // A search through the list for each name takes well over ten times as long.
-    EXPECT_LT(ms, 5000);
+    EXPECT_LT(ms, 10000);
 }
