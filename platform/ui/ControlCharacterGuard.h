@@ -4,10 +4,6 @@
 // are processed, and the box says "录入的数据有误!" as the forms say of bad data. Texts set by the
 // program are left alone.
 
-#include <QString>
-
 class QLineEdit;
-
-inline const QString BadInputText = QStringLiteral("录入的数据有误!");
 
 void RefuseControlCharacters(QLineEdit* box);
