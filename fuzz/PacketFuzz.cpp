@@ -1,10 +1,14 @@
 // The data packet loader on any bytes: it loads or refuses with EDatabaseError; what it loads
 // writes a packet that loads to the same values and writes the very same bytes again. The bytes
 // as a text value, too, written into a packet, load back as that text (U+FFFE and U+FFFF, which no
-// XML character can carry, as U+FFFD, as the writer writes them). Where the reader of the writer's
-// own layout takes the bytes, it reads what the general reader reads.
+// XML character can carry, as U+FFFD, and control characters other than TAB, LF and CR as their
+// pictures U+2400 + code, as the writer writes them). Every packet written is well-formed XML 1.0
+// to a strict parser. Where the reader of the writer's own layout takes the bytes, it reads what the
+// general reader reads.
 #include "DataPacket.h"
 #include "SysUtils.h"
+
+#include <QXmlStreamReader>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +20,15 @@ void check(bool ok, const char* what) {
         std::fprintf(stderr, "PacketFuzz: %s\n", what);
         std::abort();
     }
+}
+
+void checkWellFormed(const QByteArray& packet) {
+    QXmlStreamReader xml(packet);
+    while (!xml.atEnd())
+        xml.readNext();
+    if (xml.hasError())
+        std::fprintf(stderr, "%s\n%s\n", qPrintable(xml.errorString()), packet.constData());
+    check(!xml.hasError(), "a written packet is no well-formed XML");
 }
 
 std::vector<int> allRows(const TRowStore& store) {
@@ -66,10 +79,14 @@ void textRoundTrip(const QString& text) {
     store.Reset(1);
     store.SetText(store.AddRow(), 0, text);
     const QByteArray written = WriteDataPacket(defs, store, {0});
+    checkWellFormed(written);
     const TDataPacket loaded = ReadDataPacket(written);
     QString expected = text;
     expected.replace(QChar(0xFFFE), QChar::ReplacementCharacter)
         .replace(QChar(0xFFFF), QChar::ReplacementCharacter);
+    for (QChar& c : expected)
+        if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+            c = QChar(char16_t(0x2400 + c.unicode()));
     if (loaded.Store.RowCount() != 1 || loaded.Store.Text(0, 0) != expected) {
         std::fprintf(stderr, "%s\n", written.toHex(' ').constData());
         for (const QChar c : loaded.Store.Text(0, 0))
@@ -91,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     const QByteArray written = WriteDataPacket(first.Defs, first.Store, allRows(first.Store));
+    checkWellFormed(written);
     TDataPacket second;
     try {
         second = ReadDataPacket(written);

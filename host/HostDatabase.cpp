@@ -3,6 +3,8 @@
 #include "HostMessages.h"
 #include "SqlDialect.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QStringDecoder>
 #include <sqlite3.h>
@@ -140,9 +142,16 @@ QVariant TSqlResult::Value(int row, const QString& column) const {
     return c < 0 || row < 0 || row >= Rows.size() ? QVariant() : Rows[row][c];
 }
 
-TSqliteDb::TSqliteDb(const QString& path, bool create) {
+TSqliteDb::TSqliteDb(const QString& path, bool create) : FPath(path) {
     // one thread uses a connection: no lock taken around every call on it
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    // A file that nobody may write is read only, by root too; SQLite itself opens a file that this user
+    // may not write for reading alone.
+    const bool marked = QFileInfo::exists(path) &&
+                        !(QFile::permissions(path) &
+                          (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+    const int flags =
+        (marked ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0)) |
+        SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &FDb, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString why = FDb ? lastError(FDb) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -150,6 +159,8 @@ TSqliteDb::TSqliteDb(const QString& path, bool create) {
         FDb = nullptr;
         throw EHostError(HostMsg::DatabaseOpenFailed.arg(path, why));
     }
+    // SQLite opens a file it may not write for reading alone
+    FReadOnly = sqlite3_db_readonly(FDb, "main") == 1;
     sqlite3_busy_timeout(FDb, 5000);
     struct Fn {
         const char* Name;
@@ -178,7 +189,13 @@ TSqliteDb::~TSqliteDb() {
     sqlite3_close(FDb);
 }
 
+void TSqliteDb::RefuseWrite() const {
+    if (FReadOnly)
+        throw EHostError(HostMsg::DatabaseReadOnly.arg(FPath));
+}
+
 void TSqliteDb::ExecScript(const QString& sql) {
+    RefuseWrite();
     char* err = nullptr;
     if (sqlite3_exec(FDb, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString why = QString::fromUtf8(err);
@@ -214,6 +231,8 @@ TSqliteDb::TStatement TSqliteDb::Prepare(const QString& sql, bool readOnly) {
         throw EHostError(HostMsg::SqlEmpty);
     if (readOnly && (!sqlite3_stmt_readonly(st) || sqlite3_stmt_isexplain(st) || !onlyBlanks(tail)))
         throw EHostError(HostMsg::SqlNotAQuery);
+    if (!sqlite3_stmt_readonly(st))
+        RefuseWrite();
     return guard;
 }
 
@@ -424,6 +443,7 @@ bool TSqliteDb::TableExists(const QString& name) {
 }
 
 void TSqliteDb::Begin() {
+    RefuseWrite(); // a transaction is only begun to write
     Exec(QStringLiteral("BEGIN IMMEDIATE"));
 }
 

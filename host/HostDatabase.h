@@ -51,7 +51,8 @@ struct TSqlColumns {
 
 class TSqliteDb {
 public:
-    // Opens an existing file, or creates it when create is set; raises EHostError.
+    // Opens an existing file, or creates it when create is set; raises EHostError. A file the host
+    // may not write is opened for reading: every change is then refused naming the file.
     TSqliteDb(const QString& path, bool create);
     ~TSqliteDb();
     TSqliteDb(const TSqliteDb&) = delete;
@@ -71,6 +72,7 @@ public:
     // The same, read column by column.
     TSqlColumns ReadOnlyColumns(const QString& sql);
     bool TableExists(const QString& name);
+    bool IsReadOnly() const { return FReadOnly; }
 
     void Begin();
     void Commit();
@@ -90,7 +92,10 @@ private:
     TSqlResult ReadResult(sqlite3_stmt* st);
     TSqlColumns ReadColumns(sqlite3_stmt* st);
     static int Authorize(void* db, int action, const char*, const char*, const char*, const char*);
+    void RefuseWrite() const; // raises EHostError when the file is read-only
     sqlite3* FDb = nullptr;
+    QString FPath;
+    bool FReadOnly = false;
     // The authorizer stays installed: installing one discards the plans of every prepared statement.
     bool FReadingOnly = false; // while a statement that may only read is prepared
     bool FRefused = false;

@@ -46,7 +46,9 @@ THostServer::Impl::Impl(const QString& path, const QString& kind)
     if (!missing.isEmpty())
         throw EHostError(HostMsg::NotAHostDatabase.arg(
             path, HostMsg::MissingTables.arg(missing.join(QStringLiteral(", ")))));
-    CreateLookupIndexes(Db);
+    // A read-only file is read as it is: its indexes, period and month tables as they were stored.
+    if (!Db.IsReadOnly())
+        CreateLookupIndexes(Db);
     SyncPeriod();
 }
 
@@ -77,6 +79,10 @@ QString THostServer::Impl::Period() {
 
 void THostServer::Impl::SyncPeriod() {
     const QString period = Period();
+    if (Db.IsReadOnly()) {
+        SyncedPeriod = period;
+        return;
+    }
     Db.Exec(QStringLiteral("insert or replace into tbSysMsg (f_csmc, f_csz) values ('dqny', ?)"), {period});
     QString month = SysParam(QStringLiteral("qyny"));
     if (!IsPeriod(month) || month > period)

@@ -24,7 +24,6 @@ namespace {
 
 const QString DateFormat = QStringLiteral("yyyyMMdd");
 const QString FutureProductionText = QStringLiteral("生产日期不能超过当前日期!");
-const QString BadDataText = QStringLiteral("录入的数据有误!");
 const QString SamplingText = QStringLiteral("抽检");
 
 bool IsEnter(int key) {
@@ -150,7 +149,7 @@ void TBillLinePanels::TakeShelfLifeDate() {
     // A day the month does not have is refused before the line takes anything.
     const QDate made(C.Year->value(), C.Month->value(), C.Day->value());
     if (!made.isValid()) {
-        MessageBoxA(owner, BadDataText, QStringLiteral("错误"), MB_ICONERROR);
+        MessageBoxA(owner, BadInputText, QStringLiteral("错误"), MB_ICONERROR);
         return;
     }
     line.FScrq = typed;
@@ -175,7 +174,7 @@ bool TBillLinePanels::ApplyProductionDate(const QString& text, int row) {
     const HWND owner = WindowHandle(Entry.Owner);
     const QDate typed = QDate::fromString(FormatDashedDate(text), QStringLiteral("yyyy-MM-dd"));
     if (!typed.isValid() || text.size() != 8) {
-        MessageBoxA(owner, BadDataText, QStringLiteral("错误"), MB_ICONERROR);
+        MessageBoxA(owner, BadInputText, QStringLiteral("错误"), MB_ICONERROR);
         return false;
     }
     // The cell shows the line's production date (the shelf-life panel's, or one taken here): Enter on

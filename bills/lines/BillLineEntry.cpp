@@ -14,12 +14,6 @@
 
 #include <cmath>
 
-namespace {
-
-const QString BadNumberText = QStringLiteral("录入的数据有误!");
-
-} // namespace
-
 TBillLineEntry::TBillLineEntry(TBillLinePolicy& policy, TAdvColumnGrid* grid, TInCounterRecords& lines,
                                TLineEntryState& state, const TsysmsgInfo& info, QWidget* owner)
     : Policy(policy), Grid(grid), Lines(lines), State(state), Info(info), Owner(owner) {}
@@ -40,12 +34,12 @@ bool TBillLineEntry::TryReadNumber(int col, int row, double& value) const {
 double TBillLineEntry::ReadNumber(int col, int row) const {
     double value = 0;
     if (!TryReadNumber(col, row, value))
-        throw EConvertError(BadNumberText);
+        throw EConvertError(BadInputText);
     return value;
 }
 
 void TBillLineEntry::RefuseBadNumber(int col, int row) {
-    MessageBoxA(WindowHandle(Owner), BadNumberText, QStringLiteral("错误"), MB_ICONERROR);
+    MessageBoxA(WindowHandle(Owner), BadInputText, QStringLiteral("错误"), MB_ICONERROR);
     // The text to mend is selected in its cell; the cell rules are not asked on the way there.
     State.ProbingCells = true;
     const bool there = Grid->MoveTo(col, row);
@@ -238,7 +232,7 @@ void TBillLineEntry::RecomputeLine() {
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception&) {
-        MessageBoxA(WindowHandle(Owner), BadNumberText, QStringLiteral("错误"), MB_ICONERROR);
+        MessageBoxA(WindowHandle(Owner), BadInputText, QStringLiteral("错误"), MB_ICONERROR);
         Abort();
     }
 }

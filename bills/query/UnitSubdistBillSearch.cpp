@@ -31,7 +31,6 @@ const QString FormCaption = QStringLiteral("代配单明细查询");
 const QString ErrorCaption = QStringLiteral("错误");
 const QString WarningCaption = QStringLiteral("警告");
 const QString InfoCaption = QStringLiteral("提示");
-const QString BadDateText = QStringLiteral("录入的数据有误!");
 const QString BeforeStartMonthText = QStringLiteral("起始入账年月不能小于启用年月!");
 const QString AfterTodayText = QStringLiteral("结束入账日期不能大于当前日期!");
 const QString StartAfterEndText = QStringLiteral("起始入账日期不能大于结束入账日期!");
@@ -220,7 +219,7 @@ void TFrmSubdist2BillSearch::connectHandlers() {
     // A day the calendar lacks is refused at once with the message the date check of 重查 gives.
     for (TFlatDateTimePicker* box : {ui->edtrzrq_b, ui->edtrzrq_e})
         connect(box, &TFlatDateTimePicker::dateRefused, this, Guarded(this, [this] {
-                    MessageBoxA(WindowHandle(this), BadDateText, ErrorCaption, MB_OK | MB_ICONERROR);
+                    MessageBoxA(WindowHandle(this), BadInputText, ErrorCaption, MB_OK | MB_ICONERROR);
                 }));
 
     TAdvDBGridEh* g = ui->dgdView;
@@ -387,7 +386,7 @@ void TFrmSubdist2BillSearch::btnSearchClick() {
     ui->dgdView->setFocus();
     QString s, e;
     if (!ReadBillSearchDate(ui->edtrzrq_b->text(), s) || !ReadBillSearchDate(ui->edtrzrq_e->text(), e)) {
-        MessageBoxA(WindowHandle(this), BadDateText, ErrorCaption, MB_OK | MB_ICONERROR);
+        MessageBoxA(WindowHandle(this), BadInputText, ErrorCaption, MB_OK | MB_ICONERROR);
         return;
     }
     const auto warn = [this](const QString& text) {

@@ -48,6 +48,25 @@ TEST(HostProgram, RendersEachFormEmbeddedWithoutADisplay) {
     }
 }
 
+// A database file nobody may write opens and shows the query forms; the file is left as it was.
+TEST(HostProgram, OpensAReadOnlyDatabaseForReading) {
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("host.db"));
+    const QString png = dir.filePath(QStringLiteral("shot.png"));
+    ASSERT_EQ(runHost({"--db", db, "--open", "search", "--screenshot", png}).Exit, 0);
+    QFile file(db);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    ASSERT_TRUE(QFile::setPermissions(db, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    for (const char* form : {"search", "billsearch"}) {
+        const TRun run = runHost({"--db", db, "--open", QLatin1String(form), "--screenshot", png});
+        EXPECT_EQ(run.Exit, 0) << form << run.Out.toStdString();
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
 TEST(HostProgram, RefusesBadOptionsAndDatabases) {
     QTemporaryDir dir;
     const QString notADb = dir.filePath(QStringLiteral("notes.db"));

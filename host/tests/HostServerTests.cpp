@@ -2,6 +2,9 @@
 #include "ClientDataSet.h"
 #include "HostFixture.h"
 
+#include <QFile>
+#include <QScopeGuard>
+
 namespace {
 
 // The layout of a new bill as the entry form sends it: name, type letter (s string, i integer,
@@ -445,4 +448,43 @@ TEST_F(HostServerTest, PeriodFollowsTheClockUnlessTheDatabaseFixesIt) {
               QStringLiteral("20240402"));
     EXPECT_EQ(Db().Query("select f_csz from tbSysMsg where f_csmc='dqny'").Rows.value(0).value(0).toString(),
               SamplePeriod);
+}
+
+// A database file nobody may write opens for reading: bills, queries and the module's query texts
+// are answered; every change is refused naming the file, and the file stays as it was.
+TEST_F(HostServerTest, AReadOnlyDatabaseAnswersQueriesAndRefusesChanges) {
+    const QString saved = Next();
+    Server = nullptr;
+    QFile file(Path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    ASSERT_TRUE(QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const auto restore = qScopeGuard(
+        [this] { QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
+    // the clock fixed as OpenServer fixes it, which would be a write
+    TComPtr<THostServer> server = Sample.Open(QStringLiteral("SQLSERVER"));
+    server->SetOperator(QStringLiteral("0001"));
+    IDispatch* s = server.get();
+
+    EXPECT_EQ(QueryBill(s, bqkLastBill, Tabs({SamplePeriod, "0101", "", ""})).Out.toString(),
+              QStringLiteral("0000000003"));
+    const TCall lines =
+        QueryBill(s, bqkBillLines, Tabs({SamplePeriod, "0101", "0000000001", ""}), packet(ViewerLayout, {}));
+    ASSERT_TRUE(lines.Ok) << lines.Errors().join(' ').toStdString();
+    EXPECT_GT(TRows(lines.Out).Count(), 0);
+    TCall c = Call(s, CoorDisp::RunQuery, {"select count(*) as n from tb202403_spgjcb", QVariant()}, 1);
+    ASSERT_TRUE(c.Ok) << c.Errors().join(' ').toStdString();
+    EXPECT_GT(TRows(c.Out).At(0, "n").toInt(), 0);
+
+    const QStringList refused{QStringLiteral("数据库文件%1只读，不能保存！").arg(Path)};
+    EXPECT_EQ(
+        SaveBill(s, bskSaveNew, Tabs({SamplePeriod, "0"}), packet(NewBillLayout, {line("010001", "0", 1, 2)}))
+            .Errors(),
+        refused);
+    EXPECT_EQ(SaveBill(s, bskDelete, Tabs({"0101", "0000000001"})).Errors(), refused);
+    EXPECT_EQ(QueryBill(s, bqkNewBillNo, SamplePeriod).Out.toString(), saved);
+    server = nullptr;
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }

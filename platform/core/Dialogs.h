@@ -31,6 +31,9 @@ constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
+// The system's message for input it cannot take.
+inline const QString BadInputText = QStringLiteral("录入的数据有误!");
+
 // Shows a modal message box owned by the window (0: no owner) and returns the ID of the button.
 // Closing the box answers IDCANCEL where there is a Cancel button, else IDNO, else IDOK.
 int MessageBoxA(HWND owner, const QString& text, const QString& caption, UINT type);

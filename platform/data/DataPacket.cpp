@@ -210,12 +210,15 @@ bool isName(QStringView s, const char* name) {
     return s.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
+bool isForbiddenControl(unsigned code) {
+    return code < 0x20 && code != 9 && code != 10 && code != 13;
+}
+
 // Control characters other than TAB, LF and CR cannot appear in XML 1.0, not even as character
-// references. The writer writes them as references all the same; before parsing, such references
-// become references to the entity "sdctl" + code, which the parser resolves to a lone low surrogate
-// 0xDC00 + code, and string values turn back. A lone surrogate is no XML character, so the text of a
-// well-formed packet never holds one.
-constexpr char16_t ControlStandIn = 0xDC00;
+// references: the writer writes each as its picture (see DataPacket.h). Packets of other writers may
+// hold such references all the same; before parsing they become references to the entity "sdctl" +
+// code, which the parser resolves to the picture.
+constexpr char16_t ControlPictures = 0x2400;
 const QString ControlEntity = QStringLiteral("sdctl");
 
 class TControlEntities : public QXmlStreamEntityResolver {
@@ -223,24 +226,18 @@ public:
     QString resolveUndeclaredEntity(const QString& name) override {
         bool ok = false;
         const uint code = name.startsWith(ControlEntity) ? name.mid(ControlEntity.size()).toUInt(&ok) : 0;
-        return ok && code < 0x20 ? QString(QChar(char16_t(ControlStandIn + code))) : QString();
+        return ok && code < 0x20 ? QString(QChar(char16_t(ControlPictures + code))) : QString();
     }
 };
 
-// The text with the stand-ins of control characters turned back (a low surrogate after a high one is
-// half of a real character and stays).
-QString restoreControls(QStringView text) {
-    QString restored = text.toString();
-    for (qsizetype k = 0; k < restored.size(); ++k) {
-        const char16_t c = text[k].unicode();
-        if (c >= ControlStandIn && c < ControlStandIn + 0x20 && (k == 0 || !text[k - 1].isHighSurrogate()))
-            restored[k] = QChar(char16_t(c - ControlStandIn));
-    }
-    return restored;
-}
-
-bool isForbiddenControl(unsigned code) {
-    return code < 0x20 && code != 9 && code != 10 && code != 13;
+// A field name with the pictures of forbidden control characters turned back, so that a name round
+// trips; values keep the pictures.
+QString fieldNameOf(QStringView text) {
+    QString name = text.toString();
+    for (QChar& c : name)
+        if (c.unicode() >= ControlPictures && isForbiddenControl(c.unicode() - ControlPictures))
+            c = QChar(char16_t(c.unicode() - ControlPictures));
+    return name;
 }
 
 QByteArray protectControlReferences(const QByteArray& in, bool& changed) {
@@ -417,15 +414,13 @@ bool readCount(QStringView text, int& count) {
 }
 
 // The definition the attributes give, or nothing and the fault.
-std::optional<TFieldDef> fieldDefinition(const TFieldAttributes& a, bool restore, QString& fault) {
+std::optional<TFieldDef> fieldDefinition(const TFieldAttributes& a, QString& fault) {
     if (a.Key.isEmpty()) {
         fault = QStringLiteral("a field definition has no name");
         return std::nullopt;
     }
     TFieldDef def;
-    def.Name = (a.Name.isEmpty() ? a.Key : a.Name).toString();
-    if (restore)
-        def.Name = restoreControls(def.Name);
+    def.Name = fieldNameOf(a.Name.isEmpty() ? a.Key : a.Name);
     def.DataType = packetType(a.Type);
     if (def.DataType == ftUnknown) {
         fault = QStringLiteral("field '%1' has the unknown type '%2'").arg(def.Name, a.Type.toString());
@@ -466,16 +461,13 @@ int findColumn(const std::vector<QString>& keys, std::vector<int>& hint, size_t 
 }
 
 // Stores the text of a cell in the field's type; false when it is no value of that type.
-bool readValue(TRowStore& store, TFieldType type, int row, int f, QStringView text, bool restore) {
+bool readValue(TRowStore& store, TFieldType type, int row, int f, QStringView text) {
     qint64 i = 0;
     double d = 0;
     switch (type) {
     case ftString:
     case ftWideString:
-        if (restore)
-            store.SetText(row, f, restoreControls(text));
-        else
-            store.SetText(row, f, text);
+        store.SetText(row, f, text);
         return true;
     case ftSmallint:
     case ftInteger:
@@ -522,8 +514,9 @@ bool readValue(TRowStore& store, TFieldType type, int row, int f, QStringView te
 class TPacketReader {
 public:
     explicit TPacketReader(const QByteArray& packet) {
-        const QByteArray bytes = protectControlReferences(packet, FRestoreControls);
-        if (FRestoreControls)
+        bool references = false;
+        const QByteArray bytes = protectControlReferences(packet, references);
+        if (references)
             FXml.setEntityResolver(&FControls);
         FXml.addData(bytes);
         FXml.setNamespaceProcessing(false);
@@ -555,7 +548,6 @@ public:
 private:
     TControlEntities FControls;
     QXmlStreamReader FXml;
-    bool FRestoreControls = false;
     bool FHaveFields = false;
     TDataPacket FPacket;
     std::vector<QString> FKeys; // the row attribute of every column
@@ -618,7 +610,7 @@ private:
         }
         QString fault;
         const std::optional<TFieldDef> def =
-            fieldDefinition({key, name, type, width, decimals, required}, FRestoreControls, fault);
+            fieldDefinition({key, name, type, width, decimals, required}, fault);
         if (!def)
             fail(fault);
         FPacket.Defs.push_back(*def);
@@ -651,7 +643,7 @@ private:
                 fail(QStringLiteral("row %1: field '%2' is given twice")
                          .arg(FRowNo)
                          .arg(FPacket.Defs[size_t(f)].Name));
-            if (!readValue(store, FPacket.Defs[size_t(f)].DataType, row, f, a.value(), FRestoreControls))
+            if (!readValue(store, FPacket.Defs[size_t(f)].DataType, row, f, a.value()))
                 fail(QStringLiteral("row %1: '%2' is not a valid %3 value for field '%4'")
                          .arg(FRowNo)
                          .arg(a.value().toString(), packetTypeName(FPacket.Defs[size_t(f)].DataType),
@@ -829,7 +821,7 @@ private:
         };
         QString fault;
         const std::optional<TFieldDef> def = fieldDefinition(
-            {text(Key), text(Name), text(Type), text(Width), text(Decimals), text(Required)}, false, fault);
+            {text(Key), text(Name), text(Type), text(Width), text(Decimals), text(Required)}, fault);
         if (!def)
             return false;
         FPacket.Defs.push_back(*def);
@@ -848,7 +840,7 @@ private:
                 return false;
             FText.clear();
             if (!value() || !readValue(store, FPacket.Defs[size_t(f)].DataType, row, f,
-                                       QStringView(FText.data(), qsizetype(FText.size())), false))
+                                       QStringView(FText.data(), qsizetype(FText.size()))))
                 return false;
         }
         return true;
@@ -938,6 +930,12 @@ public:
                     put("&quot;", 6);
                     break;
                 default:
+                    if (isForbiddenControl(c)) { // its picture, U+2400 + code
+                        *FP++ = char(0xE2);
+                        *FP++ = char(0x90);
+                        *FP++ = char(0x80 | c);
+                        break;
+                    }
                     *FP++ = '&';
                     *FP++ = '#';
                     FP = std::to_chars(FP, FEnd, c).ptr;
@@ -1048,6 +1046,8 @@ TDataPacket ReadDataPacket(const QByteArray& packet) {
     return ReadDataPacketGeneral(packet);
 }
 
+void (*DataPacketWritten)(const QByteArray& packet) = nullptr;
+
 QByteArray WriteDataPacket(const std::vector<TFieldDef>& defs, const TRowStore& store,
                            const std::vector<int>& rows) {
     const int fieldCount = int(defs.size());
@@ -1146,5 +1146,8 @@ QByteArray WriteDataPacket(const std::vector<TFieldDef>& defs, const TRowStore& 
         out.Lit("/>");
     }
     out.Lit("</ROWDATA></DATAPACKET>");
-    return out.Take();
+    QByteArray packet = out.Take();
+    if (DataPacketWritten)
+        DataPacketWritten(packet);
+    return packet;
 }

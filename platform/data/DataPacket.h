@@ -77,6 +77,10 @@ struct TDataPacket {
     TRowStore Store; // rows in packet order
 };
 
+// Packets are well-formed XML 1.0. A control character other than TAB, LF and CR, which XML 1.0
+// cannot carry, is written as its picture U+2400 + code (U+0001 as U+2401 "␁"), and a reference
+// to one in a packet read is read as that picture: texts that reach the system so keep a visible
+// mark where the character was. Field names alone turn the pictures back, so that a name round trips.
 // Raises EDatabaseError with a message naming the fault.
 TDataPacket ReadDataPacket(const QByteArray& packet);
 // The two readers behind ReadDataPacket, apart for tests: the general one, and the one for exactly
@@ -86,3 +90,6 @@ std::optional<TDataPacket> TryReadCanonicalPacket(const QByteArray& packet);
 // The rows are written in the order given.
 QByteArray WriteDataPacket(const std::vector<TFieldDef>& defs, const TRowStore& store,
                            const std::vector<int>& rows);
+
+// Called with every packet WriteDataPacket writes, when set: the tests check each one.
+extern void (*DataPacketWritten)(const QByteArray& packet);

@@ -152,12 +152,23 @@ TTable BuildTable(const TRMPreparedReport& report) {
     return HasTableCells(report) ? CellTable(report) : PlacedTable(report);
 }
 
-QList<QStringList> Texts(const TTable& table) {
+// A text cell that a spreadsheet would take for a formula (or whose leading TAB or CR it would
+// drop) is exported with a leading apostrophe. The cell's type decides, not its text: a number,
+// a negative one too, stays as it is.
+bool NeedsFormulaGuard(const TCell& cell) {
+    if (cell.Text.isEmpty() || cell.Value.typeId() == QMetaType::Double)
+        return false;
+    const QChar c = cell.Text.front();
+    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@') ||
+           c == QLatin1Char('\t') || c == QLatin1Char('\r');
+}
+
+QList<QStringList> Texts(const TTable& table, bool guardFormulas = false) {
     QList<QStringList> out;
     for (const auto& row : table.Rows) {
         QStringList texts;
         for (const TCell& cell : row)
-            texts << cell.Text;
+            texts << (guardFormulas && NeedsFormulaGuard(cell) ? QLatin1Char('\'') + cell.Text : cell.Text);
         out << texts;
     }
     return out;
@@ -165,7 +176,7 @@ QList<QStringList> Texts(const TTable& table) {
 
 QString CsvField(const QString& s) {
     if (!s.contains(QLatin1Char(',')) && !s.contains(QLatin1Char('"')) && !s.contains(QLatin1Char('\n')) &&
-        !s.contains(QLatin1Char('\r')))
+        !s.contains(QLatin1Char('\r')) && !s.startsWith(QLatin1Char('\'')))
         return s;
     QString q = s;
     q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -383,9 +394,9 @@ void Export(const TRMPreparedReport& report, const QString& fileName, TFormat fo
         throw ERMReportError(RMMessages::NoPages);
     switch (format) {
     case efText:
-        return ExportText(Table(report), fileName);
+        return ExportText(Texts(BuildTable(report), true), fileName);
     case efCsv:
-        return ExportCsv(Table(report), fileName);
+        return ExportCsv(Texts(BuildTable(report), true), fileName);
     case efRtf:
         return ExportRtf(BuildTable(report), fileName);
     case efPdf:

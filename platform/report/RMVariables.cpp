@@ -1,18 +1,18 @@
 #include "RMVariables.h"
 
 int TRMVariables::indexOf(const QString& name) const {
-    for (int i = 0; i < FItems.size(); ++i)
-        if (FItems[i].first.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return FIndex.value(name.toCaseFolded(), -1);
 }
 
 void TRMVariables::Set(const QString& name, const QVariant& value) {
-    const int i = indexOf(name);
-    if (i < 0)
+    const QString key = name.toCaseFolded();
+    const auto it = FIndex.constFind(key);
+    if (it == FIndex.constEnd()) {
+        FIndex.insert(key, int(FItems.size()));
         FItems.append({name, value});
-    else
-        FItems[i].second = value;
+    } else {
+        FItems[*it].second = value;
+    }
 }
 
 bool TRMVariables::Has(const QString& name) const {

@@ -1,4 +1,7 @@
-// The main of every test executable: a QApplication on the offscreen platform, then GoogleTest.
+// The main of every test executable: a QApplication on the offscreen platform, then GoogleTest,
+// with every data packet written checked.
+#include "PacketCheck.h"
+
 #include <QApplication>
 #include <QDir>
 #include <gtest/gtest.h>
@@ -8,5 +11,6 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    CheckWrittenPackets();
     return RUN_ALL_TESTS();
 }

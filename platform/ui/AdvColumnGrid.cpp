@@ -4,6 +4,7 @@
 #include "AdvColumnGridHeader.h"
 #include "AdvColumnGridModel.h"
 #include "AnsiLengthValidator.h"
+#include "ControlCharacterGuard.h"
 
 #include "FlatControls.h"
 #include "Forms.h"
@@ -258,6 +259,7 @@ TAdvColumnGrid::TAdvColumnGrid(QWidget* parent)
     FEditor = new QLineEdit(viewport());
     FEditor->setFrame(false);
     FEditor->hide();
+    RefuseControlCharacters(FEditor);
     FModel = new TAdvColumnGridModel(this);
     FHeaderView = new TGridHeader(this);
     SetUpGridView(this, FHeaderView, FModel, FRowHeight);

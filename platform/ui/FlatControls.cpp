@@ -1,5 +1,7 @@
 #include "FlatControls.h"
 
+#include "ControlCharacterGuard.h"
+
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QKeyEvent>
@@ -396,6 +398,7 @@ void setColours(QWidget* w, std::initializer_list<std::pair<QPalette::ColorRole,
 
 TFlatEdit::TFlatEdit(QWidget* parent) : QLineEdit(parent) {
     Restyle();
+    RefuseControlCharacters(this);
 }
 
 void TFlatEdit::Restyle() {

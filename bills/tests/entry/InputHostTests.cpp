@@ -1094,3 +1094,35 @@ TEST_P(InputOnHost, CostColumnsHiddenForAnOperatorKeepTheLayoutStoredForTheNext)
         EXPECT_EQ(Grid()->Columns()[col]->Width(), 100 + col) << col;
     }
 }
+
+// On a database file nobody may write the form opens and takes a bill; its save is refused with a
+// message naming the file, and the bill stays on screen to be saved elsewhere or printed.
+TEST_P(InputOnHost, ASaveRefusedByAReadOnlyDatabaseKeepsTheBill) {
+    server = nullptr;
+    ASSERT_TRUE(QFile::setPermissions(dbPath, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const auto writable = qScopeGuard(
+        [this] { QFile::setPermissions(dbPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
+    server = THostServer::Open(dbPath, QLatin1String(GetParam()));
+    server->SetClock(QDateTime(SampleDay, QTime(10, 30)));
+    server->SetOperator(QStringLiteral("0001"));
+    Open();
+    form->findChild<QComboBox*>(QStringLiteral("FCzbqkz"))->setCurrentIndex(0);
+    form->findChild<QComboBox*>(QStringLiteral("ChkTemplate"))->setCurrentIndex(-1);
+    TypeAndEnter(Box("edtYhdh"), QStringLiteral("YH8802"));
+    EnterHeader();
+    const QString number = Box("edtdjh")->text();
+    TypeInGrid(QStringLiteral("010001"));
+    TypeInGrid(QStringLiteral("30"));
+    ASSERT_EQ(form->FLines.Count(), 1);
+    ASSERT_EQ(boxes.Count(), 0) << boxes.Last().Text.toStdString();
+
+    boxes.Then(TModalDriver::Accept());
+    QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().Text.contains(QStringLiteral("数据库文件%1只读，不能保存！").arg(dbPath)))
+        << boxes.Last().Text.toStdString();
+    EXPECT_EQ(form->FLines.Count(), 1);
+    EXPECT_EQ(Cell(BillCol::Goods), QStringLiteral("010001"));
+    EXPECT_EQ(Box("edtdjh")->text(), number);
+    EXPECT_EQ(Box("edtYhdh")->text(), QStringLiteral("YH8802"));
+}

@@ -1,5 +1,6 @@
 #include "ClientDataSet.h"
 #include "DataPacket.h"
+#include "PacketCheck.h"
 #include "SysUtils.h"
 
 #include <clocale>
@@ -59,11 +60,9 @@ TEST(DataPacket, EveryFieldTypeRoundTrips) {
 
     const QList<QVariantList> expected = {
         {QStringLiteral("可口可乐 \"330ml\" <罐> & 'x'"),
-         QStringLiteral("line1\r\nline2\ttab\x01"
-                        "ctl\x1f"),
-         -32768, 2147483647, qlonglong(std::numeric_limits<qint64>::min()), 0.1, 1234.56, true,
-         QDate(2024, 2, 29), QDateTime(QDate(2024, 2, 29), QTime(13, 45, 30, 123)),
-         QByteArray("\x00\xff\x10\xab", 4)},
+         QStringLiteral("line1\r\nline2\ttab\u2401ctl\u241f"), -32768, 2147483647,
+         qlonglong(std::numeric_limits<qint64>::min()), 0.1, 1234.56, true, QDate(2024, 2, 29),
+         QDateTime(QDate(2024, 2, 29), QTime(13, 45, 30, 123)), QByteArray("\x00\xff\x10\xab", 4)},
         {QVariant(), QVariant(), QVariant(), 0, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
          QVariant(), QVariant()},
         {QString(""), QStringLiteral("😀 中文"), 32767, -1, qlonglong(std::numeric_limits<qint64>::max()),
@@ -78,7 +77,7 @@ TEST(DataPacket, EveryFieldTypeRoundTrips) {
                              R"(<FIELD attrname="f_bytes" fieldtype="bin.hex" SUBTYPE="Binary"/>)",
                              R"(<FIELD attrname="f_int" fieldtype="i4" required="true"/>)",
                              R"(f_name="可口可乐 &quot;330ml&quot; &lt;罐&gt; &amp; 'x'")",
-                             R"(f_memo="line1&#13;&#10;line2&#9;tab&#1;ctl&#31;")", R"(f_price="0.1")",
+                             "f_memo=\"line1&#13;&#10;line2&#9;tab\u2401ctl\u241f\"", R"(f_price="0.1")",
                              R"(f_flag="TRUE")", R"(f_time="20240229T13:45:30123")", R"(f_bytes="00FF10AB")",
                              R"(<ROW f_int="0"/>)", R"(f_price="1e+20")"})
         EXPECT_TRUE(written.contains(part)) << part << "\n" << written.constData();
@@ -89,9 +88,10 @@ TEST(DataPacket, EveryFieldTypeRoundTrips) {
     EXPECT_EQ(again.Data(), written);
 }
 
+// References to control characters read as their pictures, noncharacters beside them as they are.
 TEST(DataPacket, NoncharactersStayApartFromControlCharacters) {
-    const QString value = QStringLiteral("\x01") + QChar(0xFDD0) + QChar(0xFDD1) + QChar(0xFDEF) +
-                          QStringLiteral("\x1f") + QChar(0xD800) + QChar(0xDC01);
+    const QString value = QChar(0x2401) + QString(QChar(0xFDD0)) + QChar(0xFDD1) + QChar(0xFDEF) +
+                          QChar(0x241F) + QChar(0xD800) + QChar(0xDC01);
     const QByteArray packet = QByteArray(R"(<DATAPACKET Version="2.0"><METADATA><FIELDS>)"
                                          R"(<FIELD attrname="s" fieldtype="string.uni" WIDTH="20"/>)"
                                          R"(</FIELDS></METADATA><ROWDATA><ROW s="&#1;)") +
@@ -253,7 +253,7 @@ TEST(DataPacket, RepeatedAndOddColumnNames) {
     EXPECT_EQ(back.Data(), packet);
 }
 
-// A control character in a field name comes back as it went in, as one in a value does.
+// A control character in a field name comes back as it went in; one in a value as its picture.
 TEST(DataPacket, AControlCharacterInAFieldNameRoundTrips) {
     const QString name = QStringLiteral("a\x01"
                                         "b\x1f");
@@ -267,9 +267,39 @@ TEST(DataPacket, AControlCharacterInAFieldNameRoundTrips) {
     back.SetData(packet);
     ASSERT_EQ(back.FieldCount(), 2);
     EXPECT_EQ(back.Fields(0)->FieldName(), name);
-    EXPECT_EQ(back.Fields(0)->AsString(), QStringLiteral("v\x02"));
+    EXPECT_EQ(back.Fields(0)->AsString(), QStringLiteral("v\u2402"));
     EXPECT_EQ(back.Fields(1)->AsInteger(), 7);
     EXPECT_EQ(back.Data(), packet) << "load, write, load gives the same packet";
+}
+
+// Every character below U+0020 in a value and in a field name: the packet is well-formed XML 1.0
+// and carries no reference to a control character but TAB, LF and CR; values read back with the
+// pictures of the others, the name as it was.
+TEST(DataPacket, ControlCharactersAreWrittenAsWellFormedXml) {
+    QString text, shown;
+    for (char16_t c = 0; c < 0x20; ++c) {
+        text += QChar(c);
+        shown += QChar(c == 9 || c == 10 || c == 13 ? c : char16_t(0x2400 + c));
+    }
+    TClientDataSet ds;
+    ds.FieldDefs.Add(QStringLiteral("f") + text, ftWideString, 64);
+    ds.FieldDefs.Add(QStringLiteral("s"), ftString, 40);
+    ds.CreateDataSet();
+    ds.AppendRecord({text, QStringLiteral("a\x7f\x0b") + QChar(0x2401)});
+    const QByteArray packet = ds.Data();
+    EXPECT_EQ(XmlFault(packet), QString()) << packet.constData();
+    QByteArray references = packet;
+    for (const char* allowed : {"&#9;", "&#10;", "&#13;"})
+        references.replace(allowed, "");
+    EXPECT_FALSE(references.contains("&#")) << packet.constData();
+    for (const QByteArray& read : {packet, ds.Data()}) {
+        TClientDataSet back;
+        back.SetData(read);
+        EXPECT_EQ(back.Fields(0)->FieldName(), QStringLiteral("f") + text);
+        EXPECT_EQ(back.Fields(0)->AsString(), shown);
+        EXPECT_EQ(back.Fields(1)->AsString(), QStringLiteral("a\x7f\u240b\u2401"));
+        EXPECT_EQ(back.Data(), packet);
+    }
 }
 
 namespace {

@@ -938,3 +938,60 @@ TEST(ReportPreview, OnePageZoomFitsTheWindowAsShownAndResized) {
     QCoreApplication::processEvents();
     EXPECT_EQ(scroll->widget()->size(), full);
 }
+
+// A text a spreadsheet would run as a formula is written with a leading apostrophe; numbers,
+// negative ones too, and codes with leading zeros are written as they are. The column's type
+// decides: "-1" is guarded in a text column and not in a number column.
+TEST(GridReport, CsvAndTextExportsGuardFormulaTexts) {
+    const struct {
+        const char* Text;
+        double Amount;
+        const char* Csv; // the line as written
+        bool Guarded;
+    } cases[] = {
+        {"=1+2", 1, "000001,\"'=1+2\",1.00", true},
+        {"+1+2", -1, "000002,\"'+1+2\",-1.00", true},
+        {"-1+2", -2.5, "000003,\"'-1+2\",-2.50", true},
+        {"@SUM(1+2)", 0, "000004,\"'@SUM(1+2)\",0.00", true},
+        {"=cmd|' /C calc'!A0", 3, "000005,\"'=cmd|' /C calc'!A0\",3.00", true},
+        {"=HYPERLINK(\"http://x\",\"y\")", 4, "000006,\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",4.00",
+         true},
+        {"\tTAB", 5, "000007,\"'\tTAB\",5.00", true},
+        {"-1", -1, "000008,\"'-1\",-1.00", true},
+        {"可乐, 罐装", -1234.5, "000009,\"可乐, 罐装\",-1234.50", false},
+        {"a=b-c", 6, "000010,a=b-c,6.00", false},
+        {"0012", 7, "000011,0012,7.00", false},
+        {"\rCR", 8, "000012,\"'\rCR\",8.00", true},
+    };
+    TClientDataSet data;
+    data.FieldDefs.Add(QStringLiteral("f_spbm"), ftString, 6);
+    data.FieldDefs.Add(QStringLiteral("f_spmc"), ftString, 60);
+    data.FieldDefs.Add(QStringLiteral("f_je"), ftFloat);
+    data.CreateDataSet();
+    int n = 0;
+    for (const auto& c : cases)
+        data.AppendRecord(
+            {QStringLiteral("%1").arg(++n, 6, 10, QLatin1Char('0')), QString::fromUtf8(c.Text), c.Amount});
+    data.FieldByName(QStringLiteral("f_je"))->DisplayFormat = QStringLiteral("0.00");
+    TRMDataSetGridSource source(&data);
+    TRMGridReport report;
+    report.Grid = &source;
+    report.PrepareReport();
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("guard.csv"));
+    const QString txt = dir.filePath(QStringLiteral("guard.txt"));
+    report.ExportTo(csv);
+    report.ExportTo(txt);
+    QFile c(csv), t(txt);
+    ASSERT_TRUE(c.open(QIODevice::ReadOnly) && t.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(c.readAll());
+    const QString text = QString::fromUtf8(t.readAll());
+    for (const auto& k : cases) {
+        EXPECT_TRUE(written.contains(QString::fromUtf8(k.Csv) + QStringLiteral("\r\n"))) << k.Csv;
+        const QString shown = QString::fromUtf8(k.Text);
+        EXPECT_EQ(text.contains(QLatin1Char('\'') + shown), k.Guarded) << k.Text;
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("-1234.50"))) << "numbers in the text export stay bare";
+    EXPECT_FALSE(text.contains(QStringLiteral("'-1234.50")));
+    EXPECT_FALSE(text.contains(QStringLiteral("'-2.50")));
+}

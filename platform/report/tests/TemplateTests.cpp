@@ -2,6 +2,7 @@
 #include "RMReport.h"
 #include "ReportFixtures.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -272,4 +273,29 @@ TEST(ReportOutput, RecordingBackendTakesPrintsAndPreviews) {
     }
     report.PrintReport();
     EXPECT_EQ(recorder.Jobs.size(), 3);
+}
+
+// Declaring, setting and printing each of many variables takes time in proportion to their number:
+// one of 50,000 is found by its name at once, in any case.
+TEST(ReportVariables, ManyVariablesArePreparedInLinearTime) {
+    constexpr int Count = 50000;
+    QString text = QStringLiteral("RMREPORT 1\nBand ReportTitle height=5\n"
+                                  "  Text x=0 y=0 w=50 h=5 text=\"[v0] [V%1]\"\n")
+                       .arg(Count - 1);
+    for (int i = 0; i < Count; ++i)
+        text += QStringLiteral("Variable name=v%1 value=\"\"\n").arg(i);
+    QElapsedTimer timer;
+    timer.start();
+    TRMReport report;
+    report.LoadFromText(text);
+    for (int i = 0; i < Count; ++i)
+        report.SetVariable(QStringLiteral("V%1").arg(i), i);
+    report.PrepareReport();
+    const qint64 ms = timer.elapsed();
+    ASSERT_EQ(report.PreparedReport().Pages.size(), 1);
+    EXPECT_EQ(report.PreparedReport().Pages[0].Texts(), QStringList{QStringLiteral("0 %1").arg(Count - 1)});
+    EXPECT_EQ(report.VariableNames().size(), Count);
+    EXPECT_EQ(report.VariableNames().last(), QStringLiteral("v%1").arg(Count - 1));
+    // A search through the list for each name takes well over ten times as long.
+    EXPECT_LT(ms, 10000);
 }

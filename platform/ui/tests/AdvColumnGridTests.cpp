@@ -1,11 +1,13 @@
 #include "AdvColumnGrid.h"
 
 #include "Dialogs.h"
+#include "FlatControls.h"
 #include "ModalDriver.h"
 #include "SysUtils.h"
 #include "TestArtifacts.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -597,4 +599,49 @@ TEST(AdvColumnGrid, ScrollBarsPaintTheirPartsInPlainFills) {
     const QImage disabled = picture({}, {}).first;
     EXPECT_EQ(disabled.pixelColor(slider.center()), groove) << "no slider on a disabled bar";
     EXPECT_GE(count(disabled, up, greyArrow), 4);
+}
+
+// A paste that brings a control character into an edit box or a grid cell is undone with the bad-data
+// message; TAB, LF and CR stay pastable, and a text the program set is left alone.
+TEST(AdvColumnGrid, EditBoxesAndCellsRefuseAPastedControlCharacter) {
+    GridFixture f(2);
+    auto* edit = new TFlatEdit(&f.form);
+    f.form.layout()->addWidget(edit);
+    f.focus();
+    struct Case {
+        QString Pasted;
+        bool Refused;
+    } cases[] = {
+        {QStringLiteral("a\x01"
+                        "b"),
+         true},
+        {QStringLiteral("\x1f"), true},
+        {QStringLiteral("x\x0b"), true},
+        {QStringLiteral("制表\t符"), false},
+        {QStringLiteral("=1+2"), false},
+    };
+    for (QLineEdit* box : {static_cast<QLineEdit*>(edit), f.grid->InplaceEditor()}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.Pasted.toStdString());
+            box->setFocus();
+            box->setText(QStringLiteral("旧"));
+            box->end(false);
+            QGuiApplication::clipboard()->setText(c.Pasted);
+            TModalDriver driver;
+            driver.Then(TModalDriver::Accept());
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+            if (c.Refused) {
+                ASSERT_EQ(driver.Count(), 1);
+                EXPECT_EQ(driver.Last().Text, QStringLiteral("录入的数据有误!"));
+                EXPECT_EQ(box->text(), QStringLiteral("旧"));
+            } else {
+                EXPECT_EQ(driver.Count(), 0);
+                EXPECT_EQ(box->text(), QStringLiteral("旧") + c.Pasted);
+            }
+        }
+    }
+    EXPECT_EQ(f.grid->Cells(f.grid->Col(), f.grid->Row()), QStringLiteral("旧=1+2"));
+    edit->setText(QStringLiteral("主机\x02"));
+    EXPECT_EQ(edit->text(), QStringLiteral("主机\x02"));
 }
