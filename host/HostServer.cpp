@@ -5,6 +5,8 @@
 #include "HostSchema.h"
 #include "HostServerImpl.h"
 
+#include <optional>
+
 namespace {
 
 // The most months whose tables are kept ready, from the start-of-use month on.
@@ -60,18 +62,28 @@ QString THostServer::Impl::SysParam(const QString& key) {
     return Db.QueryValue(QStringLiteral("select f_csz from tbSysMsg where f_csmc=?"), {key}).toString();
 }
 
+const THostServer::Impl::TClockParams& THostServer::Impl::FixedClock() {
+    const std::pair<qint64, qint64> stamp = Db.ChangeStamp();
+    if (stamp != ClockParams.Stamp) {
+        ClockParams.Period = HostParam(QStringLiteral("gdny"));
+        ClockParams.Date = HostParam(QStringLiteral("gdrq"));
+        ClockParams.Stamp = stamp; // taken before the reads: a change between them is read next time
+    }
+    return ClockParams;
+}
+
 QDateTime THostServer::Impl::Now() {
     if (FixedNow.isValid())
         return FixedNow;
     const QDateTime now = QDateTime::currentDateTime();
-    const QString fixed = HostParam(QStringLiteral("gdrq"));
+    const QString& fixed = FixedClock().Date;
     if (IsDateText(fixed))
         return QDateTime(QDate::fromString(fixed, QStringLiteral("yyyyMMdd")), now.time());
     return now;
 }
 
 QString THostServer::Impl::Period() {
-    const QString fixed = HostParam(QStringLiteral("gdny"));
+    const QString& fixed = FixedClock().Period;
     return IsPeriod(fixed) ? fixed : PeriodOf(Now().date());
 }
 
@@ -85,11 +97,6 @@ void THostServer::Impl::SyncPeriod() {
         CreateMonthTables(Db, month);
     CreateMonthTables(Db, period);
     SyncedPeriod = period;
-}
-
-void THostServer::Impl::SyncPeriodIfMoved() {
-    if (Period() != SyncedPeriod)
-        SyncPeriod();
 }
 
 QString THostServer::Impl::ValidPeriod(const QString& text) {
@@ -183,7 +190,18 @@ HRESULT THostServer::Invoke(DISPID dispId, TDispArgs& args, QVariant* result, TE
     bool ok = true;
     QString error;
     try {
-        d->SyncPeriodIfMoved();
+        // One lock on the file for the whole call; the month tables made outside it, since a read
+        // transaction that starts writing could find another writer in its way.
+        const bool writes = Impl::Writes(dispId, args);
+        std::optional<TReadTransaction> reading;
+        if (!writes)
+            reading.emplace(d->Db);
+        if (d->PeriodMoved()) {
+            reading.reset();
+            d->SyncPeriod();
+            if (!writes)
+                reading.emplace(d->Db);
+        }
         ok = (d.get()->*operation)(args);
     } catch (const Exception& e) {
         ok = false;
@@ -234,6 +252,11 @@ THostServer::Impl::TOperation THostServer::Impl::OperationOf(DISPID dispId) {
         if (id == dispId)
             return operation;
     return nullptr;
+}
+
+bool THostServer::Impl::Writes(DISPID dispId, const TDispArgs& args) {
+    return dispId == CoorDisp::SaveBill ||
+           (dispId == CoorDisp::QueryOrders && kindOf(args) == oqkWeightAllocation);
 }
 
 bool THostServer::Impl::RunQuery(TDispArgs& args) {
