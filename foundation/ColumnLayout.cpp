@@ -70,9 +70,11 @@ void LoadColumnLayout(TAdvColumnGrid& grid, const QString& iniFile, const QStrin
 }
 
 void SaveColumnLayout(const TAdvColumnGrid& grid, const QString& iniFile, const QString& section,
-                      const QString& folder) {
+                      const QString& folder, const QList<int>& leaveStored) {
     const QString dir = LayoutFolder(folder);
     for (int col = 0; col < grid.ColCount(); ++col) {
+        if (leaveStored.contains(col))
+            continue;
         const TGridColumnItem* column = grid.Columns()[col];
         IniWriteString(iniFile, section, storedKey(grid, col),
                        LayoutValue(column->Visible(), column->Width()), dir);

@@ -2,6 +2,7 @@
 // Column layouts in the ini file: one key per column, the value "V,W" with V "1" (visible) or "0" and
 // W the width in pixels; a missing key reads "1,0".
 
+#include <QList>
 #include <QString>
 
 class TAdvColumnGrid;
@@ -25,5 +26,7 @@ QString ColumnLayoutKey(const TAdvColumnGrid& grid, int col);
 // Applies the stored layout; a column hidden at this moment stays hidden and keeps its width.
 void LoadColumnLayout(TAdvColumnGrid& grid, const QString& iniFile, const QString& section,
                       const QString& folder = QString());
+// Columns listed in `leaveStored` keep what the file holds for them (those hidden only because the
+// operator may not see them: another operator on the same PC may).
 void SaveColumnLayout(const TAdvColumnGrid& grid, const QString& iniFile, const QString& section,
-                      const QString& folder = QString());
+                      const QString& folder = QString(), const QList<int>& leaveStored = {});

@@ -4,6 +4,8 @@
 #include "HostSchema.h"
 #include "HostServerImpl.h"
 
+#include <QCryptographicHash>
+
 namespace {
 
 const QString BillType = QStringLiteral("5");
@@ -262,13 +264,76 @@ void removeBill(TSqliteDb& db, const QString& period, const QString& number) {
                 {BillType, number});
 }
 
+// Every stored value of the bill's header and lines, in a digest: equal exactly when the rows are.
+QByteArray billStamp(TSqliteDb& db, const QString& period, const QString& number) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const auto add = [&hash](const TSqlResult& r) {
+        for (const QVariantList& row : r.Rows) {
+            hash.addData(QByteArrayView("R"));
+            for (const QVariant& v : row) {
+                QByteArray cell;
+                switch (v.typeId()) {
+                case QMetaType::LongLong:
+                    cell = 'I' + QByteArray::number(v.toLongLong());
+                    break;
+                case QMetaType::Double:
+                    cell = 'F' + QByteArray::number(v.toDouble(), 'g', 17);
+                    break;
+                case QMetaType::QByteArray:
+                    cell = 'B' + v.toByteArray().toHex();
+                    break;
+                default:
+                    cell = v.isNull() ? QByteArray("N") : 'S' + v.toString().toUtf8();
+                    break;
+                }
+                hash.addData(QByteArray::number(cell.size()) + ':' + cell);
+            }
+        }
+    };
+    add(db.Query(
+        QStringLiteral("select * from %1 where f_gjlx=? and f_djh=?").arg(MonthTable(period, HeaderSuffix)),
+        {BillType, number}));
+    add(db.Query(QStringLiteral("select * from %1 where f_gjlx=? and f_djh=? order by f_dnxh")
+                     .arg(MonthTable(period, LineSuffix)),
+                 {BillType, number}));
+    return hash.result();
+}
+
+QString handedOutKey(const QString& period, const QString& number, const QString& layout) {
+    return period + QLatin1Char('\t') + number + QLatin1Char('\t') + layout;
+}
+
+// The field names of a layout in one text, whatever their case and order.
+QString layoutKey(QStringList fields) {
+    for (QString& f : fields)
+        f = f.toLower();
+    fields.removeDuplicates();
+    fields.sort();
+    return fields.join(QLatin1Char(','));
+}
+
 } // namespace
+
+void THostServer::Impl::RefuseChangedBill(const QString& period, const QString& number,
+                                          const QString& layout) {
+    const auto it = HandedOut.constFind(handedOutKey(period, number, layout));
+    if (it != HandedOut.constEnd() && *it != billStamp(Db, period, number))
+        throw EHostError(HostMsg::BillChangedSinceLoaded.arg(number));
+}
+
+void THostServer::Impl::RememberHandedOut(const QString& period, const QString& number, const QString& layout,
+                                          const QByteArray& stamp) {
+    HandedOut.insert(handedOutKey(period, number, layout), stamp);
+    HandedOut.insert(handedOutKey(period, number, QString()), stamp);
+}
 
 void THostServer::Impl::DeleteBill(const QStringList& command) {
     const QString period = Period();
     const QString number = BillNumberText(Field(command, 1));
-    const TStoredBill bill = findBill(Db, period, number, Field(command, 0).trimmed());
+    // What is checked is what is deleted: no other process writes in between.
     TTransaction transaction(Db);
+    const TStoredBill bill = findBill(Db, period, number, Field(command, 0).trimmed());
+    RefuseChangedBill(period, number, QString());
     applyOrderReceipts(Db, bill.Lines, -1);
     removeBill(Db, period, number);
     transaction.Commit();
@@ -279,14 +344,19 @@ void THostServer::Impl::SaveModifiedBill(const QByteArray& packet, const QString
     const QList<QVariantMap> lines = PacketRecords(packet, ChangedBillFields);
     TBillCheck{Db, period}.Lines(lines, true);
     const QString number = BillNumberText(text(lines[0], QStringLiteral("f_djh")));
-    const TStoredBill old = findBill(Db, period, number, QString());
 
+    // What is checked is what is replaced: no other process writes in between.
     TTransaction transaction(Db);
+    const TStoredBill old = findBill(Db, period, number, QString());
+    RefuseChangedBill(period, number, layoutKey(lines[0].keys()));
     applyOrderReceipts(Db, old.Lines, -1);
     removeBill(Db, period, number);
     storeBill(Db, period, number, lines, text(old.Header, QStringLiteral("f_nbgysbm")));
     applyOrderReceipts(Db, lines, 1);
+    const QByteArray stamp = billStamp(Db, period, number);
     transaction.Commit();
+    // The saver holds what was stored, so its next save or delete is not a stale one.
+    RememberHandedOut(period, number, layoutKey(lines[0].keys()), stamp);
 }
 
 // ---- reading ------------------------------------------------------------------------------------
@@ -355,17 +425,24 @@ QByteArray THostServer::Impl::BillLines(const QStringList& command, const QByteA
         for (int i = 0; i < in.FieldCount(); ++i)
             answer.FieldDefs.Add(in.Fields(i)->FieldName(), in.Fields(i)->DataType(), in.Fields(i)->Size());
     }
+    QStringList fields;
+    for (int i = 0; i < answer.FieldDefs.Count(); ++i)
+        fields << answer.FieldDefs[i].Name;
 
     const QString headers = MonthTable(period, HeaderSuffix);
     if (!Db.TableExists(headers))
         throw EHostError(HostMsg::BillNotFound.arg(number));
+    // The lines and their stamp are of one state of the bill.
+    TTransaction reading(Db);
     // Values the lines do not keep come from the master data.
     const TSqlResult r = Db.Query(
         QStringLiteral(
             "select zb.*, cb.*, zb.f_nbgysbm as f_dpgysbm, nb.f_csmc as f_nbgysmc,"
-            " coalesce(cb.f_xskz, sp.f_xskz) as f_xskz, coalesce(cb.f_zghdjj, gd.f_zghdjj) as f_zghdjj"
+            " coalesce(cb.f_xskz, sp.f_xskz) as f_xskz, coalesce(cb.f_zghdjj, gd.f_zghdjj) as f_zghdjj,"
+            " coalesce(cb.f_cskzbz, cs.f_kzbz) as f_cskzbz"
             " from %1 zb join %2 cb on cb.f_gjlx=zb.f_gjlx and cb.f_djh=zb.f_djh"
             " left join tbcsda nb on nb.f_csbm=zb.f_nbgysbm"
+            " left join tbcsda cs on cs.f_csbm=zb.f_gysbm"
             " left join tbspda sp on sp.f_spbm=cb.f_spbm"
             " left join tbgysdz gd on gd.f_gysbm=zb.f_gysbm and gd.f_spbm=cb.f_spbm"
             " where zb.f_gjlx=? and zb.f_djh=? and (?='' or zb.f_bmbm=?) order by cb.f_dnxh")
@@ -373,6 +450,9 @@ QByteArray THostServer::Impl::BillLines(const QStringList& command, const QByteA
         {BillType, number, department, department});
     if (r.Rows.isEmpty())
         throw EHostError(HostMsg::BillNotFound.arg(number));
+    const QByteArray stamp = billStamp(Db, period, number);
+    reading.Commit();
+    RememberHandedOut(period, number, layoutKey(fields), stamp);
 
     answer.CreateDataSet();
     for (int row = 0; row < r.Rows.size(); ++row) {

@@ -7,6 +7,7 @@
 #include "SqlDialect.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -66,6 +67,15 @@ struct THostServer::Impl {
     void SaveModifiedBill(const QByteArray& packet, const QStringList& command);
     QString NavigateBill(int kind, const QStringList& command);
     QByteArray BillLines(const QStringList& command, const QByteArray& layout);
+    // The stamp of each bill as this server object last handed it out, by period, number and the
+    // layout it went out in (the editing form loads and saves through one data set), and under an
+    // empty layout the last one in any layout. Another process may change the bill meanwhile.
+    QHash<QString, QByteArray> HandedOut;
+    // Refuses a save (in `layout`) or a delete (empty layout) of a bill whose stored rows are no
+    // longer those handed out; a bill never handed out is not checked.
+    void RefuseChangedBill(const QString& period, const QString& number, const QString& layout);
+    void RememberHandedOut(const QString& period, const QString& number, const QString& layout,
+                           const QByteArray& stamp);
     QByteArray UserDepartments();
     QString InternalSupplier(const QStringList& command);
     QByteArray GoodsHistory(const QStringList& command);

@@ -246,6 +246,17 @@ void ShowGiftFigures(TAdvColumnGrid& grid, int row) {
         grid.SetCells(col, row, FormatFloat(AmountFormat, 0));
 }
 
+void SetBillFooterSum(TAdvColumnGrid& grid, int col, bool costVisible) {
+    if (col >= grid.ColCount())
+        return;
+    using namespace BillCol;
+    const bool masked =
+        !costVisible && (col == Amount || col == TaxAmount || col == InputTax || col == Margin);
+    grid.FloatingFooter().SetColumnCalc(col, masked ? acNone : acSum);
+    if (masked && grid.FloatingFooter().Visible())
+        grid.SetCells(col, grid.RowCount() - 1, MaskedAmount);
+}
+
 void TFZHSClass::PaintLine(int index, TInCounterRecords* lines) {
     const TInCounterRecord* line = lines->Items(index);
     const int r = index + 1;
@@ -284,7 +295,7 @@ void TFZHSClass::SetRowColour(int row, TColor colour) {
 
 void TFZHSClass::RecalcFooter() {
     for (int col : FooterSumCols)
-        FGrid->FloatingFooter().SetColumnCalc(col, acSum);
+        SetBillFooterSum(*FGrid, col, FCostVisible);
 }
 
 double TFZHSClass::CalcQuantity(const QString& packages, const QString& loose, QString& errorText,

@@ -177,6 +177,10 @@ private:
 void ShowLineFigures(TAdvColumnGrid& grid, int row, const TInCounterRecord& line, const QString& qtyFormat);
 // A gift costs nothing: zero prices, amounts and input tax in its row.
 void ShowGiftFigures(TAdvColumnGrid& grid, int row);
+// Makes the footer of a bill grid's column show its sum. Without cost visibility the money columns
+// that mask their cells (amounts, input tax, margin) show the mask instead: a sum would count the
+// masked cells as 0.
+void SetBillFooterSum(TAdvColumnGrid& grid, int col, bool costVisible);
 
 // What a form hands its auxiliary-accounting service: its widgets (which stay the form's), its rights
 // and the data sets that carry bill lines.

@@ -74,28 +74,27 @@ TFrmSubdist2Modify::~TFrmSubdist2Modify() {
 }
 
 void TFrmSubdist2Modify::ConnectHandlers() {
-    const auto click = [this](QAbstractButton* button, void (TFrmSubdist2Modify::*handler)()) {
-        connect(button, &QAbstractButton::clicked, this,
-                Guarded(this, [this, handler](bool) { (this->*handler)(); }));
+    const auto click = [this](QAbstractButton* button, void (TFrmSubdist2Modify::*handler)(), bool waits) {
+        ConnectBillToolButton(this, button, handler, waits);
     };
-    click(ui->btnFirst, &TFrmSubdist2Modify::btnFirstClick);
-    click(ui->btnPrev, &TFrmSubdist2Modify::btnPrevClick);
-    click(ui->btnNext, &TFrmSubdist2Modify::btnNextClick);
-    click(ui->btnLast, &TFrmSubdist2Modify::btnLastClick);
-    click(ui->btnBillNo, &TFrmSubdist2Modify::btnBillNoClick);
-    click(ui->btnDate, &TFrmSubdist2Modify::btnDateClick);
-    click(ui->btndep, &TFrmSubdist2Modify::btndepClick);
-    click(ui->btnInsert, &TFrmSubdist2Modify::btnInsertClick);
-    click(ui->btnDelete, &TFrmSubdist2Modify::btnDeleteClick);
-    click(ui->btnDeleteBill, &TFrmSubdist2Modify::btnDeleteBillClick);
-    click(ui->btnSaveBill, &TFrmSubdist2Modify::btnSaveBillClick);
-    click(ui->btnYy, &TFrmSubdist2Modify::btnYyClick);
-    click(ui->btnCj, &TFrmSubdist2Modify::btnCjClick);
-    click(ui->btnbzq, &TFrmSubdist2Modify::btnbzqClick);
-    click(ui->btnhand, &TFrmSubdist2Modify::btnhandClick);
-    click(ui->btnExit, &TFrmSubdist2Modify::btnExitClick);
-    click(ui->Cbpack, &TFrmSubdist2Modify::CbpackClick);
-    click(ui->btnOk, &TFrmSubdist2Modify::btnOkClick);
+    click(ui->btnFirst, &TFrmSubdist2Modify::btnFirstClick, true);
+    click(ui->btnPrev, &TFrmSubdist2Modify::btnPrevClick, true);
+    click(ui->btnNext, &TFrmSubdist2Modify::btnNextClick, true);
+    click(ui->btnLast, &TFrmSubdist2Modify::btnLastClick, true);
+    click(ui->btnBillNo, &TFrmSubdist2Modify::btnBillNoClick, true);
+    click(ui->btnDate, &TFrmSubdist2Modify::btnDateClick, true);
+    click(ui->btndep, &TFrmSubdist2Modify::btndepClick, true);
+    click(ui->btnInsert, &TFrmSubdist2Modify::btnInsertClick, true);
+    click(ui->btnDelete, &TFrmSubdist2Modify::btnDeleteClick, true);
+    click(ui->btnDeleteBill, &TFrmSubdist2Modify::btnDeleteBillClick, true);
+    click(ui->btnSaveBill, &TFrmSubdist2Modify::btnSaveBillClick, true);
+    click(ui->btnYy, &TFrmSubdist2Modify::btnYyClick, true);
+    click(ui->btnCj, &TFrmSubdist2Modify::btnCjClick, false);
+    click(ui->btnbzq, &TFrmSubdist2Modify::btnbzqClick, true);
+    click(ui->btnhand, &TFrmSubdist2Modify::btnhandClick, false);
+    click(ui->btnExit, &TFrmSubdist2Modify::btnExitClick, false);
+    click(ui->Cbpack, &TFrmSubdist2Modify::CbpackClick, false);
+    click(ui->btnOk, &TFrmSubdist2Modify::btnOkClick, false);
 
     ui->sgdInput->OnCellsChanged = [this](TAdvColumnGrid*, int, int) { sgdInputCellsChanged(); };
     ui->sgdInput->OnGetAlignment = [this](TAdvColumnGrid*, int row, int col, Qt::Alignment& alignment) {
@@ -156,17 +155,18 @@ bool TFrmSubdist2Modify::Start() {
     DefineBillPacketFields(cdsPass, TBillLayout::ChangedBill);
     DefinePrintFields(cdsPrint, false);
     FAux = SetUpFzhs(FSysInfo, &BillLines, ui->sgdInput, binding);
-    ui->sgdInput->setColumnsColor(BillGridColour);
+    ui->sgdInput->setColumnsColor(RowColour); // empty rows as the rows a load paints
     FLineEntry->Fzhs = FAux.get();
 
     SetFooterSums();
 
-    ApplyBillFormSwitches(ui, FSysInfo, CostVisible);
+    RightHiddenColumns = ApplyBillFormSwitches(ui, FSysInfo, CostVisible);
     LimitBillTexts(ui, cdsPass);
     // The input tax gives the cost away as well: hidden with the cost columns, footer and all.
     if (FSysInfo.FJjkz && !CostVisible && BillCol::InputTax < ui->sgdInput->ColCount()) {
         ui->sgdInput->Columns()[BillCol::InputTax]->SetTag(1);
         ui->sgdInput->Columns()[BillCol::InputTax]->SetVisible(false);
+        RightHiddenColumns << BillCol::InputTax;
     }
     SetBrowsePeriod(FSysInfo.FDqny);
 
@@ -227,7 +227,7 @@ void TFrmSubdist2Modify::FormClose(TCloseAction& action) {
             const auto write = [](const QString& section, const QString& key, const QString& value) {
                 IniWriteString(IniFileName, section, key, value);
             };
-            SaveColumnLayout(*ui->sgdInput, IniFileName, SettingsSection);
+            SaveColumnLayout(*ui->sgdInput, IniFileName, SettingsSection, QString(), RightHiddenColumns);
             write(SettingsSection, QStringLiteral("MorePack"),
                   ui->Cbpack->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
             write(SettingsSection, QStringLiteral("BzqMode"), QString::number(ui->FCzbqkz->currentIndex()));
@@ -256,6 +256,10 @@ void TFrmSubdist2Modify::PanelMainResize() {
     ResizeBillForm(PanelMain(), ui);
 }
 
+bool TFrmSubdist2Modify::ToolBarBlocked() const {
+    return BillToolBarBlocked(Service.get(), ui);
+}
+
 void TFrmSubdist2Modify::btnYyClick() {
     ChooseColumns(ui->sgdInput);
 }
@@ -279,7 +283,7 @@ void TFrmSubdist2Modify::SetRowColour(int row, TColor colour) {
 }
 
 void TFrmSubdist2Modify::SetFooterSums() {
-    SetBillFooterSums(ui->sgdInput);
+    SetBillFooterSums(ui->sgdInput, CostVisible);
 }
 
 bool TFrmSubdist2Modify::IsStorePricedGoods(const QString& goodsCode) const {
@@ -310,7 +314,7 @@ void TFrmSubdist2Modify::HeadKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModi
     if (!Service)
         return;
     if (Sender == this) {
-        if (ui->pnlBzqInput->isVisible())
+        if (ToolBarBlocked())
             return;
         // The editing commands refuse a locked bill themselves, whichever way they are reached.
         void (TFrmSubdist2Modify::*command)() = nullptr;

@@ -92,6 +92,10 @@ public:
     void btnhandClick();
     void sgdInputGetAlignment(int ARow, int ACol, Qt::Alignment& Alignment) const;
 
+    // True while a pick list or the shelf-life panel is open: keys and tool-bar commands then wait, as
+    // in the entry form.
+    bool ToolBarBlocked() const;
+
     // ---- state ---------------------------------------------------------------------------------------
     std::unique_ptr<TVeyraClass> Service;
     std::unique_ptr<TFZHSClass> FAux;
@@ -99,6 +103,8 @@ public:
     TLineEntryState LineState;
     bool CreateFailed = false;
     bool CostVisible = false;
+    // Grid columns hidden because the operator may not see costs: their stored layout stays.
+    QList<int> RightHiddenColumns;
     bool BillLocked = false;
     TColor RowColour = 14614267;
     TColor GiftRowColour = 8241578;

@@ -20,6 +20,9 @@ public:
     using TBillFormLinePolicy::TBillFormLinePolicy;
     // Store-priced goods get no exception in the editing form.
     bool StorePriced(const QString&) const override { return false; }
+    bool StorePricedReturn(const QString& goodsCode) const override {
+        return F->IsStorePricedGoods(goodsCode);
+    }
     bool LinesLocked() const override { return F->BillLocked; }
     double WholeQtyTolerance() const override { return 0.005; }
     bool PromptShelfLifeOnLeave() const override { return false; }
@@ -34,6 +37,7 @@ public:
     bool KeepsLineClass() const override { return true; }
     bool TakesQuantityOnEnter() const override { return false; }
     bool PricesAlikeWhateverRight() const override { return true; }
+    bool BatchCursorOnFirstEmpty() const override { return true; }
 };
 
 } // namespace

@@ -130,7 +130,10 @@ bool TFrmSubdist2Modify::LoadBill(const QString& billNo, const QString& departme
     policy.GiftFromPrices = true;
     policy.MaskAmounts = !CostVisible;
     policy.SubCodeBarcode = false;
-    policy.OnLineRead = [this](TInCounterRecord& line) {
+    // The supplier's stop flag as the host answers it with the lines; every line repeats it.
+    int supplierStop = 0;
+    policy.OnLineRead = [this, &supplierStop](TInCounterRecord& line) {
+        supplierStop = cdsPass.FieldByName(QStringLiteral("f_cskzbz"))->AsInteger();
         // Every stored field of the line travels from the load to the save (the bill packet's
         // reader), f_zhjj as the special price; a gift is a line without price, amount and tax.
         ReadBillLine(cdsPass, line);
@@ -152,9 +155,10 @@ bool TFrmSubdist2Modify::LoadBill(const QString& billNo, const QString& departme
     style.CostVisible = CostVisible;
     return LoadBillOntoForm(
         this, ui->sgdInput, HostServer, FNav->BrowsePeriod, FCommand, billNo, department, policy, style,
-        [this](TLoadedBill& bill) {
+        [this, &supplierStop](TLoadedBill& bill) {
             LineState.Reset();
             BillLines = std::move(bill.Lines);
+            FSupplier.FKzbz = supplierStop;
             // The bill's own internal supplier, none included, travels back with the save.
             InternalSupplierCode = bill.InternalSupplierCode;
             InternalSupplierName = bill.InternalSupplierName;

@@ -45,11 +45,7 @@ void TFrmSubdist2Input::SetUpGrid() {
 
 void TFrmSubdist2Input::ConnectHandlers() {
     const auto click = [this](QAbstractButton* button, void (TFrmSubdist2Input::*handler)(), bool waits) {
-        connect(button, &QAbstractButton::clicked, this, Guarded(this, [this, handler, waits](bool) {
-                    if (waits && ToolBarBlocked())
-                        return;
-                    (this->*handler)();
-                }));
+        ConnectBillToolButton(this, button, handler, waits);
     };
     click(ui->btnInsert, &TFrmSubdist2Input::btnInsertClick, true);
     click(ui->btnDelete, &TFrmSubdist2Input::btnDeleteClick, true);
@@ -83,8 +79,7 @@ void TFrmSubdist2Input::showEvent(QShowEvent* e) {
 }
 
 bool TFrmSubdist2Input::ToolBarBlocked() const {
-    const bool listOpen = FVeyra && FVeyra->ListOpen();
-    return listOpen || ui->pnlBzqInput->isVisible();
+    return BillToolBarBlocked(FVeyra.get(), ui);
 }
 
 void TFrmSubdist2Input::btnYyClick() {
@@ -107,7 +102,7 @@ double TFrmSubdist2Input::GetLastPurchasePriceOr(const QString& goods, const QSt
 }
 
 void TFrmSubdist2Input::SetFooterSums() {
-    SetBillFooterSums(ui->sgdInput);
+    SetBillFooterSums(ui->sgdInput, CostVisible);
 }
 
 void TFrmSubdist2Input::sgdInputCellsChanged() {

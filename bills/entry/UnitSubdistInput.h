@@ -97,6 +97,8 @@ public:
     TInCounterRecords FLines;
     bool CreateFailed = false;
     bool CostVisible = false;
+    // Grid columns hidden because the operator may not see costs: their stored layout stays.
+    QList<int> RightHiddenColumns;
     TColor RowColour = 14614267;
     QString InternalSupplierCode;
     QString InternalSupplierName;

@@ -79,10 +79,11 @@ void TFrmSubdist2Input::FormCreate() {
         binding.PrintDataSets = {&cdsPrint};
         binding.LayoutSection = SettingsSection;
         FFzhs = SetUpFzhs(FSysInfo, &FLines, ui->sgdInput, binding);
-        ui->sgdInput->setColumnsColor(BillGridColour); // the inserted columns too
+        // Empty rows look as the rows that a reset or a load paints: the inserted columns too.
+        ui->sgdInput->setColumnsColor(RowColour);
         FLineEntry->Fzhs = FFzhs.get();
 
-        ApplyBillFormSwitches(ui, FSysInfo, CostVisible);
+        RightHiddenColumns = ApplyBillFormSwitches(ui, FSysInfo, CostVisible);
         LimitBillTexts(ui, cdsPass);
 
         QVariant templates;
@@ -161,7 +162,7 @@ void TFrmSubdist2Input::WriteSettings() {
     const auto write = [](const QString& key, const QString& value) {
         IniWriteString(IniFileName, SettingsSection, key, value);
     };
-    SaveColumnLayout(*ui->sgdInput, IniFileName, SettingsSection);
+    SaveColumnLayout(*ui->sgdInput, IniFileName, SettingsSection, QString(), RightHiddenColumns);
     write(QStringLiteral("MorePack"), ui->Cbpack->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     write(QStringLiteral("BzqMode"), QString::number(ui->FCzbqkz->currentIndex()));
     write(QStringLiteral("rqkzfs"), QString::number(ui->cmbRqkz->currentIndex()));

@@ -5,6 +5,9 @@
 
 #include <QPointer>
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 // The grid as designed; the auxiliary-accounting service inserts its columns at start-up.
@@ -46,6 +49,12 @@ void LimitBillGridTexts(TAdvColumnGrid* grid, const TClientDataSet& packet) {
             grid->Columns()[col]->SetEditLength(BillFieldSize(packet, QLatin1String(field)));
 }
 
+void AlignBillGridColumns(TAdvColumnGrid* grid) {
+    for (int c = 0; c < grid->ColCount() && c < int(std::size(DesignColumns)); ++c)
+        grid->Columns()[c]->SetAlignment((DesignColumns[c].Number ? Qt::AlignRight : Qt::AlignLeft) |
+                                         Qt::AlignVCenter);
+}
+
 void SetUpBillGrid(TAdvColumnGrid* grid) {
     grid->SetColCount(int(std::size(DesignColumns)));
     for (int c = 0; c < grid->ColCount(); ++c) {
@@ -54,8 +63,8 @@ void SetUpBillGrid(TAdvColumnGrid* grid) {
         column->SetHeader(QString::fromUtf16(d.Header));
         column->SetWidth(d.Width);
         column->SetReadOnly(d.ReadOnly);
-        column->SetAlignment((d.Number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
+    AlignBillGridColumns(grid);
     grid->SetFixedRows(1);
     grid->SetRowCount(32);
     grid->SetDefaultRowHeight(19);
@@ -73,16 +82,29 @@ QString HeaderBoxText(const QWidget* box) {
     return QString();
 }
 
-void SetBillFooterSums(TAdvColumnGrid* grid) {
+void SetBillFooterSums(TAdvColumnGrid* grid, bool costVisible) {
     for (int col :
          {BillCol::WholeQty, BillCol::LooseQty, BillCol::Amount, BillCol::TaxAmount, BillCol::InputTax})
-        if (col < grid->ColCount())
-            grid->FloatingFooter().SetColumnCalc(col, acSum);
+        SetBillFooterSum(*grid, col, costVisible);
 }
 
 void SetGridRowColour(TAdvColumnGrid* grid, int row, TColor colour) {
     for (int c = 0; c < grid->ColCount(); ++c)
         grid->SetCellColor(c, row, colour);
+}
+
+void CloseUpToolbarGap(QWidget* part) {
+    const QRect was = part->geometry();
+    part->setFixedWidth(0);
+    QList<QWidget*> right;
+    int next = INT_MAX;
+    for (QWidget* w : part->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != part && w->y() == was.y() && w->x() > was.x()) {
+            right << w;
+            next = std::min(next, w->x());
+        }
+    for (QWidget* w : right)
+        w->move(w->x() - (next - was.x()), w->y());
 }
 
 void FilterHeaderChar(bool digitsOnly, QChar& key) {

@@ -12,6 +12,7 @@
 #include "ClientDataSet.h"
 #include "Colors.h"
 #include "Dialogs.h"
+#include "Forms.h"
 #include "StorePricedGoods.h"
 #include "SysUtils.h"
 #include "UnitBaseForm.h"
@@ -24,6 +25,7 @@
 #include "UnitVeyraClass.h"
 #include "global.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QList>
@@ -34,9 +36,15 @@
 
 // Sets the 19 design columns, 32 rows with one fixed row and the footer.
 void SetUpBillGrid(TAdvColumnGrid* grid);
-// The footer of the quantity, amount, tax-amount and input-tax columns shows their sums.
-void SetBillFooterSums(TAdvColumnGrid* grid);
+// The 19 design columns of a bill grid: text left-aligned, numbers right-aligned.
+void AlignBillGridColumns(TAdvColumnGrid* grid);
+// The footer of the quantity, amount, tax-amount and input-tax columns shows their sums (masked
+// without cost visibility).
+void SetBillFooterSums(TAdvColumnGrid* grid, bool costVisible);
 void SetGridRowColour(TAdvColumnGrid* grid, int row, TColor colour);
+// Gives a tool-bar part of a fixed place the width 0, and moves what stands right of it in its row
+// left by its width and gap, so that the bar closes up.
+void CloseUpToolbarGap(QWidget* part);
 // The header's digit-only boxes take digits and backspace; Enter is never text.
 void FilterHeaderChar(bool digitsOnly, QChar& key);
 // The most bytes the field of a bill packet stores; 0 when it has no size (or no such field).
@@ -134,6 +142,23 @@ bool ShowBillShelfLifePanel(U* ui, const TInCounterRecord* line, const QString& 
     state.ProbingCells = false;
     ui->SpeYear->setFocus();
     return !lastColumn && grid->Row() <= lineCount;
+}
+
+// While a pick list or the shelf-life panel shows, a bill form's keys and tool-bar commands do
+// nothing: the list or panel is about to write into the current line of the bill on screen.
+template <class U> bool BillToolBarBlocked(const TVeyraClass* service, U* ui) {
+    return (service && service->ListOpen()) || ui->pnlBzqInput->isVisible();
+}
+
+// Connects a tool button of a bill form to its handler; a command that `waits` does nothing while the
+// form's tool bar is blocked.
+template <class Form>
+void ConnectBillToolButton(Form* form, QAbstractButton* button, void (Form::*handler)(), bool waits) {
+    QObject::connect(button, &QAbstractButton::clicked, form, Guarded(form, [form, handler, waits](bool) {
+                         if (waits && form->ToolBarBlocked())
+                             return;
+                         (form->*handler)();
+                     }));
 }
 
 // What Enter in a header box of a bill form works on: the pick lists and the waybill check act only
@@ -334,24 +359,29 @@ template <class U> TFzhsFormBinding BillFormBinding(U* ui, HWND owner, QWidget* 
 }
 
 // The date-control box shows only with batch accounting; the cost columns (purchase price, tax price,
-// margin) are hidden and left out of the column chooser without the right to see costs.
-template <class U> void ApplyBillFormSwitches(U* ui, const TsysmsgInfo& info, bool costVisible) {
+// margin) are hidden and left out of the column chooser without the right to see costs. Answers the
+// columns hidden for the right.
+template <class U> QList<int> ApplyBillFormSwitches(U* ui, const TsysmsgInfo& info, bool costVisible) {
     const bool batches = info.FYpphqy == QLatin1String("1");
     ui->Panel5->setVisible(batches);
     if (!batches) {
         ui->Label45->setFixedWidth(0);
         ui->cmbRqkz->setFixedWidth(0);
-        ui->Panel5->setFixedWidth(0);
+        CloseUpToolbarGap(ui->Panel5);
     }
     const bool hideCosts = info.FJjkz && !costVisible;
+    QList<int> hidden;
     for (int col : {BillCol::Price, BillCol::TaxPrice, BillCol::Margin}) {
         if (col >= ui->sgdInput->ColCount())
             continue;
         TGridColumnItem* column = ui->sgdInput->Columns()[col];
         column->SetTag(hideCosts ? 1 : 0);
-        if (hideCosts)
+        if (hideCosts) {
             column->SetVisible(false);
+            hidden << col;
+        }
     }
+    return hidden;
 }
 
 // ---- start-up steps both bill forms take, each in its own order and with its own refusals ----------

@@ -178,15 +178,19 @@ bool TBillLinePanels::ApplyProductionDate(const QString& text, int row) {
         MessageBoxA(owner, BadDataText, QStringLiteral("错误"), MB_ICONERROR);
         return false;
     }
-    const bool production = C.DateMode->currentIndex() == 0;
-    QString other = text;
-    if (line.FBzq >= 0)
-        other = typed.addDays(production ? line.FBzq : -line.FBzq).toString(DateFormat);
-    line.FScrq = production ? text : other;
-    line.FDqrq = production ? other : text;
+    // The cell shows the line's production date (the shelf-life panel's, or one taken here): Enter on
+    // that text again takes nothing new. Read once more as an expiry date it would shift both dates.
+    if (text != line.FScrq) {
+        const bool production = C.DateMode->currentIndex() == 0;
+        QString other = text;
+        if (line.FBzq >= 0)
+            other = typed.addDays(production ? line.FBzq : -line.FBzq).toString(DateFormat);
+        line.FScrq = production ? text : other;
+        line.FDqrq = production ? other : text;
+        if (line.FPhhs == 1)
+            Entry.Grid->SetCells(BillCol::ProdDate, row, line.FScrq);
+    }
     C.ExpiryEdit->setText(line.FDqrq);
-    if (line.FPhhs == 1)
-        Entry.Grid->SetCells(BillCol::ProdDate, row, line.FScrq);
     if (line.FScrq > Entry.Info.FDqrq) {
         MessageBoxA(owner, FutureProductionText, QStringLiteral("错误"), MB_ICONERROR);
         return false;

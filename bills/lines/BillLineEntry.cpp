@@ -406,7 +406,8 @@ void TBillLineEntry::CanEditCell(int row, int col, bool& canEdit) {
     }
     if (Fzhs && col >= BillCol::Batch && col <= BillCol::SubName)
         Fzhs->CanEditAuxCell(Grid, row, col, canEdit);
-    if (moneyCol && PriceControl() && !storePriced && Info.FThjjclfs == QLatin1String("2")) {
+    if (moneyCol && PriceControl() && !Policy.StorePricedReturn(line.FSpbm) &&
+        Info.FThjjclfs == QLatin1String("2")) {
         double qty = 0;
         try {
             qty = CellsQuantity(row, 1);
@@ -533,4 +534,6 @@ void TBillLineEntry::DeleteLine() {
     State.InsertPending = false;
     Policy.SetFooterSums();
     Grid->CalcAllFooters();
+    // The panel follows the line that is now current; it never keeps showing the deleted one.
+    Policy.ShowLineDetails(Grid->Row());
 }

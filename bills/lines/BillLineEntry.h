@@ -80,6 +80,12 @@ public:
     // Whether a line is priced alike whatever the cost right: without it only the amount cells are
     // masked, and the hidden price cells keep their values.
     virtual bool PricesAlikeWhateverRight() const { return false; }
+    // Whether a chosen batch goods sends the cursor to the first empty of the batch and production-date
+    // cells, else to the sub-code; otherwise to the batch cell.
+    virtual bool BatchCursorOnFirstEmpty() const { return false; }
+    // Whether the goods is store-priced for the return override of the cell rules, which asks the list
+    // in both forms, also where StorePriced grants no exception.
+    virtual bool StorePricedReturn(const QString& goodsCode) const { return StorePriced(goodsCode); }
 };
 
 class TBillLineEntry {

@@ -336,9 +336,13 @@ void TBillLineEntry::GoodsLookup(int col) {
 
     int next = BillCol::LooseQty;
     const bool byPackages = Goods.FDwbl > 1 && Policy.MultiPack();
-    if (Fzhs && Fzhs->FBatchOn && line->FPhhs == 1)
+    if (Fzhs && Fzhs->FBatchOn && line->FPhhs == 1) {
         next = BillCol::Batch;
-    else if (Fzhs && Fzhs->FSubCodeOn)
+        if (Policy.BatchCursorOnFirstEmpty())
+            next = cell(BillCol::Batch).isEmpty()      ? BillCol::Batch
+                   : cell(BillCol::ProdDate).isEmpty() ? BillCol::ProdDate
+                                                       : BillCol::SubCode;
+    } else if (Fzhs && Fzhs->FSubCodeOn)
         next = line->FZmqy == 1 ? BillCol::SubCode : byPackages ? BillCol::WholeQty : BillCol::LooseQty;
     else
         next = line->FLsdj == 0 ? BillCol::Amount : byPackages ? BillCol::WholeQty : BillCol::LooseQty;

@@ -133,6 +133,8 @@ TFrmSubdist2BillSearch::TFrmSubdist2BillSearch(QWidget* owner)
       ReportTitle(BillSearchReportTitles()[0]) {
     ui->setupUi(PanelMain());
     PrintSource = TRMDBGridEhSource(ui->dgdView);
+    // A printout continued across pages repeats what names each line.
+    PrintSource.KeyFields = {QStringLiteral("f_djh"), QStringLiteral("f_spbm"), QStringLiteral("f_spmc")};
     PrintDG.Grid = &PrintSource;
     PrintDG.PreviewOwner = this;
     setWindowTitle(FormCaption);

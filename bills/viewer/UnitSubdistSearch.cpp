@@ -2,6 +2,7 @@
 #include "UnitSubdistSearch.h"
 
 #include "AdvColumnGrid.h"
+#include "BillFormParts.h"
 #include "ColumnLayout.h"
 #include "Dialogs.h"
 #include "Forms.h"
@@ -18,6 +19,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QToolButton>
 
 QPointer<TFrmSubdist2Search> FrmSubdist2Search;
 
@@ -53,6 +55,8 @@ constexpr int ModalWidth = 744;
 constexpr int ModalHeight = 470;
 // At the modal viewer's width the whole tool bar fits with a narrower template list.
 constexpr int ModalTemplateWidth = 120;
+// Where the line panel's right part stands when the viewer is wide enough.
+constexpr int LinePanelRightLeft = 580;
 
 const QStringList HelpKeys = {QStringLiteral("快捷键："),           QStringLiteral("    选  项: F3"),
                               QStringLiteral("    首  张: F9"),     QStringLiteral("    前一张: F10"),
@@ -67,6 +71,9 @@ TFrmSubdist2Search::TFrmSubdist2Search(QWidget* owner)
     ui->setupUi(PanelMain());
     setWindowTitle(ViewerCaption);
     ui->pnlTemplate->setMinimumSize(150, 36);
+    // A tool bar that is not flat: its buttons stand out with their outline, as the other forms' do.
+    for (QToolButton* button : ui->Toolbar->findChildren<QToolButton*>())
+        button->setAutoRaise(false);
     SetToolVisible(ui->btndep, false);
 
     TAdvColumnGrid* g = ui->sgdInput;
@@ -76,6 +83,7 @@ TFrmSubdist2Search::TFrmSubdist2Search(QWidget* owner)
         col->SetHeader(DesignColumns[c]);
         col->SetWidth(DesignWidths[c]);
     }
+    AlignBillGridColumns(g);
     g->SetFixedRows(1);
     g->SetDefaultRowHeight(19);
     g->FloatingFooter().SetVisible(true);
@@ -255,6 +263,7 @@ bool TFrmSubdist2Search::StartCommon() {
         TGridColumnItem* col = ui->sgdInput->Columns()[c];
         col->SetTag(0);
         if (FSysInfo.FJjkz && !CostVisible) {
+            RightHiddenColumns << c;
             col->SetTag(1);
             col->SetVisible(false);
         }
@@ -321,7 +330,7 @@ void TFrmSubdist2Search::FormClose(TCloseAction& action) {
     // A refused start never loaded the user's settings: writing back would overwrite them with design values.
     if (!CreateFailed)
         WriteSettingsOnClose([this] {
-            SaveColumnLayout(*ui->sgdInput, IniFileName, SearchIniSection);
+            SaveColumnLayout(*ui->sgdInput, IniFileName, SearchIniSection, QString(), RightHiddenColumns);
             IniWriteString(IniFileName, SearchIniSection, PrintTemplateKey,
                            QString::number(ui->ChkTemplate->currentIndex()));
         });
@@ -403,6 +412,8 @@ void TFrmSubdist2Search::PanelMainResize() {
     ui->pnlLeft->move(5, 5);
     ui->pnlRight->move(input->width() - ui->pnlRight->width() - 5, 5);
     ui->PanelB->setGeometry(0, input->height() - ui->PanelB->height(), input->width(), ui->PanelB->height());
+    // The line panel's right part keeps its place, moving left only as far as a narrow viewer needs.
+    ui->pnlBRight->move(qMin(LinePanelRightLeft, ui->PanelB->width() - ui->pnlBRight->width()), 0);
     const int h = input->height() - ui->PanelB->height() - ui->pnlLeft->height();
     const int gridHeight = qMax(0, h - h % 19);
     ui->sgdInput->setGeometry(5, input->height() - ui->PanelB->height() - gridHeight,

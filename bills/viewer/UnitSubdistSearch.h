@@ -87,6 +87,8 @@ public:
     QString InternalSupplierName;
     bool CreateFailed = false;
     bool CostVisible = false;
+    // Grid columns hidden because the operator may not see costs: their stored layout stays.
+    QList<int> RightHiddenColumns;
     bool Modal = false;
     TColor GiftRowColour = 8241578;
     TColor RowColour = 14614267;

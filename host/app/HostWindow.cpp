@@ -10,11 +10,14 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QTranslator>
 
 #include <cstring>
+#include <utility>
 
 const QList<THostForm>& HostForms() {
     static const QList<THostForm> forms = {
@@ -84,6 +87,22 @@ THostSharedName::~THostSharedName() {
     UnlinkFileMapping(SharedMapName);
 }
 
+void ShowFirstWindow(QWidget* window, QSize preferred) {
+    // The window manager's frame is known only once the window is shown: room for a title bar and
+    // borders.
+    const QSize frame(16, 48);
+    const QScreen* screen = window->screen();
+    const QSize free = screen ? screen->availableGeometry().size() : QSize();
+    if (free.isEmpty() || (preferred.width() + frame.width() <= free.width() &&
+                           preferred.height() + frame.height() <= free.height())) {
+        window->resize(preferred);
+        window->show();
+        return;
+    }
+    window->resize(preferred.boundedTo(free - frame));
+    window->showMaximized();
+}
+
 void THostContainer::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (QWidget* form = embeddedForm(this))
@@ -115,7 +134,11 @@ THostWindow::THostWindow(TComPtr<THostServer> server, QString operatorCode, QWid
     }
     bills->addSeparator();
     bills->addAction(QStringLiteral("退出(&X)"), this, &QWidget::close);
-    statusBar()->showMessage(ContainerFreeNote);
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& text) {
+        if (text.isEmpty() && !FPendingNote.isEmpty())
+            ShowHostNote(std::exchange(FPendingNote, QString()));
+    });
+    ShowHostNote(ContainerFreeNote);
 }
 
 THostWindow::~THostWindow() {
@@ -177,13 +200,24 @@ bool THostWindow::OpenForm(const QString& key, QString& error) {
         return false;
     }
     SetContainerFree(false);
-    statusBar()->showMessage(FormOpenNote.arg(it->Caption));
+    ShowHostNote(FormOpenNote.arg(it->Caption));
     return true;
 }
 
 void THostWindow::ShowFormResult(bool opened, const QString& error) {
     if (!opened && !error.isEmpty() && error != FormNotShown)
         QMessageBox::critical(this, OpenFailedCaption, error);
+}
+
+void THostWindow::ShowHostNote(const QString& text) {
+    const QString showing = statusBar()->currentMessage();
+    if (!showing.isEmpty() && showing != FHostNote) {
+        FPendingNote = text;
+        return;
+    }
+    FPendingNote.clear();
+    FHostNote = text;
+    statusBar()->showMessage(text);
 }
 
 void THostWindow::SetContainerFree(bool free) {
@@ -210,10 +244,20 @@ bool THostWindow::event(QEvent* event) {
             FClosedWhileOpening = FOpening;
             FForm = nullptr;
             SetContainerFree(true);
-            statusBar()->showMessage(FormClosedNote);
+            ShowHostNote(FormClosedNote);
             return true;
         case WM_BEFORELONGQUERY:
-            statusBar()->showMessage(LongQueryNote, 10000);
+            // The module asks for it as its query starts, so it shows at once, painted before the
+            // query blocks; the query runs inside the module's handler, so it has ended when the
+            // event loop next runs.
+            FPendingNote.clear();
+            FHostNote = LongQueryNote;
+            statusBar()->showMessage(LongQueryNote);
+            statusBar()->repaint();
+            QTimer::singleShot(0, this, [this] {
+                if (statusBar()->currentMessage() == LongQueryNote)
+                    statusBar()->clearMessage();
+            });
             return true;
         default:
             return false;

@@ -38,6 +38,10 @@ const QList<THostForm>& HostForms();
 // translator, or nullptr when the translations are not installed.
 QTranslator* LoadQtTranslations();
 
+// Shows the host's first window at the preferred size where that fits the free area of its screen
+// (the desktop less its panels), else maximised, its restored size within that area.
+void ShowFirstWindow(QWidget* window, QSize preferred);
+
 // The area the module embeds its forms in; tells the form its new size.
 class THostContainer : public QWidget {
 public:
@@ -68,6 +72,9 @@ protected:
 private:
     void ShowFormResult(bool opened, const QString& error);
     void SetContainerFree(bool free);
+    // The host's own note on the status line; a module's note still showing keeps its time, and the
+    // host's note follows it.
+    void ShowHostNote(const QString& text);
 
     TComPtr<THostServer> FServer;
     QString FOperator;
@@ -77,4 +84,6 @@ private:
     bool FOpening = false;
     bool FClosedWhileOpening = false;
     QList<QAction*> FFormActions;
+    QString FHostNote;    // the host's note last shown
+    QString FPendingNote; // the host's note waiting for a module's note to run out
 };

@@ -19,8 +19,8 @@ namespace {
 const QString DefaultOperator = QStringLiteral("0001");
 const QString ModuleFile = QStringLiteral("libsubdist2.so");
 constexpr int ScreenshotSettleMs = 500;
-constexpr int ScreenshotWidth = 1280;
-constexpr int ScreenshotHeight = 800;
+constexpr int WindowWidth = 1280;
+constexpr int WindowHeight = 800;
 const QString NoDisplay =
     QStringLiteral("no display: DISPLAY is not set; without a display use the offscreen platform: "
                    "QT_QPA_PLATFORM=offscreen build/host/subdist-host --open input --screenshot input.png");
@@ -191,18 +191,20 @@ int main(int argc, char** argv) {
 
     THostSharedName sharedName;
     THostWindow window(server, options.Code);
-    window.resize(ScreenshotWidth, ScreenshotHeight);
     QString error;
     if (!window.LoadModule(options.Module, error))
         return fail(error);
-    window.show();
 
     if (options.Shot.isEmpty()) {
+        ShowFirstWindow(&window, QSize(WindowWidth, WindowHeight));
         if (options.Open && !window.OpenForm(options.Form, error))
             QMessageBox::critical(&window, QStringLiteral("错误"), error);
         return app.exec();
     }
 
+    // A screenshot is of the default size whatever the screen.
+    window.resize(WindowWidth, WindowHeight);
+    window.show();
     TDialogWatch watch;
     const bool opened = window.OpenForm(options.Form, error);
     QElapsedTimer settle;

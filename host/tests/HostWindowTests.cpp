@@ -4,6 +4,7 @@
 #include "HostFixture.h"
 #include "HostWindow.h"
 
+#include "Dialogs.h"
 #include "ModalDriver.h"
 
 #include <QAbstractItemModel>
@@ -11,19 +12,34 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QTranslator>
 
-TEST_F(HostFixture, WindowEmbedsOneFormAtATimeAndAnswersItsMessages) {
-    THostSharedName sharedName;
-    THostWindow window(OpenServer(), QStringLiteral("0001"));
+namespace {
+
+// The window on the stand-in module, shown.
+void ShowOnFakeModule(THostWindow& window) {
     window.resize(800, 600);
     QString error;
     ASSERT_TRUE(window.LoadModule(QStringLiteral(HOST_FAKE_MODULE), error)) << error.toStdString();
     window.show();
+}
+
+} // namespace
+
+TEST_F(HostFixture, WindowEmbedsOneFormAtATimeAndAnswersItsMessages) {
+    THostSharedName sharedName;
+    THostWindow window(OpenServer(), QStringLiteral("0001"));
+    ASSERT_NO_FATAL_FAILURE(ShowOnFakeModule(window));
+    QString error;
     QAction* input = window.findChild<QAction*>(QStringLiteral("input"));
     ASSERT_TRUE(input);
 
@@ -64,6 +80,69 @@ TEST_F(HostFixture, WindowEmbedsOneFormAtATimeAndAnswersItsMessages) {
 
     window.close(); // closes the form first, which tells the host
     EXPECT_EQ(window.Form(), nullptr);
+}
+
+// What a form tells the clerk on the status line stays its time: the host's own notes wait for it.
+// The query note shows while the module's query runs and goes when it has ended.
+TEST_F(HostFixture, HostNotesLeaveAModulesNoteItsTimeAndTheQueryNoteEndsWithTheQuery) {
+    THostSharedName sharedName;
+    THostWindow window(OpenServer(), QStringLiteral("0001"));
+    ASSERT_NO_FATAL_FAILURE(ShowOnFakeModule(window));
+    QString error;
+    QStatusBar* line = window.statusBar();
+    ASSERT_TRUE(window.OpenForm(QStringLiteral("modify"), error)) << error.toStdString();
+    EXPECT_EQ(line->currentMessage(), QStringLiteral("已打开：代配单修改"));
+
+    // A form that prints and closes at once, as the editing form after save and print.
+    const QString printed = QStringLiteral("已输出到 /tmp/代配单-20261212-153000-123.pdf");
+    ShowStatusNote(window.Form(), printed);
+    window.Form()->close();
+    EXPECT_EQ(window.Form(), nullptr);
+    EXPECT_EQ(line->currentMessage(), printed);
+    QTest::qWait(100);
+    EXPECT_EQ(line->currentMessage(), printed);
+    line->clearMessage(); // as the note's time runs out
+    EXPECT_EQ(line->currentMessage(), QStringLiteral("窗体已关闭"));
+
+    // The host's own notes replace each other at once.
+    ASSERT_TRUE(window.OpenForm(QStringLiteral("billsearch"), error)) << error.toStdString();
+    EXPECT_EQ(line->currentMessage(), QStringLiteral("已打开：代配单明细查询"));
+
+    // The query runs inside the module's handler: the note is there until the handler returns.
+    bool shownDuringQuery = false;
+    QTimer::singleShot(0, window.Form(), [&] {
+        SendMessageA(WindowHandle(&window), WM_BEFORELONGQUERY, 0, 0);
+        QThread::msleep(20); // the query
+        shownDuringQuery = line->currentMessage() == QStringLiteral("正在执行查询，请稍候...");
+    });
+    QTest::qWait(50);
+    EXPECT_TRUE(shownDuringQuery);
+    EXPECT_EQ(line->currentMessage(), QString());
+    window.close();
+}
+
+// The first window is never larger than the screen's free area: the default size where it fits with
+// its frame, else maximised.
+TEST(HostFirstWindow, FitsTheScreenOrOpensMaximised) {
+    const QSize free = QGuiApplication::primaryScreen()->availableGeometry().size();
+    const struct {
+        QSize Preferred;
+        bool Maximised;
+    } cases[] = {
+        {free - QSize(100, 100), false},
+        {QSize(free.width() - 100, free.height()), true},
+        {QSize(free.width() + 86, free.height() - 100), true},
+    };
+    for (const auto& c : cases) {
+        QMainWindow window;
+        ShowFirstWindow(&window, c.Preferred);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_EQ(window.isMaximized(), c.Maximised) << c.Preferred.width() << "x" << c.Preferred.height();
+        EXPECT_LE(window.width(), free.width());
+        EXPECT_LE(window.height(), free.height());
+        window.showNormal();
+        EXPECT_LE(window.normalGeometry().height(), free.height()) << "restored, it fits as well";
+    }
 }
 
 // Qt's own dialogs speak the program's language once the host has loaded Qt's translations.

@@ -20,6 +20,7 @@ QList<IRMGridSource::TColumn> TRMDBGridEhSource::Columns() const {
         col.Title = column->TitleText();
         col.Width = column->Width();
         col.Align = IsNumericField(column->Field()) ? Qt::AlignRight : Qt::AlignLeft;
+        col.Key = c < FGrid->FrozenCols || KeyFields.contains(column->FieldName(), Qt::CaseInsensitive);
         if (const TField* f = column->Field(); f && IsNumericField(f)) {
             col.Format = f->DisplayFormat;
             if (FGrid->FooterRowCount() > 0 && column->Footer.ValueType == fvtSum)

@@ -9,6 +9,8 @@ class TDBGridEh;
 class TRMDBGridEhSource : public IRMGridSource {
 public:
     explicit TRMDBGridEhSource(TDBGridEh* grid) : FGrid(grid) {}
+    // The key columns are the grid's frozen ones and those of these fields.
+    QStringList KeyFields;
     QList<TColumn> Columns() const override;
     int RowCount() const override;
     QString CellText(int row, int column) const override;

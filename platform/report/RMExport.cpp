@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <xlsxwriter.h>
@@ -282,11 +283,19 @@ void ExportImages(const TRMPreparedReport& report, const QString& fileName, cons
 
 // An Excel number format for a display format: digit placeholders, the decimal point and
 // thousands separators carry over; anything else ("%" included, which the display format does not
-// scale by) is a literal.
+// scale by) is a literal. Decimals that are all optional ("#.##") have no Excel form: a whole
+// number would keep its decimal point ("13.%") in some readers. As the cell holds the number its
+// text shows, General shows the same digits there.
 QByteArray ExcelNumberFormat(QString mask) {
     if (mask.endsWith(QLatin1Char('.')))
         mask.chop(1);
+    static const QRegularExpression optionalDecimals(QStringLiteral("^[0#]*\\.#+"));
+    const QRegularExpressionMatch optional = optionalDecimals.match(mask);
     QString out;
+    if (optional.hasMatch()) {
+        out = QStringLiteral("General");
+        mask = mask.mid(optional.capturedLength());
+    }
     for (const QChar c : mask)
         out += QStringLiteral("0#.,").contains(c) ? QString(c) : QStringLiteral("\"") + c + QLatin1Char('"');
     return out.toUtf8();

@@ -29,12 +29,20 @@ const QString PagesLabel = QStringLiteral("页    数:");
 const QString PageOfPages = QStringLiteral("第%1页/共%2页");
 
 struct TGridColumn {
-    double X = 0, Width = 0; // mm; Width at full size until the table is scaled
-    QString Group, Title;    // Group: upper title of a two-level title
+    double Width = 0;     // mm; at full size until the table is scaled
+    QString Group, Title; // Group: upper title of a two-level title
     Qt::Alignment Align;
     QString Footer;
     QVariant FooterValue;
     QString Format;
+    bool Key = false;
+};
+
+// The columns one run of pages shows, each at its left edge (mm).
+struct TColumnRun {
+    QList<int> Columns;
+    QList<double> Xs;
+    int Repeated = 0; // the leading key columns repeated from the first run
 };
 
 TRMPreparedItem Cell(const QRectF& rect, const QString& text, Qt::Alignment align, TRMBandType band,
@@ -156,6 +164,7 @@ void TRMGridReport::PrepareReport() {
         g.Footer = c.Footer;
         g.FooterValue = c.FooterValue;
         g.Format = c.Format;
+        g.Key = c.Key;
         footers |= !c.Footer.isEmpty();
         columns << g;
         widest << c.Footer;
@@ -209,20 +218,46 @@ void TRMGridReport::PrepareReport() {
         scale = std::max(MinScale, scale * usable / sum(widths) * (step ? 0.995 : 1));
         widths = widthsAt(scale);
     }
-    QList<QPair<int, int>> slices; // [first, last) columns of each run of pages
+    for (int c = 0; c < columns.size(); ++c)
+        columns[c].Width = std::min(widths[c], usable);
+    // The leading key columns that repeat: as many as leave room for any other column beside them.
+    int keys = 0;
+    while (keys < columns.size() && columns[keys].Key)
+        ++keys;
+    const auto widthOf = [&](int first, int end) {
+        double w = 0;
+        for (int c = first; c < end; ++c)
+            w += columns[c].Width;
+        return w;
+    };
+    const auto widestFrom = [&](int first) {
+        double w = 0;
+        for (int c = first; c < columns.size(); ++c)
+            w = std::max(w, columns[c].Width);
+        return w;
+    };
+    while (keys > 0 && widthOf(0, keys) + widestFrom(keys) > usable + 1e-9)
+        --keys;
+    QList<TColumnRun> runs;
     double x = 0;
     for (int c = 0; c < columns.size(); ++c) {
-        columns[c].Width = std::min(widths[c], usable);
-        if (slices.isEmpty() || x + columns[c].Width > usable + 1e-9) {
-            slices.append({c, c});
+        if (runs.isEmpty() || x + columns[c].Width > usable + 1e-9) {
+            runs.append(TColumnRun());
             x = 0;
+            if (runs.size() > 1)
+                for (int k = 0; k < keys; ++k) {
+                    runs.last().Columns << k;
+                    runs.last().Xs << left + x;
+                    x += columns[k].Width;
+                }
+            runs.last().Repeated = int(runs.last().Columns.size());
         }
-        columns[c].X = left + x;
+        runs.last().Columns << c;
+        runs.last().Xs << left + x;
         x += columns[c].Width;
-        slices.last().second = c + 1;
     }
-    if (slices.isEmpty())
-        slices.append({0, 0});
+    if (runs.isEmpty())
+        runs.append(TColumnRun());
 
     const double rowHeight = RowHeight * scale;
     const double titleRowHeight = TitleRowHeight * scale;
@@ -242,7 +277,7 @@ void TRMGridReport::PrepareReport() {
     const int lastPageRows = rows - (rowPages - 1) * perPage;
     if (footers && rows > 0 && lastPageRows == perPage)
         ++rowPages;
-    const int pages = int(slices.size()) * rowPages;
+    const int pages = int(runs.size()) * rowPages;
 
     // Rows of the report's table, for the exports: title, conditions, column titles, lines, totals.
     const int titlesRow = 2;
@@ -252,7 +287,7 @@ void TRMGridReport::PrepareReport() {
     FPrepared.ColumnWidths = gridWidths;
     const Qt::Alignment centre = Qt::AlignCenter;
     for (int p = 0; p < pages; ++p) {
-        const auto [firstColumn, endColumn] = slices[p / rowPages];
+        const TColumnRun& run = runs[p / rowPages];
         const int rowPage = p % rowPages;
         TRMPreparedPage page;
         page.Paper = Page;
@@ -272,40 +307,49 @@ void TRMGridReport::PrepareReport() {
         }
         // Column titles; a two-level title's group spans its neighbours of the same group.
         const double titlesTop = top + headerHeight;
-        for (int c = firstColumn; c < endColumn; ++c) {
+        for (int i = 0; i < run.Columns.size(); ++i) {
+            const int c = run.Columns[i];
             const TGridColumn& col = columns[c];
+            const double colX = run.Xs[i];
             if (!twoLevel || col.Group.isEmpty()) {
-                add(TableCell(Cell(QRectF(col.X, titlesTop, col.Width, titlesHeight), col.Title, centre,
+                add(TableCell(Cell(QRectF(colX, titlesTop, col.Width, titlesHeight), col.Title, centre,
                                    TRMBandType::PageHeader, frAll, fontSize, true),
                               titlesRow, c));
                 continue;
             }
-            if (c == firstColumn || columns[c - 1].Group != col.Group) {
+            // A group spans its neighbours on the page; the repeated keys keep their own.
+            if (i == 0 || i == run.Repeated || columns[run.Columns[i - 1]].Group != col.Group) {
                 double width = 0;
-                for (int n = c; n < endColumn && columns[n].Group == col.Group; ++n)
-                    width += columns[n].Width;
-                add(TableCell(Cell(QRectF(col.X, titlesTop, width, titleRowHeight), col.Group, centre,
+                for (int n = i; n < run.Columns.size() && columns[run.Columns[n]].Group == col.Group &&
+                                (n == i || n != run.Repeated);
+                     ++n)
+                    width += columns[run.Columns[n]].Width;
+                add(TableCell(Cell(QRectF(colX, titlesTop, width, titleRowHeight), col.Group, centre,
                                    TRMBandType::PageHeader, frAll, fontSize, true),
                               titlesRow, c));
             }
-            add(TableCell(Cell(QRectF(col.X, titlesTop + titleRowHeight, col.Width, titleRowHeight),
-                               col.Title, centre, TRMBandType::PageHeader, frAll, fontSize, true),
+            add(TableCell(Cell(QRectF(colX, titlesTop + titleRowHeight, col.Width, titleRowHeight), col.Title,
+                               centre, TRMBandType::PageHeader, frAll, fontSize, true),
                           titlesRow + 1, c));
         }
         // Rows of this page.
         double y = firstRow;
         for (int r = rowPage * perPage; r < std::min(rows, (rowPage + 1) * perPage); ++r) {
-            for (int c = firstColumn; c < endColumn; ++c)
-                add(TableCell(Cell(QRectF(columns[c].X, y, columns[c].Width, rowHeight), texts[r][c],
+            for (int i = 0; i < run.Columns.size(); ++i) {
+                const int c = run.Columns[i];
+                add(TableCell(Cell(QRectF(run.Xs[i], y, columns[c].Width, rowHeight), texts[r][c],
                                    columns[c].Align, TRMBandType::MasterData, frAll, fontSize),
                               firstLineRow + r, c, Grid->CellValue(r, c), columns[c].Format));
+            }
             y += rowHeight;
         }
         if (footers && rowPage == rowPages - 1)
-            for (int c = firstColumn; c < endColumn; ++c)
-                add(TableCell(Cell(QRectF(columns[c].X, y, columns[c].Width, rowHeight), columns[c].Footer,
+            for (int i = 0; i < run.Columns.size(); ++i) {
+                const int c = run.Columns[i];
+                add(TableCell(Cell(QRectF(run.Xs[i], y, columns[c].Width, rowHeight), columns[c].Footer,
                                    columns[c].Align, TRMBandType::Summary, frAll, fontSize),
                               firstLineRow + rows, c, columns[c].FooterValue, columns[c].Format));
+            }
         // Column footer: date, time, operator, page of pages.
         const double quarter = usable / 4;
         const QStringList footer{DateLabel + Variables.Value(QStringLiteral("Date")).toString(),

@@ -4,7 +4,8 @@
 // column footer (Date, Time, Oper, page of pages). Every text fits its cell: columns are widened to
 // their widest text, and the table is scaled as a whole (text, widths and rows) to the page width,
 // down to 60 %; columns that still do not fit continue on further pages (rows down, then columns
-// across), each with the page header, the column titles and the column footer.
+// across), each with the page header, the column titles and the column footer; the leading key
+// columns repeat on every page across, so that each page's lines can be told apart.
 
 #include "RMPrepared.h"
 #include "RMVariables.h"
@@ -27,6 +28,7 @@ public:
         QString Footer;       // the footer row's text; empty when none
         QVariant FooterValue; // the number behind the footer's text (a sum); null: the text alone
         QString Format;       // display format of a numeric column
+        bool Key = false;     // names the line: leading key columns repeat on every page across
     };
     virtual ~IRMGridSource() = default;
     virtual QList<TColumn> Columns() const = 0; // the visible columns, in display order

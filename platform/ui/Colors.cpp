@@ -70,3 +70,13 @@ QString ColorToCss(TColor c) {
         return QStringLiteral("transparent");
     return ColorToQColor(c).name();
 }
+
+QColor TextColor(TColor colour, bool enabled) {
+    return ColorToQColor(enabled ? colour : clGrayText);
+}
+
+void SetTextColor(QPalette& palette, QPalette::ColorRole role, TColor colour) {
+    for (const auto group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, role, ColorToQColor(colour));
+    palette.setColor(QPalette::Disabled, role, TextColor(colour, false));
+}

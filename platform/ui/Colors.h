@@ -3,6 +3,7 @@
 // (clSystemColor + the system colour index), which stay distinct from every RGB value.
 
 #include <QColor>
+#include <QPalette>
 #include <QString>
 
 using TColor = qint32;
@@ -60,3 +61,7 @@ inline bool IsSystemColor(TColor c) {
 QColor ColorToQColor(TColor c);
 // "#rrggbb" (or "transparent") for style sheets.
 QString ColorToCss(TColor c);
+// A text colour for a control that is enabled; disabled, its text greys as the system's does.
+void SetTextColor(QPalette& palette, QPalette::ColorRole role, TColor colour);
+// The colour a control's text is painted in: its font colour, grey while it is disabled.
+QColor TextColor(TColor colour, bool enabled);

@@ -80,10 +80,26 @@ public:
             }
             const QRect r = opt->rect.adjusted(0, 0, -1, -1);
             p->save();
-            p->setRenderHint(QPainter::Antialiasing, pe == PE_IndicatorRadioButton);
+            p->setRenderHint(QPainter::Antialiasing);
             p->setPen(qc(border));
-            p->setBrush(opt->state & State_On ? qc(check) : QColor(Qt::white));
+            p->setBrush(QColor(Qt::white));
             pe == PE_IndicatorRadioButton ? p->drawEllipse(r) : p->drawRect(r);
+            // Ticked: a tick in the box, a dot in the circle, in the check colour on white.
+            if (opt->state & State_On) {
+                const QRectF in = QRectF(r).adjusted(3, 3, -3, -3);
+                if (pe == PE_IndicatorRadioButton) {
+                    p->setPen(Qt::NoPen);
+                    p->setBrush(qc(check));
+                    p->drawEllipse(in);
+                } else {
+                    p->setPen(QPen(qc(check), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                    p->setBrush(Qt::NoBrush);
+                    const QPointF tick[] = {{in.left(), in.center().y()},
+                                            {in.left() + in.width() * 0.4, in.bottom()},
+                                            {in.right(), in.top()}};
+                    p->drawPolyline(tick, 3);
+                }
+            }
             p->restore();
             return;
         }
@@ -201,7 +217,7 @@ public:
                     const QRect label = subControlRect(cc, opt, SC_GroupBoxLabel, w);
                     p->fillRect(label, qc(g->Color()));
                     p->save();
-                    p->setPen(qc(g->FontColor()));
+                    p->setPen(TextColor(g->FontColor(), box->state & State_Enabled));
                     p->drawText(label, Qt::AlignCenter | Qt::TextShowMnemonic, box->text);
                     p->restore();
                     if (box->subControls & SC_GroupBoxCheckBox) {
@@ -341,7 +357,7 @@ private:
         drawBorder(p, r, qc(gauge ? gauge->ColorBorder() : blocks->ColorBorder()));
         if (gauge && o->textVisible) {
             p->save();
-            p->setPen(qc(gauge->FontColor()));
+            p->setPen(TextColor(gauge->FontColor(), o->state & State_Enabled));
             p->drawText(r, Qt::AlignCenter, o->text);
             p->restore();
         }
@@ -368,7 +384,10 @@ void setColours(QWidget* w, std::initializer_list<std::pair<QPalette::ColorRole,
         w->setStyle(FlatStyle());
     QPalette p = w->palette();
     for (const auto& [role, colour] : colours)
-        p.setColor(role, qc(colour));
+        if (role == QPalette::Text || role == QPalette::ButtonText || role == QPalette::WindowText)
+            SetTextColor(p, role, colour);
+        else
+            p.setColor(role, qc(colour));
     w->setPalette(p);
     w->update();
 }
@@ -491,7 +510,7 @@ void TFlatPanel::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), ColorToQColor(FColor));
     drawBevel(&p, r, ColorToQColor(FColorHighLight), ColorToQColor(FColorShadow));
     if (!FCaption.isEmpty()) {
-        p.setPen(ColorToQColor(FFontColor));
+        p.setPen(TextColor(FFontColor, isEnabled()));
         p.drawText(rect(), Qt::AlignCenter, FCaption);
     }
 }

@@ -6,8 +6,8 @@
 void SetPaletteColors(QWidget* widget, QPalette::ColorRole background, TColor back, TColor font) {
     QPalette p = widget->palette();
     p.setColor(background, ColorToQColor(back));
-    p.setColor(QPalette::WindowText, ColorToQColor(font));
-    p.setColor(QPalette::Text, ColorToQColor(font));
+    SetTextColor(p, QPalette::WindowText, font);
+    SetTextColor(p, QPalette::Text, font);
     widget->setPalette(p);
     // Under a style sheet of a parent the viewport holds a palette of its own once polished.
     if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
@@ -59,7 +59,7 @@ void TPanel::paintEvent(QPaintEvent*) {
         p.drawLine(r.topRight(), r.bottomRight());
     }
     if (!FCaption.isEmpty()) {
-        p.setPen(ColorToQColor(FFontColor));
+        p.setPen(TextColor(FFontColor, isEnabled()));
         p.drawText(rect(), Qt::AlignCenter, FCaption);
     }
 }

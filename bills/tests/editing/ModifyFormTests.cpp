@@ -13,6 +13,7 @@
 #include "Subdist2Exports.h"
 #include "Troppop.h"
 #include "UnitBillPacket.h"
+#include "UnitFzhsClass.h"
 #include "UnitSubdistModify.h"
 #include "UnwritableIni.h"
 #include "global.h"
@@ -245,6 +246,17 @@ TEST_F(ModifyForm, WithoutCostRightCostColumnsAreHiddenAndAmountsMasked) {
         EXPECT_FALSE(grid->Columns()[col]->Visible()) << col;
     EXPECT_EQ(grid->Cells(15, 1), QStringLiteral("*.**"));
     EXPECT_EQ(grid->Cells(17, 1), QStringLiteral("*.**"));
+    // The footer shows no sum that counts the masked amounts as 0, also after a batch entry's recount.
+    const int footer = grid->RowCount() - 1;
+    for (bool batchEntry : {false, true}) {
+        if (batchEntry) {
+            form->FAux->RecalcFooter();
+            grid->CalcAllFooters();
+        }
+        for (int col : {15, 17})
+            EXPECT_EQ(grid->Cells(col, footer), QStringLiteral("*.**")) << col << " " << batchEntry;
+        EXPECT_NE(grid->Cells(13, footer), QStringLiteral("*.**")) << "quantities are summed";
+    }
 }
 
 TEST_F(ModifyForm, CloseWritesTheFourSettings) {
@@ -515,4 +527,16 @@ TEST_F(ModifyForm, HeaderTabOrderTitleAndShelfLifeButtonStandWhereTheFormPutsThe
     EXPECT_GT(bzq.left(), W<QWidget>("Panel5")->geometry().left());
     EXPECT_LT(bzq.right(), W<QWidget>("Cbpack")->parentWidget()->geometry().left());
     EXPECT_LT(bzq.right(), W<QWidget>("ChkTemplate")->parentWidget()->geometry().left());
+}
+
+// Without batch accounting the date-control panel takes no room: 保质期 follows the shelf-life panel.
+TEST_F(ModifyForm, WithoutBatchAccountingTheToolBarClosesUp) {
+    Answer(ParamsWith({{"qyny", "202401"}, {"ypphqy", "0"}}));
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(W<QWidget>("Panel5")->width(), 0);
+    const QRect shelfLife = W<QWidget>("Panel2")->geometry();
+    const QRect bzq = W<QWidget>("btnbzq")->geometry();
+    EXPECT_EQ(bzq.left(), shelfLife.right() + 3) << "the gap of one panel to the next";
+    EXPECT_EQ(W<QWidget>("Cbpack")->parentWidget()->geometry().left(), bzq.right() + 3);
+    EXPECT_EQ(W<QWidget>("btnSaveBill")->geometry().left(), 469) << "the first row stays";
 }

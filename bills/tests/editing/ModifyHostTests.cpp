@@ -6,6 +6,7 @@
 #include "ClientDataSet.h"
 #include "HostFixture.h"
 #include "IniFiles.h"
+#include "ListView.h"
 #include "MessageSink.h"
 #include "ModalDriver.h"
 #include "RMBackend.h"
@@ -13,15 +14,18 @@
 #include "TestArtifacts.h"
 #include "UnitBaseForm.h"
 #include "UnitSubdistModify.h"
+#include "UnitVeyraClass.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -66,6 +70,23 @@ protected:
             }
         }
         return rows;
+    }
+    // A loose quantity typed into a row, as the line entry sees a changed cell.
+    static void TypeLooseQuantity(TFrmSubdist2Modify* form, int row, const QString& qty) {
+        TAdvColumnGrid* grid = form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
+        grid->SetRow(row);
+        grid->SetCol(BillCol::LooseQty);
+        grid->SetCells(BillCol::WholeQty, row, QStringLiteral("0"));
+        grid->SetCells(BillCol::LooseQty, row, qty);
+        form->LineState.ChangedColumn = BillCol::LooseQty;
+    }
+    // A save that is refused: one message, and the form stays open. False when the form closed.
+    bool SaveRefused(TFrmSubdist2Modify* form) {
+        boxes.Then(TModalDriver::Accept());
+        form->btnSaveBillClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(boxes.Count(), 1);
+        return !FrmSubdist2Modify.isNull();
     }
     // Saves the bill on screen, answering No to the print question; the form closes.
     void Save(TFrmSubdist2Modify* form) {
@@ -333,4 +354,195 @@ TEST_F(ModifyOnHost, PrintOfAnOperatorWithoutTheCostRightShowsNoCostFigures) {
         EXPECT_EQ(QDir(prints).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 1);
     }
     EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_F(ModifyOnHost, KeysAndToolButtonsDoNothingWhileThePickListShows) {
+    TFrmSubdist2Modify* form = Open();
+    ASSERT_NE(form, nullptr);
+    const QString number = QStringLiteral("0000000003");
+    ASSERT_EQ(form->BillNo(), number);
+    const QList<QVariantList> stored = StoredRows(number, {});
+    TAdvColumnGrid* grid = form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
+    const QStringList shown = GridTexts(grid);
+    bool listShown = false;
+    QString acted; // the first key or button that did something under the list
+    QTimer::singleShot(0, [&] {
+        TListView* list = form->Service->ListView();
+        listShown = list && list->isVisible();
+        if (!listShown)
+            return;
+        const auto changed = [&] {
+            return FrmSubdist2Modify.isNull() || form->BillNo() != number || form->BillLines.Count() != 1 ||
+                   boxes.Count() > 0;
+        };
+        const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+            {Qt::Key_F9, Qt::NoModifier},     {Qt::Key_F10, Qt::NoModifier},
+            {Qt::Key_F11, Qt::NoModifier},    {Qt::Key_F12, Qt::NoModifier},
+            {Qt::Key_D, Qt::ControlModifier}, {Qt::Key_I, Qt::ControlModifier},
+            {Qt::Key_S, Qt::ControlModifier}, {Qt::Key_X, Qt::ControlModifier}};
+        for (const auto& [key, modifiers] : keys) {
+            QTest::keyClick(list, key, modifiers);
+            if (changed()) {
+                acted = QKeySequence(key | modifiers).toString();
+                break;
+            }
+        }
+        for (const char* name : {"btnFirst", "btnPrev", "btnNext", "btnLast", "btnInsert", "btnDelete",
+                                 "btnDeleteBill", "btnSaveBill"}) {
+            if (!acted.isEmpty())
+                break;
+            form->findChild<QAbstractButton*>(QLatin1String(name))->click();
+            if (changed())
+                acted = QLatin1String(name);
+        }
+        if (!FrmSubdist2Modify.isNull() && list->isVisible())
+            QTest::keyClick(list, Qt::Key_Escape);
+    });
+    grid->setFocus();
+    grid->MoveTo(BillCol::Goods, 1);
+    if (grid->EditorOpen())
+        grid->InplaceEditor()->setText(QStringLiteral("0100"));
+    else
+        QTest::keyClicks(grid, QStringLiteral("0100"));
+    QTest::keyClick(grid->EditorOpen() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid, Qt::Key_Return);
+    ASSERT_TRUE(listShown) << "the goods list of the codes beginning 0100";
+    EXPECT_EQ(acted, QString());
+    ASSERT_FALSE(FrmSubdist2Modify.isNull());
+    EXPECT_EQ(form->BillNo(), number);
+    EXPECT_EQ(form->BillLines.Count(), 1);
+    EXPECT_EQ(form->BillLines.Items(0)->FSpbm, QStringLiteral("010001"));
+    EXPECT_EQ(boxes.Count(), 0) << "no question and no message";
+    EXPECT_EQ(StoredRows(number, {}), stored);
+    const int rowsAbove = 2 * grid->ColCount();
+    EXPECT_EQ(GridTexts(grid).mid(rowsAbove), shown.mid(rowsAbove)) << "the rows below the line typed into";
+}
+
+TEST_F(ModifyOnHost, ABillChangedSinceItWasLoadedIsNotSavedOverAndTheFormKeepsItsLines) {
+    TFrmSubdist2Modify* form = Open();
+    ASSERT_NE(form, nullptr);
+    const QString number = QStringLiteral("0000000001");
+    ASSERT_TRUE(form->LoadBill(number, QString()));
+    const auto stored = [&](int line) {
+        return Count(
+            QStringLiteral("select f_gjsl from tb%1_spgjcb where f_gjlx='5' and f_djh=? and f_dnxh=?")
+                .arg(SamplePeriod),
+            {number, line});
+    };
+    // Another editor, in another host process, stores its change of line 2 meanwhile.
+    Db().Exec(QStringLiteral("update tb%1_spgjcb set f_gjsl=35 where f_gjlx='5' and f_djh=? and f_dnxh=1")
+                  .arg(SamplePeriod),
+              {number});
+
+    TypeLooseQuantity(form, 1, QStringLiteral("55"));
+    ASSERT_TRUE(SaveRefused(form));
+    EXPECT_EQ(boxes.Last().Text, QStringLiteral("代配单0000000001已被其他用户修改，请重新调出!"));
+    EXPECT_EQ(boxes.Last().Caption, QStringLiteral("错误"));
+    EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("edtdjh"))->text(), number);
+    ASSERT_EQ(form->BillLines.Count(), 3);
+    EXPECT_EQ(form->BillLines.Items(0)->FGjsl, 55) << "the change waits on screen";
+    EXPECT_EQ(stored(0), 48);
+    EXPECT_EQ(stored(1), 35) << "the other change stays";
+
+    // Loaded again, the form saves its change on top of the other one.
+    ASSERT_TRUE(form->LoadBill(number, QString()));
+    TypeLooseQuantity(form, 1, QStringLiteral("55"));
+    Save(form);
+    EXPECT_EQ(stored(0), 55);
+    EXPECT_EQ(stored(1), 35);
+}
+
+TEST_F(ModifyOnHost, ALoadedBillCarriesItsSuppliersStopFlag) {
+    // Supplier 101 of the bill on screen at start has stopped deliveries since the bill was made.
+    Db().Exec(QStringLiteral("update tbcsda set f_kzbz=1 where f_csbm='101'"));
+    TFrmSubdist2Modify* form = Open();
+    ASSERT_NE(form, nullptr);
+    const QString number = form->BillNo();
+    ASSERT_EQ(form->FSupplier.FCsbm, QStringLiteral("101"));
+    EXPECT_EQ(form->FSupplier.FKzbz, 1);
+    const QList<QVariantList> stored = StoredRows(number, {});
+    TypeLooseQuantity(form, 1, QStringLiteral("13"));
+    ASSERT_TRUE(SaveRefused(form)) << "the line was refused, nothing saved";
+    EXPECT_EQ(boxes.Last().Text, QStringLiteral("供应商已经暂停进货或清场，不能录入!"));
+    EXPECT_EQ(StoredRows(number, {}), stored);
+
+    // A supplier that delivers again is read as such with the next bill loaded.
+    Db().Exec(QStringLiteral("update tbcsda set f_kzbz=0 where f_csbm='101'"));
+    ASSERT_TRUE(form->LoadBill(QStringLiteral("0000000001"), QString()));
+    EXPECT_EQ(form->FSupplier.FKzbz, 0);
+}
+
+TEST_F(ModifyOnHost, AfterALineIsDeletedThePanelShowsTheLineNowCurrent) {
+    TFrmSubdist2Modify* form = Open();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->LoadBill(QStringLiteral("0000000001"), QString()));
+    TAdvColumnGrid* grid = form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
+    const auto box = [form](const char* name) {
+        return form->findChild<QLineEdit*>(QLatin1String(name))->text();
+    };
+    grid->setFocus();
+    grid->MoveTo(BillCol::Goods, 2);
+    ASSERT_EQ(box("edtshow1_"), QStringLiteral("NN250"));
+    QTest::keyClick(grid, Qt::Key_D, Qt::ControlModifier);
+    ASSERT_EQ(form->BillLines.Count(), 2);
+    ASSERT_EQ(grid->Row(), 2);
+    EXPECT_EQ(box("edtshow1_"), QStringLiteral("HS001")) << "the gift line moved up";
+    EXPECT_EQ(box("edtbz_"), QStringLiteral("随货赠品"));
+    QTest::keyClick(grid, Qt::Key_D, Qt::ControlModifier);
+    ASSERT_EQ(form->BillLines.Count(), 1);
+    if (grid->Row() == 1)
+        EXPECT_EQ(box("edtshow1_"), QStringLiteral("HS001"));
+    else
+        EXPECT_EQ(box("edtshow1_"), QString()) << "a row without a line";
+    EXPECT_EQ(box("edtbz_"), QString());
+}
+
+TEST_F(ModifyOnHost, CostColumnsHiddenForAnOperatorKeepTheLayoutStoredForTheNext) {
+    TAdvColumnGrid* grid = nullptr;
+    const auto openAs = [&](const QByteArray& op) {
+        TFrmSubdist2Modify* form = Open(op);
+        EXPECT_NE(form, nullptr);
+        grid = form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
+        return form;
+    };
+    const auto close = [&] {
+        FrmSubdist2Modify->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const int costs[] = {BillCol::Price, BillCol::TaxPrice, BillCol::InputTax, BillCol::Margin};
+    openAs("0001");
+    for (int col : costs)
+        grid->Columns()[col]->SetWidth(100 + col);
+    close();
+    openAs("0002");
+    for (int col : costs)
+        ASSERT_FALSE(grid->Columns()[col]->Visible()) << col;
+    close();
+    openAs("0001");
+    for (int col : costs) {
+        EXPECT_TRUE(grid->Columns()[col]->Visible()) << col;
+        EXPECT_EQ(grid->Columns()[col]->Width(), 100 + col) << col;
+    }
+}
+
+// Under return mode "2" every return opens its prices and amounts. The store-priced list would close
+// them for its goods, but the editing form reads no mdzdyjj, so it never holds a goods here.
+TEST_F(ModifyOnHost, UnderReturnMode2EveryReturnOpensItsPrices) {
+    Db().Exec(QStringLiteral("update tbSysMsg set f_csz='2' where f_csmc='thjjclfs'"));
+    // Bill 2's return line (020001, -2) becomes one of 020005, listed in tbMdzdjsp.
+    Db().Exec(
+        QStringLiteral("update tb%1_spgjcb set f_spbm='020005' where f_gjlx='5' and f_djh=? and f_dnxh=2")
+            .arg(SamplePeriod),
+        {QStringLiteral("0000000002")});
+    TFrmSubdist2Modify* form = Open();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->LoadBill(QStringLiteral("0000000002"), QString()));
+    ASSERT_TRUE(form->FSysInfo.FJjkz);
+    ASSERT_FALSE(form->BillLocked);
+    EXPECT_FALSE(form->IsStorePricedGoods(QStringLiteral("020005")));
+    TAdvColumnGrid* grid = form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
+    ASSERT_EQ(form->BillLines.Items(2)->FSpbm, QStringLiteral("020005"));
+    for (int col = BillCol::Price; col <= BillCol::TaxAmount; ++col) {
+        EXPECT_FALSE(grid->CanEditCell(col, 1)) << "a delivery under price control: " << col;
+        EXPECT_TRUE(grid->CanEditCell(col, 3)) << col;
+    }
 }

@@ -520,6 +520,11 @@ TEST_P(InputOnHost, ThreeLinesOneAGiftMaskedForAnOperatorWithoutCostRight) {
     EXPECT_EQ(Cell(BillCol::Amount, 2), QStringLiteral("0.00"));
     EXPECT_EQ(form->FLines.Items(0)->FGjje, 75) << "the masked line still has its amount";
     EXPECT_FALSE(form->findChild<QPushButton*>(QStringLiteral("btnpresent"))->isChecked());
+    // A sum of masked amounts would count them as 0: the footer masks them too.
+    const int footer = Grid()->RowCount() - 1;
+    for (int col : {BillCol::Amount, BillCol::TaxAmount, BillCol::InputTax})
+        EXPECT_EQ(Cell(col, footer), QStringLiteral("*.**")) << col;
+    EXPECT_EQ(Cell(BillCol::LooseQty, footer), QStringLiteral("40.00")) << "quantities are summed";
 
     if (QLatin1String(GetParam()) == QLatin1String("SQLSERVER")) {
         Grid()->horizontalScrollBar()->setValue(0); // the goods columns in view
@@ -1006,6 +1011,12 @@ TEST_P(InputOnHost, AfterASaveTheInternalSupplierBoxesShowTheNextBillsSupplier) 
     Open();
     form->findChild<QComboBox*>(QStringLiteral("FCzbqkz"))->setCurrentIndex(0);
     ASSERT_EQ(Box("edtnbgysbm")->text(), QStringLiteral("199"));
+    // What a row's cells show: the cell's own colour, else the column's.
+    const auto shade = [&](int row) {
+        const TColor own = Grid()->CellColor(BillCol::Goods, row);
+        return own != clNone ? own : Grid()->Columns()[BillCol::Goods]->Color();
+    };
+    const TColor emptyRow = shade(2);
     EnterHeader();
     TypeInGrid(QStringLiteral("010001"));
     TypeInGrid(QStringLiteral("30"));
@@ -1017,6 +1028,8 @@ TEST_P(InputOnHost, AfterASaveTheInternalSupplierBoxesShowTheNextBillsSupplier) 
     EXPECT_EQ(Box("edtnbgysbm")->text(), form->InternalSupplierCode);
     EXPECT_EQ(Box("edtnbgysbm")->text(), QStringLiteral("199"));
     EXPECT_EQ(Box("edtnbgysmc")->text(), QStringLiteral("总部内部供应商"));
+    for (int row : {1, 2})
+        EXPECT_EQ(shade(row), emptyRow) << "an empty row looks as before the save: " << row;
 }
 
 // Tried as a clerk without the right to see costs would: typed, saved with Ctrl+S and printed to a
@@ -1060,4 +1073,24 @@ TEST_P(InputOnHost, BillPrintedByAnOperatorWithoutCostRightShowsNoCostFigures) {
           FormatFloat(QStringLiteral("0.00"), line.FGjsj),
           FormatFloat(QStringLiteral("0.00"), line.FGjje + line.FGjsj)})
         EXPECT_FALSE(words.contains(cost)) << cost.toStdString() << "\n" << words.toStdString();
+}
+
+TEST_P(InputOnHost, CostColumnsHiddenForAnOperatorKeepTheLayoutStoredForTheNext) {
+    const int costs[] = {BillCol::Price, BillCol::TaxPrice, BillCol::Margin};
+    Open('1');
+    ASSERT_TRUE(form);
+    for (int col : costs)
+        Grid()->Columns()[col]->SetWidth(100 + col);
+    CloseForm();
+    Open('2');
+    ASSERT_TRUE(form);
+    for (int col : costs)
+        ASSERT_FALSE(Grid()->Columns()[col]->Visible()) << col;
+    CloseForm();
+    Open('1');
+    ASSERT_TRUE(form);
+    for (int col : costs) {
+        EXPECT_TRUE(Grid()->Columns()[col]->Visible()) << col;
+        EXPECT_EQ(Grid()->Columns()[col]->Width(), 100 + col) << col;
+    }
 }

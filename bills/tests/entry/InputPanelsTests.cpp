@@ -205,6 +205,47 @@ TEST_F(InputPanels, ProductionDateColumnInBothDateModes) {
     }
 }
 
+TEST_F(InputPanels, EnterOnTheDateABatchLineShowsTakesNothingNew) {
+    TInCounterRecord& line = OpenWithLine();
+    line.FPhhs = 1;
+    line.FBzq = 30;
+    W<QComboBox>("cmbRqkz")->setCurrentIndex(1); // a typed date is the expiry date
+    const auto enterInColumn = [&](const QString& text) {
+        Cursor(BillCol::ProdDate, 1);
+        if (!text.isEmpty())
+            Grid()->SetCells(BillCol::ProdDate, 1, text);
+        QTest::keyClick(Grid(), Qt::Key_Return);
+        EXPECT_NE(Grid()->Col(), BillCol::ProdDate) << "the cursor moves on";
+    };
+    const auto expectDates = [&](const char* production, const char* expiry) {
+        EXPECT_EQ(line.FScrq, QLatin1String(production));
+        EXPECT_EQ(line.FDqrq, QLatin1String(expiry));
+        EXPECT_EQ(Cell(BillCol::ProdDate), QLatin1String(production));
+        EXPECT_EQ(Text("edtdqrq_"), QLatin1String(expiry));
+    };
+
+    // The production date from the panel, then Enter on the cell that shows it.
+    Cursor(BillCol::LooseQty, 1);
+    W<QAbstractButton>("btnbzq")->click();
+    TypeDate(2024, 11, 20);
+    Spin("SpeDay")->setFocus();
+    QTest::keyClick(Spin("SpeDay"), Qt::Key_Return);
+    expectDates("20241120", "20241220");
+    enterInColumn(QString());
+    expectDates("20241120", "20241220");
+
+    // An expiry date typed into the cell, then a second Enter on the production date it shows.
+    enterInColumn(QStringLiteral("20241210"));
+    expectDates("20241110", "20241210");
+    enterInColumn(QString());
+    expectDates("20241110", "20241210");
+
+    // A changed text is read as the date the mode names.
+    enterInColumn(QStringLiteral("20241130"));
+    expectDates("20241031", "20241130");
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
 TEST_F(InputPanels, SamplingMarksAnEmptyBillAndRefusesPositiveLines) {
     ASSERT_TRUE(Open());
     QAbstractButton* sampling = W<QAbstractButton>("btnCj");

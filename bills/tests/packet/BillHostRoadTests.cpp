@@ -37,14 +37,17 @@ protected:
         return rows;
     }
 
-    // Loads the bill in the editing form's layout, as kind 5 answers it.
-    void LoadBill(const QString& number, TClientDataSet& cdsPass, TInCounterRecords& lines) {
+    // Loads the bill in the editing form's layout, as kind 5 answers it (through another server
+    // object when one is given).
+    void LoadBill(const QString& number, TClientDataSet& cdsPass, TInCounterRecords& lines,
+                  const ICoorDisp* through = nullptr) {
         DefineBillPacketFields(cdsPass, TBillLayout::ChangedBill);
         Aux.AddAuxFields(&cdsPass, false);
         cdsPass.CreateDataSet();
         QVariant packet = cdsPass.Data();
         ASSERT_TRUE(
-            Server.QueryBill(bqkBillLines, packet, MakeCommand({SamplePeriod, QString(), number, QString()})))
+            (through ? *through : Server)
+                .QueryBill(bqkBillLines, packet, MakeCommand({SamplePeriod, QString(), number, QString()})))
             << packet.toStringList().join(QLatin1Char('\n')).toStdString();
         cdsPass.SetData(packet.toByteArray());
         lines.Clear();
@@ -57,6 +60,11 @@ protected:
 
     // Saves the loaded lines back unchanged, with the header they were loaded with.
     void SaveBack(TClientDataSet& cdsPass, TInCounterRecords& lines) {
+        const QStringList errors = SendBack(cdsPass, lines, Server);
+        ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    }
+    // The same through `server`; the host's error list, empty when the bill was stored.
+    QStringList SendBack(TClientDataSet& cdsPass, TInCounterRecords& lines, const ICoorDisp& server) {
         const TInCounterRecord& first = *lines.Items(0);
         TBillHeader h;
         h.BillNo = first.FDjh;
@@ -73,9 +81,10 @@ protected:
         const QString internalSupplier = cdsPass.FieldByName(QStringLiteral("f_nbgysbm"))->AsString();
         CompleteBillLines(lines, h, TBillLayout::ChangedBill);
         QVariant answer;
-        ASSERT_TRUE(SendBill(Server, TBillLayout::ChangedBill, SamplePeriod,
-                             BuildBillPacket(cdsPass, lines, internalSupplier, &Aux), answer))
-            << answer.toStringList().join(QLatin1Char('\n')).toStdString();
+        if (SendBill(server, TBillLayout::ChangedBill, SamplePeriod,
+                     BuildBillPacket(cdsPass, lines, internalSupplier, &Aux), answer))
+            return {};
+        return answer.toStringList();
     }
 
     TComPtr<THostServer> FServer;
@@ -194,4 +203,59 @@ TEST_F(BillHostRoad, SampleBillPrintsThroughTheHostTemplate) {
             << expected;
     RMPainter::RenderPage(recorder.Jobs[0].Report.Pages.first(), 100)
         .save(TestArtifactPath(QStringLiteral("bill-print-sample.png")));
+}
+
+TEST_F(BillHostRoad, OfTwoEditorsOfOneBillTheOneWhoseBillChangedMeanwhileIsRefused) {
+    // A second host process on the same database file.
+    const TComPtr<THostServer> otherServer = OpenServer();
+    const ICoorDisp other(otherServer.get());
+    const QString number = QStringLiteral("0000000001");
+    const QStringList refusal = {QStringLiteral("代配单0000000001已被其他用户修改，请重新调出!")};
+    const auto stored = [&](int line) {
+        return Count(
+            QStringLiteral("select f_gjsl from tb%1_spgjcb where f_gjlx='5' and f_djh=? and f_dnxh=?")
+                .arg(SamplePeriod),
+            {number, line});
+    };
+    TClientDataSet passA, passB;
+    TInCounterRecords linesA, linesB;
+    LoadBill(number, passA, linesA);
+    LoadBill(number, passB, linesB, &other);
+    linesA.Items(0)->FGjsl = 55;
+    EXPECT_EQ(SendBack(passA, linesA, Server), QStringList());
+    // What an editor saved is what it holds: it may save again.
+    EXPECT_EQ(SendBack(passA, linesA, Server), QStringList());
+    linesB.Items(1)->FGjsl = 35;
+    EXPECT_EQ(SendBack(passB, linesB, other), refusal);
+    EXPECT_EQ(stored(0), 55);
+    EXPECT_EQ(stored(1), 24);
+
+    // The second process's viewer reads the changed bill; its editor still holds the old one.
+    TClientDataSet viewed;
+    DefineBillPacketFields(viewed, TBillLayout::Viewer);
+    viewed.CreateDataSet();
+    QVariant packet = viewed.Data();
+    ASSERT_TRUE(
+        other.QueryBill(bqkBillLines, packet, MakeCommand({SamplePeriod, QString(), number, QString()})));
+    EXPECT_EQ(SendBack(passB, linesB, other), refusal);
+
+    // Loaded again, the second editor's change goes on top of the first.
+    LoadBill(number, passB, linesB, &other);
+    linesB.Items(1)->FGjsl = 35;
+    EXPECT_EQ(SendBack(passB, linesB, other), QStringList());
+    EXPECT_EQ(stored(0), 55);
+    EXPECT_EQ(stored(1), 35);
+
+    // The first process last handed the bill out before that change: its delete is refused too.
+    QVariant errors;
+    EXPECT_FALSE(DeleteBill(Server, QStringLiteral("0101"), number, errors));
+    EXPECT_EQ(errors.toStringList(), refusal);
+    EXPECT_EQ(stored(1), 35);
+    LoadBill(number, passA, linesA);
+    EXPECT_TRUE(DeleteBill(Server, QStringLiteral("0101"), number, errors));
+    EXPECT_EQ(
+        Count(
+            QStringLiteral("select count(*) from tb%1_spgjzb where f_gjlx='5' and f_djh=?").arg(SamplePeriod),
+            {number}),
+        0);
 }

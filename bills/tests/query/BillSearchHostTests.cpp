@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -217,6 +218,7 @@ TEST_P(BillSearchOnHost, DoubleClickOpensTheBillOfTheRowInTheMonthOfItsPosting) 
     QRect viewerFrame;
     QSize viewerSize;
     bool exitShown = false;
+    bool totalShown = false;
     boxes.Then([&](QWidget* viewer) {
         viewerFrame = viewer->frameGeometry();
         viewerSize = viewer->size();
@@ -225,6 +227,11 @@ TEST_P(BillSearchOnHost, DoubleClickOpensTheBillOfTheRowInTheMonthOfItsPosting) 
         auto* bar = viewer->findChild<QToolBar*>("Toolbar");
         exitShown = exit && bar && exit->isVisible() && exit->parentWidget() == bar &&
                     exit->geometry().right() < bar->width();
+        // The line panel's boxes end inside the dialog, 合计数量 the furthest right of them.
+        auto* total = viewer->findChild<QLineEdit*>("edthjsl_");
+        auto* lines = viewer->findChild<QWidget*>("PanelB");
+        totalShown = total && lines && total->mapTo(lines, total->rect().topRight()).x() < lines->width() &&
+                     lines->mapTo(viewer, QPoint(lines->width(), 0)).x() <= viewer->width();
         shownBill = viewer->findChild<QLineEdit*>("edtdjh")->text();
         shownMonth = viewer->findChild<QLineEdit*>("edtMonth")->text();
         shownDept = viewer->findChild<QLineEdit*>("edtbmbm")->text();
@@ -242,6 +249,7 @@ TEST_P(BillSearchOnHost, DoubleClickOpensTheBillOfTheRowInTheMonthOfItsPosting) 
         << viewerFrame.center().x() << "," << viewerFrame.center().y() << " / " << ownerCentre.x() << ","
         << ownerCentre.y();
     EXPECT_TRUE(exitShown) << "退出 is on the tool bar, not in its overflow";
+    EXPECT_TRUE(totalShown) << "the line panel's right part is cut";
     EXPECT_EQ(form->cdspass.RecNo(), recNo) << "the query form is left as it was";
     EXPECT_EQ(form->cdspass.RecordCount(), 10);
     EXPECT_FALSE(QApplication::overrideCursor());
@@ -280,6 +288,16 @@ TEST_P(BillSearchOnHost, PrintOfEveryDetailColumnIsReadable) {
     EXPECT_EQ(boxes.Count(), before + 1) << "the confirmation only, no box for the file";
     const TRMPreparedReport& report = form->PrintDG.PreparedReport();
     ASSERT_GE(report.Pages.size(), 2) << "38 columns continue on a second page";
+    // Every page reads alone: each of its lines starts with the bill number, goods code and name.
+    for (int p = 0; p < report.Pages.size(); ++p) {
+        QMap<int, QStringList> lines;
+        for (const auto& item : report.Pages[p].Items)
+            if (item.Band == TRMBandType::MasterData)
+                lines[item.Row] << item.Text;
+        ASSERT_FALSE(lines.isEmpty());
+        const QStringList first = lines.first();
+        EXPECT_EQ(first.mid(0, 3), QStringList({"0000000001", "010001", "红烧牛肉面"})) << "page " << p + 1;
+    }
     const QString pdf = TestArtifactPath(
         QStringLiteral("billsearch-detail-%1.pdf").arg(QString::fromLatin1(GetParam()).toLower()));
     QFile::remove(pdf);

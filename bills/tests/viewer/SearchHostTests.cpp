@@ -261,3 +261,28 @@ TEST_P(ViewerOnHost, PrintOfAnOperatorWithoutTheCostRightShowsNoCostFigures) {
 }
 
 } // namespace
+
+TEST_P(ViewerOnHost, CostColumnsHiddenForAnOperatorKeepTheLayoutStoredForTheNext) {
+    const int costs[] = {BillCol::Price, BillCol::Amount, BillCol::TaxPrice, BillCol::TaxAmount,
+                         BillCol::Margin};
+    const auto close = [] {
+        FrmSubdist2Search->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    TFrmSubdist2Search* v = open("0001");
+    ASSERT_NE(v, nullptr);
+    for (int col : costs)
+        v->ui->sgdInput->Columns()[col]->SetWidth(100 + col);
+    close();
+    v = open("0002");
+    ASSERT_NE(v, nullptr);
+    for (int col : costs)
+        ASSERT_FALSE(v->ui->sgdInput->Columns()[col]->Visible()) << col;
+    close();
+    v = open("0001");
+    ASSERT_NE(v, nullptr);
+    for (int col : costs) {
+        EXPECT_TRUE(v->ui->sgdInput->Columns()[col]->Visible()) << col;
+        EXPECT_EQ(v->ui->sgdInput->Columns()[col]->Width(), 100 + col) << col;
+    }
+}

@@ -501,6 +501,11 @@ TEST_F(Viewer, GridRowsGrowWithTheBillAndShowPackagesGiftsAndTaxRates) {
     for (int c : {BillCol::Amount, BillCol::TaxAmount, BillCol::InputTax})
         EXPECT_EQ(g->Cells(c, 3), "0.00");
     EXPECT_EQ(g->Cells(BillCol::RetailAmount, 3), "42.00") << "a gift keeps its retail amount";
+    // Numbers stand right, as in the entry grid; texts left.
+    for (int c : {BillCol::WholeQty, BillCol::LooseQty, BillCol::Price, BillCol::Amount, BillCol::Margin})
+        EXPECT_TRUE(g->Columns()[c]->Alignment() & Qt::AlignRight) << c;
+    for (int c : {BillCol::Name, BillCol::Batch, BillCol::PackUnit, BillCol::Remark})
+        EXPECT_TRUE(g->Columns()[c]->Alignment() & Qt::AlignLeft) << c;
 
     v->ShowLineDetails(1);
     EXPECT_EQ(v->ui->edtsl_->text(), "13%");

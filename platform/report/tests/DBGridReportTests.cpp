@@ -49,4 +49,17 @@ TEST(GridReport, ReadsTheDataAwareGrid) {
         if (item.Text == QStringLiteral("0000000001")) {
             EXPECT_NEAR(item.Rect.width(), 90 * 25.4 / 96, 1e-6);
         }
+
+    // The key columns, repeated on pages across: the grid's frozen ones and those the caller names.
+    const auto keys = [&] {
+        QList<bool> out;
+        for (const auto& c : source.Columns())
+            out << c.Key;
+        return out;
+    };
+    EXPECT_EQ(keys(), QList<bool>({false, false, false}));
+    grid.FrozenCols = 2; // the hidden name column is one of them
+    EXPECT_EQ(keys(), QList<bool>({true, false, false}));
+    source.KeyFields = {QStringLiteral("F_GJSL")};
+    EXPECT_EQ(keys(), QList<bool>({true, false, true}));
 }

@@ -25,6 +25,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QScrollArea>
+#include <QSet>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -725,6 +726,101 @@ TEST(GridReport, EveryTextFitsItsCellAndWideGridsContinueAcross) {
     EXPECT_EQ(first->value(2), QStringLiteral("华润怡宝饮料（中国）有限公司第0分公司"));
 }
 
+namespace {
+
+// The wide grid with key columns: the first three lead, column 5 is a key that does not lead.
+class TKeyedSource : public IRMGridSource {
+public:
+    explicit TKeyedSource(const IRMGridSource& grid, int leading) : FGrid(grid), FLeading(leading) {}
+    QList<TColumn> Columns() const override {
+        QList<TColumn> out = FGrid.Columns();
+        for (int c = 0; c < out.size(); ++c)
+            out[c].Key = c < FLeading || c == 5;
+        return out;
+    }
+    int RowCount() const override { return FGrid.RowCount(); }
+    QString CellText(int row, int column) const override { return FGrid.CellText(row, column); }
+    QVariant CellValue(int row, int column) const override { return FGrid.CellValue(row, column); }
+
+private:
+    const IRMGridSource& FGrid;
+    int FLeading;
+};
+
+} // namespace
+
+// A table continued across pages repeats its leading key columns on every page, so that a page's
+// amounts can be matched to their lines without the first page; the export still has each cell once.
+TEST(GridReport, PagesAcrossRepeatTheLeadingKeyColumns) {
+    TWideFixture f(120);
+    TKeyedSource keyed(f.Source, 3);
+    f.Report.Grid = &keyed;
+    f.Report.PrepareReport();
+    const TRMPreparedReport& r = f.Report.PreparedReport();
+    const TRMPage paper = TRMGridReport::DefaultPage();
+    ASSERT_GE(r.Pages.size(), 4);
+    int firstLine = INT_MAX;
+    for (const auto& item : r.Pages[0].Items)
+        if (item.Band == TRMBandType::MasterData)
+            firstLine = std::min(firstLine, item.Row);
+    QMap<int, int> pagesOfColumn; // by column, the pages whose lines show it
+    for (int p = 0; p < r.Pages.size(); ++p) {
+        QMap<int, QList<const TRMPreparedItem*>> lines; // by row, left to right
+        QSet<int> columns;
+        for (const auto& item : r.Pages[p].Items) {
+            EXPECT_LE(item.Rect.right(), paper.Width - paper.MarginRight + 1e-6) << item.Text.toStdString();
+            if (item.Band == TRMBandType::MasterData) {
+                lines[item.Row] << &item;
+                columns << item.Column;
+            }
+        }
+        ASSERT_FALSE(lines.isEmpty()) << "page " << p + 1;
+        for (auto it = lines.begin(); it != lines.end(); ++it) {
+            const auto& line = it.value();
+            ASSERT_GE(line.size(), 4) << "page " << p + 1;
+            // The bill number, the code and the name lead every line, at the left margin.
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(line[k]->Column, k) << "page " << p + 1;
+            EXPECT_NEAR(line[0]->Rect.left(), paper.MarginLeft, 1e-6);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(line[k]->Text, f.Source.CellText(it.key() - firstLine, k));
+        }
+        EXPECT_TRUE(
+            BandTexts(r.Pages[p], TRMBandType::PageHeader).contains(QStringLiteral("内部供应商名称2")));
+        for (int c : columns)
+            ++pagesOfColumn[c];
+    }
+    const int pages = int(r.Pages.size());
+    for (auto it = pagesOfColumn.begin(); it != pagesOfColumn.end(); ++it)
+        if (it.key() < 3)
+            EXPECT_EQ(it.value(), pages) << "key column " << it.key();
+        else
+            EXPECT_LT(it.value(), pages)
+                << "column " << it.key() << " (a key that does not lead repeats not)";
+    EXPECT_EQ(pagesOfColumn.size(), 38);
+    // The export joins the runs again: a line is one row of 38 cells, each once.
+    const QList<QStringList> table = RMExport::Table(r);
+    const auto first = std::find_if(table.begin(), table.end(), [](const QStringList& row) {
+        return row.value(0) == QLatin1String("0000000001");
+    });
+    ASSERT_NE(first, table.end());
+    EXPECT_EQ(first->size(), 38);
+
+    // However many columns are keys, only as many repeat as leave room for any other beside them:
+    // nothing runs past the margin and every column is printed.
+    TKeyedSource allKeys(f.Source, 38);
+    f.Report.Grid = &allKeys;
+    f.Report.PrepareReport();
+    QSet<int> printed;
+    for (const auto& page : f.Report.PreparedReport().Pages)
+        for (const auto& item : page.Items) {
+            EXPECT_LE(item.Rect.right(), paper.Width - paper.MarginRight + 1e-6);
+            if (item.Band == TRMBandType::MasterData)
+                printed << item.Column;
+        }
+    EXPECT_EQ(printed.size(), 38);
+}
+
 // Each value keeps its column's type in the workbook: codes stay text with their leading zeros,
 // amounts are numbers in the column's format, dates are dates, a masked price stays as shown; the
 // columns are as wide as the grid's.
@@ -773,6 +869,46 @@ TEST(GridReport, WorkbookCellsKeepTheirColumnsTypes) {
     ASSERT_GE(widths.size(), 6);
     for (int c = 0; c < 6; ++c)
         EXPECT_NEAR(widths.at(c).toDouble(), 80 / 7.0, 1.0) << c;
+}
+
+// A display format with optional decimals ("#.##%", "0.##") shows a whole number without a decimal
+// point in the grid; the workbook's format must not add one ("13.%"), whatever program reads it.
+TEST(GridReport, WorkbookNumbersWithOptionalDecimalsShowNoTrailingPoint) {
+    if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+        GTEST_SKIP() << "python3 is not installed";
+    TClientDataSet data;
+    data.FieldDefs.Add(QStringLiteral("f_sl"), ftFloat);
+    data.FieldDefs.Add(QStringLiteral("f_gjsl"), ftFloat);
+    data.FieldDefs.Add(QStringLiteral("f_gjje"), ftFloat);
+    data.CreateDataSet();
+    data.AppendRecord({13.0, 2.0, 5.0});
+    data.AppendRecord({13.456, 2.5, 5.125});
+    data.MergeChangeLog();
+    data.Fields(0)->DisplayFormat = QStringLiteral("#.##%");
+    data.Fields(1)->DisplayFormat = QStringLiteral("0.##");
+    data.Fields(2)->DisplayFormat = QStringLiteral("0.00");
+    TRMDataSetGridSource source(&data);
+    TRMGridReport report;
+    report.Grid = &source;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("rates.xlsx"));
+    report.ExportTo(file);
+    QProcess p;
+    p.start(QStringLiteral("python3"), {QStringLiteral("-c"), TypedXlsxReader, file});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QJsonArray rows =
+        QJsonDocument::fromJson(p.readAllStandardOutput()).object().value(QStringLiteral("rows")).toArray();
+    const auto cell = [&](int row, int col) {
+        const QJsonArray c = rows.at(rows.size() - 2 + row).toArray().at(col).toArray();
+        return QStringList({c.at(0).toString(), c.at(1).toString(), c.at(2).toString()});
+    };
+    EXPECT_EQ(cell(0, 0), QStringList({"n", "13", "General\"%\""}));
+    EXPECT_EQ(cell(1, 0), QStringList({"n", "13.46", "General\"%\""}));
+    EXPECT_EQ(cell(0, 1), QStringList({"n", "2", "General"}));
+    EXPECT_EQ(cell(1, 1), QStringList({"n", "2.5", "General"}));
+    EXPECT_EQ(cell(0, 2), QStringList({"n", "5", "0.00"}));
+    EXPECT_EQ(cell(1, 2), QStringList({"n", "5.13", "0.00"}));
 }
 
 // The preview opens at "整页" fitted to the window as it is shown, and fits again on every resize

@@ -95,6 +95,79 @@ TEST(FlatControls, PaintWithTheirColourPropertiesAndRepaintWhenOneChanges) {
         }
 }
 
+// A disabled control looks disabled: its text greys, whatever its font colour; enabled again, it looks
+// as before.
+TEST(FlatControls, DisabledControlsGreyTheirText) {
+    const auto withText = [](auto* w, auto set) {
+        set(w);
+        return static_cast<QWidget*>(w);
+    };
+    const std::pair<const char*, std::function<QWidget*()>> cases[] = {
+        {"TFlatButton", [] { return new TFlatButton(QStringLiteral("保存 Save")); }},
+        {"TFlatCheckBox",
+         [&] {
+             return withText(new TFlatCheckBox, [](auto* w) { w->setText(QStringLiteral("启用多包装")); });
+         }},
+        {"TFlatRadioButton",
+         [&] { return withText(new TFlatRadioButton, [](auto* w) { w->setText(QStringLiteral("全部")); }); }},
+        {"TFlatEdit",
+         [&] { return withText(new TFlatEdit, [](auto* w) { w->setText(QStringLiteral("0101")); }); }},
+        {"TFlatComboBox",
+         [&] {
+             return withText(new TFlatComboBox, [](auto* w) { w->addItem(QStringLiteral("明细查询")); });
+         }},
+        {"TFlatSpinEditInteger",
+         [&] { return withText(new TFlatSpinEditInteger, [](auto* w) { w->setValue(88); }); }},
+        {"TFlatGroupBox",
+         [&] {
+             return withText(new TFlatGroupBox, [](auto* w) { w->setTitle(QStringLiteral("配比方式")); });
+         }},
+        {"TFlatPanel",
+         [&] { return withText(new TFlatPanel, [](auto* w) { w->setCaption(QStringLiteral("合计")); }); }},
+        {"TFlatMemo",
+         [&] { return withText(new TFlatMemo, [](auto* w) { w->setPlainText(QStringLiteral("备注")); }); }},
+        {"TFlatListBox",
+         [&] { return withText(new TFlatListBox, [](auto* w) { w->addItem(QStringLiteral("中山路店")); }); }},
+        {"TFlatTabControl",
+         [&] { return withText(new TFlatTabControl, [](auto* w) { w->addTab(QStringLiteral("明细")); }); }},
+        {"TFlatDateTimePicker", [] { return new TFlatDateTimePicker; }},
+        {"TFlatGauge", [&] { return withText(new TFlatGauge, [](auto* w) { w->setValue(50); }); }},
+        {"TLabel", [] { return new TLabel(QStringLiteral("供应商")); }},
+        {"TPanel",
+         [&] { return withText(new TPanel, [](auto* w) { w->setCaption(QStringLiteral("合计")); }); }},
+        {"TEdit", [&] { return withText(new TEdit, [](auto* w) { w->setText(QStringLiteral("0101")); }); }},
+        {"TMemo",
+         [&] { return withText(new TMemo, [](auto* w) { w->setPlainText(QStringLiteral("备注")); }); }},
+        {"TListBox",
+         [&] { return withText(new TListBox, [](auto* w) { w->addItem(QStringLiteral("中山路店")); }); }},
+    };
+    // Pixels of the font colour, pure red, or near it where the glyphs are smoothed.
+    const auto redPixels = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.red() > 160 && c.green() < 90 && c.blue() < 90;
+            }
+        return n;
+    };
+    for (const auto& [name, make] : cases)
+        for (bool inGroupBox : {false, true}) {
+            TFlatGroupBox box;
+            std::unique_ptr<QWidget> w(make());
+            if (inGroupBox)
+                w->setParent(&box);
+            w->resize(140, 60);
+            ASSERT_TRUE(w->setProperty("FontColor", TColor(clRed))) << name;
+            const QImage enabled = w->grab().toImage();
+            ASSERT_GT(redPixels(enabled), 0) << name << " writes in its font colour";
+            w->setEnabled(false);
+            EXPECT_EQ(redPixels(w->grab().toImage()), 0) << name << (inGroupBox ? " in a group box" : "");
+            w->setEnabled(true);
+            EXPECT_EQ(w->grab().toImage(), enabled) << name;
+        }
+}
+
 TEST(FlatControls, ACheckedButtonShowsSunkenAndShaded) {
     TFlatGroupBox box; // a style sheet above must not hide it either
     auto* b = new TFlatButton(QStringLiteral("赠  品"), &box);
