@@ -433,7 +433,7 @@ QByteArray THostServer::Impl::BillLines(const QStringList& command, const QByteA
     if (!Db.TableExists(headers))
         throw EHostError(HostMsg::BillNotFound.arg(number));
     // The lines and their stamp are of one state of the bill.
-    TTransaction reading(Db);
+    TReadTransaction reading(Db);
     // Values the lines do not keep come from the master data.
     const TSqlResult r = Db.Query(
         QStringLiteral(
@@ -451,7 +451,7 @@ QByteArray THostServer::Impl::BillLines(const QStringList& command, const QByteA
     if (r.Rows.isEmpty())
         throw EHostError(HostMsg::BillNotFound.arg(number));
     const QByteArray stamp = billStamp(Db, period, number);
-    reading.Commit();
+    reading.End();
     RememberHandedOut(period, number, layoutKey(fields), stamp);
 
     answer.CreateDataSet();

@@ -291,7 +291,7 @@ void TRMGridReport::PrepareReport() {
         const int rowPage = p % rowPages;
         TRMPreparedPage page;
         page.Paper = Page;
-        page.Items.reserve(qsizetype(perPage + 4) * (endColumn - firstColumn + 1) + 8);
+        page.Items.reserve(qsizetype(perPage + 4) * (run.Columns.size() + 1) + 8);
         auto add = [&](const TRMPreparedItem& item) { page.Items.append(item); };
         // Page header: the title, then the conditions below it.
         const double titleHeight = std::min(headerHeight, TitleLineHeight);
