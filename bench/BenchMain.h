@@ -3,11 +3,45 @@
 // the benchmarks the command line selects.
 
 #include <QApplication>
+#include <QPaintEvent>
+#include <QWidget>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
+
+// A benchmark's size: the environment variable `name` when it holds a positive whole number, else
+// `fallback` (e.g. BENCH_SAVE_LINES=5000 build-rel/bench/BillSaveBench).
+inline int BenchSize(const char* name, int fallback) {
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue(name, &ok);
+    return ok && n > 0 ? n : fallback;
+}
+
+// The pixels painted in a widget and the widgets inside it, so that a step and its bare can be seen
+// to paint the same screen (the counters `step_mpx` and `bare_mpx`).
+class TPaintedPixels : public QObject {
+public:
+    explicit TPaintedPixels(QWidget* root) : FRoot(root) { qApp->installEventFilter(this); }
+    ~TPaintedPixels() override { qApp->removeEventFilter(this); }
+    // The megapixels painted since the last call.
+    double TakeMpx() { return double(std::exchange(FPixels, 0)) / 1e6; }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && o->isWidgetType()) {
+            QWidget* w = static_cast<QWidget*>(o);
+            if (w == FRoot || FRoot->isAncestorOf(w))
+                for (const QRect& r : static_cast<QPaintEvent*>(e)->region())
+                    FPixels += qint64(r.width()) * r.height();
+        }
+        return false;
+    }
+
+private:
+    QWidget* FRoot;
+    qint64 FPixels = 0;
+};
 
 // The times of one figure's iterations; their median keeps a rare stall of the shared machine (a
 // preemption in one iteration) out of the figure.

@@ -1,6 +1,6 @@
-// Saving a 500-line bill: the bare work (completing the lines, encoding the bill packet, and the
-// reference host's insert transaction, each alone and together), and the entry form's whole save road
-// from Ctrl+S to the reset form painted, beside that bare work and the same paint.
+// Saving a bill of 500 lines (BENCH_SAVE_LINES): the bare work (completing the lines, encoding the bill
+// packet, and the reference host's insert transaction, each alone and together), and the entry form's whole
+// save road from Ctrl+S to the reset form painted, beside that bare work and the same paint.
 #include "AdvColumnGrid.h"
 #include "BillLineEntry.h"
 #include "HostDatabase.h"
@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int Lines = 500;
+const int Lines = BenchSize("BENCH_SAVE_LINES", 500);
 const QDate Day(2024, 3, 15);
 const QString Period = QStringLiteral("202403");
 
@@ -188,21 +188,21 @@ void BM_FormSaveCtrlSToReset(benchmark::State& state) {
     }
     THost bareHost;
     TPacketSet set;
-    // The updates the step left, then the whole form once more (a repaint of the host's container does
-    // not reach into the embedded form).
-    const auto paint = [&f] {
-        QCoreApplication::processEvents();
-        f.Form->repaint();
-    };
+    // The step's screen is painted by the updates it left, once; the bare paints what those updates
+    // cover, the emptied grid, once.
     TSampleTimes stepTimes, bareTimes;
     QElapsedTimer clock;
+    TPaintedPixels painted(f.Form);
+    double stepMpx = 0, bareMpx = 0;
     for (auto _ : state) {
         f.PutBill();
-        paint();
+        QCoreApplication::processEvents();
+        painted.TakeMpx();
         clock.start();
         f.CtrlS();
-        paint();
+        QCoreApplication::processEvents();
         stepTimes.Add(clock.nsecsElapsed());
+        stepMpx += painted.TakeMpx();
         if (f.Form->FLines.Count() != 0) {
             state.SkipWithError("the bill was not saved");
             break;
@@ -210,9 +210,12 @@ void BM_FormSaveCtrlSToReset(benchmark::State& state) {
 
         clock.start();
         bareHost.Save(set.Encode());
-        paint();
+        f.Grid()->repaint();
         bareTimes.Add(clock.nsecsElapsed());
+        bareMpx += painted.TakeMpx();
     }
+    state.counters["step_mpx"] = stepMpx / double(state.iterations());
+    state.counters["bare_mpx"] = bareMpx / double(state.iterations());
     state.counters["step_ms"] = stepTimes.MedianMs();
     state.counters["bare_ms"] = bareTimes.MedianMs();
     state.counters["ratio"] = stepTimes.MedianMs() / bareTimes.MedianMs();

@@ -1,7 +1,8 @@
 // The detail query over 12 month tables of 100,000 bill lines each (one bill in ten a
-// substitute-distribution bill, so 120,000 lines answer): from F2 in the query form to the painted grid
-// through the reference host's server object, against the same SQL run bare on SQLite (numbers read as
-// numbers); the counters give both, their ratio, and the peak memory of the process up to the grid.
+// substitute-distribution bill, so 120,000 lines answer; BENCH_QUERY_ROWS sets the lines that answer): from
+// F2 in the query form to the painted grid through the reference host's server object, against the same SQL
+// run bare on SQLite (numbers read as numbers); the counters give both, their ratio, and the peak memory of
+// the process up to the grid.
 #include "AdvDBEh.h"
 #include "HostSchema.h"
 #include "HostServer.h"
@@ -28,8 +29,12 @@
 namespace {
 
 constexpr int Months = 12;
-constexpr int LinesPerMonth = 100000;
 constexpr int LinesPerBill = 10;
+// The rows the query answers (BENCH_QUERY_ROWS, 120,000 by default): one bill in ten is a
+// substitute-distribution bill, so the month tables hold ten times as many lines.
+const int AnsweredRows =
+    BenchSize("BENCH_QUERY_ROWS", 120000) / (Months * LinesPerBill) * (Months * LinesPerBill);
+const int LinesPerMonth = AnsweredRows * 10 / Months;
 const QDate Day(2024, 3, 31);
 const QDate FirstDay(2023, 4, 1);
 
@@ -180,7 +185,7 @@ double PeakRssMb() {
 
 void BM_DetailQueryOverTwelveMonths(benchmark::State& state) {
     Fixture& f = Shared();
-    constexpr int Expected = Months * LinesPerMonth / 10;
+    const int Expected = AnsweredRows;
     TBillSearchRequest request;
     request.DbType = QStringLiteral("SQLSERVER");
     request.StartDate = FirstDay.toString(QStringLiteral("yyyyMMdd"));

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int Rows = 400000;
+const int Rows = BenchSize("BENCH_GRID_ROWS", 400000);
 constexpr int TextFields = 8;
 constexpr int NumberFields = 12;
 

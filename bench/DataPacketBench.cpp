@@ -1,13 +1,18 @@
-// Loading and writing a 100,000-row, 20-field data packet, against a bare XML reader pass over the
-// same bytes.
+// Loading and writing a data packet of 100,000 rows (BENCH_PACKET_ROWS) and 20 fields, against a
+// bare pass over the same bytes: every attribute value found and its text decoded to UTF-16.
 #include "ClientDataSet.h"
 
-#include <QXmlStreamReader>
+#include "BenchMain.h"
+
+#include <QStringDecoder>
 #include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
-constexpr int Rows = 100000;
+const int Rows = BenchSize("BENCH_PACKET_ROWS", 100000);
 
 QByteArray makePacket() {
     TClientDataSet ds;
@@ -98,20 +103,24 @@ void BM_Data(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * packet().size());
 }
 
-// The floor for loading: the XML reader alone, touching every attribute name and value.
-void BM_BareXmlPass(benchmark::State& state) {
+// The floor for loading: each attribute value between its quotes found and its UTF-8 decoded into
+// one reused UTF-16 buffer, as any loader must at least do; no names, no entities, no cells.
+void BM_BarePass(benchmark::State& state) {
     const QByteArray& p = packet();
+    std::vector<char16_t> chars(size_t(p.size()) + 1);
     for (auto _ : state) {
-        QXmlStreamReader xml(p);
-        xml.setNamespaceProcessing(false); // as the loader reads
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         qsizetype sum = 0;
-        while (!xml.atEnd()) {
-            if (xml.readNext() == QXmlStreamReader::StartElement)
-                for (const QXmlStreamAttribute& a : xml.attributes())
-                    sum += a.qualifiedName().size() + a.value().size();
+        const char* at = p.constData();
+        const char* end = at + p.size();
+        while (const char* open = static_cast<const char*>(std::memchr(at, '"', size_t(end - at)))) {
+            const char* close = static_cast<const char*>(std::memchr(open + 1, '"', size_t(end - open - 1)));
+            if (!close)
+                break;
+            QChar* out = reinterpret_cast<QChar*>(chars.data());
+            sum += utf8.appendToBuffer(out, QByteArrayView(open + 1, close - open - 1)) - out;
+            at = close + 1;
         }
-        if (xml.hasError())
-            state.SkipWithError("XML error");
         benchmark::DoNotOptimize(sum);
     }
     state.SetBytesProcessed(state.iterations() * p.size());
@@ -121,6 +130,6 @@ void BM_BareXmlPass(benchmark::State& state) {
 
 BENCHMARK(BM_SetData)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(BM_Data)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_BareXmlPass)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_BarePass)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 BENCHMARK_MAIN();

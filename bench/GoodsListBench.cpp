@@ -122,9 +122,14 @@ void BM_GoodsListByName(benchmark::State& state) {
                 list->hide();
             },
             [&] {
+                // the list the step filled, shown again untimed, so that the bare paints it as the step does
+                list->show();
+                QApplication::processEvents();
                 clock.start();
                 const int rows = RunBare(db, sql);
+                list->repaint();
                 bareTimes.Add(clock.nsecsElapsed());
+                list->hide();
                 if (rows != 1000)
                     state.SkipWithError("the bare query did not find 1000 rows");
             });

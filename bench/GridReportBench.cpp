@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int Rows = 10000;
+const int Rows = BenchSize("BENCH_REPORT_ROWS", 10000);
 
 struct TResult {
     TClientDataSet Data;

@@ -78,12 +78,16 @@ void BM_OpenEntryForm(benchmark::State& state) {
     TSampleTimes openTimes, frameTimes, closeTimes, hostTimes, treeTimes, treeFrameTimes, bareTimes;
     int iniWrites = 0;
     QElapsedTimer clock;
+    TPaintedPixels painted(&f.Container);
+    double openMpx = 0, treeMpx = 0;
     for (auto _ : state) {
+        painted.TakeMpx();
         clock.start();
         Export(f, f.Server.get());
         const qint64 made = clock.nsecsElapsed();
         FirstFrame(f.Container);
         openTimes.Add(clock.nsecsElapsed());
+        openMpx += painted.TakeMpx();
         frameTimes.Add(clock.nsecsElapsed() - made);
         // A setting changed, so that the close has something to store.
         if (auto* pack = FrmSubdist2Input->findChild<QAbstractButton*>(QStringLiteral("Cbpack")))
@@ -107,6 +111,7 @@ void BM_OpenEntryForm(benchmark::State& state) {
         const qint64 built = clock.nsecsElapsed();
         FirstFrame(f.Container);
         treeTimes.Add(clock.nsecsElapsed());
+        treeMpx += painted.TakeMpx();
         treeFrameTimes.Add(clock.nsecsElapsed() - built);
         bareTimes.Add(hostNs + clock.nsecsElapsed());
         NotifyHostOnClose = false;
@@ -121,6 +126,8 @@ void BM_OpenEntryForm(benchmark::State& state) {
     state.counters["open_frame_ms"] = frameTimes.MedianMs();
     state.counters["tree_frame_ms"] = treeFrameTimes.MedianMs();
     state.counters["ratio"] = openTimes.MedianMs() / bareTimes.MedianMs();
+    state.counters["open_mpx"] = openMpx / n;
+    state.counters["tree_mpx"] = treeMpx / n;
     state.counters["close_ms"] = closeTimes.MedianMs();
     state.counters["close_ini_writes"] = iniWrites / n;
     state.counters["host_calls"] = double(f.Recorder->Calls.size());

@@ -1,6 +1,6 @@
-// Loading a 500-line bill into the viewer from the reference host up to the painted screen, beside the
-// bare work under it in the same loop: the host's answer to the same query, decoding its packet, and
-// one paint of the same screen.
+// Loading a bill of 500 lines (BENCH_VIEWER_LINES) into the viewer from the reference host up to the painted
+// screen, beside the bare work under it in the same loop: the host's answer to the same query, decoding its
+// packet, and one paint of the same screen.
 #include "ClientDataSet.h"
 #include "HostDatabase.h"
 #include "HostServer.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int Lines = 500;
+const int Lines = BenchSize("BENCH_VIEWER_LINES", 500);
 const QString BillNo = QStringLiteral("0000000004");
 
 struct TBench {
@@ -75,11 +75,14 @@ TBench& Bench() {
     return *TheBench;
 }
 
-// Paints what the user sees: the updates the step left, then the whole viewer once more. The viewer
-// itself is repainted: a repaint of the host's container does not reach into the embedded form.
-void paint(TBench& b) {
+// The step's screen is painted by the updates it left, once; the bare paints what those updates
+// cover, the bill's grid with its footer, once.
+void paintUpdates() {
     QApplication::processEvents();
-    b.Viewer->repaint();
+}
+
+void paintWhole(TBench& b) {
+    b.Viewer->findChild<QWidget*>(QStringLiteral("sgdInput"))->repaint();
 }
 
 void BM_ViewerLoadBill500(benchmark::State& state) {
@@ -96,12 +99,16 @@ void BM_ViewerLoadBill500(benchmark::State& state) {
     }();
     TSampleTimes stepTimes, bareTimes;
     QElapsedTimer clock;
+    TPaintedPixels painted(v);
+    double stepMpx = 0, bareMpx = 0;
     for (auto _ : state) {
+        painted.TakeMpx();
         clock.start();
         if (!v->LoadBill(BillNo, QStringLiteral("0101")))
             state.SkipWithError("not loaded");
-        paint(b);
+        paintUpdates();
         stepTimes.Add(clock.nsecsElapsed());
+        stepMpx += painted.TakeMpx();
 
         clock.start();
         QVariant data = empty;
@@ -110,9 +117,12 @@ void BM_ViewerLoadBill500(benchmark::State& state) {
             state.SkipWithError("refused");
         answer.SetData(data.toByteArray());
         benchmark::DoNotOptimize(answer.RecordCount());
-        paint(b);
+        paintWhole(b);
         bareTimes.Add(clock.nsecsElapsed());
+        bareMpx += painted.TakeMpx();
     }
+    state.counters["step_mpx"] = stepMpx / double(state.iterations());
+    state.counters["bare_mpx"] = bareMpx / double(state.iterations());
     state.counters["step_ms"] = stepTimes.MedianMs();
     state.counters["bare_ms"] = bareTimes.MedianMs();
     state.counters["ratio"] = stepTimes.MedianMs() / bareTimes.MedianMs();

@@ -9,11 +9,16 @@ void TInCounterRecords::check(int index, int count) const {
 
 TInCounterRecord* TInCounterRecords::Add() {
     FItems.push_back(std::make_unique<TInCounterRecord>());
+    if (FIndexValid)
+        FIndex.emplace(FItems.back().get(), Count() - 1);
     return FItems.back().get();
 }
 
 TInCounterRecord* TInCounterRecords::Insert(int index) {
     check(index, Count() + 1);
+    if (index == Count())
+        return Add();
+    FIndexValid = false;
     return FItems.insert(FItems.begin() + index, std::make_unique<TInCounterRecord>())->get();
 }
 
@@ -24,16 +29,27 @@ TInCounterRecord* TInCounterRecords::Items(int index) const {
 
 void TInCounterRecords::Delete(int index) {
     check(index, Count());
+    if (index == Count() - 1 && FIndexValid)
+        FIndex.erase(FItems.back().get());
+    else
+        FIndexValid = false;
     FItems.erase(FItems.begin() + index);
 }
 
 void TInCounterRecords::Clear() {
     FItems.clear();
+    FIndex.clear();
+    FIndexValid = true;
 }
 
 int TInCounterRecords::IndexOf(const TInCounterRecord* line) const {
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i].get() == line)
-            return int(i);
-    return -1;
+    if (!FIndexValid) {
+        FIndex.clear();
+        FIndex.reserve(FItems.size());
+        for (size_t i = 0; i < FItems.size(); ++i)
+            FIndex.emplace(FItems[i].get(), int(i));
+        FIndexValid = true;
+    }
+    const auto found = FIndex.find(line);
+    return found == FIndex.end() ? -1 : found->second;
 }

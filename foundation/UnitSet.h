@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TInCounterRecord {
@@ -83,4 +84,8 @@ public:
 private:
     void check(int index, int count) const;
     std::vector<std::unique_ptr<TInCounterRecord>> FItems;
+    // Each line's position, for the forms that look a line up on every paint; built when first asked
+    // for, kept by appending and removing the last line, and dropped by any other insert or delete.
+    mutable std::unordered_map<const TInCounterRecord*, int> FIndex;
+    mutable bool FIndexValid = false;
 };

@@ -36,11 +36,13 @@ QStringList tableColumns(TSqliteDb& db, const QString& table) {
     return out;
 }
 
-// Inserts the values whose names are columns of the table; the others keep their defaults.
-void insertRow(TSqliteDb& db, const QString& table, const QVariantMap& values) {
+// Inserts the values whose names are columns of the table (its columns as tableColumns gave them);
+// the others keep their defaults.
+void insertRow(TSqliteDb& db, const QString& table, const QStringList& tableColumns,
+               const QVariantMap& values) {
     QStringList columns;
     QVariantList params;
-    for (const QString& c : tableColumns(db, table)) {
+    for (const QString& c : tableColumns) {
         const QVariant v = values.value(c.toLower());
         if (v.isValid() && !v.isNull()) {
             columns << c;
@@ -177,8 +179,11 @@ void storeBill(TSqliteDb& db, const QString& period, const QString& number, cons
     if (supplier.isEmpty())
         supplier = text(header, QStringLiteral("f_nbgysbm"));
     header.insert(QStringLiteral("f_nbgysbm"), supplier.isEmpty() ? internalSupplier : supplier);
-    insertRow(db, MonthTable(period, HeaderSuffix), header);
+    const QString headerTable = MonthTable(period, HeaderSuffix);
+    insertRow(db, headerTable, tableColumns(db, headerTable), header);
     TMasterValues master{db, text(header, QStringLiteral("f_gysbm")), {}};
+    const QString lineTable = MonthTable(period, LineSuffix);
+    const QStringList lineColumns = tableColumns(db, lineTable);
     for (int i = 0; i < lines.size(); ++i) {
         QVariantMap line = lines[i];
         line.insert(QStringLiteral("f_djh"), number);
@@ -186,7 +191,7 @@ void storeBill(TSqliteDb& db, const QString& period, const QString& number, cons
         line.insert(QStringLiteral("f_dnxh"), i);
         line.insert(QStringLiteral("f_bmbm"), header.value(QStringLiteral("f_bmbm")));
         master.Complete(line);
-        insertRow(db, MonthTable(period, LineSuffix), line);
+        insertRow(db, lineTable, lineColumns, line);
     }
 }
 
@@ -200,6 +205,8 @@ void useNumber(TSqliteDb& db, const QString& period, const QString& number) {
 QString THostServer::Impl::SaveNewBill(const QByteArray& packet, const QStringList& command) {
     const QString period = CurrentPeriodOnly(Field(command, 0));
     const QList<QVariantMap> lines = PacketRecords(packet, NewBillFields);
+    // the checks too under the save's lock, taken once
+    TTransaction transaction(Db);
     TBillCheck{Db, period}.Lines(lines, false);
 
     // With split bills on, the lines of goods class "0" and the others become two bills.
@@ -212,7 +219,6 @@ QString THostServer::Impl::SaveNewBill(const QByteArray& packet, const QStringLi
             bills = {first, second};
     }
 
-    TTransaction transaction(Db);
     QStringList numbers;
     for (const QList<QVariantMap>& bill : bills) {
         const QString number = NewBillNumber(period);
@@ -427,7 +433,7 @@ QByteArray THostServer::Impl::BillLines(const QStringList& command, const QByteA
     if (!Db.TableExists(headers))
         throw EHostError(HostMsg::BillNotFound.arg(number));
     // The lines and their stamp are of one state of the bill.
-    TTransaction reading(Db);
+    TReadTransaction reading(Db);
     // Values the lines do not keep come from the master data.
     const TSqlResult r = Db.Query(
         QStringLiteral(
@@ -445,7 +451,7 @@ QByteArray THostServer::Impl::BillLines(const QStringList& command, const QByteA
     if (r.Rows.isEmpty())
         throw EHostError(HostMsg::BillNotFound.arg(number));
     const QByteArray stamp = billStamp(Db, period, number);
-    reading.Commit();
+    reading.End();
     RememberHandedOut(period, number, layoutKey(fields), stamp);
 
     answer.CreateDataSet();

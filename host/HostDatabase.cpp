@@ -456,6 +456,31 @@ void TSqliteDb::Rollback() {
         sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+bool TSqliteDb::InTransaction() const {
+    return !sqlite3_get_autocommit(FDb);
+}
+
+std::pair<qint64, qint64> TSqliteDb::ChangeStamp() {
+    return {QueryValue(QStringLiteral("PRAGMA data_version")).toLongLong(), sqlite3_total_changes64(FDb)};
+}
+
+TReadTransaction::TReadTransaction(TSqliteDb& db) : FDb(db) {
+    if (!FDb.InTransaction()) {
+        FDb.Exec(QStringLiteral("BEGIN"));
+        FOpen = true;
+    }
+}
+
+void TReadTransaction::End() {
+    if (!std::exchange(FOpen, false) || !FDb.InTransaction())
+        return;
+    try {
+        FDb.Commit();
+    } catch (const EHostError&) {
+        FDb.Rollback();
+    }
+}
+
 TTransaction::~TTransaction() {
     if (!FDone)
         FDb.Rollback();

@@ -77,6 +77,11 @@ public:
     void Begin();
     void Commit();
     void Rollback();
+    bool InTransaction() const;
+
+    // Changes whenever the stored data may have changed: another connection's commit (SQLite's data
+    // version) or a row this connection changed. Within a transaction, as of its snapshot.
+    std::pair<qint64, qint64> ChangeStamp();
 
     // How many times a statement has been parsed on the connection, SQLite's own parsing again of a
     // kept statement included.
@@ -105,6 +110,21 @@ private:
     TKept FKept;
     TKept FKeptReading;
     qint64 FPrepareCount = 0; // kept statements' own count once they are finalized
+};
+
+// A read transaction: the statements inside take the file's lock once, and see one snapshot. Ends on
+// destruction, or earlier by End.
+class TReadTransaction {
+public:
+    explicit TReadTransaction(TSqliteDb& db);
+    ~TReadTransaction() { End(); }
+    TReadTransaction(const TReadTransaction&) = delete;
+    TReadTransaction& operator=(const TReadTransaction&) = delete;
+    void End();
+
+private:
+    TSqliteDb& FDb;
+    bool FOpen = false;
 };
 
 // Rolls back unless committed.

@@ -326,7 +326,7 @@ QByteArray PacketFromColumns(TSqlColumns result) {
     std::vector<int> rows;
     if (!kept.isEmpty()) {
         const int count = recordset->RecordCount();
-        store.AddRows(count);
+        store.StartColumns(count);
         std::vector<IRecordset::TColumn> columns(size_t(kept.size()));
         for (int i = 0; i < kept.size(); ++i)
             recordset->Column(kept[i], columns[size_t(i)]);

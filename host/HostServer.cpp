@@ -5,6 +5,9 @@
 #include "HostSchema.h"
 #include "HostServerImpl.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 // The most months whose tables are kept ready, from the start-of-use month on.
@@ -62,18 +65,28 @@ QString THostServer::Impl::SysParam(const QString& key) {
     return Db.QueryValue(QStringLiteral("select f_csz from tbSysMsg where f_csmc=?"), {key}).toString();
 }
 
+const THostServer::Impl::TClockParams& THostServer::Impl::FixedClock() {
+    const std::pair<qint64, qint64> stamp = Db.ChangeStamp();
+    if (stamp != ClockParams.Stamp) {
+        ClockParams.Period = HostParam(QStringLiteral("gdny"));
+        ClockParams.Date = HostParam(QStringLiteral("gdrq"));
+        ClockParams.Stamp = stamp; // taken before the reads: a change between them is read next time
+    }
+    return ClockParams;
+}
+
 QDateTime THostServer::Impl::Now() {
     if (FixedNow.isValid())
         return FixedNow;
     const QDateTime now = QDateTime::currentDateTime();
-    const QString fixed = HostParam(QStringLiteral("gdrq"));
+    const QString& fixed = FixedClock().Date;
     if (IsDateText(fixed))
         return QDateTime(QDate::fromString(fixed, QStringLiteral("yyyyMMdd")), now.time());
     return now;
 }
 
 QString THostServer::Impl::Period() {
-    const QString fixed = HostParam(QStringLiteral("gdny"));
+    const QString& fixed = FixedClock().Period;
     return IsPeriod(fixed) ? fixed : PeriodOf(Now().date());
 }
 
@@ -91,11 +104,6 @@ void THostServer::Impl::SyncPeriod() {
         CreateMonthTables(Db, month);
     CreateMonthTables(Db, period);
     SyncedPeriod = period;
-}
-
-void THostServer::Impl::SyncPeriodIfMoved() {
-    if (Period() != SyncedPeriod)
-        SyncPeriod();
 }
 
 QString THostServer::Impl::ValidPeriod(const QString& text) {
@@ -126,16 +134,19 @@ QList<QVariantMap> THostServer::Impl::PacketRecords(const QByteArray& packet,
             missing << f;
     if (!missing.isEmpty())
         throw EHostError(HostMsg::PacketFieldMissing.arg(missing.join(QStringLiteral("、"))));
+    // Each name once, lower-cased once: the first of fields that differ only in case wins.
+    QList<QPair<const TField*, QString>> fields;
+    for (int i = 0; i < cds.FieldCount(); ++i) {
+        const QString name = cds.Fields(i)->FieldName().toLower();
+        if (std::none_of(fields.cbegin(), fields.cend(), [&name](const auto& f) { return f.second == name; }))
+            fields.append({cds.Fields(i), name});
+    }
     QList<QVariantMap> records;
+    records.reserve(cds.RecordCount());
     for (cds.First(); !cds.Eof(); cds.Next()) {
-        QVariantMap rec;
-        for (int i = 0; i < cds.FieldCount(); ++i) {
-            const TField* f = cds.Fields(i);
-            const QString name = f->FieldName().toLower();
-            if (!rec.contains(name))
-                rec.insert(name, f->Value());
-        }
-        records << rec;
+        QVariantMap& rec = records.emplace_back();
+        for (const auto& [field, name] : fields)
+            rec.insert(name, field->Value());
     }
     return records;
 }
@@ -189,7 +200,18 @@ HRESULT THostServer::Invoke(DISPID dispId, TDispArgs& args, QVariant* result, TE
     bool ok = true;
     QString error;
     try {
-        d->SyncPeriodIfMoved();
+        // One lock on the file for the whole call; the month tables made outside it, since a read
+        // transaction that starts writing could find another writer in its way.
+        const bool writes = Impl::Writes(dispId, args);
+        std::optional<TReadTransaction> reading;
+        if (!writes)
+            reading.emplace(d->Db);
+        if (d->PeriodMoved()) {
+            reading.reset();
+            d->SyncPeriod();
+            if (!writes)
+                reading.emplace(d->Db);
+        }
         ok = (d.get()->*operation)(args);
     } catch (const Exception& e) {
         ok = false;
@@ -240,6 +262,11 @@ THostServer::Impl::TOperation THostServer::Impl::OperationOf(DISPID dispId) {
         if (id == dispId)
             return operation;
     return nullptr;
+}
+
+bool THostServer::Impl::Writes(DISPID dispId, const TDispArgs& args) {
+    return dispId == CoorDisp::SaveBill ||
+           (dispId == CoorDisp::QueryOrders && kindOf(args) == oqkWeightAllocation);
 }
 
 bool THostServer::Impl::RunQuery(TDispArgs& args) {

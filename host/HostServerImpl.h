@@ -20,6 +20,12 @@ struct THostServer::Impl {
     QString Operator;
     QDateTime FixedNow;
     QString SyncedPeriod; // the period SyncPeriod last prepared
+    // The clock's fixing parameters ("gdny", "gdrq"), read again only when the database may have
+    // changed since: another process may fix the clock at any time.
+    struct TClockParams {
+        std::pair<qint64, qint64> Stamp{-1, -1};
+        QString Period, Date;
+    } ClockParams;
 
     // ---- clock and period
     QDateTime Now();
@@ -28,7 +34,8 @@ struct THostServer::Impl {
     // Keeps tbSysMsg "dqny" at the current period and its month tables present; runs again when
     // the period has moved on (a host left running into a new month).
     void SyncPeriod();
-    void SyncPeriodIfMoved();
+    bool PeriodMoved() { return Period() != SyncedPeriod; }
+    const TClockParams& FixedClock();
     QString HostParam(const QString& key);
     QString SysParam(const QString& key);
 
@@ -36,6 +43,8 @@ struct THostServer::Impl {
     // operation's layout, writes its by-reference result and answers the success flag, or raises
     using TOperation = bool (Impl::*)(TDispArgs& args);
     static TOperation OperationOf(DISPID dispId);
+    // Whether the operation may change the database; the others run in one read transaction.
+    static bool Writes(DISPID dispId, const TDispArgs& args);
     bool RunQuery(TDispArgs& args);
     bool OpenRecordset(TDispArgs& args);
     bool GetCurrentPeriod(TDispArgs& args);

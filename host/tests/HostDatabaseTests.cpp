@@ -112,3 +112,37 @@ TEST_F(HostDatabase, QueryValueGivesTheFirstValueOrNull) {
     EXPECT_EQ(Db.QueryValue(byKey, {3}), QVariant(QStringLiteral("c")));
     EXPECT_THROW(Db.QueryValue(QStringLiteral("select nothing from t")), EHostError);
 }
+
+// The change stamp moves with another connection's commit and with a row this one changes, and
+// with nothing else; a read transaction sees one snapshot and, once ended, holds no lock.
+TEST_F(HostDatabase, ChangeStampAndReadTransactionSeeOtherConnectionsCommits) {
+    TSqliteDb other(Path, false);
+    other.ExecScript(QStringLiteral("pragma busy_timeout = 0"));
+    const QString count = QStringLiteral("select count(*) from t");
+    const auto stamp = Db.ChangeStamp();
+    Db.Query(count);
+    EXPECT_EQ(Db.ChangeStamp(), stamp) << "a read changes nothing";
+    other.Exec(QStringLiteral("insert into t (k, v) values (3, 'c')"));
+    const auto afterOther = Db.ChangeStamp();
+    EXPECT_NE(afterOther, stamp) << "another connection's commit";
+    Db.Exec(QStringLiteral("update t set v='z' where k=1"));
+    EXPECT_NE(Db.ChangeStamp(), afterOther) << "a row of this connection";
+
+    {
+        TReadTransaction reading(Db);
+        EXPECT_TRUE(Db.InTransaction());
+        const auto inside = Db.ChangeStamp();
+        EXPECT_EQ(Db.Query(count).Rows.value(0).value(0).toInt(), 3);
+        // another connection may still commit only once the reading is over
+        EXPECT_THROW(other.Exec(QStringLiteral("insert into t (k, v) values (4, 'd')")), EHostError);
+        EXPECT_EQ(Db.ChangeStamp(), inside);
+        {
+            TReadTransaction nested(Db); // joins the open one and leaves it open
+            EXPECT_EQ(Db.Query(count).Rows.value(0).value(0).toInt(), 3);
+        }
+        EXPECT_TRUE(Db.InTransaction());
+    }
+    EXPECT_FALSE(Db.InTransaction());
+    EXPECT_NO_THROW(other.Exec(QStringLiteral("insert into t (k, v) values (4, 'd')")));
+    EXPECT_EQ(Db.Query(count).Rows.value(0).value(0).toInt(), 4);
+}

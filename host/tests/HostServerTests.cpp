@@ -488,3 +488,27 @@ TEST_F(HostServerTest, AReadOnlyDatabaseAnswersQueriesAndRefusesChanges) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
 }
+
+// The clock's parameters are kept between calls, yet a change another process makes to them shows
+// on the very next call, whether it reads or writes, and the month tables follow.
+TEST_F(HostServerTest, TheClockFixedByAnotherProcessShowsOnTheNextCall) {
+    const auto date = [this] {
+        return Call(Server.get(), CoorDisp::GetCurrentDate, {QVariant()}, 0).Out.toString();
+    };
+    const auto period = [this] {
+        return Call(Server.get(), CoorDisp::GetCurrentPeriod, {QVariant()}, 0).Out.toString();
+    };
+    EXPECT_EQ(date(), QStringLiteral("20240315"));
+    EXPECT_EQ(date(), QStringLiteral("20240315"));
+    Db().Exec("update tbHostParam set f_csz='20240320' where f_csmc='gdrq'");
+    EXPECT_EQ(date(), QStringLiteral("20240320"));
+    Db().Exec("update tbHostParam set f_csz='20240502' where f_csmc='gdrq'");
+    Next(); // a call that reads makes the new month's tables
+    EXPECT_TRUE(Db().TableExists("tb202405_spgjcb"));
+    EXPECT_EQ(period(), QStringLiteral("202405"));
+    Db().Exec("insert into tbHostParam (f_csmc, f_csz) values ('gdny', '202403')");
+    const TCall save = SaveBill(Server.get(), bskSaveNew, Tabs({SamplePeriod, "0"}),
+                                packet(NewBillLayout, {line("010001", "0", 1, 2)}));
+    EXPECT_TRUE(save.Ok) << "a writing call sees the period fixed back: "
+                         << save.Errors().join(' ').toStdString();
+}

@@ -155,10 +155,13 @@ void TADODataSet::SetRecordset(IRecordset* rs) {
             whole[f] = 1;
         }
     if (wholeRows >= 0) {
-        store.AddRows(wholeRows);
-        for (size_t f = 0; f < defs.size(); ++f)
+        store.StartColumns(wholeRows);
+        for (size_t f = 0; f < defs.size(); ++f) {
             if (whole[f])
                 whole[f] = storeColumn(store, defs[f], int(f), rs->FieldKind(source[f]), given[f]);
+            if (!whole[f])
+                store.NullColumn(int(f));
+        }
     }
     if (std::find(whole.begin(), whole.end(), 0) != whole.end() || defs.empty()) {
         if (wholeRows < 0) {

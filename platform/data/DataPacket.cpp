@@ -30,12 +30,14 @@ int TRowStore::AddRow() {
     return FRows++;
 }
 
-void TRowStore::AddRows(int count) {
-    for (int f = 0; f < FieldCount; ++f) {
-        Cells[size_t(f)].resize(Cells[size_t(f)].size() + size_t(count), 0);
-        Nulls[size_t(f)].resize(Nulls[size_t(f)].size() + size_t(count), 1);
-    }
-    FRows += count;
+void TRowStore::StartColumns(int count) {
+    Q_ASSERT(FRows == 0);
+    FRows = count;
+}
+
+void TRowStore::NullColumn(int field) {
+    Cells[size_t(field)].assign(size_t(FRows), 0);
+    Nulls[size_t(field)].assign(size_t(FRows), 1);
 }
 
 void TRowStore::SetColumn(int field, const qint64* cells, const quint8* nulls, const char16_t* chars,

@@ -24,8 +24,11 @@ struct TRowStore {
 
     void Reset(int fieldCount);
     int RowCount() const { return FRows; }
-    int AddRow();            // every cell null
-    void AddRows(int count); // every cell null
+    int AddRow(); // every cell null
+    // Starts an empty store's `count` rows whose cells come whole, column by column: each field's
+    // column is then written once, by SetColumn or NullColumn, before any row is read.
+    void StartColumns(int count);
+    void NullColumn(int field);
     // Every row's cells of one field as stored (texts as spans of chars, given with them).
     void SetColumn(int field, const qint64* cells, const quint8* nulls, const char16_t* chars = nullptr,
                    size_t charCount = 0);

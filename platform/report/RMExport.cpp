@@ -11,6 +11,7 @@
 #include <xlsxwriter.h>
 
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -94,18 +95,31 @@ void AppendRow(TTable& table, QList<TCell> row) {
 // A report that names its texts' cells: each cell once (page headers repeat on every page, a wide
 // table's slices join up again), in row and column order; texts without a cell are left out.
 TTable CellTable(const TRMPreparedReport& report) {
-    std::map<int, std::map<int, TCell>> cells;
+    // rows and columns are small numbers from 0: the cells go straight to their places
+    std::vector<QList<TCell>> cells;
+    std::vector<std::vector<bool>> taken;
     for (const auto& page : report.Pages)
-        for (const auto& item : page.Items)
-            if (item.Kind == TRMObjectKind::Text && item.Row >= 0 && item.Column >= 0)
-                cells[item.Row].emplace(item.Column, TCell{item.Text, item.Value, item.ValueFormat});
+        for (const auto& item : page.Items) {
+            if (item.Kind != TRMObjectKind::Text || item.Row < 0 || item.Column < 0)
+                continue;
+            if (size_t(item.Row) >= cells.size()) {
+                cells.resize(size_t(item.Row) + 1);
+                taken.resize(size_t(item.Row) + 1);
+            }
+            QList<TCell>& row = cells[size_t(item.Row)];
+            std::vector<bool>& here = taken[size_t(item.Row)];
+            if (item.Column >= row.size()) {
+                row.resize(item.Column + 1);
+                here.resize(size_t(item.Column) + 1);
+            }
+            if (!here[size_t(item.Column)]) {
+                row[item.Column] = TCell{item.Text, item.Value, item.ValueFormat};
+                here[size_t(item.Column)] = true;
+            }
+        }
     TTable table;
-    for (auto& [r, row] : cells) {
-        QList<TCell> out(row.rbegin()->first + 1);
-        for (auto& [c, cell] : row)
-            out[c] = cell;
-        AppendRow(table, out);
-    }
+    for (QList<TCell>& row : cells)
+        AppendRow(table, std::move(row));
     for (double px : report.ColumnWidths)
         table.Widths << px * 25.4 / 96;
     return table;

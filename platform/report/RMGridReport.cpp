@@ -6,6 +6,7 @@
 #include "RMExpression.h"
 #include "RMMessages.h"
 
+#include <QHash>
 #include <numeric>
 
 namespace {
@@ -106,19 +107,29 @@ int TRMDataSetGridSource::RowCount() const {
     return FDataSet && FDataSet->Active() ? FDataSet->RecordCount() : 0;
 }
 
+int TRMDataSetGridSource::fieldOfColumn(int column) const {
+    // counted without a list: asked for cell by cell
+    if (column < 0 || !FDataSet || !FDataSet->Active())
+        return -1;
+    for (int i = 0; i < FDataSet->FieldCount(); ++i)
+        if (FDataSet->Fields(i)->Visible && column-- == 0)
+            return i;
+    return -1;
+}
+
 QString TRMDataSetGridSource::CellText(int row, int column) const {
-    const QList<int> fields = visibleFields();
-    if (column < 0 || column >= fields.size())
+    const int field = fieldOfColumn(column);
+    if (field < 0)
         return QString();
     // As the grids show it: a masked amount stays masked.
-    return DisplayText(*FDataSet->Fields(fields[column]), FDataSet->RecordValue(row, fields[column]));
+    return DisplayText(*FDataSet->Fields(field), FDataSet->RecordValue(row, field));
 }
 
 QVariant TRMDataSetGridSource::CellValue(int row, int column) const {
-    const QList<int> fields = visibleFields();
-    if (column < 0 || column >= fields.size())
+    const int field = fieldOfColumn(column);
+    if (field < 0)
         return QVariant();
-    return ExportValue(*FDataSet->Fields(fields[column]), FDataSet->RecordValue(row, fields[column]));
+    return ExportValue(*FDataSet->Fields(field), FDataSet->RecordValue(row, field));
 }
 
 TRMPage TRMGridReport::DefaultPage() {
@@ -162,10 +173,15 @@ void TRMGridReport::PrepareReport() {
     for (const QString& footer : widest)
         widestWidths << plain.Width(footer);
     QList<QStringList> texts(rows);
+    // a column's texts repeat (dates, names, codes): each measured once
+    QHash<QString, double> measured;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns.size(); ++c) {
             texts[r] << Grid->CellText(r, c);
-            const double w = plain.Width(texts[r][c]);
+            auto known = measured.find(texts[r][c]);
+            if (known == measured.end())
+                known = measured.insert(texts[r][c], plain.Width(texts[r][c]));
+            const double w = *known;
             if (w > widestWidths[c]) {
                 widestWidths[c] = w;
                 widest[c] = texts[r][c];
@@ -275,6 +291,7 @@ void TRMGridReport::PrepareReport() {
         const int rowPage = p % rowPages;
         TRMPreparedPage page;
         page.Paper = Page;
+        page.Items.reserve(qsizetype(perPage + 4) * (run.Columns.size() + 1) + 8);
         auto add = [&](const TRMPreparedItem& item) { page.Items.append(item); };
         // Page header: the title, then the conditions below it.
         const double titleHeight = std::min(headerHeight, TitleLineHeight);

@@ -51,6 +51,7 @@ public:
 
 private:
     QList<int> visibleFields() const;
+    int fieldOfColumn(int column) const; // -1 when there is no such column
     TClientDataSet* FDataSet;
 };
 

@@ -30,6 +30,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -994,4 +995,43 @@ TEST(GridReport, CsvAndTextExportsGuardFormulaTexts) {
     EXPECT_TRUE(text.contains(QStringLiteral("-1234.50"))) << "numbers in the text export stay bare";
     EXPECT_FALSE(text.contains(QStringLiteral("'-1234.50")));
     EXPECT_FALSE(text.contains(QStringLiteral("'-2.50")));
+}
+
+// The export's table, built from the cells' places, is the table a plain search of every page's
+// items gives (each cell once, the first wins, rows in order, trailing empty cells dropped); and its
+// lines are the grid's cell texts read row by row, across the runs of columns of a wide grid.
+TEST(GridReport, ExportTableIsThePlainTableOfTheCells) {
+    TWideFixture f(120);
+    f.Report.PrepareReport();
+    const TRMPreparedReport& report = f.Report.PreparedReport();
+    std::map<int, std::map<int, QString>> cells;
+    for (const auto& page : report.Pages)
+        for (const auto& item : page.Items)
+            if (item.Kind == TRMObjectKind::Text && item.Row >= 0 && item.Column >= 0)
+                cells[item.Row].emplace(item.Column, item.Text);
+    QList<QStringList> plain;
+    for (const auto& [r, row] : cells) {
+        QStringList texts(row.rbegin()->first + 1);
+        for (const auto& [c, text] : row)
+            texts[c] = text;
+        while (!texts.isEmpty() && texts.last().isEmpty())
+            texts.removeLast();
+        if (!texts.isEmpty())
+            plain << texts;
+    }
+    const QList<QStringList> table = RMExport::Table(report);
+    EXPECT_EQ(table, plain);
+
+    const int columns = int(f.Source.Columns().size());
+    int at = 0;
+    for (int r = 0; r < f.Source.RowCount(); ++r) {
+        QStringList line;
+        for (int c = 0; c < columns; ++c)
+            line << f.Source.CellText(r, c);
+        while (!line.isEmpty() && line.last().isEmpty())
+            line.removeLast();
+        while (at < table.size() && table[at] != line)
+            ++at;
+        ASSERT_LT(at, table.size()) << "line " << r;
+    }
 }
