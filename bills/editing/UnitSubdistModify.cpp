@@ -52,6 +52,10 @@ const QStringList HelpKeys = {
 
 TFrmSubdist2Modify::TFrmSubdist2Modify(QWidget* owner) : TFrmBase(owner), ui(new Ui::TFrmSubdist2Modify) {
     ui->setupUi(PanelMain());
+    // Unlike the entry form, the supplier boxes come before the bill number.
+    const TBillHeaderPanel* h = ui->pnlHeader;
+    ChainTabOrder({h->edtRzrq(), h->edtbmbm(), h->edtbmmc(), h->edtGysbm(), h->edtGyszjf(), h->edtMonth(),
+                   h->edtdjh(), h->edtnbgysbm(), h->edtnbgysmc(), h->edtYhdh(), h->meoGysmc(), ui->sgdInput});
     setWindowTitle(FormCaption);
     SetUpBillGrid(ui->sgdInput);
     SetUpLineEntry();
@@ -143,7 +147,8 @@ bool TFrmSubdist2Modify::Start() {
 
     CostVisible = OperatorSeesCosts(FSysInfo);
     // A chain store edits its own department's bills; the name comes with the first bill loaded.
-    if (!ShowBillStartHeader(ui, FSysInfo, FDepartment))
+    ui->PanelB->edtzdr()->setText(FSysInfo.FZymc);
+    if (!ui->pnlHeader->ShowStart(FSysInfo, FDepartment))
         return refuse(QStringLiteral("该单位类型时不可能做代配！"), QStringLiteral("错误"), MB_ICONERROR);
     ui->lblTitle->setText(TitleOfBill);
     setWindowTitle(FormCaption);
@@ -161,7 +166,8 @@ bool TFrmSubdist2Modify::Start() {
     SetFooterSums();
 
     RightHiddenColumns = ApplyBillFormSwitches(ui, FSysInfo, CostVisible);
-    LimitBillTexts(ui, cdsPass);
+    LimitBillGridTexts(ui->sgdInput, cdsPass);
+    ui->pnlHeader->LimitTexts(cdsPass);
     // The input tax gives the cost away as well: hidden with the cost columns, footer and all.
     if (FSysInfo.FJjkz && !CostVisible && BillCol::InputTax < ui->sgdInput->ColCount()) {
         ui->sgdInput->Columns()[BillCol::InputTax]->SetTag(1);
@@ -188,8 +194,8 @@ bool TFrmSubdist2Modify::Start() {
     }
     InternalSupplierCode = PartOfCodeName(supplier.toString(), 0);
     InternalSupplierName = PartOfCodeName(supplier.toString(), 1);
-    ui->edtnbgysbm->setText(InternalSupplierCode);
-    ui->edtnbgysmc->setText(InternalSupplierName);
+    ui->pnlHeader->edtnbgysbm()->setText(InternalSupplierCode);
+    ui->pnlHeader->edtnbgysmc()->setText(InternalSupplierName);
 
     ui->Cbpack->setChecked(IniReadString(IniFileName, SettingsSection, QStringLiteral("MorePack"),
                                          QStringLiteral("1")) == QLatin1String("1"));
@@ -294,7 +300,8 @@ void TFrmSubdist2Modify::ShowLineDetails(int row) {
     const TInCounterRecord* line =
         row >= 1 && row <= BillLines.Count() && !LineState.InsertPending ? BillLines.Items(row - 1) : nullptr;
     // Unlike the entry form, store-priced goods are masked too.
-    ShowBillLineDetails(ui, row, line, FSysInfo.FSljd, !CostVisible);
+    ShowBillLineCells(ui->sgdInput, row, line);
+    ui->PanelB->ShowLine(line, FSysInfo.FSljd, !CostVisible);
 }
 
 // ---- header -----------------------------------------------------------------------------------------
@@ -307,7 +314,7 @@ bool TFrmSubdist2Modify::eventFilter(QObject* watched, QEvent* e) {
 
 void TFrmSubdist2Modify::HeadRefresh() {
     // The bill number is not padded here: it is read-only and always a loaded bill's.
-    ShowHeaderParties(ui, FSysInfo.FDwlx, FDepartment, FSupplier);
+    ui->pnlHeader->ShowParties(FSysInfo.FDwlx, FDepartment, FSupplier);
 }
 
 void TFrmSubdist2Modify::HeadKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModifiers Shift) {
@@ -345,18 +352,20 @@ void TFrmSubdist2Modify::HeadKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModi
     }
     const QString box = Sender->objectName().toLower();
     if (Key != Qt::Key_Return && Key != Qt::Key_Enter) {
-        MoveInHeader(ui, box, Key);
+        ui->pnlHeader->MoveFocus(box, Key, ui->sgdInput);
         return;
     }
     // A loaded bill always has lines: the pick lists and the waybill check act once every line has
     // been deleted. The bill number is read-only.
     const TBillHeaderParties parties{
-        Service.get(),     WindowHandle(this),       &FSysInfo, &FDepartment, &FSupplier,
-        BillLines.Count(), [this] { HeadRefresh(); }};
-    if (!BillHeaderEnter(ui, parties, Sender) && box == QLatin1String("edtdjh"))
-        ui->edtYhdh->setFocus();
+        Service.get(),     WindowHandle(this),        &FSysInfo,    &FDepartment, &FSupplier,
+        BillLines.Count(), [this] { HeadRefresh(); }, ui->PnlInput, ui->sgdInput};
+    if (!ui->pnlHeader->Enter(parties, Sender) && box == QLatin1String("edtdjh"))
+        ui->pnlHeader->edtYhdh()->setFocus();
 }
 
 void TFrmSubdist2Modify::HeadKeyPress(QWidget* Sender, QChar& Key) {
-    FilterHeaderChar(Sender == ui->edtbmbm || Sender == ui->edtdjh || Sender == ui->edtGysbm, Key);
+    FilterHeaderChar(Sender == ui->pnlHeader->edtbmbm() || Sender == ui->pnlHeader->edtdjh() ||
+                         Sender == ui->pnlHeader->edtGysbm(),
+                     Key);
 }

@@ -31,9 +31,9 @@ public:
     }
     void ClearBill() override { F->ClearBill(); }
     void ShowBrowsePeriod(const QString&) override {}
-    void ShowDepartmentCode(const QString& code) override { F->ui->edtbmbm->setText(code); }
-    QString DepartmentBoxText() const override { return F->ui->edtbmbm->text(); }
-    QString PostingDateText() const override { return F->ui->edtRzrq->text(); }
+    void ShowDepartmentCode(const QString& code) override { F->ui->pnlHeader->edtbmbm()->setText(code); }
+    QString DepartmentBoxText() const override { return F->ui->pnlHeader->edtbmbm()->text(); }
+    QString PostingDateText() const override { return F->ui->pnlHeader->edtRzrq()->text(); }
     bool PickDepartment(QString& department, const QString& period) override {
         return ::PickDepartment(F, F->FNav->FServerRef, F->CdsMain, department, period, F->FNav->FCommand);
     }
@@ -103,10 +103,10 @@ void TFrmSubdist2Modify::btndepClick() {
     // Hidden: no unit type that starts the form shows it. Unlike the viewer's department command it
     // keeps FDepartment, goes on with an empty code and names its own failure.
     const QString period = FNav->BrowsePeriod;
-    QString department = ui->edtbmbm->text();
+    QString department = ui->pnlHeader->edtbmbm()->text();
     if (!::PickDepartment(this, FNav->FServerRef, CdsMain, department, period, FNav->FCommand))
         return;
-    ui->edtbmbm->setText(department);
+    ui->pnlHeader->edtbmbm()->setText(department);
     FNav->FCommand = MakeCommand({period, department, QString(), QString()});
     QVariant answer;
     if (!FNav->FServerRef.QueryBill(bqkLastBillOfMonth, answer, FNav->FCommand)) {
@@ -167,13 +167,17 @@ bool TFrmSubdist2Modify::LoadBill(const QString& billNo, const QString& departme
 }
 
 void TFrmSubdist2Modify::ShowHeader(const TInCounterRecord& first, const QString& billNo) {
-    ShowLoadedHeader(ui, first, billNo, InternalSupplierCode, InternalSupplierName, FSupplier);
+    const TBillHeaderPanel* h = ui->pnlHeader;
+    ShowLoadedHeader({h->edtRzrq(), h->edtMonth(), h->edtdjh(), h->edtYhdh(), ui->PanelB->edtzdr(),
+                      h->edtnbgysbm(), h->edtnbgysmc(), h->edtbmbm(), h->edtbmmc(), h->edtGysbm(),
+                      h->edtGyszjf(), h->meoGysmc()},
+                     first, billNo, InternalSupplierCode, InternalSupplierName, FSupplier);
     // The account set is judged on the padded number, whatever the host answered.
     const QString padded = ZeroPad(10, true, StrToInt64Def(billNo, 0));
     AccountSetMark =
         FSysInfo.FDztqy && !padded.startsWith(QLatin1Char('0')) ? QStringLiteral("1") : QStringLiteral("0");
     const bool sampling = first.FYhdh == Sampling;
-    ui->edtYhdh->setReadOnly(sampling);
+    ui->pnlHeader->edtYhdh()->setReadOnly(sampling);
     ui->btnCj->setChecked(sampling);
     FDepartment.FBmbm = first.FBmbm;
     FDepartment.FBmmc = first.FBmmc;
@@ -182,25 +186,25 @@ void TFrmSubdist2Modify::ShowHeader(const TInCounterRecord& first, const QString
 
 void TFrmSubdist2Modify::ClearBill() {
     BillLines.Clear();
-    ui->edtdjh->clear();
-    ui->edtYhdh->clear();
+    ui->pnlHeader->edtdjh()->clear();
+    ui->pnlHeader->edtYhdh()->clear();
     TAdvColumnGrid* g = ui->sgdInput;
     ClearBillRows(g, GridRows, RowColour);
     g->SetRow(1);
     g->GotoEditableCol(0);
-    ui->edtdjh->setReadOnly(true);
+    ui->pnlHeader->edtdjh()->setReadOnly(true);
     LineState.InsertPending = false;
     ShowLineDetails(0);
     if (FSysInfo.FDwlx != QLatin1String("02")) {
-        ui->edtbmbm->clear();
-        ui->edtbmmc->clear();
+        ui->pnlHeader->edtbmbm()->clear();
+        ui->pnlHeader->edtbmmc()->clear();
         FDepartment = TDepartmentInfo();
-        ui->edtnbgysbm->clear();
-        ui->edtnbgysmc->clear();
+        ui->pnlHeader->edtnbgysbm()->clear();
+        ui->pnlHeader->edtnbgysmc()->clear();
     }
-    ui->edtGysbm->clear();
-    ui->edtGyszjf->clear();
-    ui->meoGysmc->clear();
+    ui->pnlHeader->edtGysbm()->clear();
+    ui->pnlHeader->edtGyszjf()->clear();
+    ui->pnlHeader->meoGysmc()->clear();
     FSupplier.FCsbm.clear();
     FSupplier.FCsmc.clear();
     FSupplier.FZjf.clear();

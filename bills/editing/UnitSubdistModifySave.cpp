@@ -20,16 +20,17 @@ void TFrmSubdist2Modify::btnSaveBillClick() {
     if (row >= 1 && row <= BillLines.Count() && !FLineEntry->ValidateLine(row))
         return;
     const HWND owner = WindowHandle(this);
-    if (ui->edtYhdh->text() == QStringLiteral("抽检") && !ui->btnCj->isChecked()) {
+    if (ui->pnlHeader->edtYhdh()->text() == QStringLiteral("抽检") && !ui->btnCj->isChecked()) {
         MessageBoxA(owner, QStringLiteral("抽检不能在修改中进行!"), BillText::CaptionWarning, MB_ICONWARNING);
-        ui->edtYhdh->setFocus();
+        ui->pnlHeader->edtYhdh()->setFocus();
         return;
     }
     // The maker becomes the operator who saves the change, on the day of the save; the posting date
     // stays the one shown.
-    const TBillHeader header = BillFormHeader(
-        ui, FSysInfo, FSysInfo.FZybm, ui->edtRzrq->text().remove(QLatin1Char('-')), FDepartment, FSupplier);
-    if (RefuseBillHeader(ui, owner, header))
+    const TBillHeader header = ui->pnlHeader->Read(FSysInfo, FSysInfo.FZybm,
+                                                   ui->pnlHeader->edtRzrq()->text().remove(QLatin1Char('-')),
+                                                   FDepartment, FSupplier);
+    if (ui->pnlHeader->Refuse(owner, header))
         return;
     QVariant answer;
     bool saved = false;
@@ -58,7 +59,7 @@ void TFrmSubdist2Modify::btnDeleteBillClick() {
     if (billNo.isEmpty() || BillLocked)
         return;
     const HWND owner = WindowHandle(this);
-    if (ui->edtMonth->text().left(6) != BrowsePeriod()) {
+    if (ui->pnlHeader->edtMonth()->text().left(6) != BrowsePeriod()) {
         MessageBoxA(owner, QStringLiteral("不能删除非本月做的单据!"), BillText::CaptionWarning,
                     MB_ICONWARNING);
         return;

@@ -117,8 +117,8 @@ bool TFrmSubdist2Input::IsStorePricedGoods(const QString& goodsCode) const {
 void TFrmSubdist2Input::ShowLineDetails(int row) {
     const TInCounterRecord* line =
         row >= 1 && row <= FLines.Count() && !LineState.InsertPending ? FLines.Items(row - 1) : nullptr;
-    ShowBillLineDetails(ui, row, line, FSysInfo.FSljd,
-                        line && !CostVisible && !IsStorePricedGoods(line->FSpbm));
+    ShowBillLineCells(ui->sgdInput, row, line);
+    ui->PanelB->ShowLine(line, FSysInfo.FSljd, line && !CostVisible && !IsStorePricedGoods(line->FSpbm));
 }
 
 bool TFrmSubdist2Input::ShowShelfLifePanel(int row) {

@@ -20,14 +20,15 @@ void ClickIfEnabled(QAbstractButton* button) {
 } // namespace
 
 void TFrmSubdist2Input::HeadRefresh() {
-    if (!Trim(ui->edtdjh->text()).isEmpty())
-        ui->edtdjh->setText(ZeroPad(10, true, StrToInt64Def(Trim(ui->edtdjh->text()), 0)));
-    ShowHeaderParties(ui, FSysInfo.FDwlx, FDepartment, FSupplier);
+    if (!Trim(ui->pnlHeader->edtdjh()->text()).isEmpty())
+        ui->pnlHeader->edtdjh()->setText(
+            ZeroPad(10, true, StrToInt64Def(Trim(ui->pnlHeader->edtdjh()->text()), 0)));
+    ui->pnlHeader->ShowParties(FSysInfo.FDwlx, FDepartment, FSupplier);
 }
 
 TBillHeaderParties TFrmSubdist2Input::HeaderParties() {
-    return {FVeyra.get(),   WindowHandle(this),       &FSysInfo, &FDepartment, &FSupplier,
-            FLines.Count(), [this] { HeadRefresh(); }};
+    return {FVeyra.get(),   WindowHandle(this),        &FSysInfo,    &FDepartment, &FSupplier,
+            FLines.Count(), [this] { HeadRefresh(); }, ui->PnlInput, ui->sgdInput};
 }
 
 void TFrmSubdist2Input::HeadKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModifiers Shift) {
@@ -61,18 +62,22 @@ void TFrmSubdist2Input::HeadKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModif
     }
 
     if (Key != Qt::Key_Return && Key != Qt::Key_Enter) {
-        MoveInHeader(ui, Sender->objectName().toLower(), Key);
+        ui->pnlHeader->MoveFocus(Sender->objectName().toLower(), Key, ui->sgdInput);
         return;
     }
-    if (BillHeaderEnter(ui, HeaderParties(), Sender) || Sender != ui->edtdjh || FLines.Count() > 0)
+    if (ui->pnlHeader->Enter(HeaderParties(), Sender) || Sender != ui->pnlHeader->edtdjh() ||
+        FLines.Count() > 0)
         return;
-    if (!Trim(ui->edtdjh->text()).isEmpty())
-        ui->edtdjh->setText(ZeroPad(10, true, StrToInt64Def(Trim(ui->edtdjh->text()), 0)));
-    ui->edtYhdh->setFocus();
+    if (!Trim(ui->pnlHeader->edtdjh()->text()).isEmpty())
+        ui->pnlHeader->edtdjh()->setText(
+            ZeroPad(10, true, StrToInt64Def(Trim(ui->pnlHeader->edtdjh()->text()), 0)));
+    ui->pnlHeader->edtYhdh()->setFocus();
 }
 
 void TFrmSubdist2Input::HeadKeyPress(QWidget* Sender, QChar& Key) {
-    FilterHeaderChar(Sender == ui->edtbmbm || Sender == ui->edtdjh || Sender == ui->edtGysbm, Key);
+    FilterHeaderChar(Sender == ui->pnlHeader->edtbmbm() || Sender == ui->pnlHeader->edtdjh() ||
+                         Sender == ui->pnlHeader->edtGysbm(),
+                     Key);
 }
 
 bool TFrmSubdist2Input::CheckLineMappings() {

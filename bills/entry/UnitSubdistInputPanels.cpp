@@ -106,7 +106,7 @@ void TFrmSubdist2Input::ImportOrderLines(const QString& OrderDept, const QString
     if (FLines.Count() > 0)
         ui->sgdInput->setFocus();
     else
-        ui->edtGysbm->setFocus();
+        ui->pnlHeader->edtGysbm()->setFocus();
 }
 
 void TFrmSubdist2Input::PaintImportedLines(const QString& OrderNo) {
@@ -116,16 +116,16 @@ void TFrmSubdist2Input::PaintImportedLines(const QString& OrderNo) {
     for (int i = 0; i < FLines.Count(); ++i) {
         const TInCounterRecord& line = *FLines.Items(i);
         if (i == 0) {
-            ui->edtYhdh->setText(OrderNo);
+            ui->pnlHeader->edtYhdh()->setText(OrderNo);
             if (FSysInfo.FDwlx == QLatin1String("10") || FSysInfo.FDwlx == QLatin1String("11")) {
-                ui->edtbmbm->setText(line.FBmbm);
-                ui->edtbmmc->setText(line.FBmmc);
+                ui->pnlHeader->edtbmbm()->setText(line.FBmbm);
+                ui->pnlHeader->edtbmmc()->setText(line.FBmmc);
                 FDepartment.FBmbm = line.FBmbm;
                 FDepartment.FBmmc = line.FBmmc;
             }
-            ui->edtGysbm->setText(line.FGysbm);
-            ui->edtGyszjf->setText(line.FGyszjf);
-            ui->meoGysmc->setPlainText(line.FGysmc);
+            ui->pnlHeader->edtGysbm()->setText(line.FGysbm);
+            ui->pnlHeader->edtGyszjf()->setText(line.FGyszjf);
+            ui->pnlHeader->meoGysmc()->setPlainText(line.FGysmc);
             FSupplier.FCsbm = line.FGysbm;
             FSupplier.FZjf = line.FGyszjf;
             FSupplier.FCsmc = line.FGysmc;

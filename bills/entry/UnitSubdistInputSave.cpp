@@ -43,8 +43,8 @@ void TFrmSubdist2Input::btnSaveBillClick() {
         return;
 
     const TBillHeader header =
-        BillFormHeader(ui, FSysInfo, OperatorCode, FSysInfo.FDqrq, FDepartment, FSupplier);
-    if (RefuseBillHeader(ui, WindowHandle(this), header))
+        ui->pnlHeader->Read(FSysInfo, OperatorCode, FSysInfo.FDqrq, FDepartment, FSupplier);
+    if (ui->pnlHeader->Refuse(WindowHandle(this), header))
         return;
     if (!CheckLineMappings())
         return;
@@ -58,8 +58,8 @@ void TFrmSubdist2Input::btnSaveBillClick() {
         FCommand = NewBillCommand(FSysInfo.FDqny);
         saved = SendBill(HostServer, TBillLayout::NewBill, FSysInfo.FDqny, packet, answer);
         if (saved)
-            ui->edtdjh->setText(
-                ApplySavedBillNumbers(FLines, answer.toString(), FSysInfo.FDztqy, ui->edtdjh->text()));
+            ui->pnlHeader->edtdjh()->setText(ApplySavedBillNumbers(FLines, answer.toString(), FSysInfo.FDztqy,
+                                                                   ui->pnlHeader->edtdjh()->text()));
     }
     if (!saved) {
         // The bill stays on screen as it was, to be saved again.
@@ -87,9 +87,9 @@ void TFrmSubdist2Input::btnSaveBillClick() {
 void TFrmSubdist2Input::ResetBill(bool ClearHeader) {
     FLines.Clear();
     FLineEntry->ResetForNewBill();
-    ui->edtdjh->clear();
-    ui->edtYhdh->clear();
-    ui->edtYhdh->setReadOnly(false); // a sampling bill locks it
+    ui->pnlHeader->edtdjh()->clear();
+    ui->pnlHeader->edtYhdh()->clear();
+    ui->pnlHeader->edtYhdh()->setReadOnly(false); // a sampling bill locks it
 
     TAdvColumnGrid* grid = ui->sgdInput;
     grid->SetRowCount(GridRows);
@@ -104,24 +104,24 @@ void TFrmSubdist2Input::ResetBill(bool ClearHeader) {
     grid->SetRow(1);
     grid->GotoEditableCol(0);
 
-    ui->edtdjh->setReadOnly(true);
+    ui->pnlHeader->edtdjh()->setReadOnly(true);
     if (!TakeNewBillNo())
         return;
-    ui->edtYhdh->setFocus();
+    ui->pnlHeader->edtYhdh()->setFocus();
     ShowLineDetails(0);
     if (ClearHeader) {
         if (FSysInfo.FDwlx != QLatin1String("02")) {
-            ui->edtbmbm->clear();
-            ui->edtbmmc->clear();
+            ui->pnlHeader->edtbmbm()->clear();
+            ui->pnlHeader->edtbmmc()->clear();
             FDepartment.FBmbm.clear();
             FDepartment.FBmmc.clear();
         }
         // The next bill carries the unit's internal supplier as well.
-        ui->edtnbgysbm->setText(InternalSupplierCode);
-        ui->edtnbgysmc->setText(InternalSupplierName);
-        ui->edtGysbm->clear();
-        ui->edtGyszjf->clear();
-        ui->meoGysmc->clear();
+        ui->pnlHeader->edtnbgysbm()->setText(InternalSupplierCode);
+        ui->pnlHeader->edtnbgysmc()->setText(InternalSupplierName);
+        ui->pnlHeader->edtGysbm()->clear();
+        ui->pnlHeader->edtGyszjf()->clear();
+        ui->pnlHeader->meoGysmc()->clear();
         FSupplier = TManufacturerInfo{};
     }
 }

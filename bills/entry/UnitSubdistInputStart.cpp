@@ -55,21 +55,22 @@ void TFrmSubdist2Input::FormCreate() {
 
         CostVisible = OperatorSeesCosts(FSysInfo);
         const bool fixedDepartment = FSysInfo.FDwlx == QLatin1String("02");
-        if (!ShowBillStartHeader(ui, FSysInfo, FDepartment))
+        ui->PanelB->edtzdr()->setText(FSysInfo.FZymc);
+        if (!ui->pnlHeader->ShowStart(FSysInfo, FDepartment))
             return refuse(QStringLiteral("该单位类型时不可能做代配！"), QStringLiteral("错误"), MB_ICONERROR);
         ui->lblTitle->setText(TitleOfBill);
         setWindowTitle(TitleOfBill + QStringLiteral("录入"));
         if (fixedDepartment) {
             QVariant department = FSysInfo.FDybm;
-            ui->edtbmmc->clear();
+            ui->pnlHeader->edtbmmc()->clear();
             if (HostServer.GetDepartmentRecord(drkByCode, department)) {
                 CdsMain.SetData(department.toByteArray());
                 if (const TField* name = CdsMain.FindField(QStringLiteral("f_bmmc"));
                     name && !CdsMain.IsEmpty())
-                    ui->edtbmmc->setText(name->AsString());
+                    ui->pnlHeader->edtbmmc()->setText(name->AsString());
             }
-            FDepartment.FBmbm = ui->edtbmbm->text();
-            FDepartment.FBmmc = ui->edtbmmc->text();
+            FDepartment.FBmbm = ui->pnlHeader->edtbmbm()->text();
+            FDepartment.FBmmc = ui->pnlHeader->edtbmmc()->text();
         }
 
         DefineBillPacketFields(cdsPass, TBillLayout::NewBill);
@@ -84,7 +85,8 @@ void TFrmSubdist2Input::FormCreate() {
         FLineEntry->Fzhs = FFzhs.get();
 
         RightHiddenColumns = ApplyBillFormSwitches(ui, FSysInfo, CostVisible);
-        LimitBillTexts(ui, cdsPass);
+        LimitBillGridTexts(ui->sgdInput, cdsPass);
+        ui->pnlHeader->LimitTexts(cdsPass);
 
         QVariant templates;
         if (HostServer.GetReportTemplates(TitleOfBill, templates)) {
@@ -96,7 +98,7 @@ void TFrmSubdist2Input::FormCreate() {
             ShowErrorList(WindowHandle(this), templates);
         }
 
-        ui->edtdjh->setReadOnly(true);
+        ui->pnlHeader->edtdjh()->setReadOnly(true);
         QVariant supplier;
         FCommand = MakeCommand({FSysInfo.FDqny, FSysInfo.FDybm});
         if (!HostServer.QueryBill(bqkInternalSupplier, supplier, FCommand)) {
@@ -107,8 +109,8 @@ void TFrmSubdist2Input::FormCreate() {
         }
         InternalSupplierCode = PartOfCodeName(supplier.toString(), 0);
         InternalSupplierName = PartOfCodeName(supplier.toString(), 1);
-        ui->edtnbgysbm->setText(InternalSupplierCode);
-        ui->edtnbgysmc->setText(InternalSupplierName);
+        ui->pnlHeader->edtnbgysbm()->setText(InternalSupplierCode);
+        ui->pnlHeader->edtnbgysmc()->setText(InternalSupplierName);
 
         if (!TakeNewBillNo())
             return;
@@ -130,7 +132,7 @@ bool TFrmSubdist2Input::TakeNewBillNo() {
         CreateFailed = true;
         return false;
     }
-    ui->edtdjh->setText(billNo.toString());
+    ui->pnlHeader->edtdjh()->setText(billNo.toString());
     return true;
 }
 
@@ -140,7 +142,7 @@ void TFrmSubdist2Input::FormShow() {
         QTimer::singleShot(0, this, [this] { GuardEvent(this, [this] { Close(); }); });
         return;
     }
-    ui->edtYhdh->setFocus();
+    ui->pnlHeader->edtYhdh()->setFocus();
     LineState.ChangedColumn = -1;
     ReadSettings();
 }

@@ -10,23 +10,42 @@
 #include "UnitHint.h"
 #include "UnitVeyraClass.h"
 
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+// The header boxes a loaded bill fills on either bill form.
+struct TLoadedHeaderBoxes {
+    QLineEdit* PostingDate;
+    QLineEdit* Period;
+    QLineEdit* BillNo;
+    QLineEdit* Waybill;
+    QLineEdit* Maker;
+    QLineEdit* InternalCode;
+    QLineEdit* InternalName;
+    QLineEdit* DeptCode;
+    QLineEdit* DeptName;
+    QLineEdit* SupplierCode;
+    QLineEdit* SupplierMnemonic;
+    QPlainTextEdit* SupplierName;
+};
+
 // The header boxes and supplier record that a loaded bill fills on either bill form; the form sets
 // its department record from the same first line.
-template <class U>
-void ShowLoadedHeader(U* ui, const TInCounterRecord& first, const QString& billNo,
-                      const QString& internalCode, const QString& internalName, TManufacturerInfo& supplier) {
-    ui->edtRzrq->setText(FormatDashedDate(first.FRzrq));
-    ui->edtMonth->setText(first.FRzrq.left(6) + QLatin1Char('-'));
-    ui->edtdjh->setText(billNo);
-    ui->edtYhdh->setText(first.FYhdh);
-    ui->edtzdr->setText(first.FZdrmc);
-    ui->edtnbgysbm->setText(internalCode);
-    ui->edtnbgysmc->setText(internalName);
-    ui->edtbmbm->setText(first.FBmbm);
-    ui->edtbmmc->setText(first.FBmmc);
-    ui->edtGysbm->setText(first.FGysbm);
-    ui->edtGyszjf->setText(first.FGyszjf);
-    ui->meoGysmc->setPlainText(first.FGysmc);
+inline void ShowLoadedHeader(const TLoadedHeaderBoxes& b, const TInCounterRecord& first,
+                             const QString& billNo, const QString& internalCode, const QString& internalName,
+                             TManufacturerInfo& supplier) {
+    b.PostingDate->setText(FormatDashedDate(first.FRzrq));
+    b.Period->setText(first.FRzrq.left(6) + QLatin1Char('-'));
+    b.BillNo->setText(billNo);
+    b.Waybill->setText(first.FYhdh);
+    b.Maker->setText(first.FZdrmc);
+    b.InternalCode->setText(internalCode);
+    b.InternalName->setText(internalName);
+    b.DeptCode->setText(first.FBmbm);
+    b.DeptName->setText(first.FBmmc);
+    b.SupplierCode->setText(first.FGysbm);
+    b.SupplierMnemonic->setText(first.FGyszjf);
+    b.SupplierName->setPlainText(first.FGysmc);
     supplier.FCsbm = first.FGysbm;
     supplier.FZjf = first.FGyszjf;
     supplier.FCsmc = first.FGysmc;

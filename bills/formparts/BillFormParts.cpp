@@ -38,6 +38,15 @@ const std::pair<int, const char*> PacketTextColumns[] = {
 
 } // namespace
 
+void ChainTabOrder(std::initializer_list<QWidget*> widgets) {
+    QWidget* previous = nullptr;
+    for (QWidget* w : widgets) {
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
 int BillFieldSize(const TClientDataSet& packet, const QString& field) {
     const int index = packet.FieldDefs.IndexOf(field);
     return index < 0 ? 0 : packet.FieldDefs[index].Size;
@@ -74,12 +83,13 @@ void SetUpBillGrid(TAdvColumnGrid* grid) {
     grid->SetEditing(true);
 }
 
-QString HeaderBoxText(const QWidget* box) {
-    if (const auto* edit = qobject_cast<const QLineEdit*>(box))
-        return edit->text();
-    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(box))
-        return memo->toPlainText();
-    return QString();
+void ShowBillLineCells(TAdvColumnGrid* grid, int row, const TInCounterRecord* line) {
+    if (!line)
+        return;
+    grid->SetCells(0, row, line->FSpbm);
+    grid->SetCells(1, row, line->FSphh);
+    grid->SetCells(2, row, line->FSptm);
+    grid->SetCells(3, row, line->FSpmc);
 }
 
 void SetBillFooterSums(TAdvColumnGrid* grid, bool costVisible) {

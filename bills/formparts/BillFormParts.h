@@ -6,6 +6,8 @@
 
 #include "AdvColumnGrid.h"
 #include "AnsiLengthValidator.h"
+#include "BillHeaderPanel.h"
+#include "BillLineDetails.h"
 #include "BillLineEntry.h"
 #include "BillLinePanels.h"
 #include "BillLineState.h"
@@ -34,6 +36,8 @@
 #include <QWidget>
 #include <functional>
 
+// Each widget follows the one before it in the tab order.
+void ChainTabOrder(std::initializer_list<QWidget*> widgets);
 // Sets the 19 design columns, 32 rows with one fixed row and the footer.
 void SetUpBillGrid(TAdvColumnGrid* grid);
 // The 19 design columns of a bill grid: text left-aligned, numbers right-aligned.
@@ -41,6 +45,8 @@ void AlignBillGridColumns(TAdvColumnGrid* grid);
 // The footer of the quantity, amount, tax-amount and input-tax columns shows their sums (masked
 // without cost visibility).
 void SetBillFooterSums(TAdvColumnGrid* grid, bool costVisible);
+// The goods cells of a grid row show the line's codes and name; nothing without a line.
+void ShowBillLineCells(TAdvColumnGrid* grid, int row, const TInCounterRecord* line);
 void SetGridRowColour(TAdvColumnGrid* grid, int row, TColor colour);
 // Gives a tool-bar part of a fixed place the width 0, and moves what stands right of it in its row
 // left by its width and gap, so that the bar closes up.
@@ -51,63 +57,9 @@ void FilterHeaderChar(bool digitsOnly, QChar& key);
 int BillFieldSize(const TClientDataSet& packet, const QString& field);
 // Each grid column whose text the bill packet stores takes at most the bytes of its field.
 void LimitBillGridTexts(TAdvColumnGrid* grid, const TClientDataSet& packet);
-// The same for the grid and the header boxes: nothing typed is longer than what the save stores.
-template <class U> void LimitBillTexts(U* ui, const TClientDataSet& packet) {
-    LimitBillGridTexts(ui->sgdInput, packet);
-    const std::pair<QLineEdit*, const char*> boxes[] = {{ui->edtbmbm, "f_bmbm"},
-                                                        {ui->edtbmmc, "f_bmmc"},
-                                                        {ui->edtYhdh, "f_yhdh"},
-                                                        {ui->edtGysbm, "f_gysbm"},
-                                                        {ui->edtGyszjf, "f_gyszjf"}};
-    for (const auto& [box, field] : boxes)
-        SetAnsiMaxLength(box, BillFieldSize(packet, QLatin1String(field)));
-}
-
 // The exit question of a bill form ("你确认要退出" + what + "吗？"); true when the user answers Yes.
 // While the bill has lines No is the default, so Esc followed by Enter keeps the bill.
 bool ConfirmBillFormExit(QWidget* form, const QString& what, bool hasLines);
-
-// Fills the bottom line panel from `line`, or empties it when there is none. maskPrices shows the
-// latest-price boxes as "*.****".
-template <class U>
-void ShowBillLineDetails(U* ui, int row, const TInCounterRecord* line, const QString& qtyFormat,
-                         bool maskPrices) {
-    const QList<QLineEdit*> boxes = {
-        ui->edtshow1_, ui->edtshow2_, ui->edtspcd_, ui->edtggxh_,   ui->edtsl_,    ui->edtwszhjj_,
-        ui->edtlsj_,   ui->edtdqrq_,  ui->edtyy_,   ui->edtzjbzl_,  ui->edthjsl_,  ui->edthszhjj_,
-        ui->edtbz_,    ui->edtscrq_,  ui->edtspph_, ui->Edtspcmbm_, ui->Edtspcmmc_};
-    if (!line) {
-        for (QLineEdit* box : boxes)
-            box->clear();
-        return;
-    }
-    TAdvColumnGrid* grid = ui->sgdInput;
-    grid->SetCells(0, row, line->FSpbm);
-    grid->SetCells(1, row, line->FSphh);
-    grid->SetCells(2, row, line->FSptm);
-    grid->SetCells(3, row, line->FSpmc);
-    ui->edtshow1_->setText(line->FSphh);
-    ui->edtshow2_->setText(line->FSptm);
-    ui->edtwszhjj_->setText(FormatFloat(PriceFormat, line->FZhjj));
-    ui->edthszhjj_->setText(FormatFloat(PriceFormat, line->FZhjj * (1 + line->FSl)));
-    ui->edtlsj_->setText(FormatFloat(AmountFormat, line->FLsdj));
-    ui->edtdqrq_->setText(line->FDqrq);
-    ui->edtscrq_->setText(line->FScrq);
-    ui->edtspcd_->setText(line->FSpcd);
-    ui->edtggxh_->setText(line->FGgxh);
-    ui->edtsl_->setText(FormatFloat(QStringLiteral("0.##"), line->FSl * 100) + QLatin1Char('%'));
-    ui->edtyy_->setText(line->FYynl);
-    ui->edtbz_->setText(line->FYsbz);
-    ui->edtspph_->setText(line->FSpph);
-    ui->Edtspcmbm_->setText(line->FZmbm);
-    ui->Edtspcmmc_->setText(line->FZmmc);
-    ui->edtzjbzl_->setText(FormatFloat(QStringLiteral("0.##"), line->FDwbl));
-    ui->edthjsl_->setText(FormatFloat(qtyFormat, line->FGjsl));
-    if (maskPrices) {
-        ui->edtwszhjj_->setText(MaskedPrice);
-        ui->edthszhjj_->setText(MaskedPrice);
-    }
-}
 
 // Opens the shelf-life panel for a line without expiry date when the control mode asks for it. False
 // when the calling cell selection is to end quietly (the panel took the last editable column, or the
@@ -161,96 +113,6 @@ void ConnectBillToolButton(Form* form, QAbstractButton* button, void (Form::*han
                      }));
 }
 
-// What Enter in a header box of a bill form works on: the pick lists and the waybill check act only
-// while the bill has no lines.
-struct TBillHeaderParties {
-    TVeyraClass* Veyra = nullptr;
-    HWND Owner = 0;
-    const TsysmsgInfo* Info = nullptr;
-    TDepartmentInfo* Department = nullptr;
-    TManufacturerInfo* Supplier = nullptr;
-    int LineCount = 0;
-    std::function<void()> Refresh; // the form's HeadRefresh
-};
-
-QString HeaderBoxText(const QWidget* box);
-
-// A supplier marked as cleared is taken back and refused; the key ends there.
-template <class U> void CheckBillSupplierCleared(U* ui, const TBillHeaderParties& p) {
-    TManufacturerInfo& s = *p.Supplier;
-    if (s.FKzbz != 1)
-        return;
-    s.FCsbm.clear();
-    s.FZjf.clear();
-    s.FCsmc.clear();
-    ui->edtGysbm->clear();
-    ui->edtGyszjf->clear();
-    ui->meoGysmc->clear();
-    MessageBoxA(p.Owner, QStringLiteral("该供应商已经清场!"), QStringLiteral("警告"), MB_ICONWARNING);
-    ui->edtGysbm->setFocus();
-    Abort();
-}
-
-template <class U>
-void OpenBillSupplierList(U* ui, const TBillHeaderParties& p, QWidget* box, quint8 mode, QWidget* panel) {
-    if (p.LineCount > 0)
-        return;
-    p.Veyra->ShowSupplierList(mode, ui->PnlInput, panel->x() + box->x() + box->width(),
-                              panel->y() + box->y() + box->height(), 0, 0, QColor(Qt::white), *p.Supplier,
-                              Trim(HeaderBoxText(box)), box, ui->sgdInput);
-    if (!TVeyraClass::WaitForPickList(p.Veyra))
-        Abort();
-    CheckBillSupplierCleared(ui, p);
-    if (!p.Supplier->FCsbm.isEmpty()) {
-        p.Refresh();
-        ui->sgdInput->setFocus();
-    }
-}
-
-template <class U>
-void OpenBillDepartmentList(U* ui, const TBillHeaderParties& p, QWidget* box, quint8 mode) {
-    // A chain store's department is fixed: a pick would change the saved department behind the box.
-    if (p.LineCount > 0 || p.Info->FDwlx == QLatin1String("02"))
-        return;
-    p.Veyra->ShowDepartmentList(mode, ui->PnlInput, ui->pnlLeft->x() + box->x() + box->width(),
-                                ui->pnlLeft->y() + box->y() + box->height(), 0, 0, QColor(Qt::white),
-                                *p.Department, Trim(HeaderBoxText(box)), box, ui->edtGysbm, QString(),
-                                QString(), QStringLiteral("0"), QString());
-    if (!TVeyraClass::WaitForPickList(p.Veyra))
-        Abort();
-    if (!p.Department->FBmbm.isEmpty()) {
-        p.Refresh();
-        ui->edtGysbm->setFocus();
-    }
-}
-
-// Enter in the department, supplier or waybill boxes; false for any other box.
-template <class U> bool BillHeaderEnter(U* ui, const TBillHeaderParties& p, QWidget* sender) {
-    const QString box = sender->objectName().toLower();
-    if (box == QLatin1String("edtgysbm"))
-        OpenBillSupplierList(ui, p, sender, TVeyraClass::smSupplierByCode, ui->pnlLeft);
-    else if (box == QLatin1String("edtgyszjf"))
-        OpenBillSupplierList(ui, p, sender, TVeyraClass::smSupplierByMnemonic, ui->pnlLeft);
-    else if (box == QLatin1String("meogysmc"))
-        OpenBillSupplierList(ui, p, sender, TVeyraClass::smSupplierByName, ui->pnlRight);
-    else if (box == QLatin1String("edtbmbm"))
-        OpenBillDepartmentList(ui, p, sender, TVeyraClass::dmAllByCode);
-    else if (box == QLatin1String("edtbmmc"))
-        OpenBillDepartmentList(ui, p, sender, TVeyraClass::dmAllByName);
-    else if (box != QLatin1String("edtyhdh"))
-        return false;
-    else if (p.LineCount == 0) {
-        QString found;
-        p.Veyra->FindWaybillNo(p.Info->FDqny, Trim(ui->edtYhdh->text()), 3, found);
-        if (!found.isEmpty())
-            MessageBoxA(p.Owner, ui->edtYhdh->text() + QStringLiteral("运货单号已经存在!"),
-                        QStringLiteral("提示"), MB_ICONINFORMATION);
-        const bool chain = p.Info->FDwlx == QLatin1String("10") || p.Info->FDwlx == QLatin1String("11");
-        (chain ? static_cast<QWidget*>(ui->edtbmbm) : ui->edtGysbm)->setFocus();
-    }
-    return true;
-}
-
 // The bill grid's header row is centred; other rows keep their column's alignment.
 inline void BillGridAlignment(int row, Qt::Alignment& alignment) {
     if (row == 0)
@@ -266,10 +128,10 @@ template <class U> TBillPanelControls BillPanelControls(U* ui) {
     c.Month = ui->SpeMonth;
     c.Day = ui->SpeDay;
     c.ShelfLife = ui->LblBzq;
-    c.ExpiryEdit = ui->edtdqrq_;
+    c.ExpiryEdit = ui->PanelB->edtdqrq_();
     c.DateMode = ui->cmbRqkz;
     c.Sampling = ui->btnCj;
-    c.Waybill = ui->edtYhdh;
+    c.Waybill = ui->pnlHeader->edtYhdh();
     return c;
 }
 
@@ -283,10 +145,9 @@ template <class U> void ResizeBillForm(QWidget* main, U* ui) {
     const int inputHeight = std::max(0, main->height() - toolbar->height() - title->height());
     input->setGeometry(0, main->height() - inputHeight, main->width(), inputHeight);
     toolbar->resize(main->width(), toolbar->height());
-    ui->pnlLeft->move(5, 5);
-    ui->pnlRight->move(input->contentsRect().width() - ui->pnlRight->width() - 5, 5);
+    ui->pnlHeader->Place(input->contentsRect().width());
     const int clientHeight = input->contentsRect().height();
-    const int free = clientHeight - ui->PanelB->height() - ui->pnlLeft->height();
+    const int free = clientHeight - ui->PanelB->height() - ui->pnlHeader->pnlLeft()->height();
     const int height = std::max(0, free - free % 19);
     ui->PanelB->setGeometry(0, clientHeight - ui->PanelB->height(), input->contentsRect().width(),
                             ui->PanelB->height());
@@ -294,59 +155,12 @@ template <class U> void ResizeBillForm(QWidget* main, U* ui) {
                               std::max(0, input->contentsRect().width() - 10), height);
 }
 
-// Up and down in the header boxes (box: the sender's object name in lower case); Esc goes to the grid.
-template <class U> void MoveInHeader(U* ui, const QString& box, int key) {
-    switch (key) {
-    case Qt::Key_Escape:
-        ui->sgdInput->setFocus();
-        break;
-    case Qt::Key_Up:
-        if (box == QLatin1String("edtbmbm") || box == QLatin1String("edtyhdh"))
-            ui->edtdjh->setFocus();
-        else if (box == QLatin1String("edtbmmc") || box == QLatin1String("edtgysbm"))
-            ui->edtbmbm->setFocus();
-        else if (box == QLatin1String("edtgyszjf"))
-            ui->edtGysbm->setFocus();
-        else if (box == QLatin1String("meogysmc"))
-            ui->edtGyszjf->setFocus();
-        break;
-    case Qt::Key_Down:
-        if (box == QLatin1String("edtbmbm") || box == QLatin1String("edtbmmc"))
-            ui->edtGysbm->setFocus();
-        else if (box == QLatin1String("edtdjh"))
-            ui->edtYhdh->setFocus();
-        else if (box == QLatin1String("edtyhdh"))
-            ui->edtbmbm->setFocus();
-        else if (box == QLatin1String("edtgysbm") || box == QLatin1String("edtgyszjf") ||
-                 box == QLatin1String("meogysmc"))
-            ui->sgdInput->setFocus();
-        break;
-    default:
-        break;
-    }
-}
-
-// The header boxes show the bill's department (chain units, whose department is not fixed) and
-// supplier as held in the records.
-template <class U>
-void ShowHeaderParties(U* ui, const QString& unitType, const TDepartmentInfo& department,
-                       const TManufacturerInfo& supplier) {
-    if (unitType == QLatin1String("10") || unitType == QLatin1String("11")) {
-        ui->edtbmbm->setText(department.FBmbm);
-        ui->edtbmmc->setText(department.FBmmc);
-    }
-    ui->edtGysbm->setText(supplier.FCsbm);
-    ui->edtGyszjf->setText(supplier.FZjf);
-    if (ui->meoGysmc->toPlainText() != supplier.FCsmc)
-        ui->meoGysmc->setPlainText(supplier.FCsmc);
-}
-
 // What a bill form lends the auxiliary-accounting service: its panels, boxes and data sets.
 template <class U> TFzhsFormBinding BillFormBinding(U* ui, HWND owner, QWidget* mainPanel, bool costVisible) {
     TFzhsFormBinding binding;
     binding.OwnerHandle = owner;
     binding.Server = HostServer;
-    binding.ExpiryEdit = ui->edtdqrq_;
+    binding.ExpiryEdit = ui->PanelB->edtdqrq_();
     binding.MainPanel = mainPanel;
     binding.InfoPanel = ui->pnlInfo;
     binding.OkButton = ui->btnOk;
@@ -409,22 +223,6 @@ inline bool OperatorSeesCosts(const TsysmsgInfo& info) {
     return info.FJjkz ? HostServer.CheckUserRight(OperatorCode, QStringLiteral("9001")) : true;
 }
 
-// Period, posting date and maker; unit type "02" fixes the department. False when the unit type does
-// no substitute distribution.
-template <class U> bool ShowBillStartHeader(U* ui, const TsysmsgInfo& info, TDepartmentInfo& department) {
-    ui->edtMonth->setText(info.FDqny + QLatin1Char('-'));
-    ui->edtRzrq->setText(FormatDashedDate(info.FDqrq));
-    ui->edtzdr->setText(info.FZymc);
-    const bool fixedDepartment = info.FDwlx == QLatin1String("02");
-    ui->edtbmbm->setReadOnly(fixedDepartment);
-    ui->edtbmmc->setReadOnly(fixedDepartment);
-    if (fixedDepartment) {
-        ui->edtbmbm->setText(info.FDybm);
-        department.FBmbm = info.FDybm;
-    }
-    return fixedDepartment || info.FDwlx == QLatin1String("10") || info.FDwlx == QLatin1String("11");
-}
-
 // A key pressed in a bill form outside its grid: the form's key handler first (the form as sender),
 // then the header box's, then the box's character filter. True swallows the key.
 struct TBillFormKeys {
@@ -432,12 +230,6 @@ struct TBillFormKeys {
     std::function<void(QWidget* box, QChar& key)> KeyPress;
 };
 bool RouteBillFormKey(TFrmBase* form, QWidget* box, QKeyEvent* e, const TBillFormKeys& keys);
-
-// The header boxes whose focus changes refresh the header and whose keys the header handles.
-template <class U> bool IsBillHeaderBox(U* ui, const QObject* o) {
-    return o == ui->edtbmbm || o == ui->edtbmmc || o == ui->edtdjh || o == ui->edtYhdh || o == ui->edtGysbm ||
-           o == ui->edtGyszjf || o == ui->meoGysmc || o == ui->edtnbgysbm || o == ui->edtnbgysmc;
-}
 
 // A bill form's event filter on its controls: the main panel's resize, a header box's focus change,
 // and keys (RouteBillFormKey). True swallows the event.
@@ -454,7 +246,7 @@ bool FilterBillFormEvent(TFrmBase* form, QObject* watched, QEvent* e, const TBil
 template <class Form, class U> bool FilterBillFormEvent(Form* form, U* ui, QObject* watched, QEvent* e) {
     TBillFormEvents events;
     events.MainPanel = form->PanelMain();
-    events.IsHeaderBox = [ui](const QObject* o) { return IsBillHeaderBox(ui, o); };
+    events.IsHeaderBox = [ui](const QObject* o) { return ui->pnlHeader->IsHeaderBox(o); };
     events.Resize = [form] { form->PanelMainResize(); };
     events.HeadRefresh = [form] { form->HeadRefresh(); };
     events.Keys = {[form](QWidget* sender, int& key, Qt::KeyboardModifiers shift) {
@@ -495,7 +287,7 @@ public:
     bool Showing() const override { return F->isVisible(); }
     void HideShelfLifePanel() override { UI->pnlBzqInput->hide(); }
     void ShowLineDetails(int row) override { F->ShowLineDetails(row); }
-    void ShowTotalQuantity(const QString& text) override { UI->edthjsl_->setText(text); }
+    void ShowTotalQuantity(const QString& text) override { UI->PanelB->edthjsl_()->setText(text); }
     void SetFooterSums() override { F->SetFooterSums(); }
     void MarkLineColour(int row, bool gift) override {
         F->SetRowColour(row, gift ? FzhsGiftRowColour : F->RowColour);
@@ -532,40 +324,4 @@ TBillPrintJob BillFormPrintJob(U* ui, HWND owner, TRMReport* report, TClientData
     job.Settings.CostVisible = costVisible;
     job.Owner = owner;
     return job;
-}
-
-// The header a save writes into every line, from the form's boxes and records: the maker is the
-// operator who saves, on the system date; the posting date is the caller's.
-template <class U>
-TBillHeader BillFormHeader(U* ui, const TsysmsgInfo& info, const QString& makerCode,
-                           const QString& postingDate, const TDepartmentInfo& department,
-                           const TManufacturerInfo& supplier) {
-    TBillHeader header;
-    header.BillNo = ui->edtdjh->text();
-    header.BillDate = info.FDqrq;
-    header.PostingDate = postingDate;
-    header.MakerCode = makerCode;
-    header.MakerName = info.FZymc;
-    header.DeptCode = department.FBmbm;
-    header.DeptName = department.FBmmc;
-    header.SupplierCode = supplier.FCsbm;
-    header.SupplierMnemonic = supplier.FZjf;
-    header.SupplierName = supplier.FCsmc;
-    header.Waybill = ui->edtYhdh->text();
-    return header;
-}
-
-// Refuses a header that lacks a value: the warning, then the focus in its box. True when refused.
-template <class U> bool RefuseBillHeader(U* ui, HWND owner, const TBillHeader& header) {
-    QString refusal;
-    const THeaderFault fault = CheckBillHeader(ui->edtRzrq->text(), header, refusal);
-    if (fault == THeaderFault::None)
-        return false;
-    MessageBoxA(owner, refusal, BillText::CaptionWarning, MB_ICONWARNING);
-    QWidget* box = fault == THeaderFault::PostingDate  ? static_cast<QWidget*>(ui->edtRzrq)
-                   : fault == THeaderFault::Department ? ui->edtbmbm
-                   : fault == THeaderFault::Supplier   ? ui->edtGysbm
-                                                       : ui->edtdjh;
-    box->setFocus();
-    return true;
 }

@@ -38,7 +38,9 @@ bool TFrmSubdist2Search::LoadBill(const QString& billNo, const QString& departme
 }
 
 void TFrmSubdist2Search::ShowHeader(const TInCounterRecord& first, const QString& billNo) {
-    ShowLoadedHeader(ui, first, billNo, InternalSupplierCode, InternalSupplierName, FSupplier);
+    ShowLoadedHeader({ui->edtRzrq, ui->edtMonth, ui->edtdjh, ui->edtYhdh, ui->edtzdr, ui->edtnbgysbm,
+                      ui->edtnbgysmc, ui->edtbmbm, ui->edtbmmc, ui->edtGysbm, ui->edtGyszjf, ui->meoGysmc},
+                     first, billNo, InternalSupplierCode, InternalSupplierName, FSupplier);
     FNav.FDepartment.FBmbm = first.FBmbm;
     FNav.FDepartment.FBmmc = first.FBmmc;
 }

@@ -1,0 +1,249 @@
+#include "BillHeaderPanel.h"
+#include "ui_BillHeaderPanel.h"
+
+#include "AnsiLengthValidator.h"
+#include "BillFormParts.h"
+#include "BillLineTexts.h"
+#include "ClientDataSet.h"
+#include "Dialogs.h"
+#include "SysUtils.h"
+#include "UnitVeyraClass.h"
+
+QString HeaderBoxText(const QWidget* box) {
+    if (const auto* edit = qobject_cast<const QLineEdit*>(box))
+        return edit->text();
+    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(box))
+        return memo->toPlainText();
+    return QString();
+}
+
+TBillHeaderPanel::TBillHeaderPanel(QWidget* parent) : QWidget(parent), ui(new Ui::TBillHeaderPanel) {
+    ui->setupUi(this);
+}
+
+TBillHeaderPanel::~TBillHeaderPanel() {
+    delete ui;
+}
+
+QLineEdit* TBillHeaderPanel::edtRzrq() const {
+    return ui->edtRzrq;
+}
+QLineEdit* TBillHeaderPanel::edtMonth() const {
+    return ui->edtMonth;
+}
+QLineEdit* TBillHeaderPanel::edtdjh() const {
+    return ui->edtdjh;
+}
+QLineEdit* TBillHeaderPanel::edtbmbm() const {
+    return ui->edtbmbm;
+}
+QLineEdit* TBillHeaderPanel::edtbmmc() const {
+    return ui->edtbmmc;
+}
+QLineEdit* TBillHeaderPanel::edtGysbm() const {
+    return ui->edtGysbm;
+}
+QLineEdit* TBillHeaderPanel::edtGyszjf() const {
+    return ui->edtGyszjf;
+}
+QLineEdit* TBillHeaderPanel::edtnbgysbm() const {
+    return ui->edtnbgysbm;
+}
+QLineEdit* TBillHeaderPanel::edtnbgysmc() const {
+    return ui->edtnbgysmc;
+}
+QLineEdit* TBillHeaderPanel::edtYhdh() const {
+    return ui->edtYhdh;
+}
+QPlainTextEdit* TBillHeaderPanel::meoGysmc() const {
+    return ui->meoGysmc;
+}
+QWidget* TBillHeaderPanel::pnlLeft() const {
+    return ui->pnlLeft;
+}
+QWidget* TBillHeaderPanel::pnlRight() const {
+    return ui->pnlRight;
+}
+
+void TBillHeaderPanel::Place(int width) {
+    setGeometry(0, 0, width, ui->pnlLeft->height() + 5);
+    ui->pnlLeft->move(5, 5);
+    ui->pnlRight->move(width - ui->pnlRight->width() - 5, 5);
+}
+
+void TBillHeaderPanel::LimitTexts(const TClientDataSet& packet) {
+    const std::pair<QLineEdit*, const char*> boxes[] = {{ui->edtbmbm, "f_bmbm"},
+                                                        {ui->edtbmmc, "f_bmmc"},
+                                                        {ui->edtYhdh, "f_yhdh"},
+                                                        {ui->edtGysbm, "f_gysbm"},
+                                                        {ui->edtGyszjf, "f_gyszjf"}};
+    for (const auto& [box, field] : boxes)
+        SetAnsiMaxLength(box, BillFieldSize(packet, QLatin1String(field)));
+}
+
+bool TBillHeaderPanel::IsHeaderBox(const QObject* o) const {
+    return o == ui->edtbmbm || o == ui->edtbmmc || o == ui->edtdjh || o == ui->edtYhdh || o == ui->edtGysbm ||
+           o == ui->edtGyszjf || o == ui->meoGysmc || o == ui->edtnbgysbm || o == ui->edtnbgysmc;
+}
+
+bool TBillHeaderPanel::ShowStart(const TsysmsgInfo& info, TDepartmentInfo& department) {
+    ui->edtMonth->setText(info.FDqny + QLatin1Char('-'));
+    ui->edtRzrq->setText(FormatDashedDate(info.FDqrq));
+    const bool fixedDepartment = info.FDwlx == QLatin1String("02");
+    ui->edtbmbm->setReadOnly(fixedDepartment);
+    ui->edtbmmc->setReadOnly(fixedDepartment);
+    if (fixedDepartment) {
+        ui->edtbmbm->setText(info.FDybm);
+        department.FBmbm = info.FDybm;
+    }
+    return fixedDepartment || info.FDwlx == QLatin1String("10") || info.FDwlx == QLatin1String("11");
+}
+
+void TBillHeaderPanel::ShowParties(const QString& unitType, const TDepartmentInfo& department,
+                                   const TManufacturerInfo& supplier) {
+    if (unitType == QLatin1String("10") || unitType == QLatin1String("11")) {
+        ui->edtbmbm->setText(department.FBmbm);
+        ui->edtbmmc->setText(department.FBmmc);
+    }
+    ui->edtGysbm->setText(supplier.FCsbm);
+    ui->edtGyszjf->setText(supplier.FZjf);
+    if (ui->meoGysmc->toPlainText() != supplier.FCsmc)
+        ui->meoGysmc->setPlainText(supplier.FCsmc);
+}
+
+TBillHeader TBillHeaderPanel::Read(const TsysmsgInfo& info, const QString& makerCode,
+                                   const QString& postingDate, const TDepartmentInfo& department,
+                                   const TManufacturerInfo& supplier) const {
+    TBillHeader header;
+    header.BillNo = ui->edtdjh->text();
+    header.BillDate = info.FDqrq;
+    header.PostingDate = postingDate;
+    header.MakerCode = makerCode;
+    header.MakerName = info.FZymc;
+    header.DeptCode = department.FBmbm;
+    header.DeptName = department.FBmmc;
+    header.SupplierCode = supplier.FCsbm;
+    header.SupplierMnemonic = supplier.FZjf;
+    header.SupplierName = supplier.FCsmc;
+    header.Waybill = ui->edtYhdh->text();
+    return header;
+}
+
+bool TBillHeaderPanel::Refuse(HWND owner, const TBillHeader& header) const {
+    QString refusal;
+    const THeaderFault fault = CheckBillHeader(ui->edtRzrq->text(), header, refusal);
+    if (fault == THeaderFault::None)
+        return false;
+    MessageBoxA(owner, refusal, BillText::CaptionWarning, MB_ICONWARNING);
+    QWidget* box = fault == THeaderFault::PostingDate  ? static_cast<QWidget*>(ui->edtRzrq)
+                   : fault == THeaderFault::Department ? ui->edtbmbm
+                   : fault == THeaderFault::Supplier   ? ui->edtGysbm
+                                                       : ui->edtdjh;
+    box->setFocus();
+    return true;
+}
+
+void TBillHeaderPanel::MoveFocus(const QString& box, int key, QWidget* grid) const {
+    switch (key) {
+    case Qt::Key_Escape:
+        grid->setFocus();
+        break;
+    case Qt::Key_Up:
+        if (box == QLatin1String("edtbmbm") || box == QLatin1String("edtyhdh"))
+            ui->edtdjh->setFocus();
+        else if (box == QLatin1String("edtbmmc") || box == QLatin1String("edtgysbm"))
+            ui->edtbmbm->setFocus();
+        else if (box == QLatin1String("edtgyszjf"))
+            ui->edtGysbm->setFocus();
+        else if (box == QLatin1String("meogysmc"))
+            ui->edtGyszjf->setFocus();
+        break;
+    case Qt::Key_Down:
+        if (box == QLatin1String("edtbmbm") || box == QLatin1String("edtbmmc"))
+            ui->edtGysbm->setFocus();
+        else if (box == QLatin1String("edtdjh"))
+            ui->edtYhdh->setFocus();
+        else if (box == QLatin1String("edtyhdh"))
+            ui->edtbmbm->setFocus();
+        else if (box == QLatin1String("edtgysbm") || box == QLatin1String("edtgyszjf") ||
+                 box == QLatin1String("meogysmc"))
+            grid->setFocus();
+        break;
+    default:
+        break;
+    }
+}
+
+// A supplier marked as cleared is taken back and refused; the key ends there.
+void TBillHeaderPanel::CheckSupplierCleared(const TBillHeaderParties& p) {
+    TManufacturerInfo& s = *p.Supplier;
+    if (s.FKzbz != 1)
+        return;
+    s.FCsbm.clear();
+    s.FZjf.clear();
+    s.FCsmc.clear();
+    ui->edtGysbm->clear();
+    ui->edtGyszjf->clear();
+    ui->meoGysmc->clear();
+    MessageBoxA(p.Owner, QStringLiteral("该供应商已经清场!"), QStringLiteral("警告"), MB_ICONWARNING);
+    ui->edtGysbm->setFocus();
+    Abort();
+}
+
+void TBillHeaderPanel::OpenSupplierList(const TBillHeaderParties& p, QWidget* box, quint8 mode,
+                                        QWidget* panel) {
+    if (p.LineCount > 0)
+        return;
+    p.Veyra->ShowSupplierList(mode, p.ListParent, panel->x() + box->x() + box->width(),
+                              panel->y() + box->y() + box->height(), 0, 0, QColor(Qt::white), *p.Supplier,
+                              Trim(HeaderBoxText(box)), box, p.Grid);
+    if (!TVeyraClass::WaitForPickList(p.Veyra))
+        Abort();
+    CheckSupplierCleared(p);
+    if (!p.Supplier->FCsbm.isEmpty()) {
+        p.Refresh();
+        p.Grid->setFocus();
+    }
+}
+
+void TBillHeaderPanel::OpenDepartmentList(const TBillHeaderParties& p, QWidget* box, quint8 mode) {
+    // A chain store's department is fixed: a pick would change the saved department behind the box.
+    if (p.LineCount > 0 || p.Info->FDwlx == QLatin1String("02"))
+        return;
+    p.Veyra->ShowDepartmentList(mode, p.ListParent, ui->pnlLeft->x() + box->x() + box->width(),
+                                ui->pnlLeft->y() + box->y() + box->height(), 0, 0, QColor(Qt::white),
+                                *p.Department, Trim(HeaderBoxText(box)), box, ui->edtGysbm, QString(),
+                                QString(), QStringLiteral("0"), QString());
+    if (!TVeyraClass::WaitForPickList(p.Veyra))
+        Abort();
+    if (!p.Department->FBmbm.isEmpty()) {
+        p.Refresh();
+        ui->edtGysbm->setFocus();
+    }
+}
+
+bool TBillHeaderPanel::Enter(const TBillHeaderParties& p, QWidget* sender) {
+    const QString box = sender->objectName().toLower();
+    if (box == QLatin1String("edtgysbm"))
+        OpenSupplierList(p, sender, TVeyraClass::smSupplierByCode, ui->pnlLeft);
+    else if (box == QLatin1String("edtgyszjf"))
+        OpenSupplierList(p, sender, TVeyraClass::smSupplierByMnemonic, ui->pnlLeft);
+    else if (box == QLatin1String("meogysmc"))
+        OpenSupplierList(p, sender, TVeyraClass::smSupplierByName, ui->pnlRight);
+    else if (box == QLatin1String("edtbmbm"))
+        OpenDepartmentList(p, sender, TVeyraClass::dmAllByCode);
+    else if (box == QLatin1String("edtbmmc"))
+        OpenDepartmentList(p, sender, TVeyraClass::dmAllByName);
+    else if (box != QLatin1String("edtyhdh"))
+        return false;
+    else if (p.LineCount == 0) {
+        QString found;
+        p.Veyra->FindWaybillNo(p.Info->FDqny, Trim(ui->edtYhdh->text()), 3, found);
+        if (!found.isEmpty())
+            MessageBoxA(p.Owner, ui->edtYhdh->text() + QStringLiteral("运货单号已经存在!"),
+                        QStringLiteral("提示"), MB_ICONINFORMATION);
+        const bool chain = p.Info->FDwlx == QLatin1String("10") || p.Info->FDwlx == QLatin1String("11");
+        (chain ? static_cast<QWidget*>(ui->edtbmbm) : ui->edtGysbm)->setFocus();
+    }
+    return true;
+}

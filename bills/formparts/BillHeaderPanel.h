@@ -1,0 +1,88 @@
+#pragma once
+// The bill header of the entry and editing forms: department, supplier, waybill and internal
+// supplier, with the bill number, period, posting date and maker. Its boxes keep the object names of
+// the forms' design; the routines on them are alike in both forms.
+
+#include "HostAbi.h"
+#include "SysmsgInfo.h"
+#include "UnitBillPacket.h"
+#include "VeyraRecords.h"
+
+#include <QWidget>
+#include <functional>
+
+namespace Ui {
+class TBillHeaderPanel;
+}
+class QLineEdit;
+class QPlainTextEdit;
+class TClientDataSet;
+class TVeyraClass;
+
+// What Enter in a header box works on: the pick lists and the waybill check act only while the bill
+// has no lines.
+struct TBillHeaderParties {
+    TVeyraClass* Veyra = nullptr;
+    HWND Owner = 0;
+    const TsysmsgInfo* Info = nullptr;
+    TDepartmentInfo* Department = nullptr;
+    TManufacturerInfo* Supplier = nullptr;
+    int LineCount = 0;
+    std::function<void()> Refresh; // the form's HeadRefresh
+    QWidget* ListParent = nullptr; // the input panel the pick lists open on
+    QWidget* Grid = nullptr;       // where the focus goes after a supplier is taken
+};
+
+QString HeaderBoxText(const QWidget* box);
+
+class TBillHeaderPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TBillHeaderPanel(QWidget* parent = nullptr);
+    ~TBillHeaderPanel() override;
+
+    QLineEdit* edtRzrq() const;
+    QLineEdit* edtMonth() const;
+    QLineEdit* edtdjh() const;
+    QLineEdit* edtbmbm() const;
+    QLineEdit* edtbmmc() const;
+    QLineEdit* edtGysbm() const;
+    QLineEdit* edtGyszjf() const;
+    QLineEdit* edtnbgysbm() const;
+    QLineEdit* edtnbgysmc() const;
+    QLineEdit* edtYhdh() const;
+    QPlainTextEdit* meoGysmc() const;
+    QWidget* pnlLeft() const;
+    QWidget* pnlRight() const;
+
+    // Left part at the top left, right part at the right edge of `width`; the header as high as its
+    // left part.
+    void Place(int width);
+    // Nothing typed is longer than what the save stores.
+    void LimitTexts(const TClientDataSet& packet);
+    // The boxes whose focus changes refresh the header and whose keys the header handles.
+    bool IsHeaderBox(const QObject* o) const;
+    // Period, posting date and maker; unit type "02" fixes the department. False when the unit type
+    // does no substitute distribution.
+    bool ShowStart(const TsysmsgInfo& info, TDepartmentInfo& department);
+    // The department (chain units, whose department is not fixed) and supplier as held in the records.
+    void ShowParties(const QString& unitType, const TDepartmentInfo& department,
+                     const TManufacturerInfo& supplier);
+    // The header a save writes into every line: the maker is the operator who saves, on the system
+    // date; the posting date is the caller's.
+    TBillHeader Read(const TsysmsgInfo& info, const QString& makerCode, const QString& postingDate,
+                     const TDepartmentInfo& department, const TManufacturerInfo& supplier) const;
+    // Refuses a header that lacks a value: the warning, then the focus in its box. True when refused.
+    bool Refuse(HWND owner, const TBillHeader& header) const;
+    // Up and down in the boxes (box: the sender's object name in lower case); Esc goes to the grid.
+    void MoveFocus(const QString& box, int key, QWidget* grid) const;
+    // Enter in the department, supplier or waybill boxes; false for any other box.
+    bool Enter(const TBillHeaderParties& p, QWidget* sender);
+
+private:
+    void CheckSupplierCleared(const TBillHeaderParties& p);
+    void OpenSupplierList(const TBillHeaderParties& p, QWidget* box, quint8 mode, QWidget* panel);
+    void OpenDepartmentList(const TBillHeaderParties& p, QWidget* box, quint8 mode);
+
+    Ui::TBillHeaderPanel* ui;
+};
