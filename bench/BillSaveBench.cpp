@@ -163,11 +163,11 @@ struct TFormSave {
         Form->FSupplier.FZjf = QStringLiteral("HLSP");
         Form->FSupplier.FCsmc = QStringLiteral("华联食品有限公司");
         Form->findChild<QLineEdit*>(QStringLiteral("edtYhdh"))->setText(QStringLiteral("YH01"));
-        fillLines(Form->FLines);
+        fillLines(Form->BillLines);
         TAdvColumnGrid* grid = Grid();
         grid->SetRowCount(Lines + 3); // the lines, an empty row, the footer
         for (int i = 0; i < Lines; ++i)
-            grid->SetCells(BillCol::Goods, i + 1, Form->FLines.Items(i)->FSpbm);
+            grid->SetCells(BillCol::Goods, i + 1, Form->BillLines.Items(i)->FSpbm);
         Form->LineState.ProbingCells = true;
         grid->MoveTo(BillCol::Goods, Lines + 1);
         Form->LineState.ProbingCells = false;
@@ -203,7 +203,7 @@ void BM_FormSaveCtrlSToReset(benchmark::State& state) {
         QCoreApplication::processEvents();
         stepTimes.Add(clock.nsecsElapsed());
         stepMpx += painted.TakeMpx();
-        if (f.Form->FLines.Count() != 0) {
+        if (f.Form->BillLines.Count() != 0) {
             state.SkipWithError("the bill was not saved");
             break;
         }

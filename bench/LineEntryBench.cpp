@@ -58,7 +58,7 @@ struct Fixture {
     TAdvColumnGrid* Grid() const { return Form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput")); }
     // An empty first row with the goods code typed into it and the cursor on it.
     void TypeCode() {
-        Form->FLines.Clear();
+        Form->BillLines.Clear();
         for (int c = 0; c < Grid()->ColCount(); ++c)
             Grid()->SetCells(c, 1, QString());
         Form->LineState.ProbingCells = true;
@@ -84,7 +84,7 @@ void BM_GoodsCodeToFilledLine(benchmark::State& state) {
     f.Recorder.Recording = true;
     f.PressEnter();
     f.Recorder.Recording = false;
-    if (f.Form->FLines.Count() != 1) {
+    if (f.Form->BillLines.Count() != 1) {
         state.SkipWithError("the line was not filled");
         return;
     }
@@ -95,7 +95,7 @@ void BM_GoodsCodeToFilledLine(benchmark::State& state) {
         clock.start();
         f.PressEnter();
         lineTimes.Add(clock.nsecsElapsed());
-        if (f.Form->FLines.Count() != 1 || f.Grid()->Col() != BillCol::LooseQty)
+        if (f.Form->BillLines.Count() != 1 || f.Grid()->Col() != BillCol::LooseQty)
             state.SkipWithError("the line was not filled");
 
         clock.start();

@@ -79,7 +79,7 @@ void TFrmSubdist2Input::showEvent(QShowEvent* e) {
 }
 
 bool TFrmSubdist2Input::ToolBarBlocked() const {
-    return BillToolBarBlocked(FVeyra.get(), ui);
+    return BillToolBarBlocked(Service.get(), ui);
 }
 
 void TFrmSubdist2Input::btnYyClick() {
@@ -97,7 +97,7 @@ void TFrmSubdist2Input::SetRowColour(int row, TColor colour) {
 }
 
 double TFrmSubdist2Input::GetLastPurchasePriceOr(const QString& goods, const QString& supplier, double def) {
-    const double price = FVeyra->GetSupplierPurchasePrice(goods, supplier, 0);
+    const double price = Service->GetSupplierPurchasePrice(goods, supplier, 0);
     return price > 0 ? price : def;
 }
 
@@ -116,12 +116,12 @@ bool TFrmSubdist2Input::IsStorePricedGoods(const QString& goodsCode) const {
 
 void TFrmSubdist2Input::ShowLineDetails(int row) {
     const TInCounterRecord* line =
-        row >= 1 && row <= FLines.Count() && !LineState.InsertPending ? FLines.Items(row - 1) : nullptr;
+        row >= 1 && row <= BillLines.Count() && !LineState.InsertPending ? BillLines.Items(row - 1) : nullptr;
     ShowBillLineCells(ui->sgdInput, row, line);
     ui->PanelB->ShowLine(line, FSysInfo.FSljd, line && !CostVisible && !IsStorePricedGoods(line->FSpbm));
 }
 
 bool TFrmSubdist2Input::ShowShelfLifePanel(int row) {
-    const TInCounterRecord* line = row >= 1 && row <= FLines.Count() ? FLines.Items(row - 1) : nullptr;
-    return ShowBillShelfLifePanel(ui, line, FSysInfo.FDqrq, FLines.Count(), LineState);
+    const TInCounterRecord* line = row >= 1 && row <= BillLines.Count() ? BillLines.Items(row - 1) : nullptr;
+    return ShowBillShelfLifePanel(ui, line, FSysInfo.FDqrq, BillLines.Count(), LineState);
 }

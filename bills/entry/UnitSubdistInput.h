@@ -92,9 +92,9 @@ public:
     bool ToolBarBlocked() const;
 
     // ---- state ---------------------------------------------------------------------------------------
-    std::unique_ptr<TVeyraClass> FVeyra;
-    std::unique_ptr<TFZHSClass> FFzhs;
-    TInCounterRecords FLines;
+    std::unique_ptr<TVeyraClass> Service;
+    std::unique_ptr<TFZHSClass> FAux;
+    TInCounterRecords BillLines;
     bool CreateFailed = false;
     bool CostVisible = false;
     // Grid columns hidden because the operator may not see costs: their stored layout stays.

@@ -27,12 +27,12 @@ void TFrmSubdist2Input::HeadRefresh() {
 }
 
 TBillHeaderParties TFrmSubdist2Input::HeaderParties() {
-    return {FVeyra.get(),   WindowHandle(this),        &FSysInfo,    &FDepartment, &FSupplier,
-            FLines.Count(), [this] { HeadRefresh(); }, ui->PnlInput, ui->sgdInput};
+    return {Service.get(),     WindowHandle(this),        &FSysInfo,    &FDepartment, &FSupplier,
+            BillLines.Count(), [this] { HeadRefresh(); }, ui->PnlInput, ui->sgdInput};
 }
 
 void TFrmSubdist2Input::HeadKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModifiers Shift) {
-    if (!FVeyra)
+    if (!Service)
         return;
     if (Sender == this) {
         if (ToolBarBlocked())
@@ -66,7 +66,7 @@ void TFrmSubdist2Input::HeadKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModif
         return;
     }
     if (ui->pnlHeader->Enter(HeaderParties(), Sender) || Sender != ui->pnlHeader->edtdjh() ||
-        FLines.Count() > 0)
+        BillLines.Count() > 0)
         return;
     if (!Trim(ui->pnlHeader->edtdjh()->text()).isEmpty())
         ui->pnlHeader->edtdjh()->setText(
@@ -82,10 +82,10 @@ void TFrmSubdist2Input::HeadKeyPress(QWidget* Sender, QChar& Key) {
 
 bool TFrmSubdist2Input::CheckLineMappings() {
     const bool chain = FSysInfo.FDwlx == QLatin1String("10") || FSysInfo.FDwlx == QLatin1String("11");
-    for (int i = 0; i < FLines.Count(); ++i) {
-        const QString goods = FLines.Items(i)->FSpbm;
+    for (int i = 0; i < BillLines.Count(); ++i) {
+        const QString goods = BillLines.Items(i)->FSpbm;
         if (chain) {
-            const quint8 mapped = FVeyra->CheckDeptGoods(goods, FDepartment.FBmbm, QString());
+            const quint8 mapped = Service->CheckDeptGoods(goods, FDepartment.FBmbm, QString());
             // 255: the check could not be made and the service has said why.
             if (mapped == TVeyraClass::CheckFailed)
                 return false;
@@ -97,7 +97,7 @@ bool TFrmSubdist2Input::CheckLineMappings() {
             }
         }
         QString mode;
-        const quint8 supplied = FVeyra->GetSupplierGoodsMode(goods, FSupplier.FCsbm, mode);
+        const quint8 supplied = Service->GetSupplierGoodsMode(goods, FSupplier.FCsbm, mode);
         if (supplied == TVeyraClass::CheckFailed)
             return false;
         if (supplied == 0 && FSysInfo.FCskz) {

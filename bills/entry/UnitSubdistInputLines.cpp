@@ -25,18 +25,18 @@ public:
 void TFrmSubdist2Input::SetUpLineEntry() {
     FLinePolicy = std::make_unique<TInputLinePolicy>(this, ui);
     FLineEntry =
-        std::make_unique<TBillLineEntry>(*FLinePolicy, ui->sgdInput, FLines, LineState, FSysInfo, this);
+        std::make_unique<TBillLineEntry>(*FLinePolicy, ui->sgdInput, BillLines, LineState, FSysInfo, this);
     FLineEntry->Department = &FDepartment;
     FLineEntry->Supplier = &FSupplier;
     FLineEntry->ListParent = ui->PnlInput;
 
     WireBillGrid(
-        this, ui->sgdInput, *FLineEntry, [this] { return FVeyra != nullptr; }, [this] { sgdInputEnter(); },
+        this, ui->sgdInput, *FLineEntry, [this] { return Service != nullptr; }, [this] { sgdInputEnter(); },
         [this](int row) { FPanels->RowSelected(row); });
 }
 
 void TFrmSubdist2Input::sgdInputEnter() {
-    if (!FVeyra)
+    if (!Service)
         return;
     HeadRefresh();
     if (Trim(FDepartment.FBmbm).isEmpty()) {

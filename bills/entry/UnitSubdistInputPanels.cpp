@@ -44,14 +44,14 @@ void TFrmSubdist2Input::btnOkClick() {
 
 void TFrmSubdist2Input::OpenBatchEntry() {
     OpenBillBatchEntry(
-        FFzhs.get(), [this](const QString& goods) { return IsStorePricedGoods(goods); }, FDepartment,
+        FAux.get(), [this](const QString& goods) { return IsStorePricedGoods(goods); }, FDepartment,
         FSupplier);
 }
 
 // ---- order call-up --------------------------------------------------------------------------------------
 
 void TFrmSubdist2Input::btndddClick() {
-    if (!FVeyra || FLines.Count() > 0)
+    if (!Service || BillLines.Count() > 0)
         return;
     QString dept, number;
     if (PickSupplierOrder(this, HostServer, FSysInfo.FDqny, FSupplier.FCsbm, dept, number) &&
@@ -75,13 +75,13 @@ void TFrmSubdist2Input::ImportOrderLines(const QString& OrderDept, const QString
         ResetBill(false);
 
         TOrderImportEnv env;
-        env.Veyra = FVeyra.get();
-        env.Fzhs = FFzhs.get();
+        env.Veyra = Service.get();
+        env.Fzhs = FAux.get();
         env.SysInfo = FSysInfo;
         env.LastPurchasePriceOr = [this](const QString& goods, const QString& supplier, double def) {
             return GetLastPurchasePriceOr(goods, supplier, def);
         };
-        FillLinesFromOrder(cdsindent, OrderDept, env, FLines, skipped);
+        FillLinesFromOrder(cdsindent, OrderDept, env, BillLines, skipped);
         PaintImportedLines(OrderNo);
     } catch (const EAbort&) {
         throw;
@@ -103,7 +103,7 @@ void TFrmSubdist2Input::ImportOrderLines(const QString& OrderDept, const QString
         panel->show();
         panel->raise();
     }
-    if (FLines.Count() > 0)
+    if (BillLines.Count() > 0)
         ui->sgdInput->setFocus();
     else
         ui->pnlHeader->edtGysbm()->setFocus();
@@ -111,10 +111,10 @@ void TFrmSubdist2Input::ImportOrderLines(const QString& OrderDept, const QString
 
 void TFrmSubdist2Input::PaintImportedLines(const QString& OrderNo) {
     TAdvColumnGrid* grid = ui->sgdInput;
-    if (FFzhs)
-        FFzhs->FStorePriced = [this](const QString& goods) { return IsStorePricedGoods(goods); };
-    for (int i = 0; i < FLines.Count(); ++i) {
-        const TInCounterRecord& line = *FLines.Items(i);
+    if (FAux)
+        FAux->FStorePriced = [this](const QString& goods) { return IsStorePricedGoods(goods); };
+    for (int i = 0; i < BillLines.Count(); ++i) {
+        const TInCounterRecord& line = *BillLines.Items(i);
         if (i == 0) {
             ui->pnlHeader->edtYhdh()->setText(OrderNo);
             if (FSysInfo.FDwlx == QLatin1String("10") || FSysInfo.FDwlx == QLatin1String("11")) {
@@ -130,7 +130,7 @@ void TFrmSubdist2Input::PaintImportedLines(const QString& OrderNo) {
             FSupplier.FZjf = line.FGyszjf;
             FSupplier.FCsmc = line.FGysmc;
         }
-        FFzhs->PaintLine(i, &FLines);
+        FAux->PaintLine(i, &BillLines);
         if (!line.FZpbz)
             SetRowColour(i + 1, RowColour);
         else if (!CostVisible && !IsStorePricedGoods(line.FSpbm)) {

@@ -36,7 +36,7 @@ void TFrmSubdist2Input::SetUpPrinting() {
 }
 
 void TFrmSubdist2Input::btnSaveBillClick() {
-    if (FLines.Count() == 0)
+    if (BillLines.Count() == 0)
         return;
     TAdvColumnGrid* grid = ui->sgdInput;
     if (FLineEntry->HasLine(grid->Row()) && !FLineEntry->ValidateLine(grid->Row()))
@@ -53,13 +53,13 @@ void TFrmSubdist2Input::btnSaveBillClick() {
     bool saved = false;
     {
         TPleaseWait wait(this, BillText::Saving);
-        CompleteBillLines(FLines, header, TBillLayout::NewBill);
-        const QByteArray packet = BuildBillPacket(cdsPass, FLines, InternalSupplierCode, FFzhs.get());
+        CompleteBillLines(BillLines, header, TBillLayout::NewBill);
+        const QByteArray packet = BuildBillPacket(cdsPass, BillLines, InternalSupplierCode, FAux.get());
         FCommand = NewBillCommand(FSysInfo.FDqny);
         saved = SendBill(HostServer, TBillLayout::NewBill, FSysInfo.FDqny, packet, answer);
         if (saved)
-            ui->pnlHeader->edtdjh()->setText(ApplySavedBillNumbers(FLines, answer.toString(), FSysInfo.FDztqy,
-                                                                   ui->pnlHeader->edtdjh()->text()));
+            ui->pnlHeader->edtdjh()->setText(ApplySavedBillNumbers(
+                BillLines, answer.toString(), FSysInfo.FDztqy, ui->pnlHeader->edtdjh()->text()));
     }
     if (!saved) {
         // The bill stays on screen as it was, to be saved again.
@@ -85,7 +85,7 @@ void TFrmSubdist2Input::btnSaveBillClick() {
 }
 
 void TFrmSubdist2Input::ResetBill(bool ClearHeader) {
-    FLines.Clear();
+    BillLines.Clear();
     FLineEntry->ResetForNewBill();
     ui->pnlHeader->edtdjh()->clear();
     ui->pnlHeader->edtYhdh()->clear();
@@ -128,7 +128,7 @@ void TFrmSubdist2Input::ResetBill(bool ClearHeader) {
 
 TBillPrintJob TFrmSubdist2Input::PrintJob() {
     TBillPrintJob job =
-        BillFormPrintJob(ui, WindowHandle(this), Rrt.get(), &cdsPrint, &FLines, FFzhs.get(), &CdsTemplate,
+        BillFormPrintJob(ui, WindowHandle(this), Rrt.get(), &cdsPrint, &BillLines, FAux.get(), &CdsTemplate,
                          FSysInfo, InternalSupplierCode, InternalSupplierName, CostVisible);
     job.Settings.SplitByClass = FSysInfo.FDztqy;
     return job;

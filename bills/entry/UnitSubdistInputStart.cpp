@@ -36,13 +36,13 @@ void TFrmSubdist2Input::FormCreate() {
     try {
         ReadBillRowColour(RowColour);
 
-        FVeyra = std::make_unique<TVeyraClass>(HostServer, WindowHandle(this));
-        FLineEntry->Veyra = FVeyra.get();
-        FLines.Clear();
+        Service = std::make_unique<TVeyraClass>(HostServer, WindowHandle(this));
+        FLineEntry->Veyra = Service.get();
+        BillLines.Clear();
 
         FSysInfo.FZybm = OperatorCode;
         QString error;
-        if (!FVeyra->LoadSystemParams(FSysInfo, SysParamsInputForm, error))
+        if (!Service->LoadSystemParams(FSysInfo, SysParamsInputForm, error))
             return refuse(error, QStringLiteral("错误"), MB_ICONERROR);
         if (FSysInfo.FDqrq.left(6) != FSysInfo.FDqny)
             return refuse(QStringLiteral("系统尚未结转,请进行结转处理"), QStringLiteral("提示"),
@@ -79,10 +79,10 @@ void TFrmSubdist2Input::FormCreate() {
         binding.PlainDataSets = {&cdsindent, &cdsPass};
         binding.PrintDataSets = {&cdsPrint};
         binding.LayoutSection = SettingsSection;
-        FFzhs = SetUpFzhs(FSysInfo, &FLines, ui->sgdInput, binding);
+        FAux = SetUpFzhs(FSysInfo, &BillLines, ui->sgdInput, binding);
         // Empty rows look as the rows that a reset or a load paints: the inserted columns too.
         ui->sgdInput->setColumnsColor(RowColour);
-        FLineEntry->Fzhs = FFzhs.get();
+        FLineEntry->Fzhs = FAux.get();
 
         RightHiddenColumns = ApplyBillFormSwitches(ui, FSysInfo, CostVisible);
         LimitBillGridTexts(ui->sgdInput, cdsPass);
@@ -178,13 +178,13 @@ void TFrmSubdist2Input::FormClose(TCloseAction& action) {
     FLineEntry->Veyra = nullptr;
     FLineEntry->Fzhs = nullptr;
     FStorePricedGoods.reset();
-    FVeyra.reset();
-    FreeFzhs(FFzhs);
+    Service.reset();
+    FreeFzhs(FAux);
     TFrmBase::FormClose(action);
 }
 
 bool TFrmSubdist2Input::CloseQuery() {
-    return ConfirmBillFormExit(this, TitleText() + QStringLiteral("录入"), FLines.Count() > 0);
+    return ConfirmBillFormExit(this, TitleText() + QStringLiteral("录入"), BillLines.Count() > 0);
 }
 
 void TFrmSubdist2Input::btnExitClick() {

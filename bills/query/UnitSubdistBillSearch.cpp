@@ -167,7 +167,7 @@ TFrmSubdist2BillSearch::TFrmSubdist2BillSearch(QWidget* owner)
     RopHelp->Lines = HelpLines;
 
     CreateQueryFields();
-    connectHandlers();
+    ConnectHandlers();
 }
 
 TFrmSubdist2BillSearch::~TFrmSubdist2BillSearch() {
@@ -200,7 +200,7 @@ void TFrmSubdist2BillSearch::CreateQueryFields() {
     g->Columns()[0]->Footer.ValueType = fvtStaticText;
 }
 
-void TFrmSubdist2BillSearch::connectHandlers() {
+void TFrmSubdist2BillSearch::ConnectHandlers() {
     const auto bind = [this](QAbstractButton* b, void (TFrmSubdist2BillSearch::*handler)()) {
         connect(b, &QAbstractButton::clicked, this,
                 Guarded(this, [this, handler](bool) { (this->*handler)(); }));

@@ -82,7 +82,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void connectHandlers();
+    void ConnectHandlers();
     void StartUp();
     void CreateQueryFields();
     void SetCostFormats(int mode);

@@ -95,14 +95,14 @@ TFrmSubdist2Search::TFrmSubdist2Search(QWidget* owner)
     RopHelp->Lines = PrintHelpLines() + HelpKeys;
 
     PanelMain()->installEventFilter(this);
-    connectHandlers();
+    ConnectHandlers();
 }
 
 TFrmSubdist2Search::~TFrmSubdist2Search() {
     delete ui;
 }
 
-void TFrmSubdist2Search::connectHandlers() {
+void TFrmSubdist2Search::ConnectHandlers() {
     const auto bind = [this](QAbstractButton* b, void (TFrmSubdist2Search::*handler)()) {
         connect(b, &QAbstractButton::clicked, this,
                 Guarded(this, [this, handler](bool) { (this->*handler)(); }));

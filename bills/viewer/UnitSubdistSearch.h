@@ -100,7 +100,7 @@ protected:
 
 private:
     explicit TFrmSubdist2Search(QWidget* owner);
-    void connectHandlers();
+    void ConnectHandlers();
     void SetToolVisible(QWidget* tool, bool visible);
     // Start-up steps the two variants share (colours to cost columns); false when start-up failed.
     bool StartCommon();

@@ -65,7 +65,7 @@ protected:
     // The control that has the focus in the form's window (message boxes take the active window).
     QWidget* Focused() const { return container.focusWidget(); }
     TAdvColumnGrid* Grid() const { return W<TAdvColumnGrid>("sgdInput"); }
-    TListView* List() const { return form->FVeyra->ListView(); }
+    TListView* List() const { return form->Service->ListView(); }
     QStringList Sql() const {
         QStringList sql;
         for (const TFakeCall& c : fake.CallsTo(CoorDisp::RunQuery))
@@ -122,7 +122,7 @@ protected:
         fake.On(CoorDisp::CheckUserRight, costVisible ? TFakeAnswer::Ok() : TFakeAnswer::Failed({}));
         EXPECT_TRUE(Open());
         FillHeader();
-        TInCounterRecord& line = *form->FLines.Add();
+        TInCounterRecord& line = *form->BillLines.Add();
         line.FSpbm = QStringLiteral("010001");
         line.FSpmc = QStringLiteral("红烧牛肉面");
         line.FDwbl = 1;

@@ -278,7 +278,7 @@ TEST_F(InputForm, EnterInTheDepartmentBoxesAndTheFixedDepartmentOfAChainStore) {
 
 TEST_F(InputForm, HeaderBoxesAreInertOnceTheBillHasALine) {
     ASSERT_TRUE(Open());
-    form->FLines.Add()->FSpbm = QStringLiteral("000001");
+    form->BillLines.Add()->FSpbm = QStringLiteral("000001");
     fake.Calls.clear();
     for (const char* box : {"edtGysbm", "edtGyszjf", "meoGysmc", "edtbmbm", "edtbmmc", "edtYhdh"}) {
         W(box)->setFocus();
@@ -341,7 +341,7 @@ TEST_F(InputForm, LineMappingsRefuseMissingMappingsAndChecksThatCouldNotBeMade) 
     form->FDepartment.FBmbm = QStringLiteral("0102");
     form->FSupplier.FCsbm = QStringLiteral("0301");
     EXPECT_TRUE(form->CheckLineMappings()) << "a bill without lines";
-    form->FLines.Add()->FSpbm = QStringLiteral("000001");
+    form->BillLines.Add()->FSpbm = QStringLiteral("000001");
 
     fake.On(CoorDisp::RunQuery, TFakeAnswer::Failed({"连接中断"}));
     boxes.Then(TModalDriver::Accept());

@@ -166,21 +166,21 @@ TEST_F(InputLines, DeletingTheOnlyLineKeepsTheRowAndInsertWaitsForAValidLine) {
     Grid()->SetRowCount(3);
     Grid()->SetCells(BillCol::LooseQty, 1, QStringLiteral("4"));
     W<QPushButton>("btnDelete")->click();
-    EXPECT_EQ(form->FLines.Count(), 0);
+    EXPECT_EQ(form->BillLines.Count(), 0);
     EXPECT_EQ(Grid()->RowCount(), 3);
     EXPECT_EQ(Cell(BillCol::Goods), QString());
     EXPECT_EQ(Cell(BillCol::LooseQty), QString());
 
     // Ctrl+I on an empty row inserts nothing.
     QTest::keyClick(Grid(), Qt::Key_I, Qt::ControlModifier);
-    EXPECT_EQ(form->FLines.Count(), 0);
+    EXPECT_EQ(form->BillLines.Count(), 0);
     EXPECT_FALSE(form->LineState.InsertPending);
     EXPECT_EQ(Grid()->RowCount(), 3);
 }
 
 TEST_F(InputLines, DeletingALineMovesTheNextOneUpAndRecomputesIt) {
     OpenWithLine({{"jjkz", "0"}});
-    TInCounterRecord& second = *form->FLines.Add();
+    TInCounterRecord& second = *form->BillLines.Add();
     second.FSpbm = QStringLiteral("020001");
     second.FDwbl = 1;
     second.FSl = 0.13;
@@ -190,7 +190,7 @@ TEST_F(InputLines, DeletingALineMovesTheNextOneUpAndRecomputesIt) {
     const int rows = Grid()->RowCount();
     form->LineState.ChangedColumn = BillCol::Amount; // left over from the deleted line
     W<QPushButton>("btnDelete")->click();
-    EXPECT_EQ(form->FLines.Count(), 1);
+    EXPECT_EQ(form->BillLines.Count(), 1);
     EXPECT_EQ(Grid()->RowCount(), rows - 1);
     EXPECT_EQ(Cell(BillCol::Goods), QStringLiteral("020001"));
     EXPECT_EQ(Cell(BillCol::Amount), QStringLiteral("22.00"));
@@ -207,7 +207,7 @@ TEST_F(InputLines, ABusinessCheckThatCouldNotBeMadeKeepsTheLine) {
     EXPECT_FALSE(Entry().ValidateLine(1));
     ASSERT_GE(boxes.Count(), 1);
     EXPECT_EQ(boxes.Last().Caption, QStringLiteral("错误"));
-    EXPECT_EQ(form->FLines.Count(), 1);
+    EXPECT_EQ(form->BillLines.Count(), 1);
     EXPECT_EQ(Cell(BillCol::Goods), QStringLiteral("010001"));
     EXPECT_EQ(Grid()->Col(), BillCol::Goods);
 }
@@ -225,7 +225,7 @@ TEST_F(InputLines, SamplingModeRefusesAnAmountsOnlyLineByTheSignOfItsAmount) {
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Last().Text, QStringLiteral("抽检方式下商品只能做退货!"));
     EXPECT_EQ(boxes.Last().Caption, QStringLiteral("警告"));
-    EXPECT_EQ(form->FLines.Count(), 1);
+    EXPECT_EQ(form->BillLines.Count(), 1);
 }
 
 TEST(WholeQuantity, CutsTheFractionOffAndAllowsTheTolerance) {
@@ -353,7 +353,7 @@ TEST_F(InputLines, EscThenEnterKeepsABillThatHasLines) {
     EXPECT_EQ(boxes.Last().DefaultButton, QStringLiteral("否(N)"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(form.isNull());
-    EXPECT_EQ(form->FLines.Count(), 1);
+    EXPECT_EQ(form->BillLines.Count(), 1);
     EXPECT_EQ(Cell(BillCol::LooseQty), QStringLiteral("7"));
     EXPECT_EQ(sink.Count(WM_FORMCLOSED), 1) << "only the first form closed";
 }

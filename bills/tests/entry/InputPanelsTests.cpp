@@ -32,7 +32,7 @@ protected:
     }
     // A second line in row 2, so that the cursor can leave row 1.
     TInCounterRecord& SecondLine() {
-        TInCounterRecord& line = *form->FLines.Add();
+        TInCounterRecord& line = *form->BillLines.Add();
         line.FSpbm = QStringLiteral("020001");
         line.FDwbl = 1;
         line.FLsdj = 15.9;
@@ -359,7 +359,7 @@ TEST_F(InputPanels, ReturnPriceHistoryListsEachPriceOnceAndActsOnlyOnItsLine) {
     QTest::keyClick(HistoryList(), Qt::Key_Return);
     EXPECT_FALSE(HistoryPanel()->isVisible());
     EXPECT_DOUBLE_EQ(line.FGjdj, 6);
-    EXPECT_DOUBLE_EQ(form->FLines.Items(1)->FGjdj, 0);
+    EXPECT_DOUBLE_EQ(form->BillLines.Items(1)->FGjdj, 0);
 }
 
 TEST_F(InputPanels, HistoryModeThreeTakesTheHighestPriceAndAnEmptyHistoryChangesNothing) {
@@ -433,7 +433,7 @@ TEST_F(InputPanels, AFailedOrderQueryShowsTheHostsErrorsAndLeavesTheBillAsItWas)
     EXPECT_TRUE(boxes.Last().Text.contains(QStringLiteral("订单明细不可用")));
     EXPECT_EQ(fake.CallsTo(CoorDisp::QueryOrders).last().Command,
               QStringLiteral("202412\t0101\t8\t0000000009"));
-    EXPECT_EQ(form->FLines.Count(), 0);
+    EXPECT_EQ(form->BillLines.Count(), 0);
     EXPECT_EQ(Text("edtYhdh"), QStringLiteral("Y7"));
     EXPECT_FALSE(W<QWidget>("pnlInfo")->isVisible());
 }

@@ -35,7 +35,7 @@ protected:
             {"020001", 2, 11, 0.13, 15.9, false, "1"},
         };
         for (const auto& l : lines) {
-            TInCounterRecord& line = *form->FLines.Add();
+            TInCounterRecord& line = *form->BillLines.Add();
             line.FSpbm = QLatin1String(l.goods);
             line.FSpfl = QLatin1String(l.goodsClass);
             line.FDwbl = 1;
@@ -45,7 +45,7 @@ protected:
             line.FSl = l.rate;
             line.FLsdj = l.retail;
             line.FZpbz = l.gift;
-            Grid()->SetCells(BillCol::Goods, form->FLines.Count(), line.FSpbm);
+            Grid()->SetCells(BillCol::Goods, form->BillLines.Count(), line.FSpbm);
         }
         form->LineState.ProbingCells = true;
         Grid()->MoveTo(BillCol::Goods, 4);
@@ -61,14 +61,14 @@ protected:
     QList<TFakeCall> Saves() const { return fake.CallsTo(CoorDisp::SaveBill); }
     // The bill on screen as the save found it: lines, bill number, header.
     void ExpectBillKept() {
-        EXPECT_EQ(form->FLines.Count(), 3);
+        EXPECT_EQ(form->BillLines.Count(), 3);
         EXPECT_EQ(Text("edtdjh"), QStringLiteral("0000000123"));
         EXPECT_EQ(Grid()->Cells(BillCol::Goods, 3), QStringLiteral("020001"));
         EXPECT_EQ(form->FSupplier.FCsbm, QStringLiteral("0301"));
     }
     // The form cleared for the next bill, with the host's next number.
     void ExpectNextBill() {
-        EXPECT_EQ(form->FLines.Count(), 0);
+        EXPECT_EQ(form->BillLines.Count(), 0);
         EXPECT_EQ(Grid()->RowCount(), 32);
         for (int row = 1; row < 32; ++row)
             EXPECT_TRUE(Grid()->Cells(BillCol::Goods, row).isEmpty()) << row;
@@ -196,7 +196,7 @@ TEST_F(InputSave, AHeaderRefusalSendsNothingAndFocusesItsBox) {
         EXPECT_EQ(boxes.Last().Icon, QStringLiteral("warning"));
         EXPECT_EQ(Focused(), W(c.box));
         EXPECT_TRUE(Saves().isEmpty());
-        EXPECT_EQ(form->FLines.Count(), 3);
+        EXPECT_EQ(form->BillLines.Count(), 3);
     }
 }
 
