@@ -7,6 +7,7 @@
 #include "BillLinePanels.h"
 #include "ColumnLayout.h"
 #include "Dialogs.h"
+#include "FormClicks.h"
 #include "Forms.h"
 #include "KeyPreview.h"
 #include "RMReport.h"
@@ -50,8 +51,13 @@ const QStringList HelpKeys = {
 
 } // namespace
 
-TFrmSubdist2Modify::TFrmSubdist2Modify(QWidget* owner) : TFrmBase(owner), ui(new Ui::TFrmSubdist2Modify) {
+TFrmSubdist2Modify::TFrmSubdist2Modify(QWidget* owner)
+    : TBillForm(owner, QStringLiteral("修改")), ui(new Ui::TFrmSubdist2Modify) {
     ui->setupUi(PanelMain());
+    BindControls({ui->Toolbar,     ui->lblTitle,    ui->PnlInput, ui->pnlHeader, ui->sgdInput,  ui->PanelB,
+                  ui->pnlBzqInput, ui->SpeYear,     ui->SpeMonth, ui->SpeDay,    ui->LblBzq,    ui->FCzbqkz,
+                  ui->cmbRqkz,     ui->ChkTemplate, ui->Panel5,   ui->Label45,   ui->Cbpack,    ui->btnCj,
+                  ui->btnpresent,  ui->pnlInfo,     ui->btnOk,    ui->listInfo,  ui->Pbarrecord});
     // Unlike the entry form, the supplier boxes come before the bill number.
     const TBillHeaderPanel* h = ui->pnlHeader;
     ChainTabOrder({h->edtRzrq(), h->edtbmbm(), h->edtbmmc(), h->edtGysbm(), h->edtGyszjf(), h->edtMonth(),
@@ -71,34 +77,30 @@ TFrmSubdist2Modify::TFrmSubdist2Modify(QWidget* owner) : TFrmBase(owner), ui(new
 }
 
 TFrmSubdist2Modify::~TFrmSubdist2Modify() {
-    // Children that outlive the form's own members (the service's list view) still pass through the
-    // event filter while they go; it must not reach the freed widget table.
     delete ui;
-    ui = nullptr;
 }
 
 void TFrmSubdist2Modify::ConnectHandlers() {
-    const auto click = [this](QAbstractButton* button, void (TFrmSubdist2Modify::*handler)(), bool waits) {
-        ConnectBillToolButton(this, button, handler, waits);
-    };
-    click(ui->btnFirst, &TFrmSubdist2Modify::btnFirstClick, true);
-    click(ui->btnPrev, &TFrmSubdist2Modify::btnPrevClick, true);
-    click(ui->btnNext, &TFrmSubdist2Modify::btnNextClick, true);
-    click(ui->btnLast, &TFrmSubdist2Modify::btnLastClick, true);
-    click(ui->btnBillNo, &TFrmSubdist2Modify::btnBillNoClick, true);
-    click(ui->btnDate, &TFrmSubdist2Modify::btnDateClick, true);
-    click(ui->btndep, &TFrmSubdist2Modify::btndepClick, true);
-    click(ui->btnInsert, &TFrmSubdist2Modify::btnInsertClick, true);
-    click(ui->btnDelete, &TFrmSubdist2Modify::btnDeleteClick, true);
-    click(ui->btnDeleteBill, &TFrmSubdist2Modify::btnDeleteBillClick, true);
-    click(ui->btnSaveBill, &TFrmSubdist2Modify::btnSaveBillClick, true);
-    click(ui->btnYy, &TFrmSubdist2Modify::btnYyClick, true);
-    click(ui->btnCj, &TFrmSubdist2Modify::btnCjClick, false);
-    click(ui->btnbzq, &TFrmSubdist2Modify::btnbzqClick, true);
-    click(ui->btnhand, &TFrmSubdist2Modify::btnhandClick, false);
-    click(ui->btnExit, &TFrmSubdist2Modify::btnExitClick, false);
-    click(ui->Cbpack, &TFrmSubdist2Modify::CbpackClick, false);
-    click(ui->btnOk, &TFrmSubdist2Modify::btnOkClick, false);
+    ConnectClicks<TFrmSubdist2Modify>(this,
+                                      {{ui->btnFirst, &TFrmSubdist2Modify::btnFirstClick, true},
+                                       {ui->btnPrev, &TFrmSubdist2Modify::btnPrevClick, true},
+                                       {ui->btnNext, &TFrmSubdist2Modify::btnNextClick, true},
+                                       {ui->btnLast, &TFrmSubdist2Modify::btnLastClick, true},
+                                       {ui->btnBillNo, &TFrmSubdist2Modify::btnBillNoClick, true},
+                                       {ui->btnDate, &TFrmSubdist2Modify::btnDateClick, true},
+                                       {ui->btndep, &TFrmSubdist2Modify::btndepClick, true},
+                                       {ui->btnInsert, &TFrmSubdist2Modify::btnInsertClick, true},
+                                       {ui->btnDelete, &TFrmSubdist2Modify::btnDeleteClick, true},
+                                       {ui->btnDeleteBill, &TFrmSubdist2Modify::btnDeleteBillClick, true},
+                                       {ui->btnSaveBill, &TFrmSubdist2Modify::btnSaveBillClick, true},
+                                       {ui->btnYy, &TFrmSubdist2Modify::btnYyClick, true},
+                                       {ui->btnCj, &TFrmSubdist2Modify::btnCjClick, false},
+                                       {ui->btnbzq, &TFrmSubdist2Modify::btnbzqClick, true},
+                                       {ui->btnhand, &TFrmSubdist2Modify::btnhandClick, false},
+                                       {ui->btnExit, &TFrmSubdist2Modify::btnExitClick, false},
+                                       {ui->Cbpack, &TFrmSubdist2Modify::CbpackClick, false},
+                                       {ui->btnOk, &TFrmSubdist2Modify::btnOkClick, false}},
+                                      [this] { return ToolBarBlocked(); });
 
     ui->sgdInput->OnCellsChanged = [this](TAdvColumnGrid*, int, int) { sgdInputCellsChanged(); };
     ui->sgdInput->OnGetAlignment = [this](TAdvColumnGrid*, int row, int col, Qt::Alignment& alignment) {
@@ -129,15 +131,8 @@ bool TFrmSubdist2Modify::Start() {
         MessageBoxA(WindowHandle(this), text, caption, icon);
         return false;
     };
-    ReadBillRowColour(RowColour);
-
-    Service = std::make_unique<TVeyraClass>(HostServer, WindowHandle(this));
-    FLineEntry->Veyra = Service.get();
-    BillLines.Clear();
-
-    FSysInfo.FZybm = OperatorCode;
     QString error;
-    if (!Service->LoadSystemParams(FSysInfo, SysParamsModifyForm, error))
+    if (!StartService(SysParamsModifyForm, error))
         return refuse(error, QStringLiteral("错误"), MB_ICONERROR);
     if (FSysInfo.FMdzdyjj && !LoadStorePricedGoods(FStorePricedGoods))
         return refuse(StorePricedGoodsFailedText, QStringLiteral("提示"), MB_ICONINFORMATION);
@@ -153,7 +148,7 @@ bool TFrmSubdist2Modify::Start() {
     ui->lblTitle->setText(TitleOfBill);
     setWindowTitle(FormCaption);
 
-    TFzhsFormBinding binding = BillFormBinding(ui, WindowHandle(this), PanelMain(), CostVisible);
+    TFzhsFormBinding binding = FormBinding();
     binding.PlainDataSets = {&cdsPass};
     binding.PrintDataSets = {&cdsPrint};
     binding.LayoutSection = SettingsSection;
@@ -165,9 +160,8 @@ bool TFrmSubdist2Modify::Start() {
 
     SetFooterSums();
 
-    RightHiddenColumns = ApplyBillFormSwitches(ui, FSysInfo, CostVisible);
-    LimitBillGridTexts(ui->sgdInput, cdsPass);
-    ui->pnlHeader->LimitTexts(cdsPass);
+    RightHiddenColumns = ApplySwitches();
+    LimitTexts();
     // The input tax gives the cost away as well: hidden with the cost columns, footer and all.
     if (FSysInfo.FJjkz && !CostVisible && BillCol::InputTax < ui->sgdInput->ColCount()) {
         ui->sgdInput->Columns()[BillCol::InputTax]->SetTag(1);
@@ -226,75 +220,19 @@ void TFrmSubdist2Modify::FormShow() {
     ui->ChkTemplate->setCurrentIndex(print.toInt() < ui->ChkTemplate->count() ? print.toInt() : -1);
 }
 
-void TFrmSubdist2Modify::FormClose(TCloseAction& action) {
-    // A refused start leaves the settings as they were: the form never showed them.
-    if (!CreateFailed)
-        WriteSettingsOnClose([this] {
-            const auto write = [](const QString& section, const QString& key, const QString& value) {
-                IniWriteString(IniFileName, section, key, value);
-            };
-            SaveColumnLayout(*ui->sgdInput, IniFileName, SettingsSection, QString(), RightHiddenColumns);
-            write(SettingsSection, QStringLiteral("MorePack"),
-                  ui->Cbpack->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-            write(SettingsSection, QStringLiteral("BzqMode"), QString::number(ui->FCzbqkz->currentIndex()));
-            write(InputSection, QStringLiteral("rqkzfs"), QString::number(ui->cmbRqkz->currentIndex()));
-            write(SettingsSection, QStringLiteral("PrintTemplate"),
-                  QString::number(ui->ChkTemplate->currentIndex()));
-        });
-    FLineEntry->Veyra = nullptr;
-    FLineEntry->Fzhs = nullptr;
-    FStorePricedGoods.reset();
-    Service.reset();
-    FreeFzhs(FAux);
-    TFrmBase::FormClose(action);
-}
-
-bool TFrmSubdist2Modify::CloseQuery() {
-    return ConfirmBillFormExit(this, TitleText() + QStringLiteral("修改"), BillLines.Count() > 0);
-}
-
-void TFrmSubdist2Modify::btnExitClick() {
-    if (CloseQuery())
-        Close();
-}
-
-void TFrmSubdist2Modify::PanelMainResize() {
-    ResizeBillForm(PanelMain(), ui);
-}
-
-bool TFrmSubdist2Modify::ToolBarBlocked() const {
-    return BillToolBarBlocked(Service.get(), ui);
-}
-
-void TFrmSubdist2Modify::btnYyClick() {
-    ChooseColumns(ui->sgdInput);
-}
-
-QString TFrmSubdist2Modify::TitleText() const {
-    return ui->lblTitle->text();
-}
-
-void TFrmSubdist2Modify::showEvent(QShowEvent* e) {
-    TFrmBase::showEvent(e);
-    if (!FShown) {
-        FShown = true;
-        GuardEvent(this, [this] { FormShow(); });
-    }
+void TFrmSubdist2Modify::WriteSettings() {
+    const auto write = [](const QString& section, const QString& key, const QString& value) {
+        IniWriteString(IniFileName, section, key, value);
+    };
+    SaveColumnLayout(*ui->sgdInput, IniFileName, SettingsSection, QString(), RightHiddenColumns);
+    write(SettingsSection, QStringLiteral("MorePack"),
+          ui->Cbpack->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    write(SettingsSection, QStringLiteral("BzqMode"), QString::number(ui->FCzbqkz->currentIndex()));
+    write(InputSection, QStringLiteral("rqkzfs"), QString::number(ui->cmbRqkz->currentIndex()));
+    write(SettingsSection, QStringLiteral("PrintTemplate"), QString::number(ui->ChkTemplate->currentIndex()));
 }
 
 // ---- grid and line panel ----------------------------------------------------------------------------
-
-void TFrmSubdist2Modify::SetRowColour(int row, TColor colour) {
-    SetGridRowColour(ui->sgdInput, row, colour);
-}
-
-void TFrmSubdist2Modify::SetFooterSums() {
-    SetBillFooterSums(ui->sgdInput, CostVisible);
-}
-
-bool TFrmSubdist2Modify::IsStorePricedGoods(const QString& goodsCode) const {
-    return ::IsStorePricedGoods(FSysInfo, FStorePricedGoods.get(), goodsCode);
-}
 
 void TFrmSubdist2Modify::ShowLineDetails(int row) {
     const TInCounterRecord* line =
@@ -305,12 +243,6 @@ void TFrmSubdist2Modify::ShowLineDetails(int row) {
 }
 
 // ---- header -----------------------------------------------------------------------------------------
-
-bool TFrmSubdist2Modify::eventFilter(QObject* watched, QEvent* e) {
-    if (!ui)
-        return TFrmBase::eventFilter(watched, e);
-    return FilterBillFormEvent(this, ui, watched, e) || TFrmBase::eventFilter(watched, e);
-}
 
 void TFrmSubdist2Modify::HeadRefresh() {
     // The bill number is not padded here: it is read-only and always a loaded bill's.
@@ -357,15 +289,6 @@ void TFrmSubdist2Modify::HeadKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModi
     }
     // A loaded bill always has lines: the pick lists and the waybill check act once every line has
     // been deleted. The bill number is read-only.
-    const TBillHeaderParties parties{
-        Service.get(),     WindowHandle(this),        &FSysInfo,    &FDepartment, &FSupplier,
-        BillLines.Count(), [this] { HeadRefresh(); }, ui->PnlInput, ui->sgdInput};
-    if (!ui->pnlHeader->Enter(parties, Sender) && box == QLatin1String("edtdjh"))
+    if (!ui->pnlHeader->Enter(HeaderParties(), Sender) && box == QLatin1String("edtdjh"))
         ui->pnlHeader->edtYhdh()->setFocus();
-}
-
-void TFrmSubdist2Modify::HeadKeyPress(QWidget* Sender, QChar& Key) {
-    FilterHeaderChar(Sender == ui->pnlHeader->edtbmbm() || Sender == ui->pnlHeader->edtdjh() ||
-                         Sender == ui->pnlHeader->edtGysbm(),
-                     Key);
 }

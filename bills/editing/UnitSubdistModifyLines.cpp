@@ -15,41 +15,44 @@ namespace {
 
 const QString AccountSetGoodsText = QStringLiteral("多账套启用时，只能录入相同分类的商品");
 
-class TModifyLinePolicy : public TBillFormLinePolicy<TFrmSubdist2Modify, Ui::TFrmSubdist2Modify> {
+class TModifyLinePolicy : public TBillFormLinePolicy {
 public:
-    using TBillFormLinePolicy::TBillFormLinePolicy;
+    explicit TModifyLinePolicy(TFrmSubdist2Modify* form) : TBillFormLinePolicy(form), M(form) {}
     // Store-priced goods get no exception in the editing form.
     bool StorePriced(const QString&) const override { return false; }
     bool StorePricedReturn(const QString& goodsCode) const override {
         return F->IsStorePricedGoods(goodsCode);
     }
-    bool LinesLocked() const override { return F->BillLocked; }
+    bool LinesLocked() const override { return M->BillLocked; }
     double WholeQtyTolerance() const override { return 0.005; }
     bool PromptShelfLifeOnLeave() const override { return false; }
     // The panel writes dates into the line, which a locked bill refuses.
     bool PromptShelfLife(int row) override {
-        return F->BillLocked || TBillFormLinePolicy::PromptShelfLife(row);
+        return M->BillLocked || TBillFormLinePolicy::PromptShelfLife(row);
     }
     // With several account sets a bill takes only goods of its own set's class.
     QString RefuseGoodsClass(const QString& goodsClass) const override {
-        return F->FSysInfo.FDztqy && goodsClass != F->AccountSetMark ? AccountSetGoodsText : QString();
+        return M->FSysInfo.FDztqy && goodsClass != M->AccountSetMark ? AccountSetGoodsText : QString();
     }
     bool KeepsLineClass() const override { return true; }
     bool TakesQuantityOnEnter() const override { return false; }
     bool PricesAlikeWhateverRight() const override { return true; }
     bool BatchCursorOnFirstEmpty() const override { return true; }
+
+private:
+    TFrmSubdist2Modify* M;
 };
 
 } // namespace
 
 void TFrmSubdist2Modify::SetUpLineEntry() {
-    FLinePolicy = std::make_unique<TModifyLinePolicy>(this, ui);
+    FLinePolicy = std::make_unique<TModifyLinePolicy>(this);
     FLineEntry =
         std::make_unique<TBillLineEntry>(*FLinePolicy, ui->sgdInput, BillLines, LineState, FSysInfo, this);
     FLineEntry->Department = &FDepartment;
     FLineEntry->Supplier = &FSupplier;
     FLineEntry->ListParent = ui->PnlInput;
-    FPanels = std::make_unique<TBillLinePanels>(*FLineEntry, BillPanelControls(ui));
+    FPanels = std::make_unique<TBillLinePanels>(*FLineEntry, PanelControls());
 
     WireBillGrid(
         this, ui->sgdInput, *FLineEntry, [this] { return Service != nullptr; }, [this] { sgdInputEnter(); });
@@ -101,9 +104,4 @@ void TFrmSubdist2Modify::btnbzqClick() {
     if (BillLocked)
         return;
     FPanels->btnbzqClick();
-}
-
-bool TFrmSubdist2Modify::ShowShelfLifePanel(int row) {
-    const TInCounterRecord* line = row >= 1 && row <= BillLines.Count() ? BillLines.Items(row - 1) : nullptr;
-    return ShowBillShelfLifePanel(ui, line, FSysInfo.FDqrq, BillLines.Count(), LineState);
 }

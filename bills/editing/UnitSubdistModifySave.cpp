@@ -27,21 +27,11 @@ void TFrmSubdist2Modify::btnSaveBillClick() {
     }
     // The maker becomes the operator who saves the change, on the day of the save; the posting date
     // stays the one shown.
-    const TBillHeader header = ui->pnlHeader->Read(FSysInfo, FSysInfo.FZybm,
-                                                   ui->pnlHeader->edtRzrq()->text().remove(QLatin1Char('-')),
-                                                   FDepartment, FSupplier);
-    if (ui->pnlHeader->Refuse(owner, header))
+    TBillHeader header;
+    if (!ReadHeader(FSysInfo.FZybm, ui->pnlHeader->edtRzrq()->text().remove(QLatin1Char('-')), header))
         return;
     QVariant answer;
-    bool saved = false;
-    {
-        TPleaseWait wait(this, BillText::Saving);
-        CompleteBillLines(BillLines, header, TBillLayout::ChangedBill);
-        const QByteArray packet = BuildBillPacket(cdsPass, BillLines, InternalSupplierCode, FAux.get());
-        FCommand = ChangedBillCommand(FSysInfo.FDqny);
-        saved = SendBill(HostServer, TBillLayout::ChangedBill, FSysInfo.FDqny, packet, answer);
-    }
-    if (!saved) {
+    if (!SendBillLines(TBillLayout::ChangedBill, header, answer)) {
         ShowErrorList(owner, answer);
         return;
     }
@@ -81,19 +71,9 @@ bool TFrmSubdist2Modify::FillPrintData() {
 }
 
 void TFrmSubdist2Modify::PrintBill(bool direct) {
-    const TBillPrintJob job =
-        BillFormPrintJob(ui, WindowHandle(this), Rrt.get(), &cdsPrint, &BillLines, FAux.get(), &CdsTemplate,
-                         FSysInfo, InternalSupplierCode, InternalSupplierName, CostVisible);
+    const TBillPrintJob job = PrintJob();
     if (direct)
         PrintBillAfterSave(job);
     else
         ::PrintBill(job, false);
-}
-
-void TFrmSubdist2Modify::btnhandClick() {
-    RopHelp->Execute();
-}
-
-void TFrmSubdist2Modify::sgdInputGetAlignment(int ARow, int, Qt::Alignment& Alignment) const {
-    BillGridAlignment(ARow, Alignment);
 }

@@ -4,6 +4,7 @@
 #include "BillFormParts.h"
 #include "BillLineEntry.h"
 #include "BillLinePanels.h"
+#include "FormClicks.h"
 #include "Forms.h"
 #include "ListView.h"
 #include "RMReport.h"
@@ -21,8 +22,13 @@
 
 QPointer<TFrmSubdist2Input> FrmSubdist2Input;
 
-TFrmSubdist2Input::TFrmSubdist2Input(QWidget* owner) : TFrmBase(owner), ui(new Ui::TFrmSubdist2Input) {
+TFrmSubdist2Input::TFrmSubdist2Input(QWidget* owner)
+    : TBillForm(owner, QStringLiteral("录入")), ui(new Ui::TFrmSubdist2Input) {
     ui->setupUi(PanelMain());
+    BindControls({ui->Toolbar,     ui->lblTitle,    ui->PnlInput, ui->pnlHeader, ui->sgdInput,  ui->PanelB,
+                  ui->pnlBzqInput, ui->SpeYear,     ui->SpeMonth, ui->SpeDay,    ui->LblBzq,    ui->FCzbqkz,
+                  ui->cmbRqkz,     ui->ChkTemplate, ui->Panel5,   ui->Label45,   ui->Cbpack,    ui->btnCj,
+                  ui->btnpresent,  ui->pnlInfo,     ui->btnOk,    ui->listInfo,  ui->Pbarrecord});
     setWindowTitle(QStringLiteral("代配单录入"));
     SetUpGrid();
     SetUpLineEntry();
@@ -33,10 +39,7 @@ TFrmSubdist2Input::TFrmSubdist2Input(QWidget* owner) : TFrmBase(owner), ui(new U
 }
 
 TFrmSubdist2Input::~TFrmSubdist2Input() {
-    // Children that outlive the form's own members (the service's list view) still pass through the
-    // event filter while they go; it must not reach the freed widget table.
     delete ui;
-    ui = nullptr;
 }
 
 void TFrmSubdist2Input::SetUpGrid() {
@@ -44,65 +47,29 @@ void TFrmSubdist2Input::SetUpGrid() {
 }
 
 void TFrmSubdist2Input::ConnectHandlers() {
-    const auto click = [this](QAbstractButton* button, void (TFrmSubdist2Input::*handler)(), bool waits) {
-        ConnectBillToolButton(this, button, handler, waits);
-    };
-    click(ui->btnInsert, &TFrmSubdist2Input::btnInsertClick, true);
-    click(ui->btnDelete, &TFrmSubdist2Input::btnDeleteClick, true);
-    click(ui->btnSaveBill, &TFrmSubdist2Input::btnSaveBillClick, true);
-    click(ui->btnYy, &TFrmSubdist2Input::btnYyClick, true);
-    click(ui->btnddd, &TFrmSubdist2Input::btndddClick, true);
-    click(ui->btnbzq, &TFrmSubdist2Input::btnbzqClick, true);
-    click(ui->btnCj, &TFrmSubdist2Input::btnCjClick, false);
-    click(ui->btnhand, &TFrmSubdist2Input::btnhandClick, false);
-    click(ui->btnExit, &TFrmSubdist2Input::btnExitClick, false);
-    click(ui->Cbpack, &TFrmSubdist2Input::CbpackClick, false);
+    ConnectClicks<TFrmSubdist2Input>(this,
+                                     {{ui->btnInsert, &TFrmSubdist2Input::btnInsertClick, true},
+                                      {ui->btnDelete, &TFrmSubdist2Input::btnDeleteClick, true},
+                                      {ui->btnSaveBill, &TFrmSubdist2Input::btnSaveBillClick, true},
+                                      {ui->btnYy, &TFrmSubdist2Input::btnYyClick, true},
+                                      {ui->btnddd, &TFrmSubdist2Input::btndddClick, true},
+                                      {ui->btnbzq, &TFrmSubdist2Input::btnbzqClick, true},
+                                      {ui->btnCj, &TFrmSubdist2Input::btnCjClick, false},
+                                      {ui->btnhand, &TFrmSubdist2Input::btnhandClick, false},
+                                      {ui->btnExit, &TFrmSubdist2Input::btnExitClick, false},
+                                      {ui->Cbpack, &TFrmSubdist2Input::CbpackClick, false}},
+                                     [this] { return ToolBarBlocked(); });
 
     ui->sgdInput->OnCellsChanged = [this](TAdvColumnGrid*, int, int) { sgdInputCellsChanged(); };
     InstallBillFormKeys(this, this, ui->sgdInput,
                         [this](int& key, Qt::KeyboardModifiers shift) { HeadKeyDown(this, key, shift); });
 }
 
-bool TFrmSubdist2Input::eventFilter(QObject* watched, QEvent* e) {
-    if (!ui)
-        return TFrmBase::eventFilter(watched, e);
-    return FilterBillFormEvent(this, ui, watched, e) || TFrmBase::eventFilter(watched, e);
-}
-
-// The form's key handler, then the box's, then the box's character filter; true swallows the key.
-void TFrmSubdist2Input::showEvent(QShowEvent* e) {
-    TFrmBase::showEvent(e);
-    if (!FShown) {
-        FShown = true;
-        GuardEvent(this, [this] { FormShow(); });
-    }
-}
-
-bool TFrmSubdist2Input::ToolBarBlocked() const {
-    return BillToolBarBlocked(Service.get(), ui);
-}
-
-void TFrmSubdist2Input::btnYyClick() {
-    ChooseColumns(ui->sgdInput);
-}
-
-QString TFrmSubdist2Input::TitleText() const {
-    return ui->lblTitle->text();
-}
-
 // ---- grid and line panel --------------------------------------------------------------------------
-
-void TFrmSubdist2Input::SetRowColour(int row, TColor colour) {
-    SetGridRowColour(ui->sgdInput, row, colour);
-}
 
 double TFrmSubdist2Input::GetLastPurchasePriceOr(const QString& goods, const QString& supplier, double def) {
     const double price = Service->GetSupplierPurchasePrice(goods, supplier, 0);
     return price > 0 ? price : def;
-}
-
-void TFrmSubdist2Input::SetFooterSums() {
-    SetBillFooterSums(ui->sgdInput, CostVisible);
 }
 
 void TFrmSubdist2Input::sgdInputCellsChanged() {
@@ -110,18 +77,9 @@ void TFrmSubdist2Input::sgdInputCellsChanged() {
         LineState.ChangedColumn = ui->sgdInput->Col();
 }
 
-bool TFrmSubdist2Input::IsStorePricedGoods(const QString& goodsCode) const {
-    return ::IsStorePricedGoods(FSysInfo, FStorePricedGoods.get(), goodsCode);
-}
-
 void TFrmSubdist2Input::ShowLineDetails(int row) {
     const TInCounterRecord* line =
         row >= 1 && row <= BillLines.Count() && !LineState.InsertPending ? BillLines.Items(row - 1) : nullptr;
     ShowBillLineCells(ui->sgdInput, row, line);
     ui->PanelB->ShowLine(line, FSysInfo.FSljd, line && !CostVisible && !IsStorePricedGoods(line->FSpbm));
-}
-
-bool TFrmSubdist2Input::ShowShelfLifePanel(int row) {
-    const TInCounterRecord* line = row >= 1 && row <= BillLines.Count() ? BillLines.Items(row - 1) : nullptr;
-    return ShowBillShelfLifePanel(ui, line, FSysInfo.FDqrq, BillLines.Count(), LineState);
 }

@@ -4,13 +4,7 @@
 // UnitSubdistInputHeader.cpp (header entry and the form's shortcuts), UnitSubdistInputLines.cpp (line
 // entry), UnitSubdistInputSave.cpp (saving, printing and the help popup).
 
-#include "BillLineState.h"
-#include "ClientDataSet.h"
-#include "Colors.h"
-#include "SysmsgInfo.h"
-#include "UnitBaseForm.h"
-#include "UnitSet.h"
-#include "VeyraRecords.h"
+#include "BillForm.h"
 
 #include <QPointer>
 
@@ -19,18 +13,8 @@
 namespace Ui {
 class TFrmSubdist2Input;
 }
-class TBillLineEntry;
-class TBillLinePanels;
-struct TBillHeaderParties;
-class TBillLinePolicy;
-class TFZHSClass;
-struct TBillPrintJob;
-class TRMDBDataSet;
-class TRMReport;
-class TRopWin;
-class TVeyraClass;
 
-class TFrmSubdist2Input : public TFrmBase {
+class TFrmSubdist2Input : public TBillForm {
     Q_OBJECT
 public:
     explicit TFrmSubdist2Input(QWidget* owner);
@@ -38,33 +22,20 @@ public:
 
     // ---- start-up, settings and closing (UnitSubdistInputStart.cpp) ---------------------------------
     void FormCreate() override;
-    void FormShow();
-    void FormClose(TCloseAction& action) override;
-    bool CloseQuery() override;
-    void PanelMainResize();
-    void btnExitClick();
+    void FormShow() override;
 
     // ---- grid and line panel (UnitSubdistInput.cpp) --------------------------------------------------
-    void SetRowColour(int row, TColor colour);
     double GetLastPurchasePriceOr(const QString& goods, const QString& supplier, double def);
-    void SetFooterSums();
-    void ShowLineDetails(int row);
-    // False when the calling cell selection is to end quietly (the panel took the last editable
-    // column, or the row has no line).
-    bool ShowShelfLifePanel(int row);
+    void ShowLineDetails(int row) override;
     void sgdInputCellsChanged();
-    void CbpackClick() {}
-    bool IsStorePricedGoods(const QString& goodsCode) const;
 
     // ---- header entry (UnitSubdistInputHeader.cpp) ---------------------------------------------------
     // Sender is the form (every key passes here first) or a header box.
-    void HeadKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModifiers Shift);
-    void HeadKeyPress(QWidget* Sender, QChar& Key);
-    void HeadRefresh();
+    void HeadKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
+    void HeadRefresh() override;
     bool CheckLineMappings();
 
     // ---- tool bar ------------------------------------------------------------------------------------
-    void btnYyClick();
     void btnInsertClick();
     void btnDeleteClick();
     void sgdInputEnter();
@@ -78,53 +49,19 @@ public:
     // and, unless the department is fixed, the department.
     void ResetBill(bool ClearHeader);
     void PrintBill(bool Direct);
-    void btnhandClick();
-    void sgdInputGetAlignment(int ARow, int ACol, Qt::Alignment& Alignment) const;
 
     // ---- panels, order call-up and batch entry (UnitSubdistInputPanels.cpp) --------------------------
     void ImportOrderLines(const QString& OrderDept, const QString& OrderNo);
     void btnOkClick();
     void OpenBatchEntry(); // F5
-    std::unique_ptr<TBillLinePanels> FPanels;
 
-    // True while a pick list or the shelf-life panel is open: the tool-bar commands then wait, so
-    // that nothing moves the line the list or panel is about to write into.
-    bool ToolBarBlocked() const;
-
-    // ---- state ---------------------------------------------------------------------------------------
-    std::unique_ptr<TVeyraClass> Service;
-    std::unique_ptr<TFZHSClass> FAux;
-    TInCounterRecords BillLines;
-    bool CreateFailed = false;
-    bool CostVisible = false;
-    // Grid columns hidden because the operator may not see costs: their stored layout stays.
-    QList<int> RightHiddenColumns;
-    TColor RowColour = 14614267;
-    QString InternalSupplierCode;
-    QString InternalSupplierName;
-    TLineEntryState LineState;
-    // The line machinery the editing form shares (BillLineEntry.h); this form lends it its switches.
-    std::unique_ptr<TBillLinePolicy> FLinePolicy;
-    std::unique_ptr<TBillLineEntry> FLineEntry;
-
-    TsysmsgInfo FSysInfo;
-    TDepartmentInfo FDepartment;
-    TManufacturerInfo FSupplier;
-    std::unique_ptr<TClientDataSet> FStorePricedGoods;
-    QString FCommand; // the command string last sent to the host
-
-    TClientDataSet cdsPass;
-    TClientDataSet cdsPrint;
+    // ---- state the entry form adds ------------------------------------------------------------------
     TClientDataSet cdsindent;
-    TClientDataSet CdsMain;
-    TClientDataSet CdsTemplate;
-    std::unique_ptr<TRMReport> Rrt;
-    std::unique_ptr<TRMDBDataSet> RrtDataSet;
-    TRopWin* RopHelp = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-    void showEvent(QShowEvent* e) override;
+    void WriteSettings() override;
+    // Passes by goods class with several account sets.
+    TBillPrintJob PrintJob() override;
 
 private:
     void SetUpGrid();
@@ -134,16 +71,10 @@ private:
     void SetUpPrinting();
     // The host's next bill number into the bill-number box; false (and CreateFailed) on refusal.
     bool TakeNewBillNo();
-    TBillPrintJob PrintJob();
     void ConnectHandlers();
     void ReadSettings();
-    void WriteSettings();
-    TBillHeaderParties HeaderParties();
-    // The title text ("代配单") of the captions, messages and print templates.
-    QString TitleText() const;
 
     Ui::TFrmSubdist2Input* ui;
-    bool FShown = false;
 };
 
 extern QPointer<TFrmSubdist2Input> FrmSubdist2Input;

@@ -26,11 +26,6 @@ void TFrmSubdist2Input::HeadRefresh() {
     ui->pnlHeader->ShowParties(FSysInfo.FDwlx, FDepartment, FSupplier);
 }
 
-TBillHeaderParties TFrmSubdist2Input::HeaderParties() {
-    return {Service.get(),     WindowHandle(this),        &FSysInfo,    &FDepartment, &FSupplier,
-            BillLines.Count(), [this] { HeadRefresh(); }, ui->PnlInput, ui->sgdInput};
-}
-
 void TFrmSubdist2Input::HeadKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModifiers Shift) {
     if (!Service)
         return;
@@ -72,12 +67,6 @@ void TFrmSubdist2Input::HeadKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModif
         ui->pnlHeader->edtdjh()->setText(
             ZeroPad(10, true, StrToInt64Def(Trim(ui->pnlHeader->edtdjh()->text()), 0)));
     ui->pnlHeader->edtYhdh()->setFocus();
-}
-
-void TFrmSubdist2Input::HeadKeyPress(QWidget* Sender, QChar& Key) {
-    FilterHeaderChar(Sender == ui->pnlHeader->edtbmbm() || Sender == ui->pnlHeader->edtdjh() ||
-                         Sender == ui->pnlHeader->edtGysbm(),
-                     Key);
 }
 
 bool TFrmSubdist2Input::CheckLineMappings() {

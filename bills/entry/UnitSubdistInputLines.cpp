@@ -13,7 +13,7 @@
 
 namespace {
 
-class TInputLinePolicy : public TBillFormLinePolicy<TFrmSubdist2Input, Ui::TFrmSubdist2Input> {
+class TInputLinePolicy : public TBillFormLinePolicy {
 public:
     using TBillFormLinePolicy::TBillFormLinePolicy;
     bool StorePriced(const QString& goodsCode) const override { return F->IsStorePricedGoods(goodsCode); }
@@ -23,7 +23,7 @@ public:
 } // namespace
 
 void TFrmSubdist2Input::SetUpLineEntry() {
-    FLinePolicy = std::make_unique<TInputLinePolicy>(this, ui);
+    FLinePolicy = std::make_unique<TInputLinePolicy>(this);
     FLineEntry =
         std::make_unique<TBillLineEntry>(*FLinePolicy, ui->sgdInput, BillLines, LineState, FSysInfo, this);
     FLineEntry->Department = &FDepartment;

@@ -21,7 +21,7 @@
 #include <optional>
 
 void TFrmSubdist2Input::SetUpPanels() {
-    TBillPanelControls c = BillPanelControls(ui);
+    TBillPanelControls c = PanelControls();
     c.HistoryPanel = ui->Pnlthlsjj;
     c.Months = ui->edtjjmon;
     c.HistoryList = ui->Lvlsjj;

@@ -42,25 +42,17 @@ void TFrmSubdist2Input::btnSaveBillClick() {
     if (FLineEntry->HasLine(grid->Row()) && !FLineEntry->ValidateLine(grid->Row()))
         return;
 
-    const TBillHeader header =
-        ui->pnlHeader->Read(FSysInfo, OperatorCode, FSysInfo.FDqrq, FDepartment, FSupplier);
-    if (ui->pnlHeader->Refuse(WindowHandle(this), header))
+    TBillHeader header;
+    if (!ReadHeader(OperatorCode, FSysInfo.FDqrq, header))
         return;
     if (!CheckLineMappings())
         return;
 
     QVariant answer;
-    bool saved = false;
-    {
-        TPleaseWait wait(this, BillText::Saving);
-        CompleteBillLines(BillLines, header, TBillLayout::NewBill);
-        const QByteArray packet = BuildBillPacket(cdsPass, BillLines, InternalSupplierCode, FAux.get());
-        FCommand = NewBillCommand(FSysInfo.FDqny);
-        saved = SendBill(HostServer, TBillLayout::NewBill, FSysInfo.FDqny, packet, answer);
-        if (saved)
-            ui->pnlHeader->edtdjh()->setText(ApplySavedBillNumbers(
-                BillLines, answer.toString(), FSysInfo.FDztqy, ui->pnlHeader->edtdjh()->text()));
-    }
+    const bool saved = SendBillLines(TBillLayout::NewBill, header, answer, [&] {
+        ui->pnlHeader->edtdjh()->setText(ApplySavedBillNumbers(BillLines, answer.toString(), FSysInfo.FDztqy,
+                                                               ui->pnlHeader->edtdjh()->text()));
+    });
     if (!saved) {
         // The bill stays on screen as it was, to be saved again.
         ShowErrorList(WindowHandle(this), answer);
@@ -127,21 +119,11 @@ void TFrmSubdist2Input::ResetBill(bool ClearHeader) {
 }
 
 TBillPrintJob TFrmSubdist2Input::PrintJob() {
-    TBillPrintJob job =
-        BillFormPrintJob(ui, WindowHandle(this), Rrt.get(), &cdsPrint, &BillLines, FAux.get(), &CdsTemplate,
-                         FSysInfo, InternalSupplierCode, InternalSupplierName, CostVisible);
+    TBillPrintJob job = TBillForm::PrintJob();
     job.Settings.SplitByClass = FSysInfo.FDztqy;
     return job;
 }
 
 void TFrmSubdist2Input::PrintBill(bool Direct) {
     ::PrintBill(PrintJob(), Direct);
-}
-
-void TFrmSubdist2Input::btnhandClick() {
-    RopHelp->Execute();
-}
-
-void TFrmSubdist2Input::sgdInputGetAlignment(int ARow, int, Qt::Alignment& Alignment) const {
-    BillGridAlignment(ARow, Alignment);
 }

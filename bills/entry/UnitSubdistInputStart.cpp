@@ -34,15 +34,8 @@ void TFrmSubdist2Input::FormCreate() {
         CreateFailed = true;
     };
     try {
-        ReadBillRowColour(RowColour);
-
-        Service = std::make_unique<TVeyraClass>(HostServer, WindowHandle(this));
-        FLineEntry->Veyra = Service.get();
-        BillLines.Clear();
-
-        FSysInfo.FZybm = OperatorCode;
         QString error;
-        if (!Service->LoadSystemParams(FSysInfo, SysParamsInputForm, error))
+        if (!StartService(SysParamsInputForm, error))
             return refuse(error, QStringLiteral("错误"), MB_ICONERROR);
         if (FSysInfo.FDqrq.left(6) != FSysInfo.FDqny)
             return refuse(QStringLiteral("系统尚未结转,请进行结转处理"), QStringLiteral("提示"),
@@ -75,7 +68,7 @@ void TFrmSubdist2Input::FormCreate() {
 
         DefineBillPacketFields(cdsPass, TBillLayout::NewBill);
         DefinePrintFields(cdsPrint, true);
-        TFzhsFormBinding binding = BillFormBinding(ui, WindowHandle(this), PanelMain(), CostVisible);
+        TFzhsFormBinding binding = FormBinding();
         binding.PlainDataSets = {&cdsindent, &cdsPass};
         binding.PrintDataSets = {&cdsPrint};
         binding.LayoutSection = SettingsSection;
@@ -84,9 +77,8 @@ void TFrmSubdist2Input::FormCreate() {
         ui->sgdInput->setColumnsColor(RowColour);
         FLineEntry->Fzhs = FAux.get();
 
-        RightHiddenColumns = ApplyBillFormSwitches(ui, FSysInfo, CostVisible);
-        LimitBillGridTexts(ui->sgdInput, cdsPass);
-        ui->pnlHeader->LimitTexts(cdsPass);
+        RightHiddenColumns = ApplySwitches();
+        LimitTexts();
 
         QVariant templates;
         if (HostServer.GetReportTemplates(TitleOfBill, templates)) {
@@ -169,29 +161,4 @@ void TFrmSubdist2Input::WriteSettings() {
     write(QStringLiteral("BzqMode"), QString::number(ui->FCzbqkz->currentIndex()));
     write(QStringLiteral("rqkzfs"), QString::number(ui->cmbRqkz->currentIndex()));
     write(QStringLiteral("PrintTemplate"), QString::number(ui->ChkTemplate->currentIndex()));
-}
-
-void TFrmSubdist2Input::FormClose(TCloseAction& action) {
-    // A refused start leaves the user's settings as they were: the form never showed them.
-    if (!CreateFailed)
-        WriteSettingsOnClose([this] { WriteSettings(); });
-    FLineEntry->Veyra = nullptr;
-    FLineEntry->Fzhs = nullptr;
-    FStorePricedGoods.reset();
-    Service.reset();
-    FreeFzhs(FAux);
-    TFrmBase::FormClose(action);
-}
-
-bool TFrmSubdist2Input::CloseQuery() {
-    return ConfirmBillFormExit(this, TitleText() + QStringLiteral("录入"), BillLines.Count() > 0);
-}
-
-void TFrmSubdist2Input::btnExitClick() {
-    if (CloseQuery())
-        Close();
-}
-
-void TFrmSubdist2Input::PanelMainResize() {
-    ResizeBillForm(PanelMain(), ui);
 }

@@ -5,6 +5,7 @@
 #include "BillColumns.h"
 #include "Dialogs.h"
 #include "FlatControls.h"
+#include "FormClicks.h"
 #include "Forms.h"
 #include "Troppop.h"
 #include "UnitColorScheme.h"
@@ -201,18 +202,14 @@ void TFrmSubdist2BillSearch::CreateQueryFields() {
 }
 
 void TFrmSubdist2BillSearch::ConnectHandlers() {
-    const auto bind = [this](QAbstractButton* b, void (TFrmSubdist2BillSearch::*handler)()) {
-        connect(b, &QAbstractButton::clicked, this,
-                Guarded(this, [this, handler](bool) { (this->*handler)(); }));
-    };
-    bind(ui->btnSearch, &TFrmSubdist2BillSearch::btnSearchClick);
-    bind(ui->ButFilter, &TFrmSubdist2BillSearch::ButFilterClick);
-    bind(ui->btnChoose, &TFrmSubdist2BillSearch::btnChooseClick);
-    bind(ui->btnShow, &TFrmSubdist2BillSearch::btnShowClick);
-    bind(ui->btnPreview, &TFrmSubdist2BillSearch::btnPreviewClick);
-    bind(ui->btnPrint, &TFrmSubdist2BillSearch::btnPrintClick);
-    bind(ui->btnHand, &TFrmSubdist2BillSearch::btnHandClick);
-    bind(ui->btnExit, &TFrmSubdist2BillSearch::btnExitClick);
+    ConnectClicks<TFrmSubdist2BillSearch>(this, {{ui->btnSearch, &TFrmSubdist2BillSearch::btnSearchClick},
+                                                 {ui->ButFilter, &TFrmSubdist2BillSearch::ButFilterClick},
+                                                 {ui->btnChoose, &TFrmSubdist2BillSearch::btnChooseClick},
+                                                 {ui->btnShow, &TFrmSubdist2BillSearch::btnShowClick},
+                                                 {ui->btnPreview, &TFrmSubdist2BillSearch::btnPreviewClick},
+                                                 {ui->btnPrint, &TFrmSubdist2BillSearch::btnPrintClick},
+                                                 {ui->btnHand, &TFrmSubdist2BillSearch::btnHandClick},
+                                                 {ui->btnExit, &TFrmSubdist2BillSearch::btnExitClick}});
     for (QAction* item : {MAll, Msum})
         connect(item, &QAction::triggered, this, Guarded(this, [this, item](bool) { MAllClick(item); }));
     connect(ui->CBselect, &QComboBox::activated, this, Guarded(this, [this](int) { CBselectChange(); }));

@@ -5,6 +5,7 @@
 #include "BillFormParts.h"
 #include "ColumnLayout.h"
 #include "Dialogs.h"
+#include "FormClicks.h"
 #include "Forms.h"
 #include "Troppop.h"
 #include "UnitBillPacket.h"
@@ -103,23 +104,19 @@ TFrmSubdist2Search::~TFrmSubdist2Search() {
 }
 
 void TFrmSubdist2Search::ConnectHandlers() {
-    const auto bind = [this](QAbstractButton* b, void (TFrmSubdist2Search::*handler)()) {
-        connect(b, &QAbstractButton::clicked, this,
-                Guarded(this, [this, handler](bool) { (this->*handler)(); }));
-    };
-    bind(ui->btnFirst, &TFrmSubdist2Search::btnFirstClick);
-    bind(ui->btnPrev, &TFrmSubdist2Search::btnPrevClick);
-    bind(ui->btnNext, &TFrmSubdist2Search::btnNextClick);
-    bind(ui->btnLast, &TFrmSubdist2Search::btnLastClick);
-    bind(ui->btnBillNo, &TFrmSubdist2Search::btnBillNoClick);
-    bind(ui->btnDate, &TFrmSubdist2Search::btnDateClick);
-    bind(ui->btnYM, &TFrmSubdist2Search::btnYMClick);
-    bind(ui->btndep, &TFrmSubdist2Search::btndepClick);
-    bind(ui->btnYy, &TFrmSubdist2Search::btnYyClick);
-    bind(ui->btnPreview, &TFrmSubdist2Search::btnPreviewClick);
-    bind(ui->btnPrint, &TFrmSubdist2Search::btnPrintClick);
-    bind(ui->btnhand, &TFrmSubdist2Search::btnhandClick);
-    bind(ui->btnExit, &TFrmSubdist2Search::btnExitClick);
+    ConnectClicks<TFrmSubdist2Search>(this, {{ui->btnFirst, &TFrmSubdist2Search::btnFirstClick},
+                                             {ui->btnPrev, &TFrmSubdist2Search::btnPrevClick},
+                                             {ui->btnNext, &TFrmSubdist2Search::btnNextClick},
+                                             {ui->btnLast, &TFrmSubdist2Search::btnLastClick},
+                                             {ui->btnBillNo, &TFrmSubdist2Search::btnBillNoClick},
+                                             {ui->btnDate, &TFrmSubdist2Search::btnDateClick},
+                                             {ui->btnYM, &TFrmSubdist2Search::btnYMClick},
+                                             {ui->btndep, &TFrmSubdist2Search::btndepClick},
+                                             {ui->btnYy, &TFrmSubdist2Search::btnYyClick},
+                                             {ui->btnPreview, &TFrmSubdist2Search::btnPreviewClick},
+                                             {ui->btnPrint, &TFrmSubdist2Search::btnPrintClick},
+                                             {ui->btnhand, &TFrmSubdist2Search::btnhandClick},
+                                             {ui->btnExit, &TFrmSubdist2Search::btnExitClick}});
 
     TAdvColumnGrid* g = ui->sgdInput;
     g->OnSelectCell = [this](TAdvColumnGrid*, int col, int row, bool& canSelect) {
