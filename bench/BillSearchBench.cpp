@@ -26,6 +26,9 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 
+// A component of the form by its object name, typed as the form's design declares it.
+#define PART(form, name) (form)->findChild<decltype(Ui::TFrmSubdist2BillSearch::name)>(QStringLiteral(#name))
+
 namespace {
 
 constexpr int Months = 12;
@@ -136,8 +139,8 @@ struct Fixture {
         Form = FrmSubdist2BillSearch.data();
         if (!Form)
             qFatal("the query form did not open");
-        Form->ui->edtrzrq_b->setDate(FirstDay);
-        Form->ui->edtrzrq_e->setDate(Day);
+        PART(Form, edtrzrq_b)->setDate(FirstDay);
+        PART(Form, edtrzrq_e)->setDate(Day);
     }
     ~Fixture() {
         delete FrmSubdist2BillSearch.data();
@@ -211,8 +214,8 @@ void BM_DetailQueryOverTwelveMonths(benchmark::State& state) {
     const QByteArray fullSql = BuildBillSearchSql(request).toUtf8();
     const auto runForm = [&f] {
         QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
-        QApplication::sendEvent(f.Form->ui->dgdView, &f2);
-        f.Form->ui->dgdView->repaint(); // the filled grid on screen
+        QApplication::sendEvent(PART(f.Form, dgdView), &f2);
+        PART(f.Form, dgdView)->repaint(); // the filled grid on screen
         return f.Form->cdspass.RecordCount();
     };
     // One round untimed: the process's heap grows to hold a result once, outside the figures.

@@ -30,6 +30,9 @@ bool ReadBillSearchDate(const QString& text, QString& yyyymmdd);
 
 class TFrmSubdist2BillSearch : public TFrmBase {
     Q_OBJECT
+    // The form's design; tests find its components by name.
+    Ui::TFrmSubdist2BillSearch* ui;
+
 public:
     explicit TFrmSubdist2BillSearch(QWidget* owner);
     ~TFrmSubdist2BillSearch() override;
@@ -57,7 +60,6 @@ public:
     void SetTitleButtons();
     void AddAuxQueryColumns();
 
-    Ui::TFrmSubdist2BillSearch* ui;
     TADODataSet cdspass;
     QMenu* MenuDyfs = nullptr;
     QAction* MAll = nullptr;

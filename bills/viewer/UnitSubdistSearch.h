@@ -26,6 +26,9 @@ inline const QString SearchIniSection = QStringLiteral("Subdist2Search");
 
 class TFrmSubdist2Search : public TFrmBase, public IBillBrowseForm {
     Q_OBJECT
+    // The form's design; tests find its components by name.
+    Ui::TFrmSubdist2Search* ui;
+
 public:
     // The embedded viewer with its start-up.
     static TFrmSubdist2Search* CreateEmbedded(QWidget* owner);
@@ -68,7 +71,6 @@ public:
 
     bool PickDepartment(QString& department, const QString& period) override;
 
-    Ui::TFrmSubdist2Search* ui;
     TClientDataSet CdsMain;
     TClientDataSet cdsPass;
     TClientDataSet cdsPrint;

@@ -3,6 +3,7 @@
 
 #include "AdvDBEh.h"
 #include "BillSearchSql.h"
+#include "FormPart.h"
 #include "HostFixture.h"
 #include "IniFiles.h"
 #include "ModalDriver.h"
@@ -25,6 +26,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+
+#define PART(form, name) FORM_PART(Ui::TFrmSubdist2BillSearch, form, name)
 
 namespace {
 
@@ -112,16 +115,16 @@ protected:
     }
     // Runs the mode over the two sample months with the condition dialog confirmed as it stands.
     void run(int mode) {
-        form->ui->CBselect->setCurrentIndex(mode);
+        PART(form, CBselect)->setCurrentIndex(mode);
         form->CBselectChange();
-        form->ui->edtrzrq_b->setDate(QDate(2024, 2, 1));
-        form->ui->edtrzrq_e->setDate(SampleDay);
+        PART(form, edtrzrq_b)->setDate(QDate(2024, 2, 1));
+        PART(form, edtrzrq_e)->setDate(SampleDay);
         boxes.Then([](QWidget* dialog) {
             for (QPushButton* b : dialog->findChildren<QPushButton*>())
                 if (b->objectName() == QLatin1String("btnOK"))
                     b->click();
         });
-        QTest::keyClick(form->ui->dgdView, Qt::Key_F2);
+        QTest::keyClick(PART(form, dgdView), Qt::Key_F2);
     }
     double resultSum(const char* field) {
         return form->cdspass.FieldSum(form->cdspass.FieldByName(QLatin1String(field))->Index());
@@ -192,7 +195,7 @@ TEST_P(BillSearchOnHost, EveryModeAddsUpToTheMonthTables) {
         EXPECT_NEAR(resultSum("f_hsje"), taxed, 1e-6);
         EXPECT_NEAR(resultSum("f_lsje"), retail, 1e-6);
         EXPECT_NEAR(
-            form->ui->dgdView->FooterSum(form->ui->dgdView->Columns().FindByFieldName("f_gjsl")->Index()),
+            PART(form, dgdView)->FooterSum(PART(form, dgdView)->Columns().FindByFieldName("f_gjsl")->Index()),
             qty, 1e-6);
     }
 }
@@ -275,8 +278,8 @@ TEST_P(BillSearchOnHost, PrintOfEveryDetailColumnIsReadable) {
         GTEST_SKIP() << "a printer is installed";
     ASSERT_NE(form, nullptr);
     run(0);
-    for (int c = 0; c < form->ui->dgdView->Columns().Count(); ++c)
-        form->ui->dgdView->Columns()[c]->SetVisible(true);
+    for (int c = 0; c < PART(form, dgdView)->Columns().Count(); ++c)
+        PART(form, dgdView)->Columns()[c]->SetVisible(true);
     QTemporaryDir prints;
     qputenv("SUBDIST_PRINT_DIR", prints.path().toUtf8());
     const int before = boxes.Count();

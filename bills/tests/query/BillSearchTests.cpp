@@ -4,6 +4,7 @@
 #include "BillSearchSqlCases.h"
 #include "FakeRecordset.h"
 #include "FakeServer.h"
+#include "FormPart.h"
 #include "Forms.h"
 #include "IniFiles.h"
 #include "MessageSink.h"
@@ -23,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#define PART(form, name) FORM_PART(Ui::TFrmSubdist2BillSearch, form, name)
 
 namespace {
 
@@ -121,15 +124,15 @@ protected:
     // F2 with the condition dialog confirmed as it stands.
     void search(TFrmSubdist2BillSearch* f) {
         boxes.Then(AcceptConditions());
-        QTest::keyClick(f->ui->dgdView, Qt::Key_F2);
+        QTest::keyClick(PART(f, dgdView), Qt::Key_F2);
     }
     QList<TFakeCall> queries() const { return fake.CallsTo(CoorDisp::OpenRecordset); }
     static void setDates(TFrmSubdist2BillSearch* f, const QString& s, const QString& e) {
-        f->ui->edtrzrq_b->setDate(QDate::fromString(s, "yyyyMMdd"));
-        f->ui->edtrzrq_e->setDate(QDate::fromString(e, "yyyyMMdd"));
+        PART(f, edtrzrq_b)->setDate(QDate::fromString(s, "yyyyMMdd"));
+        PART(f, edtrzrq_e)->setDate(QDate::fromString(e, "yyyyMMdd"));
     }
     QString cell(TFrmSubdist2BillSearch* f, int record, const char* field) {
-        TAdvDBGridEh* g = f->ui->dgdView;
+        TAdvDBGridEh* g = PART(f, dgdView);
         return g->CellText(record, g->Columns().FindByFieldName(QLatin1String(field))->Index());
     }
 
@@ -149,9 +152,9 @@ TEST_F(BillSearch, F2RunsTheDetailQueryAfterTellingTheHost) {
     TFrmSubdist2BillSearch* f = open();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(boxes.Count(), 0);
-    EXPECT_EQ(f->ui->edtrzrq_b->text(), "2024-12-15");
-    EXPECT_EQ(f->ui->CBselect->currentText(), "明细查询");
-    EXPECT_FALSE(f->ui->ChkSpph->isVisibleTo(f));
+    EXPECT_EQ(PART(f, edtrzrq_b)->text(), "2024-12-15");
+    EXPECT_EQ(PART(f, CBselect)->currentText(), "明细查询");
+    EXPECT_FALSE(PART(f, ChkSpph)->isVisibleTo(f));
     setDates(f, "20241120", "20241215");
     search(f);
 
@@ -161,9 +164,9 @@ TEST_F(BillSearch, F2RunsTheDetailQueryAfterTellingTheHost) {
     EXPECT_EQ(noticesAtQuery, 1) << "the host hears of the long query before it runs";
     EXPECT_EQ(boxes.Unexpected(), 0);
     EXPECT_EQ(f->cdspass.RecordCount(), 2);
-    EXPECT_EQ(f->ui->dgdView->FooterText(0), "合计:2条");
+    EXPECT_EQ(PART(f, dgdView)->FooterText(0), "合计:2条");
     EXPECT_EQ(cell(f, 1, "f_djh"), "0000000002");
-    EXPECT_EQ(f->ui->MemoCondition->toPlainText(), "查询条件:\n    入账日期:2024-11-20至2024-12-15\n");
+    EXPECT_EQ(PART(f, MemoCondition)->toPlainText(), "查询条件:\n    入账日期:2024-11-20至2024-12-15\n");
     EXPECT_EQ(f->DateRangeText(), "入账日期:2024-11-20至2024-12-15");
 }
 
@@ -223,7 +226,7 @@ TEST_F(BillSearch, FailuresLeaveTheRowsTheDatesAndTheMasksOfTheLastResult) {
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(f->CostVisible);
     // The bill summary shows its figures to everybody.
-    f->ui->CBselect->setCurrentIndex(2);
+    PART(f, CBselect)->setCurrentIndex(2);
     f->CBselectChange();
     setDates(f, "20241201", "20241203");
     search(f);
@@ -231,7 +234,7 @@ TEST_F(BillSearch, FailuresLeaveTheRowsTheDatesAndTheMasksOfTheLastResult) {
     EXPECT_EQ(cell(f, 0, "f_gjdj"), "2.5000");
 
     // Back in detail mode a refused query keeps the rows, their masks and their dates.
-    f->ui->CBselect->setCurrentIndex(0);
+    PART(f, CBselect)->setCurrentIndex(0);
     f->CBselectChange();
     setDates(f, "20241205", "20241206");
     fake.On(CoorDisp::OpenRecordset, TFakeAnswer::Failed({QStringLiteral("表不存在")}));
@@ -293,19 +296,19 @@ TEST_F(BillSearch, AnUnknownDatabaseKindIsRefusedPlainly) {
 TEST_F(BillSearch, EachModeKeepsItsColumnLayout) {
     TFrmSubdist2BillSearch* f = open();
     ASSERT_NE(f, nullptr);
-    TAdvDBGridEh* g = f->ui->dgdView;
+    TAdvDBGridEh* g = PART(f, dgdView);
     TColumnEh* maker = g->Columns().FindByFieldName("f_zdrmc");
     maker->SetVisible(false);
-    f->ui->CBselect->setCurrentIndex(3);
+    PART(f, CBselect)->setCurrentIndex(3);
     f->CBselectChange();
     EXPECT_EQ(IniReadString(IniFileName, "Subdist2Bill0", "f_zdrmc", "?"), "0,80") << "mode 0 saved";
     EXPECT_TRUE(maker->Visible()) << "mode 3 has its own layout";
     EXPECT_EQ(f->ReportTitle, "代配单制单人汇总");
     g->Columns().FindByFieldName("f_spmc")->SetVisible(false);
-    f->ui->CBselect->setCurrentIndex(1);
+    PART(f, CBselect)->setCurrentIndex(1);
     f->CBselectChange();
-    EXPECT_TRUE(f->ui->ChkSpph->isVisibleTo(f));
-    EXPECT_TRUE(f->ui->LabSphz->isVisibleTo(f));
+    EXPECT_TRUE(PART(f, ChkSpph)->isVisibleTo(f));
+    EXPECT_TRUE(PART(f, LabSphz)->isVisibleTo(f));
     EXPECT_EQ(IniReadString(IniFileName, "Subdist2Bill3", "f_spmc", "?").left(2), "0,");
     f->Close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -316,27 +319,27 @@ TEST_F(BillSearch, EachModeKeepsItsColumnLayout) {
     f = open();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->QueryMode, 0);
-    EXPECT_FALSE(f->ui->dgdView->Columns().FindByFieldName("f_zdrmc")->Visible());
-    EXPECT_TRUE(f->ui->dgdView->Columns().FindByFieldName("f_spmc")->Visible());
+    EXPECT_FALSE(PART(f, dgdView)->Columns().FindByFieldName("f_zdrmc")->Visible());
+    EXPECT_TRUE(PART(f, dgdView)->Columns().FindByFieldName("f_spmc")->Visible());
 }
 
 TEST_F(BillSearch, KeysPanelsAndRowColours) {
     TFrmSubdist2BillSearch* f = open();
     ASSERT_NE(f, nullptr);
     search(f);
-    EXPECT_FALSE(f->ui->MemoCondition->isVisibleTo(f));
-    QTest::keyClick(f->ui->dgdView, Qt::Key_F4);
-    EXPECT_TRUE(f->ui->MemoCondition->isVisibleTo(f));
-    EXPECT_TRUE(f->ui->btnShow->isChecked());
-    QTest::keyClick(f->ui->dgdView, Qt::Key_F4);
-    EXPECT_FALSE(f->ui->MemoCondition->isVisibleTo(f));
-    EXPECT_EQ(f->ui->dgdView->RowColor(0, 0), TColor(16762052));
-    EXPECT_EQ(f->ui->dgdView->RowColor(1, 0), TColor(16768477));
+    EXPECT_FALSE(PART(f, MemoCondition)->isVisibleTo(f));
+    QTest::keyClick(PART(f, dgdView), Qt::Key_F4);
+    EXPECT_TRUE(PART(f, MemoCondition)->isVisibleTo(f));
+    EXPECT_TRUE(PART(f, btnShow)->isChecked());
+    QTest::keyClick(PART(f, dgdView), Qt::Key_F4);
+    EXPECT_FALSE(PART(f, MemoCondition)->isVisibleTo(f));
+    EXPECT_EQ(PART(f, dgdView)->RowColor(0, 0), TColor(16762052));
+    EXPECT_EQ(PART(f, dgdView)->RowColor(1, 0), TColor(16768477));
     // The auxiliary columns stand where the bill lines show them.
-    EXPECT_EQ(f->ui->dgdView->Columns()[4]->FieldName(), "f_phhs");
-    EXPECT_EQ(f->ui->dgdView->Columns()[11]->FieldName(), "f_zmmc");
+    EXPECT_EQ(PART(f, dgdView)->Columns()[4]->FieldName(), "f_phhs");
+    EXPECT_EQ(PART(f, dgdView)->Columns()[11]->FieldName(), "f_zmmc");
     EXPECT_EQ(f->cdspass.FindField("f_zmmc")->Tag, 8);
-    QTest::keyClick(f->ui->dgdView, Qt::Key_Escape);
+    QTest::keyClick(PART(f, dgdView), Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(FrmSubdist2BillSearch.isNull());
 }
@@ -364,7 +367,7 @@ TEST_F(BillSearch, PreviewAndPrintTheGridReport) {
     EXPECT_EQ(boxes.Count(), 0);
 
     search(f);
-    QTest::keyClick(f->ui->dgdView, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(PART(f, dgdView), Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(recorder.Jobs.size(), 1);
     EXPECT_EQ(recorder.Jobs[0].Kind, TRMRecordingBackend::jkPreview);
     EXPECT_FALSE(f->PrintDG.ShowMasterData);
@@ -374,11 +377,11 @@ TEST_F(BillSearch, PreviewAndPrintTheGridReport) {
     EXPECT_EQ(f->PrintDG.Variables.Value("Time").toString(), "10:11:12");
     EXPECT_EQ(f->PrintDG.Variables.Value("Oper").toString(), "张三");
     EXPECT_FALSE(recorder.Find("0000000002").isEmpty()) << "the rows are in the report";
-    EXPECT_EQ(f->ui->dgdView->TitleFontColor(), clWhite);
+    EXPECT_EQ(PART(f, dgdView)->TitleFontColor(), clWhite);
 
     // Cancel prints nothing; totals only with the conditions shown.
     boxes.Then(TModalDriver::Click(QStringLiteral("取消")));
-    QTest::keyClick(f->ui->dgdView, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(PART(f, dgdView), Qt::Key_P, Qt::ControlModifier);
     ASSERT_EQ(boxes.Count(), 2);
     EXPECT_EQ(boxes.Last().Text, "请准备好打印机，进行打印!");
     EXPECT_EQ(boxes.Last().Caption, "提示");
@@ -392,8 +395,8 @@ TEST_F(BillSearch, PreviewAndPrintTheGridReport) {
     EXPECT_EQ(recorder.Jobs[1].Kind, TRMRecordingBackend::jkPrint);
     EXPECT_TRUE(f->PrintDG.ShowMasterData);
     EXPECT_EQ(f->PrintDG.Variables.Value("Condi").toString(),
-              f->ui->MemoCondition->toPlainText().replace('\n', "\r\n"));
-    EXPECT_EQ(f->PrintDG.PageHeaderHeight, 18 * f->ui->MemoCondition->blockCount() + 28);
+              PART(f, MemoCondition)->toPlainText().replace('\n', "\r\n"));
+    EXPECT_EQ(f->PrintDG.PageHeaderHeight, 18 * PART(f, MemoCondition)->blockCount() + 28);
     EXPECT_TRUE(recorder.Find("0000000002", 1).isEmpty()) << "totals only";
 }
 
@@ -407,15 +410,15 @@ TEST_F(BillSearch, ASettingsWriteThatFailsOnCloseIsReportedOnceAndTheFormClosesA
 TEST_F(BillSearch, OpensWithTheFocusInTheGridAndCtrlSShowsTheConditions) {
     TFrmSubdist2BillSearch* f = open();
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(container.focusWidget(), f->ui->dgdView);
+    EXPECT_EQ(container.focusWidget(), PART(f, dgdView));
     boxes.Then(AcceptConditions());
     QTest::keyClick(container.focusWidget(), Qt::Key_F2);
     EXPECT_EQ(queries().size(), 1);
-    QTest::keyClick(f->ui->dgdView, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_TRUE(f->ui->MemoCondition->isVisibleTo(f));
-    EXPECT_TRUE(f->ui->btnShow->isChecked());
-    QTest::keyClick(f->ui->dgdView, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(f->ui->MemoCondition->isVisibleTo(f));
+    QTest::keyClick(PART(f, dgdView), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(PART(f, MemoCondition)->isVisibleTo(f));
+    EXPECT_TRUE(PART(f, btnShow)->isChecked());
+    QTest::keyClick(PART(f, dgdView), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(PART(f, MemoCondition)->isVisibleTo(f));
 }
 
 // The date boxes take typed dates, YYYY-MM-DD or YYYYMMDD; an impossible day is refused as the
@@ -432,7 +435,7 @@ TEST_F(BillSearch, DateBoxesTakeTypedDates) {
         {"20240229", QDate(2024, 2, 29), false},  {"20230229", QDate(2024, 2, 29), true},
         {"2024-13-01", QDate(2024, 2, 29), true}, {"20241015", QDate(2024, 10, 15), false},
     };
-    QDateEdit* box = f->ui->edtrzrq_b;
+    QDateEdit* box = PART(f, edtrzrq_b);
     for (const auto& c : cases) {
         box->setFocus();
         box->selectAll();
@@ -450,7 +453,7 @@ TEST_F(BillSearch, DateBoxesTakeTypedDates) {
             box->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(box->window()));
         }
-        f->ui->dgdView->setFocus();
+        PART(f, dgdView)->setFocus();
         EXPECT_EQ(box->date(), c.Date) << c.Typed << " after leaving";
     }
     EXPECT_EQ(box->text(), QStringLiteral("2024-10-15"));
@@ -458,18 +461,18 @@ TEST_F(BillSearch, DateBoxesTakeTypedDates) {
     box->setFocus();
     box->selectAll();
     QTest::keyClicks(box, QStringLiteral("20241103"));
-    f->ui->dgdView->setFocus();
+    PART(f, dgdView)->setFocus();
     EXPECT_EQ(box->date(), QDate(2024, 11, 3));
     EXPECT_EQ(box->text(), QStringLiteral("2024-11-03"));
     // An impossible day left in the box is refused by 重查, not run as the last good date.
     box->setFocus();
     box->selectAll();
     QTest::keyClicks(box, QStringLiteral("20241131"));
-    f->ui->dgdView->setFocus();
+    PART(f, dgdView)->setFocus();
     EXPECT_EQ(box->text(), QStringLiteral("20241131"));
     boxes.ClearRecords();
     boxes.Then(TModalDriver::Accept());
-    QTest::keyClick(f->ui->dgdView, Qt::Key_F2);
+    QTest::keyClick(PART(f, dgdView), Qt::Key_F2);
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Last().Text, QStringLiteral("录入的数据有误!"));
     EXPECT_TRUE(queries().isEmpty());

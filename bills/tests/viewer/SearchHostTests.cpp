@@ -1,6 +1,7 @@
 // The viewer opened through its export on the reference host's sample database, in both dialects.
 
 #include "AdvColumnGrid.h"
+#include "FormPart.h"
 #include "HostDatabase.h"
 #include "HostServer.h"
 #include "IniFiles.h"
@@ -20,6 +21,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#define PART(form, name) FORM_PART(Ui::TFrmSubdist2Search, form, name)
 
 namespace {
 
@@ -71,7 +74,7 @@ TEST_P(ViewerOnHost, FirstPriorNextAndLastWalkTheBillsOfTheMonthAndStopAtTheEnds
     ASSERT_NE(v, nullptr);
     ASSERT_EQ(boxes.Count(), 0);
     EXPECT_EQ(v->FNav.FBillNo, "0000000003") << "the last bill of the month at start";
-    EXPECT_EQ(v->ui->edtbmbm->text(), "0101");
+    EXPECT_EQ(PART(v, edtbmbm)->text(), "0101");
     EXPECT_EQ(v->BillLines.Count(), 1);
 
     const struct {
@@ -88,29 +91,29 @@ TEST_P(ViewerOnHost, FirstPriorNextAndLastWalkTheBillsOfTheMonthAndStopAtTheEnds
         boxes.ClearRecords();
         if (!s.message.isEmpty())
             boxes.Then(TModalDriver::Accept());
-        QTest::keyClick(v->ui->sgdInput, s.key);
+        QTest::keyClick(PART(v, sgdInput), s.key);
         EXPECT_EQ(v->FNav.FBillNo, s.bill);
-        EXPECT_EQ(v->ui->edtdjh->text(), s.bill);
+        EXPECT_EQ(PART(v, edtdjh)->text(), s.bill);
         EXPECT_EQ(boxes.Count() ? boxes.Last().Text : QString(), s.message);
     }
     EXPECT_EQ(v->BillLines.Count(), 1);
-    v->ui->sgdInput->SetRow(1);
-    EXPECT_EQ(v->ui->sgdInput->Cells(BillCol::Goods, 1), "010001");
+    PART(v, sgdInput)->SetRow(1);
+    EXPECT_EQ(PART(v, sgdInput)->Cells(BillCol::Goods, 1), "010001");
 }
 
 TEST_P(ViewerOnHost, PostingDateAndMonthFindTheirBills) {
     TFrmSubdist2Search* v = open();
     ASSERT_NE(v, nullptr);
-    QTest::keyClick(v->ui->sgdInput, Qt::Key_F9);
-    const QString firstDate = v->ui->edtRzrq->text();
-    QTest::keyClick(v->ui->sgdInput, Qt::Key_F12);
+    QTest::keyClick(PART(v, sgdInput), Qt::Key_F9);
+    const QString firstDate = PART(v, edtRzrq)->text();
+    QTest::keyClick(PART(v, sgdInput), Qt::Key_F12);
     ASSERT_EQ(v->FNav.FBillNo, "0000000003");
 
     boxes.Then([&](QWidget* dialog) {
         dialog->findChild<QLineEdit*>()->setText(firstDate);
         TModalDriver::Accept()(dialog);
     });
-    v->ui->btnDate->click();
+    PART(v, btnDate)->click();
     EXPECT_EQ(v->FNav.FBillNo, "0000000001");
 
     // The month before: its last bill of the department.
@@ -119,13 +122,13 @@ TEST_P(ViewerOnHost, PostingDateAndMonthFindTheirBills) {
         combo->setCurrentIndex(combo->findText(QStringLiteral("2024年02月")));
         TModalDriver::Accept()(dialog);
     });
-    v->ui->btnYM->click();
+    PART(v, btnYM)->click();
     EXPECT_EQ(v->FNav.BrowsePeriod, "202402");
-    EXPECT_EQ(v->ui->edtMonth->text(), "202402-");
+    EXPECT_EQ(PART(v, edtMonth)->text(), "202402-");
     EXPECT_EQ(v->FNav.FBillNo, "0000000001");
-    EXPECT_EQ(v->ui->edtbmmc->text(), "中山路店");
+    EXPECT_EQ(PART(v, edtbmmc)->text(), "中山路店");
     boxes.Then(TModalDriver::Accept());
-    QTest::keyClick(v->ui->sgdInput, Qt::Key_F11);
+    QTest::keyClick(PART(v, sgdInput), Qt::Key_F11);
     EXPECT_EQ(boxes.Last().Text, "已是末张代配单!");
     EXPECT_EQ(boxes.Count(), 3);
 }
@@ -200,10 +203,10 @@ TEST_P(ViewerOnHost, SavedBillShowsTheFiguresItWasTypedWith) {
     TFrmSubdist2Search* v = open();
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->FNav.FBillNo, "0000000004");
-    EXPECT_EQ(v->ui->edtYhdh->text(), "YH-T1");
-    EXPECT_EQ(v->ui->edtRzrq->text(), "2024-03-15");
-    EXPECT_EQ(v->ui->edtnbgysbm->text(), "199");
-    TAdvColumnGrid* g = v->ui->sgdInput;
+    EXPECT_EQ(PART(v, edtYhdh)->text(), "YH-T1");
+    EXPECT_EQ(PART(v, edtRzrq)->text(), "2024-03-15");
+    EXPECT_EQ(PART(v, edtnbgysbm)->text(), "199");
+    TAdvColumnGrid* g = PART(v, sgdInput);
     const QStringList first = {
         g->Cells(BillCol::WholeQty, 1), g->Cells(BillCol::LooseQty, 1),     g->Cells(BillCol::Price, 1),
         g->Cells(BillCol::Amount, 1),   g->Cells(BillCol::TaxPrice, 1),     g->Cells(BillCol::TaxAmount, 1),
@@ -213,18 +216,18 @@ TEST_P(ViewerOnHost, SavedBillShowsTheFiguresItWasTypedWith) {
     EXPECT_EQ(g->CellColor(0, 2), TColor(8241578)) << "the gift line";
     EXPECT_EQ(g->Cells(BillCol::RetailAmount, 2), "16.80");
     v->ShowLineDetails(2);
-    EXPECT_EQ(v->ui->edtsl_->text(), "17.5%");
-    EXPECT_EQ(v->ui->edthjsl_->text(), "6.00");
+    EXPECT_EQ(PART(v, edtsl_)->text(), "17.5%");
+    EXPECT_EQ(PART(v, edthjsl_)->text(), "6.00");
     EXPECT_EQ(g->Cells(BillCol::Amount, g->RowCount() - 1), "78.00") << "footer sum";
 }
 
 TEST_P(ViewerOnHost, PrintsAndPreviewsTheBillOnScreenThroughTheHostTemplate) {
     TFrmSubdist2Search* v = open();
     ASSERT_NE(v, nullptr);
-    ASSERT_EQ(v->ui->ChkTemplate->currentText(), "代配单");
+    ASSERT_EQ(PART(v, ChkTemplate)->currentText(), "代配单");
     TRMRecordingBackend recorder;
-    QTest::keyClick(v->ui->sgdInput, Qt::Key_P, Qt::ControlModifier);
-    QTest::keyClick(v->ui->sgdInput, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(PART(v, sgdInput), Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(PART(v, sgdInput), Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(recorder.Jobs.size(), 2);
     EXPECT_EQ(recorder.Jobs[0].Kind, TRMRecordingBackend::jkPrint);
     EXPECT_EQ(recorder.Jobs[1].Kind, TRMRecordingBackend::jkPreview);
@@ -246,7 +249,7 @@ TEST_P(ViewerOnHost, PrintOfAnOperatorWithoutTheCostRightShowsNoCostFigures) {
     ASSERT_FALSE(v->CostVisible);
     ASSERT_EQ(v->FNav.FBillNo, "0000000003");
     TRMRecordingBackend recorder;
-    QTest::keyClick(v->ui->sgdInput, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(PART(v, sgdInput), Qt::Key_P, Qt::ControlModifier);
     ASSERT_EQ(recorder.Jobs.size(), 1);
     const QStringList page = recorder.PageTexts(0, 0);
     EXPECT_TRUE(page.contains("42.00")) << "the retail amount prints";
@@ -272,17 +275,17 @@ TEST_P(ViewerOnHost, CostColumnsHiddenForAnOperatorKeepTheLayoutStoredForTheNext
     TFrmSubdist2Search* v = open("0001");
     ASSERT_NE(v, nullptr);
     for (int col : costs)
-        v->ui->sgdInput->Columns()[col]->SetWidth(100 + col);
+        PART(v, sgdInput)->Columns()[col]->SetWidth(100 + col);
     close();
     v = open("0002");
     ASSERT_NE(v, nullptr);
     for (int col : costs)
-        ASSERT_FALSE(v->ui->sgdInput->Columns()[col]->Visible()) << col;
+        ASSERT_FALSE(PART(v, sgdInput)->Columns()[col]->Visible()) << col;
     close();
     v = open("0001");
     ASSERT_NE(v, nullptr);
     for (int col : costs) {
-        EXPECT_TRUE(v->ui->sgdInput->Columns()[col]->Visible()) << col;
-        EXPECT_EQ(v->ui->sgdInput->Columns()[col]->Width(), 100 + col) << col;
+        EXPECT_TRUE(PART(v, sgdInput)->Columns()[col]->Visible()) << col;
+        EXPECT_EQ(PART(v, sgdInput)->Columns()[col]->Width(), 100 + col) << col;
     }
 }

@@ -3,6 +3,7 @@
 #include "AdvColumnGrid.h"
 #include "Encoding.h"
 #include "FakeServer.h"
+#include "FormPart.h"
 #include "Forms.h"
 #include "IniFiles.h"
 #include "InputStartAnswers.h"
@@ -27,6 +28,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#define PART(form, name) FORM_PART(Ui::TFrmSubdist2Search, form, name)
 
 namespace {
 
@@ -188,17 +191,17 @@ TEST_F(Viewer, OpensOnTheLastBillOfThePeriod) {
     EXPECT_EQ(lastCommand(bqkLastBill), "202412\t\t\t");
     EXPECT_EQ(lastCommand(bqkBillLines), "202412\t\t0000000003\t");
     EXPECT_EQ(v->FNav.FBillNo, "0000000003");
-    EXPECT_EQ(v->ui->edtdjh->text(), "0000000003");
-    EXPECT_EQ(v->ui->edtbmbm->text(), "0101");
-    EXPECT_EQ(v->ui->edtnbgysmc->text(), "总部内部供应商");
-    EXPECT_EQ(v->ui->edtMonth->text(), "202412-");
-    EXPECT_EQ(v->ui->edtRzrq->text(), "2024-12-03");
-    EXPECT_EQ(v->ui->sgdInput->ColCount(), BillCol::Count);
-    EXPECT_EQ(v->ui->sgdInput->Cells(BillCol::Goods, 1), "010001");
-    EXPECT_EQ(v->ui->ChkTemplate->count(), 2);
-    EXPECT_TRUE(v->ui->Toolbar->isVisible());
-    EXPECT_TRUE(v->ui->btnFirst->isVisible());
-    EXPECT_FALSE(v->ui->btndep->isVisible());
+    EXPECT_EQ(PART(v, edtdjh)->text(), "0000000003");
+    EXPECT_EQ(PART(v, edtbmbm)->text(), "0101");
+    EXPECT_EQ(PART(v, edtnbgysmc)->text(), "总部内部供应商");
+    EXPECT_EQ(PART(v, edtMonth)->text(), "202412-");
+    EXPECT_EQ(PART(v, edtRzrq)->text(), "2024-12-03");
+    EXPECT_EQ(PART(v, sgdInput)->ColCount(), BillCol::Count);
+    EXPECT_EQ(PART(v, sgdInput)->Cells(BillCol::Goods, 1), "010001");
+    EXPECT_EQ(PART(v, ChkTemplate)->count(), 2);
+    EXPECT_TRUE(PART(v, Toolbar)->isVisible());
+    EXPECT_TRUE(PART(v, btnFirst)->isVisible());
+    EXPECT_FALSE(PART(v, btndep)->isVisible());
 }
 
 using TRefusalFixture = ViewerT<testing::TestWithParam<TRefusal>>;
@@ -287,10 +290,10 @@ TEST_F(Viewer, FirstPriorNextLastSendTheirCommandStringsAndStopAtTheEnds) {
     };
     boxes.Then(TModalDriver::Accept());
     for (const Step& s : steps) {
-        QTest::keyClick(v->ui->sgdInput, Qt::Key(s.key));
+        QTest::keyClick(PART(v, sgdInput), Qt::Key(s.key));
         EXPECT_EQ(lastCommand(s.kind), s.command);
         EXPECT_EQ(v->FNav.FBillNo, s.billAfter);
-        EXPECT_EQ(v->ui->edtdjh->text(), s.billAfter);
+        EXPECT_EQ(PART(v, edtdjh)->text(), s.billAfter);
     }
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Last().Text, "已是末张代配单!");
@@ -305,7 +308,7 @@ TEST_F(Viewer, WithoutABillOnScreenPriorSendsAnEmptyThirdField) {
     boxes.Then(TModalDriver::Accept());
     TFrmSubdist2Search* v = open();
     EXPECT_EQ(boxes.Last().Text, "已是末张代配单!");
-    v->ui->btnPrev->click();
+    PART(v, btnPrev)->click();
     EXPECT_EQ(lastCommand(bqkPriorBill), "202412\t\t\t");
     EXPECT_EQ(boxes.Last().Text, "已是首张代配单!");
     EXPECT_TRUE(queries(bqkBillLines).isEmpty());
@@ -333,7 +336,7 @@ TEST_F(Viewer, BillNumberIsPaddedToTenDigitsAndANonNumberIsRefused) {
         boxes.Then(TypeAndAccept(c.typed));
         if (!c.message.isEmpty())
             boxes.Then(TModalDriver::Accept());
-        v->ui->btnBillNo->click();
+        PART(v, btnBillNo)->click();
         EXPECT_EQ(boxes.Records().first().Caption, "输入");
         EXPECT_EQ(boxes.Records().first().Text, "请输入代配单号:");
         EXPECT_EQ(queries(bqkBillLines).isEmpty() ? QString() : Field(lastCommand(bqkBillLines), 2),
@@ -362,13 +365,13 @@ TEST_F(Viewer, PostingDateIsReadAsAnIsoDateWhateverTheLocale) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        v->ui->edtRzrq->setText("2024-12-03");
+        PART(v, edtRzrq)->setText("2024-12-03");
         fake.Calls.clear();
         boxes.ClearRecords();
         boxes.Then(TypeAndAccept(c.typed));
         if (!c.message.isEmpty())
             boxes.Then(TModalDriver::Accept());
-        v->ui->btnDate->click();
+        PART(v, btnDate)->click();
         EXPECT_EQ(boxes.Records().first().Text, "请输入入账日期(得到该日期最小单号):");
         EXPECT_EQ(queries(bqkFirstBillOfDate).isEmpty() ? QString() : lastCommand(bqkFirstBillOfDate),
                   c.command);
@@ -393,20 +396,20 @@ TEST_F(Viewer, MonthListIsNewestFirstAndAMonthWithoutBillsClearsTheScreen) {
         TModalDriver::Accept()(dialog);
     });
     boxes.Then(TModalDriver::Accept());
-    v->ui->btnYM->click();
+    PART(v, btnYM)->click();
     EXPECT_EQ(offered, QStringList({"2024年12月", "2024年11月", "2024年10月"}));
     EXPECT_EQ(boxes.Records().first().Text, "请选择单据年月:");
     EXPECT_EQ(lastCommand(bqkLastBillOfMonth), "202411\t0101\t\t");
     EXPECT_EQ(boxes.Last().Text, "本月没有代配单!");
     EXPECT_EQ(v->FNav.BrowsePeriod, "202411");
-    EXPECT_EQ(v->ui->edtMonth->text(), "202411-");
+    EXPECT_EQ(PART(v, edtMonth)->text(), "202411-");
     EXPECT_EQ(v->FNav.FBillNo, "") << "the old bill does not stay under the new month";
     EXPECT_EQ(v->BillLines.Count(), 0);
-    EXPECT_EQ(v->ui->edtdjh->text(), "");
-    EXPECT_EQ(v->ui->sgdInput->Cells(BillCol::Goods, 1), "");
+    EXPECT_EQ(PART(v, edtdjh)->text(), "");
+    EXPECT_EQ(PART(v, sgdInput)->Cells(BillCol::Goods, 1), "");
 
     boxes.Then(TModalDriver::Accept());
-    QTest::keyClick(v->ui->sgdInput, Qt::Key_F9);
+    QTest::keyClick(PART(v, sgdInput), Qt::Key_F9);
     EXPECT_EQ(lastCommand(bqkFirstBill), "202411\t0101\t\t");
 }
 
@@ -424,13 +427,13 @@ TEST_F(Viewer, DepartmentPickerTakesOneAtOnceAndSearchesSeveral) {
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(lastCommand(bqkUserDepartments), "202412\t\t\t");
     EXPECT_TRUE(queries(bqkLastBill).isEmpty());
-    EXPECT_TRUE(v->ui->btndep->isVisible());
+    EXPECT_TRUE(PART(v, btndep)->isVisible());
     EXPECT_EQ(boxes.Count(), 0);
 
     // One: taken without a dialog.
     fake.On(CoorDisp::QueryBill, bqkUserDepartments, QString(), TFakeAnswer::Ok(one));
     boxes.Then(TModalDriver::Accept());
-    v->ui->btndep->click();
+    PART(v, btndep)->click();
     EXPECT_EQ(lastCommand(bqkLastBillOfMonth), "202412\t0102\t\t");
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Last().Text, "本月没有代配单!");
@@ -459,7 +462,7 @@ TEST_F(Viewer, DepartmentPickerTakesOneAtOnceAndSearchesSeveral) {
     boxes.Then(TModalDriver::Accept());
     boxes.Then(TypeAndAccept("湖滨"));
     boxes.Then(TModalDriver::Accept());
-    v->ui->btndep->click();
+    PART(v, btndep)->click();
     EXPECT_EQ(selected, QStringList({"0101", "0101", "0102", "0102", "0203"}));
     EXPECT_LE(offCentre.manhattanLength(), 4) << "the picker stands in the middle of the screen";
     ASSERT_EQ(boxes.Count(), 5);
@@ -467,7 +470,7 @@ TEST_F(Viewer, DepartmentPickerTakesOneAtOnceAndSearchesSeveral) {
     EXPECT_EQ(boxes.Records()[1].Text, "请输入部门编码或名称(Ctrl+F3查找下一个):");
     EXPECT_EQ(boxes.Records()[2].Text, "找不到该部门！");
     EXPECT_EQ(lastCommand(bqkLastBillOfMonth), "202412\t0203\t\t");
-    EXPECT_EQ(v->ui->edtbmbm->text(), "0203") << "shown with the month's empty answer";
+    EXPECT_EQ(PART(v, edtbmbm)->text(), "0203") << "shown with the month's empty answer";
 }
 
 TEST_F(Viewer, GridRowsGrowWithTheBillAndShowPackagesGiftsAndTaxRates) {
@@ -486,7 +489,7 @@ TEST_F(Viewer, GridRowsGrowWithTheBillAndShowPackagesGiftsAndTaxRates) {
         lines << TLine();
     fake.On(CoorDisp::QueryBill, bqkBillLines, QString(), TFakeAnswer::Ok(BillPacket("0000000003", lines)));
     TFrmSubdist2Search* v = open();
-    TAdvColumnGrid* g = v->ui->sgdInput;
+    TAdvColumnGrid* g = PART(v, sgdInput);
     EXPECT_EQ(g->RowCount(), 33) << "three rows more than the lines: the footer stays below the last line";
     EXPECT_EQ(g->Cells(BillCol::WholeQty, 1), "2.00");
     EXPECT_EQ(g->Cells(BillCol::LooseQty, 1), "6.00");
@@ -508,15 +511,15 @@ TEST_F(Viewer, GridRowsGrowWithTheBillAndShowPackagesGiftsAndTaxRates) {
         EXPECT_TRUE(g->Columns()[c]->Alignment() & Qt::AlignLeft) << c;
 
     v->ShowLineDetails(1);
-    EXPECT_EQ(v->ui->edtsl_->text(), "13%");
-    EXPECT_EQ(v->ui->edtzjbzl_->text(), "12");
-    EXPECT_EQ(v->ui->edthjsl_->text(), "30.00");
-    EXPECT_EQ(v->ui->edtwszhjj_->text(), "2.5000");
-    EXPECT_EQ(v->ui->edthszhjj_->text(), "2.8250");
+    EXPECT_EQ(PART(v, edtsl_)->text(), "13%");
+    EXPECT_EQ(PART(v, edtzjbzl_)->text(), "12");
+    EXPECT_EQ(PART(v, edthjsl_)->text(), "30.00");
+    EXPECT_EQ(PART(v, edtwszhjj_)->text(), "2.5000");
+    EXPECT_EQ(PART(v, edthszhjj_)->text(), "2.8250");
     v->ShowLineDetails(4);
-    EXPECT_EQ(v->ui->edtsl_->text(), "17.5%");
+    EXPECT_EQ(PART(v, edtsl_)->text(), "17.5%");
     v->ShowLineDetails(31);
-    EXPECT_EQ(v->ui->edtsl_->text(), "");
+    EXPECT_EQ(PART(v, edtsl_)->text(), "");
 
     lines.removeLast();
     fake.On(CoorDisp::QueryBill, bqkBillLines, QString(), TFakeAnswer::Ok(BillPacket("0000000002", lines)));
@@ -528,14 +531,14 @@ TEST_F(Viewer, GridRowsGrowWithTheBillAndShowPackagesGiftsAndTaxRates) {
 TEST_F(Viewer, WithoutTheCostRightCostColumnsAreHiddenAndKeptFromTheChooser) {
     fake.On(CoorDisp::CheckUserRight, TFakeAnswer::Failed({}));
     TFrmSubdist2Search* v = open();
-    TAdvColumnGrid* g = v->ui->sgdInput;
+    TAdvColumnGrid* g = PART(v, sgdInput);
     for (int c : {0, 1, 2, 3, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}) {
         const bool cost = QList<int>{14, 15, 16, 17, 18, 20}.contains(c);
         EXPECT_EQ(g->Columns()[c]->Visible(), !cost) << c;
         EXPECT_EQ(g->Columns()[c]->Tag(), cost ? 1 : 0) << c;
     }
-    EXPECT_EQ(v->ui->edtwszhjj_->text(), "*.****");
-    EXPECT_EQ(v->ui->edthszhjj_->text(), "*.****");
+    EXPECT_EQ(PART(v, edtwszhjj_)->text(), "*.****");
+    EXPECT_EQ(PART(v, edthszhjj_)->text(), "*.****");
     EXPECT_EQ(fake.CallsTo(CoorDisp::CheckUserRight).first().Args.value(1).Value.toString(), "9001");
 
     // jjkz off: everything is shown, without asking.
@@ -543,7 +546,7 @@ TEST_F(Viewer, WithoutTheCostRightCostColumnsAreHiddenAndKeptFromTheChooser) {
     fake.Calls.clear();
     setParam("jjkz", "0");
     v = open();
-    EXPECT_TRUE(v->ui->sgdInput->Columns()[BillCol::Price]->Visible());
+    EXPECT_TRUE(PART(v, sgdInput)->Columns()[BillCol::Price]->Visible());
     EXPECT_TRUE(fake.CallsTo(CoorDisp::CheckUserRight).isEmpty());
 }
 
@@ -557,8 +560,8 @@ TEST_F(Viewer, BillWithoutLinesOrRefusedKeepsTheBillOnScreen) {
     EXPECT_FALSE(v->LoadBill("0000000002", "0101"));
     EXPECT_EQ(boxes.Count(), 1) << "a refused bill shows nothing";
     EXPECT_EQ(v->BillLines.Count(), 2);
-    EXPECT_EQ(v->ui->edtdjh->text(), "0000000003");
-    EXPECT_EQ(v->ui->sgdInput->Cells(BillCol::Goods, 2), "010001");
+    EXPECT_EQ(PART(v, edtdjh)->text(), "0000000003");
+    EXPECT_EQ(PART(v, sgdInput)->Cells(BillCol::Goods, 2), "010001");
 }
 
 TEST_F(Viewer, OnlyTheEmbeddedViewerNotifiesTheHostAndEachKeepsItsOwnState) {
@@ -567,7 +570,7 @@ TEST_F(Viewer, OnlyTheEmbeddedViewerNotifiesTheHostAndEachKeepsItsOwnState) {
     TFrmSubdist2Search* modal =
         TFrmSubdist2Search::CreateModal(&container, ICoorDisp(&fake), "001", "0101", "0000000002", "202412");
     EXPECT_EQ(modal->windowTitle(), "代配单显示");
-    EXPECT_EQ(modal->ui->edtdjh->text(), "0000000002");
+    EXPECT_EQ(PART(modal, edtdjh)->text(), "0000000002");
     EXPECT_NE(modal->Service.get(), embedded->Service.get());
     boxes.Then(TModalDriver::Close());
     modal->ShowModal();
@@ -589,7 +592,7 @@ TEST_F(Viewer, StoredTemplateIndexIsCheckedAndWrittenBackOnClose) {
         SCOPED_TRACE(c.stored.toStdString());
         IniWriteString(IniFileName, SearchIniSection, "PrintTemplate", c.stored);
         TFrmSubdist2Search* v = open();
-        EXPECT_EQ(v->ui->ChkTemplate->currentIndex(), c.index);
+        EXPECT_EQ(PART(v, ChkTemplate)->currentIndex(), c.index);
         v->Close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(IniReadString(IniFileName, SearchIniSection, "PrintTemplate", "x"),
@@ -605,7 +608,7 @@ TEST_F(Viewer, ChainStoreUnitKeepsItsDepartmentWhenTheScreenIsCleared) {
     TFrmSubdist2Search* v = open();
     EXPECT_EQ(lastCommand(bqkLastBill), "202412\t0101\t\t");
     v->ClearBill();
-    EXPECT_EQ(v->ui->edtbmbm->text(), "0101");
+    EXPECT_EQ(PART(v, edtbmbm)->text(), "0101");
     EXPECT_EQ(v->FNav.FDepartment.FBmbm, "0101");
 }
 
@@ -617,7 +620,7 @@ TEST_F(Viewer, ASettingsWriteThatFailsOnCloseIsReportedOnceAndTheFormClosesAnywa
 TEST_F(Viewer, ABillReachesTheGridInOneNotificationWithTheSameCells) {
     TFrmSubdist2Search* v = open();
     ASSERT_NE(v, nullptr);
-    TAdvColumnGrid* g = v->ui->sgdInput;
+    TAdvColumnGrid* g = PART(v, sgdInput);
     QStringList before;
     for (int r = 1; r <= 2; ++r)
         for (int c = 0; c < g->ColCount(); ++c)
@@ -648,20 +651,20 @@ TEST_F(Viewer, MonthCommandKeepsTheDepartmentOfTheBillItLoads) {
         dialog->findChild<QComboBox*>()->setCurrentIndex(1);
         TModalDriver::Accept()(dialog);
     });
-    v->ui->btnYM->click();
+    PART(v, btnYM)->click();
     ASSERT_EQ(v->FNav.FBillNo, "0000000002");
-    EXPECT_EQ(v->ui->edtbmbm->text(), "0101");
+    EXPECT_EQ(PART(v, edtbmbm)->text(), "0101");
     EXPECT_EQ(v->FNav.FDepartment.FBmbm, "0101");
     boxes.Then(TModalDriver::Accept());
-    QTest::keyClick(v->ui->sgdInput, Qt::Key_F11);
+    QTest::keyClick(PART(v, sgdInput), Qt::Key_F11);
     EXPECT_EQ(lastCommand(bqkNextBill), "202411\t0101\t0000000002\t");
 }
 
 TEST_F(Viewer, LinePanelNamesBothLatestPrices) {
     TFrmSubdist2Search* v = open();
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ(v->ui->L18->text(), "最后进价(无税/含税)");
-    EXPECT_LE(v->ui->L18->fontMetrics().horizontalAdvance(v->ui->L18->text()), v->ui->L18->width());
-    EXPECT_LE(v->ui->L18->geometry().right(), v->ui->edtwszhjj_->geometry().left());
-    EXPECT_LE(v->ui->edthszhjj_->geometry().right(), v->ui->L19->geometry().left());
+    EXPECT_EQ(PART(v, L18)->text(), "最后进价(无税/含税)");
+    EXPECT_LE(PART(v, L18)->fontMetrics().horizontalAdvance(PART(v, L18)->text()), PART(v, L18)->width());
+    EXPECT_LE(PART(v, L18)->geometry().right(), PART(v, edtwszhjj_)->geometry().left());
+    EXPECT_LE(PART(v, edthszhjj_)->geometry().right(), PART(v, L19)->geometry().left());
 }
