@@ -127,28 +127,29 @@ bool TFrmSubdist2Modify::Start() {
     };
     ReadBillRowColour(RowColour);
 
-    Service = std::make_unique<TVeyraClass>(HostServer, WindowHandle(this));
+    Service = std::make_unique<TVeyraClass>(Context(), WindowHandle(this));
     FLineEntry->Veyra = Service.get();
     BillLines.Clear();
 
-    FSysInfo.FZybm = OperatorCode;
+    FSysInfo.FZybm = Context().OperatorCode;
     QString error;
     if (!Service->LoadSystemParams(FSysInfo, SysParamsModifyForm, error))
         return refuse(error, QStringLiteral("错误"), MB_ICONERROR);
-    if (FSysInfo.FMdzdyjj && !LoadStorePricedGoods(FStorePricedGoods))
+    if (FSysInfo.FMdzdyjj && !LoadStorePricedGoods(Context().Server, FStorePricedGoods))
         return refuse(StorePricedGoodsFailedText, QStringLiteral("提示"), MB_ICONINFORMATION);
     if (FSysInfo.FDqrq.left(6) != FSysInfo.FDqny)
         return refuse(QStringLiteral("系统尚未结转,请进行结转处理"), QStringLiteral("提示"),
                       MB_ICONINFORMATION);
 
-    CostVisible = OperatorSeesCosts(FSysInfo);
+    CostVisible = OperatorSeesCosts(Context(), FSysInfo);
     // A chain store edits its own department's bills; the name comes with the first bill loaded.
     if (!ShowBillStartHeader(ui, FSysInfo, FDepartment))
         return refuse(QStringLiteral("该单位类型时不可能做代配！"), QStringLiteral("错误"), MB_ICONERROR);
     ui->lblTitle->setText(TitleOfBill);
     setWindowTitle(FormCaption);
 
-    TFzhsFormBinding binding = BillFormBinding(ui, WindowHandle(this), PanelMain(), CostVisible);
+    TFzhsFormBinding binding =
+        BillFormBinding(ui, WindowHandle(this), Context().Server, PanelMain(), CostVisible);
     binding.PlainDataSets = {&cdsPass};
     binding.PrintDataSets = {&cdsPrint};
     binding.LayoutSection = SettingsSection;
@@ -171,7 +172,7 @@ bool TFrmSubdist2Modify::Start() {
     SetBrowsePeriod(FSysInfo.FDqny);
 
     QVariant templates;
-    if (!HostServer.GetReportTemplates(TitleOfBill, templates)) {
+    if (!Context().Server.GetReportTemplates(TitleOfBill, templates)) {
         ShowErrorList(WindowHandle(this), templates);
         return false;
     }
@@ -182,7 +183,7 @@ bool TFrmSubdist2Modify::Start() {
 
     QVariant supplier;
     FCommand = MakeCommand({FSysInfo.FDqny, FSysInfo.FDybm});
-    if (!HostServer.QueryBill(bqkInternalSupplier, supplier, FCommand)) {
+    if (!Context().Server.QueryBill(bqkInternalSupplier, supplier, FCommand)) {
         ShowErrorList(WindowHandle(this), supplier);
         return false;
     }

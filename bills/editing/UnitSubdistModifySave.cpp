@@ -38,7 +38,7 @@ void TFrmSubdist2Modify::btnSaveBillClick() {
         CompleteBillLines(BillLines, header, TBillLayout::ChangedBill);
         const QByteArray packet = BuildBillPacket(cdsPass, BillLines, InternalSupplierCode, FAux.get());
         FCommand = ChangedBillCommand(FSysInfo.FDqny);
-        saved = SendBill(HostServer, TBillLayout::ChangedBill, FSysInfo.FDqny, packet, answer);
+        saved = SendBill(Context().Server, TBillLayout::ChangedBill, FSysInfo.FDqny, packet, answer);
     }
     if (!saved) {
         ShowErrorList(owner, answer);
@@ -68,7 +68,7 @@ void TFrmSubdist2Modify::btnDeleteBillClick() {
         return;
     QVariant errors;
     FCommand = DeleteBillCommand(FDepartment.FBmbm, billNo);
-    if (!DeleteBill(HostServer, FDepartment.FBmbm, billNo, errors)) {
+    if (!DeleteBill(Context().Server, FDepartment.FBmbm, billNo, errors)) {
         ShowErrorList(owner, errors);
         return;
     }

@@ -43,7 +43,7 @@ void TFrmSubdist2Input::btnSaveBillClick() {
         return;
 
     const TBillHeader header =
-        BillFormHeader(ui, FSysInfo, OperatorCode, FSysInfo.FDqrq, FDepartment, FSupplier);
+        BillFormHeader(ui, FSysInfo, Context().OperatorCode, FSysInfo.FDqrq, FDepartment, FSupplier);
     if (RefuseBillHeader(ui, WindowHandle(this), header))
         return;
     if (!CheckLineMappings())
@@ -56,7 +56,7 @@ void TFrmSubdist2Input::btnSaveBillClick() {
         CompleteBillLines(FLines, header, TBillLayout::NewBill);
         const QByteArray packet = BuildBillPacket(cdsPass, FLines, InternalSupplierCode, FFzhs.get());
         FCommand = NewBillCommand(FSysInfo.FDqny);
-        saved = SendBill(HostServer, TBillLayout::NewBill, FSysInfo.FDqny, packet, answer);
+        saved = SendBill(Context().Server, TBillLayout::NewBill, FSysInfo.FDqny, packet, answer);
         if (saved)
             ui->edtdjh->setText(
                 ApplySavedBillNumbers(FLines, answer.toString(), FSysInfo.FDztqy, ui->edtdjh->text()));

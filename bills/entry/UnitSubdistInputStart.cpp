@@ -36,11 +36,11 @@ void TFrmSubdist2Input::FormCreate() {
     try {
         ReadBillRowColour(RowColour);
 
-        FVeyra = std::make_unique<TVeyraClass>(HostServer, WindowHandle(this));
+        FVeyra = std::make_unique<TVeyraClass>(Context(), WindowHandle(this));
         FLineEntry->Veyra = FVeyra.get();
         FLines.Clear();
 
-        FSysInfo.FZybm = OperatorCode;
+        FSysInfo.FZybm = Context().OperatorCode;
         QString error;
         if (!FVeyra->LoadSystemParams(FSysInfo, SysParamsInputForm, error))
             return refuse(error, QStringLiteral("错误"), MB_ICONERROR);
@@ -49,11 +49,11 @@ void TFrmSubdist2Input::FormCreate() {
                           MB_ICONINFORMATION);
 
         // A store-priced list that cannot be read only costs the exemption from masking.
-        if (FSysInfo.FMdzdyjj && !LoadStorePricedGoods(FStorePricedGoods))
+        if (FSysInfo.FMdzdyjj && !LoadStorePricedGoods(Context().Server, FStorePricedGoods))
             MessageBoxA(WindowHandle(this), StorePricedGoodsFailedText, QStringLiteral("提示"),
                         MB_ICONINFORMATION);
 
-        CostVisible = OperatorSeesCosts(FSysInfo);
+        CostVisible = OperatorSeesCosts(Context(), FSysInfo);
         const bool fixedDepartment = FSysInfo.FDwlx == QLatin1String("02");
         if (!ShowBillStartHeader(ui, FSysInfo, FDepartment))
             return refuse(QStringLiteral("该单位类型时不可能做代配！"), QStringLiteral("错误"), MB_ICONERROR);
@@ -62,7 +62,7 @@ void TFrmSubdist2Input::FormCreate() {
         if (fixedDepartment) {
             QVariant department = FSysInfo.FDybm;
             ui->edtbmmc->clear();
-            if (HostServer.GetDepartmentRecord(drkByCode, department)) {
+            if (Context().Server.GetDepartmentRecord(drkByCode, department)) {
                 CdsMain.SetData(department.toByteArray());
                 if (const TField* name = CdsMain.FindField(QStringLiteral("f_bmmc"));
                     name && !CdsMain.IsEmpty())
@@ -74,7 +74,8 @@ void TFrmSubdist2Input::FormCreate() {
 
         DefineBillPacketFields(cdsPass, TBillLayout::NewBill);
         DefinePrintFields(cdsPrint, true);
-        TFzhsFormBinding binding = BillFormBinding(ui, WindowHandle(this), PanelMain(), CostVisible);
+        TFzhsFormBinding binding =
+            BillFormBinding(ui, WindowHandle(this), Context().Server, PanelMain(), CostVisible);
         binding.PlainDataSets = {&cdsindent, &cdsPass};
         binding.PrintDataSets = {&cdsPrint};
         binding.LayoutSection = SettingsSection;
@@ -87,7 +88,7 @@ void TFrmSubdist2Input::FormCreate() {
         LimitBillTexts(ui, cdsPass);
 
         QVariant templates;
-        if (HostServer.GetReportTemplates(TitleOfBill, templates)) {
+        if (Context().Server.GetReportTemplates(TitleOfBill, templates)) {
             CdsTemplate.SetData(templates.toByteArray());
             ui->ChkTemplate->clear();
             for (CdsTemplate.First(); !CdsTemplate.Eof(); CdsTemplate.Next())
@@ -99,7 +100,7 @@ void TFrmSubdist2Input::FormCreate() {
         ui->edtdjh->setReadOnly(true);
         QVariant supplier;
         FCommand = MakeCommand({FSysInfo.FDqny, FSysInfo.FDybm});
-        if (!HostServer.QueryBill(bqkInternalSupplier, supplier, FCommand)) {
+        if (!Context().Server.QueryBill(bqkInternalSupplier, supplier, FCommand)) {
             // A bill without its internal supplier cannot be saved right: refuse the start.
             ShowErrorList(WindowHandle(this), supplier);
             CreateFailed = true;
@@ -124,7 +125,7 @@ void TFrmSubdist2Input::FormCreate() {
 bool TFrmSubdist2Input::TakeNewBillNo() {
     QVariant billNo;
     FCommand = FSysInfo.FDqny;
-    if (!HostServer.QueryBill(bqkNewBillNo, billNo, FCommand)) {
+    if (!Context().Server.QueryBill(bqkNewBillNo, billNo, FCommand)) {
         // the form cannot go on without a number: it closes when it is shown again
         ShowErrorList(WindowHandle(this), billNo);
         CreateFailed = true;

@@ -342,10 +342,12 @@ void ShowHeaderParties(U* ui, const QString& unitType, const TDepartmentInfo& de
 }
 
 // What a bill form lends the auxiliary-accounting service: its panels, boxes and data sets.
-template <class U> TFzhsFormBinding BillFormBinding(U* ui, HWND owner, QWidget* mainPanel, bool costVisible) {
+template <class U>
+TFzhsFormBinding BillFormBinding(U* ui, HWND owner, const ICoorDisp& server, QWidget* mainPanel,
+                                 bool costVisible) {
     TFzhsFormBinding binding;
     binding.OwnerHandle = owner;
-    binding.Server = HostServer;
+    binding.Server = server;
     binding.ExpiryEdit = ui->edtdqrq_;
     binding.MainPanel = mainPanel;
     binding.InfoPanel = ui->pnlInfo;
@@ -395,18 +397,18 @@ inline void ReadBillRowColour(TColor& rowColour) {
 }
 
 // The goods whose purchase price the stores set themselves; False when the host refused the query.
-inline bool LoadStorePricedGoods(std::unique_ptr<TClientDataSet>& goods) {
+inline bool LoadStorePricedGoods(const ICoorDisp& server, std::unique_ptr<TClientDataSet>& goods) {
     goods = std::make_unique<TClientDataSet>();
     QVariant rows;
-    if (!HostServer.RunQuery(StorePricedGoodsSql, rows))
+    if (!server.RunQuery(StorePricedGoodsSql, rows))
         return false;
     goods->SetData(rows.toByteArray());
     return true;
 }
 
 // Costs are visible unless price control is on and the operator lacks the right to see them.
-inline bool OperatorSeesCosts(const TsysmsgInfo& info) {
-    return info.FJjkz ? HostServer.CheckUserRight(OperatorCode, QStringLiteral("9001")) : true;
+inline bool OperatorSeesCosts(const TModuleContext& context, const TsysmsgInfo& info) {
+    return info.FJjkz ? context.Server.CheckUserRight(context.OperatorCode, QStringLiteral("9001")) : true;
 }
 
 // Period, posting date and maker; unit type "02" fixes the department. False when the unit type does
