@@ -40,7 +40,8 @@ struct Fixture {
         Window.show();
         // shown on screen, so that a repaint paints
         QApplication::processEvents();
-        Service = std::make_unique<TVeyraClass>(ICoorDisp(Server.get()), WindowHandle(&Window));
+        Service =
+            std::make_unique<TVeyraClass>(TModuleContext(ICoorDisp(Server.get())), WindowHandle(&Window));
     }
 };
 

@@ -104,7 +104,7 @@ void BM_OpenEntryForm(benchmark::State& state) {
         hostTimes.Add(hostNs);
 
         clock.start();
-        auto* bare = TFrmBase::Create<TFrmBase>(&f.Container);
+        auto* bare = TFrmBase::Create<TFrmBase>(TModuleContext(), &f.Container);
         Ui::TFrmSubdist2Input tree;
         tree.setupUi(bare->PanelMain());
         bare->show();

@@ -13,18 +13,19 @@ namespace {
 
 // The steps every export takes; only the form it creates differs.
 void OpenForm(HWND appHandle, HWND notifyWindow, const unsigned char* userCode, HWND container,
-              IDispatch* server, const std::function<TFrmBase*(QWidget*)>& create) {
+              IDispatch* server, const std::function<TFrmBase*(QWidget*, const TModuleContext&)>& create) {
     QWidget* owner = FindWindowWidget(container);
     try {
         const QByteArray code =
             userCode ? QByteArray(reinterpret_cast<const char*>(userCode) + 1, userCode[0]) : QByteArray();
         const TComPtr<IDispatch> hold(server); // for the duration of the call
-        HostAppHandle = appHandle;
+        TModuleContext context;
+        context.AppHandle = appHandle;
         Application.Handle = 0;
-        HostNotifyWindow = notifyWindow;
-        HostServer = ICoorDisp(server);
-        OperatorCode = FromAnsi(code);
-        TFrmBase* form = create(owner);
+        context.NotifyWindow = notifyWindow;
+        context.Server = ICoorDisp(server);
+        context.OperatorCode = FromAnsi(code);
+        TFrmBase* form = create(owner, context);
         if (owner) {
             form->setParent(owner);
             form->PanelMain()->resize(form->PanelMain()->width(), owner->height());
@@ -43,25 +44,32 @@ void OpenForm(HWND appHandle, HWND notifyWindow, const unsigned char* userCode, 
 
 void GetVeyraFormBillSearch(HWND AppHandle, HWND NotifyWindow, const unsigned char* UserCode, HWND Container,
                             IDispatch* Server) {
-    OpenForm(AppHandle, NotifyWindow, UserCode, Container, Server, [](QWidget* owner) {
-        return FrmSubdist2BillSearch = TFrmBase::Create<TFrmSubdist2BillSearch>(owner);
-    });
+    OpenForm(AppHandle, NotifyWindow, UserCode, Container, Server,
+             [](QWidget* owner, const TModuleContext& context) {
+                 return FrmSubdist2BillSearch = TFrmBase::Create<TFrmSubdist2BillSearch>(context, owner);
+             });
 }
 
 void GetVeyraFormSearch(HWND AppHandle, HWND NotifyWindow, const unsigned char* UserCode, HWND Container,
                         IDispatch* Server) {
     OpenForm(AppHandle, NotifyWindow, UserCode, Container, Server,
-             [](QWidget* owner) { return FrmSubdist2Search = TFrmSubdist2Search::CreateEmbedded(owner); });
+             [](QWidget* owner, const TModuleContext& context) {
+                 return FrmSubdist2Search = TFrmSubdist2Search::CreateEmbedded(owner, context);
+             });
 }
 
 void GetVeyraFormModify(HWND AppHandle, HWND NotifyWindow, const unsigned char* UserCode, HWND Container,
                         IDispatch* Server) {
     OpenForm(AppHandle, NotifyWindow, UserCode, Container, Server,
-             [](QWidget* owner) { return FrmSubdist2Modify = TFrmBase::Create<TFrmSubdist2Modify>(owner); });
+             [](QWidget* owner, const TModuleContext& context) {
+                 return FrmSubdist2Modify = TFrmBase::Create<TFrmSubdist2Modify>(context, owner);
+             });
 }
 
 void GetVeyraFormInput(HWND AppHandle, HWND NotifyWindow, const unsigned char* UserCode, HWND Container,
                        IDispatch* Server) {
     OpenForm(AppHandle, NotifyWindow, UserCode, Container, Server,
-             [](QWidget* owner) { return FrmSubdist2Input = TFrmBase::Create<TFrmSubdist2Input>(owner); });
+             [](QWidget* owner, const TModuleContext& context) {
+                 return FrmSubdist2Input = TFrmBase::Create<TFrmSubdist2Input>(context, owner);
+             });
 }

@@ -8,18 +8,13 @@
 
 #include <QCloseEvent>
 
-HWND HostAppHandle = 0;
-HWND HostNotifyWindow = 0;
-// Never destroyed by a static destructor: the host may have freed its server by then.
-ICoorDisp& HostServer = *new ICoorDisp;
-QString OperatorCode;
 HANDLE SharedMapHandle = 0;
 void* SharedMapView = nullptr;
 QString SharedMapText;
 bool NotifyHostOnClose = true;
 
-bool OpenSharedName() {
-    Application.Handle = HostAppHandle;
+bool OpenSharedName(HWND appHandle) {
+    Application.Handle = appHandle;
     SharedMapHandle = OpenFileMappingA(FILE_MAP_WRITE, false, SharedMapName);
     if (SharedMapHandle == 0)
         return false;
@@ -42,8 +37,6 @@ bool OpenSharedName() {
 
 void FinalizeBaseFormUnit() {
     SharedMapText.clear();
-    OperatorCode.clear();
-    HostServer = ICoorDisp();
 }
 
 TFrmBase::TFrmBase(QWidget* owner) : QWidget(owner), ui(new Ui::TFrmBase) {
@@ -66,8 +59,8 @@ QWidget* TFrmBase::PanelMain() const {
 }
 
 void TFrmBase::FormCreate() {
-    Application.Handle = HostAppHandle;
-    OpenSharedName();
+    Application.Handle = FContext.AppHandle;
+    OpenSharedName(FContext.AppHandle);
     if (SharedMapHandle != 0) {
         CloseHandle(SharedMapHandle);
         SharedMapHandle = 0;
@@ -76,7 +69,7 @@ void TFrmBase::FormCreate() {
 
 void TFrmBase::FormClose(TCloseAction& action) {
     if (NotifyHostOnClose)
-        SendMessageA(HostNotifyWindow, WM_FORMCLOSED, 0, 0);
+        SendMessageA(FContext.NotifyWindow, WM_FORMCLOSED, 0, 0);
     action = caFree;
 }
 

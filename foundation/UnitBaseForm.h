@@ -1,10 +1,10 @@
 #pragma once
-// The embedded base form of every form the host shows in one of its windows, and the values the
-// host hands over when it opens a form (shared by all open forms; the last export call wins).
+// The embedded base form of every form the host shows in one of its windows, and the host's file
+// mapping, which names the same thing for every form of the module.
 
 #include "FileMapping.h"
 #include "HostAbi.h"
-#include "QuorinMIS_TLB.h"
+#include "ModuleContext.h"
 
 #include <QWidget>
 #include <functional>
@@ -13,10 +13,6 @@ namespace Ui {
 class TFrmBase;
 }
 
-extern HWND HostAppHandle;
-extern HWND HostNotifyWindow;
-extern ICoorDisp& HostServer;
-extern QString OperatorCode;
 extern HANDLE SharedMapHandle;
 extern void* SharedMapView;
 extern QString SharedMapText;
@@ -26,8 +22,8 @@ extern bool NotifyHostOnClose;
 inline const QString SharedMapName = QStringLiteral("QuormisMapName");
 
 // Reads up to three characters from the host's named file mapping into SharedMapText.
-bool OpenSharedName();
-// Module unload: clears the texts and releases the server object.
+bool OpenSharedName(HWND appHandle);
+// Module unload: clears the mapping's text.
 void FinalizeBaseFormUnit();
 
 enum TCloseAction { caNone, caHide, caFree };
@@ -38,12 +34,18 @@ public:
     explicit TFrmBase(QWidget* owner = nullptr);
     ~TFrmBase() override;
 
-    // Constructs a form the way the class library does: the form, then its creation handler.
-    template <class T, class... Args> static T* Create(Args&&... args) {
+    // Constructs a form the way the class library does: the form, then its creation handler, which
+    // already reads the form's context.
+    template <class T, class... Args> static T* Create(const TModuleContext& context, Args&&... args) {
         T* form = new T(std::forward<Args>(args)...);
+        form->SetContext(context);
         form->FormCreate();
         return form;
     }
+
+    // The host's server, operator and windows this form was opened with.
+    const TModuleContext& Context() const { return FContext; }
+    void SetContext(const TModuleContext& context) { FContext = context; }
 
     QWidget* PanelMain() const;
     QString Caption() const { return windowTitle(); }
@@ -71,6 +73,7 @@ protected:
 private:
     void fillParent();
     Ui::TFrmBase* ui;
+    TModuleContext FContext;
     bool FClosing = false;
     QWidget* FWatchedParent = nullptr;
 };

@@ -8,14 +8,6 @@
 
 #include <algorithm>
 
-QString SqlBeginAtomic;
-QString SqlThen;
-QString SqlStmtSep;
-QString SqlEndIf;
-QString SqlEndAtomic;
-QString SqlBegin;
-QString SqlEnd;
-
 QString IfThenStr(bool flag, const QString& trueText, const QString& falseText) {
     return flag ? trueText : falseText;
 }
@@ -153,17 +145,9 @@ QString TDbDialect::FirstRow(const QString& verb, const QString& rest) const {
     return verb + QLatin1Char(' ') + Top(1) + rest + FetchFirst(1);
 }
 
-void SetSqlDialect(int kind) {
-    if (kind != dkSqlServer && kind != dkDb2 && kind != dkOracle)
-        return;
-    const TDbDialect d = TDbDialect::OfKind(TDbKind(kind));
-    SqlBeginAtomic = d.BeginAtomic;
-    SqlThen = d.Then;
-    SqlStmtSep = d.StmtSep;
-    SqlEndIf = d.EndIf;
-    SqlEndAtomic = d.EndAtomic;
-    SqlBegin = d.Begin;
-    SqlEnd = d.End;
+void SetSqlDialect(TDbDialect& dialect, int kind) {
+    if (kind == dkSqlServer || kind == dkDb2 || kind == dkOracle)
+        dialect = TDbDialect::OfKind(TDbKind(kind));
 }
 
 QString IniFilePath(const QString& fileName, const QString& folder) {

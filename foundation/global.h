@@ -30,15 +30,6 @@ struct TDbDialect {
 inline const QString CurrentPeriodSql = QStringLiteral("Select f_Csz from tbSysMsg Where f_Csmc='dqny'");
 inline const QString NoCurrentPeriodText = QStringLiteral("没有可利用的系统当前年月！");
 
-// The SQL statement-block words of the database kind last set; only SetSqlDialect writes them.
-extern QString SqlBeginAtomic;
-extern QString SqlThen;
-extern QString SqlStmtSep;
-extern QString SqlEndIf;
-extern QString SqlEndAtomic;
-extern QString SqlBegin;
-extern QString SqlEnd;
-
 QString IfThenStr(bool flag, const QString& trueText, const QString& falseText);
 int IfThenInt(bool flag, int a, int b);
 bool IsIntegerStr(const QString& s);
@@ -52,7 +43,8 @@ bool IsMonthCode(const QString& s);
 int CountFields(const QString& text, const QString& separator);
 QString GetField(const QString& text, QChar separator, int n);
 bool SplitToList(const QString& separator, const QString& text, QStringList& list);
-void SetSqlDialect(int kind);
+// Sets `dialect` to the words of a database kind; any other kind leaves it as it is.
+void SetSqlDialect(TDbDialect& dialect, int kind);
 
 // The ini file lies in `folder` when that is neither empty nor "\" (folder + fileName, nothing
 // inserted between), else beside the host program.

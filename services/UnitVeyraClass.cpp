@@ -20,14 +20,14 @@ QString VariantText(const QVariant& v) {
 
 } // namespace
 
-TVeyraClass::TVeyraClass(const ICoorDisp& server, HWND ownerHandle) {
+TVeyraClass::TVeyraClass(const TModuleContext& context, HWND ownerHandle) {
     FLevel1CodeLen = 0;
-    FServer = server;
+    FContext = context;
     FDataSet = std::make_unique<TClientDataSet>();
     // The whole handle is kept: a truncated one would name no window on this platform.
     FOwnerHandle = ownerHandle != 0 ? ownerHandle : Application.Handle;
     try {
-        FDatabaseKind = VariantText(FServer.GetDatabaseType());
+        FDatabaseKind = VariantText(FContext.Server.GetDatabaseType());
         SetDialectFromKind(FDatabaseKind);
     } catch (const std::exception&) {
         MessageBoxA(FOwnerHandle, QStringLiteral("获取数据库类型失败!"), QStringLiteral("警告"),
@@ -65,11 +65,11 @@ TVeyraClass::~TVeyraClass() {
 
 void TVeyraClass::SetDialectFromKind(const QString& kind) {
     if (kind == QLatin1String("DB2"))
-        SetSqlDialect(dkDb2);
+        SetSqlDialect(FContext.Dialect, dkDb2);
     else if (kind == QLatin1String("SQLSERVER"))
-        SetSqlDialect(dkSqlServer);
+        SetSqlDialect(FContext.Dialect, dkSqlServer);
     else if (kind == QLatin1String("ORACLE"))
-        SetSqlDialect(dkOracle);
+        SetSqlDialect(FContext.Dialect, dkOracle);
 }
 
 namespace {
@@ -159,7 +159,7 @@ TListKind ListKindOfWord(const QString& word) {
 bool TVeyraClass::RunServiceQuery(const QString& sql, bool showErrors) {
     FSQL = sql;
     FData = QVariant();
-    if (!FServer.RunQuery(sql, FData)) {
+    if (!FContext.Server.RunQuery(sql, FData)) {
         if (showErrors)
             ShowErrorList(FOwnerHandle, FData);
         FDataSet->Close();

@@ -6,7 +6,7 @@
 #include "BusinessKinds.h"
 #include "ClientDataSet.h"
 #include "HostAbi.h"
-#include "QuorinMIS_TLB.h"
+#include "ModuleContext.h"
 #include "SysmsgInfo.h"
 #include "VeyraRecords.h"
 #include "global.h"
@@ -102,8 +102,9 @@ TListKind ListKindOfWord(const QString& word);
 
 class TVeyraClass {
 public:
-    // ownerHandle: the form's window; 0 stands for the application's window.
-    TVeyraClass(const ICoorDisp& server, HWND ownerHandle);
+    // context: the form's, whose server the service queries; ownerHandle: the form's window, 0 stands
+    // for the application's window.
+    TVeyraClass(const TModuleContext& context, HWND ownerHandle);
     ~TVeyraClass();
     TVeyraClass(const TVeyraClass&) = delete;
     TVeyraClass& operator=(const TVeyraClass&) = delete;
@@ -112,8 +113,8 @@ public:
     // Fills what items asks for from the host and the parameter table. The first failure ends the load:
     // false, with its message in errorText for the caller to show (nothing is shown here).
     bool LoadSystemParams(TsysmsgInfo& info, const TSysParamItems& items, QString& errorText);
-    // Sets the module-wide SQL dialect words for a database kind; any other text changes nothing.
-    static void SetDialectFromKind(const QString& kind);
+    // Sets the context's SQL dialect words for a database kind; any other text changes nothing.
+    void SetDialectFromKind(const QString& kind);
 
     // ---- pick lists ----------------------------------------------------------------------------------
     // The modes the bill forms pass. Supplier mode = 3 x party type + search field (0 code, 1 name,
@@ -270,7 +271,9 @@ public:
     // ---- what the service shows of itself ------------------------------------------------------------
     HWND OwnerHandle() const { return FOwnerHandle; }
     // The server object the service was made on, for the forms' own queries.
-    const ICoorDisp& Server() const { return FServer; }
+    const ICoorDisp& Server() const { return FContext.Server; }
+    // The context the service was made with, its dialect words those of the database kind.
+    const TModuleContext& Context() const { return FContext; }
     // "SQLSERVER", "DB2" or "ORACLE" as the host reported it.
     const QString& DatabaseKind() const { return FDatabaseKind; }
     bool IsSqlServer() const { return FDialect.IsSqlServer(); }
@@ -394,7 +397,7 @@ private:
     std::unique_ptr<TClientDataSet> FDataSet;
     QVariant FSQL;
     QVariant FData;
-    ICoorDisp FServer;
+    TModuleContext FContext;
     bool FSpaceAccepts = false;
     bool FStorageLevelOnly = false;
     qint32 FStorageLevel = 0;

@@ -73,7 +73,7 @@ double TVeyraClass::GetGoodsStock(const QString& period, const QString& deptPref
                            "f_ycsl-f_bcsl-f_shsl-f_phsl),0) f_sl from tb") +
             MonthOfTable(period) + QStringLiteral("_ckslyhj where f_ckbm like ") + Prefix(deptPrefix) +
             QStringLiteral(" and f_spbm=") + QuotedStr(goodsCode);
-        if (!FServer.RunQuery(sql, FData))
+        if (!FContext.Server.RunQuery(sql, FData))
             return 0;
         TClientDataSet stock;
         stock.SetData(FData.toByteArray());

@@ -283,20 +283,20 @@ bool TVeyraClass::LoadSystemParams(TsysmsgInfo& info, const TSysParamItems& item
         SetDialectFromKind(FDatabaseKind);
 
         if (items.Contains(1)) {
-            Require(FServer.GetCurrentPeriod(FData), MsgPeriodFailed);
+            Require(FContext.Server.GetCurrentPeriod(FData), MsgPeriodFailed);
             info.FDqny = FData.toString();
         }
         if (items.Contains(2)) {
-            Require(FServer.GetCurrentDateTime(FData), MsgDateTimeFailed);
+            Require(FContext.Server.GetCurrentDateTime(FData), MsgDateTimeFailed);
             info.FDqsj = FData.toString();
         }
         if (items.Contains(3)) {
-            Require(FServer.GetCurrentDate(FData), MsgDateFailed);
+            Require(FContext.Server.GetCurrentDate(FData), MsgDateFailed);
             info.FDqrq = FData.toString().left(8);
         }
         if (items.Contains(4) && !info.FZybm.isEmpty()) {
             FData = info.FZybm;
-            Require(FServer.GetOperator(opkByCode, FData), MsgOperatorFailed);
+            Require(FContext.Server.GetOperator(opkByCode, FData), MsgOperatorFailed);
             FDataSet->SetData(FData.toByteArray());
             info.FZymc =
                 FDataSet->IsEmpty() ? QString() : FDataSet->FieldByName(QStringLiteral("f_zymc"))->AsString();
@@ -304,7 +304,7 @@ bool TVeyraClass::LoadSystemParams(TsysmsgInfo& info, const TSysParamItems& item
         if ((items - TSysParamItems{1, 3, 4}).IsEmpty())
             return true;
 
-        Require(FServer.GetSystemParams(FData), MsgParamsFailed);
+        Require(FContext.Server.GetSystemParams(FData), MsgParamsFailed);
         FDataSet->SetData(FData.toByteArray());
         const TParamTable table(*FDataSet);
 

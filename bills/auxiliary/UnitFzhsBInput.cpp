@@ -74,7 +74,6 @@ std::vector<TCodeName> Rows(TClientDataSet& ds) {
 TFrmFzhsBInput::TFrmFzhsBInput(QWidget* owner)
     : TFrmBase(owner), RopHelp(new TRopWin(this)), ui(new Ui::TFrmFzhsBInput) {
     ui->setupUi(PanelMain());
-    FServer = HostServer;
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("辅助核算－批录入"));
     setFixedSize(PanelMain()->size());

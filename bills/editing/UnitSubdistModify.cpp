@@ -134,13 +134,13 @@ bool TFrmSubdist2Modify::Start() {
     QString error;
     if (!StartService(SysParamsModifyForm, error))
         return refuse(error, QStringLiteral("错误"), MB_ICONERROR);
-    if (FSysInfo.FMdzdyjj && !LoadStorePricedGoods(FStorePricedGoods))
+    if (FSysInfo.FMdzdyjj && !LoadStorePricedGoods(Context().Server, FStorePricedGoods))
         return refuse(StorePricedGoodsFailedText, QStringLiteral("提示"), MB_ICONINFORMATION);
     if (FSysInfo.FDqrq.left(6) != FSysInfo.FDqny)
         return refuse(QStringLiteral("系统尚未结转,请进行结转处理"), QStringLiteral("提示"),
                       MB_ICONINFORMATION);
 
-    CostVisible = OperatorSeesCosts(FSysInfo);
+    CostVisible = OperatorSeesCosts(Context(), FSysInfo);
     // A chain store edits its own department's bills; the name comes with the first bill loaded.
     ui->PanelB->edtzdr()->setText(FSysInfo.FZymc);
     if (!ui->pnlHeader->ShowStart(FSysInfo, FDepartment))
@@ -171,7 +171,7 @@ bool TFrmSubdist2Modify::Start() {
     SetBrowsePeriod(FSysInfo.FDqny);
 
     QVariant templates;
-    if (!HostServer.GetReportTemplates(TitleOfBill, templates)) {
+    if (!Context().Server.GetReportTemplates(TitleOfBill, templates)) {
         ShowErrorList(WindowHandle(this), templates);
         return false;
     }
@@ -182,7 +182,7 @@ bool TFrmSubdist2Modify::Start() {
 
     QVariant supplier;
     FCommand = MakeCommand({FSysInfo.FDqny, FSysInfo.FDybm});
-    if (!HostServer.QueryBill(bqkInternalSupplier, supplier, FCommand)) {
+    if (!Context().Server.QueryBill(bqkInternalSupplier, supplier, FCommand)) {
         ShowErrorList(WindowHandle(this), supplier);
         return false;
     }

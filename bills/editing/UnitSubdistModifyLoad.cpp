@@ -70,7 +70,7 @@ void TFrmSubdist2Modify::ForgetBillNo() {
 }
 
 void TFrmSubdist2Modify::SetBrowsePeriod(const QString& period) {
-    FNav->FServerRef = HostServer;
+    FNav->FServerRef = Context().Server;
     FNav->BrowsePeriod = period;
     FNav->FDepartment = FDepartment;
 }
@@ -154,7 +154,7 @@ bool TFrmSubdist2Modify::LoadBill(const QString& billNo, const QString& departme
     style.GiftRowColour = GiftRowColour;
     style.CostVisible = CostVisible;
     return LoadBillOntoForm(
-        this, ui->sgdInput, HostServer, FNav->BrowsePeriod, FCommand, billNo, department, policy, style,
+        this, ui->sgdInput, Context().Server, FNav->BrowsePeriod, FCommand, billNo, department, policy, style,
         [this, &supplierStop](TLoadedBill& bill) {
             LineState.Reset();
             BillLines = std::move(bill.Lines);

@@ -59,7 +59,7 @@ void TFrmSubdist2Modify::btnDeleteBillClick() {
         return;
     QVariant errors;
     FCommand = DeleteBillCommand(FDepartment.FBmbm, billNo);
-    if (!DeleteBill(HostServer, FDepartment.FBmbm, billNo, errors)) {
+    if (!DeleteBill(Context().Server, FDepartment.FBmbm, billNo, errors)) {
         ShowErrorList(owner, errors);
         return;
     }

@@ -54,7 +54,7 @@ void TFrmSubdist2Input::btndddClick() {
     if (!Service || BillLines.Count() > 0)
         return;
     QString dept, number;
-    if (PickSupplierOrder(this, HostServer, FSysInfo.FDqny, FSupplier.FCsbm, dept, number) &&
+    if (PickSupplierOrder(this, Context().Server, FSysInfo.FDqny, FSupplier.FCsbm, dept, number) &&
         !number.isEmpty())
         ImportOrderLines(dept, number);
 }
@@ -66,7 +66,7 @@ void TFrmSubdist2Input::ImportOrderLines(const QString& OrderDept, const QString
         std::optional<TPleaseWait> wait(std::in_place, this);
         QVariant data;
         QVariant param = FSysInfo.FDqny + QLatin1Char('\t') + OrderDept + QStringLiteral("\t8\t") + OrderNo;
-        if (!HostServer.QueryOrders(oqkOrderLines, data, param)) {
+        if (!Context().Server.QueryOrders(oqkOrderLines, data, param)) {
             wait.reset(); // the errors are read without the wait form over them
             ShowErrorList(WindowHandle(this), data);
             return;

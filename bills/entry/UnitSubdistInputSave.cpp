@@ -43,7 +43,7 @@ void TFrmSubdist2Input::btnSaveBillClick() {
         return;
 
     TBillHeader header;
-    if (!ReadHeader(OperatorCode, FSysInfo.FDqrq, header))
+    if (!ReadHeader(Context().OperatorCode, FSysInfo.FDqrq, header))
         return;
     if (!CheckLineMappings())
         return;

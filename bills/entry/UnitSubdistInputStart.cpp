@@ -42,11 +42,11 @@ void TFrmSubdist2Input::FormCreate() {
                           MB_ICONINFORMATION);
 
         // A store-priced list that cannot be read only costs the exemption from masking.
-        if (FSysInfo.FMdzdyjj && !LoadStorePricedGoods(FStorePricedGoods))
+        if (FSysInfo.FMdzdyjj && !LoadStorePricedGoods(Context().Server, FStorePricedGoods))
             MessageBoxA(WindowHandle(this), StorePricedGoodsFailedText, QStringLiteral("提示"),
                         MB_ICONINFORMATION);
 
-        CostVisible = OperatorSeesCosts(FSysInfo);
+        CostVisible = OperatorSeesCosts(Context(), FSysInfo);
         const bool fixedDepartment = FSysInfo.FDwlx == QLatin1String("02");
         ui->PanelB->edtzdr()->setText(FSysInfo.FZymc);
         if (!ui->pnlHeader->ShowStart(FSysInfo, FDepartment))
@@ -56,7 +56,7 @@ void TFrmSubdist2Input::FormCreate() {
         if (fixedDepartment) {
             QVariant department = FSysInfo.FDybm;
             ui->pnlHeader->edtbmmc()->clear();
-            if (HostServer.GetDepartmentRecord(drkByCode, department)) {
+            if (Context().Server.GetDepartmentRecord(drkByCode, department)) {
                 CdsMain.SetData(department.toByteArray());
                 if (const TField* name = CdsMain.FindField(QStringLiteral("f_bmmc"));
                     name && !CdsMain.IsEmpty())
@@ -81,7 +81,7 @@ void TFrmSubdist2Input::FormCreate() {
         LimitTexts();
 
         QVariant templates;
-        if (HostServer.GetReportTemplates(TitleOfBill, templates)) {
+        if (Context().Server.GetReportTemplates(TitleOfBill, templates)) {
             CdsTemplate.SetData(templates.toByteArray());
             ui->ChkTemplate->clear();
             for (CdsTemplate.First(); !CdsTemplate.Eof(); CdsTemplate.Next())
@@ -93,7 +93,7 @@ void TFrmSubdist2Input::FormCreate() {
         ui->pnlHeader->edtdjh()->setReadOnly(true);
         QVariant supplier;
         FCommand = MakeCommand({FSysInfo.FDqny, FSysInfo.FDybm});
-        if (!HostServer.QueryBill(bqkInternalSupplier, supplier, FCommand)) {
+        if (!Context().Server.QueryBill(bqkInternalSupplier, supplier, FCommand)) {
             // A bill without its internal supplier cannot be saved right: refuse the start.
             ShowErrorList(WindowHandle(this), supplier);
             CreateFailed = true;
@@ -118,7 +118,7 @@ void TFrmSubdist2Input::FormCreate() {
 bool TFrmSubdist2Input::TakeNewBillNo() {
     QVariant billNo;
     FCommand = FSysInfo.FDqny;
-    if (!HostServer.QueryBill(bqkNewBillNo, billNo, FCommand)) {
+    if (!Context().Server.QueryBill(bqkNewBillNo, billNo, FCommand)) {
         // the form cannot go on without a number: it closes when it is shown again
         ShowErrorList(WindowHandle(this), billNo);
         CreateFailed = true;

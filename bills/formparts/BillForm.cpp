@@ -177,18 +177,18 @@ bool TBillForm::ShowShelfLifePanel(int row) {
 bool TBillForm::StartService(const TSysParamItems& items, QString& error) {
     ReadBillRowColour(RowColour);
 
-    Service = std::make_unique<TVeyraClass>(HostServer, WindowHandle(this));
+    Service = std::make_unique<TVeyraClass>(Context(), WindowHandle(this));
     FLineEntry->Veyra = Service.get();
     BillLines.Clear();
 
-    FSysInfo.FZybm = OperatorCode;
+    FSysInfo.FZybm = Context().OperatorCode;
     return Service->LoadSystemParams(FSysInfo, items, error);
 }
 
 TFzhsFormBinding TBillForm::FormBinding() {
     TFzhsFormBinding binding;
     binding.OwnerHandle = WindowHandle(this);
-    binding.Server = HostServer;
+    binding.Server = Context().Server;
     binding.ExpiryEdit = C.PanelB->edtdqrq_();
     binding.MainPanel = PanelMain();
     binding.InfoPanel = C.pnlInfo;
@@ -262,7 +262,7 @@ bool TBillForm::SendBillLines(TBillLayout layout, const TBillHeader& header, QVa
     const QByteArray packet = BuildBillPacket(cdsPass, BillLines, InternalSupplierCode, FAux.get());
     FCommand =
         layout == TBillLayout::NewBill ? NewBillCommand(FSysInfo.FDqny) : ChangedBillCommand(FSysInfo.FDqny);
-    const bool sent = SendBill(HostServer, layout, FSysInfo.FDqny, packet, answer);
+    const bool sent = SendBill(Context().Server, layout, FSysInfo.FDqny, packet, answer);
     if (sent && saved)
         saved();
     return sent;

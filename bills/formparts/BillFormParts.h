@@ -78,18 +78,18 @@ inline void ReadBillRowColour(TColor& rowColour) {
 }
 
 // The goods whose purchase price the stores set themselves; False when the host refused the query.
-inline bool LoadStorePricedGoods(std::unique_ptr<TClientDataSet>& goods) {
+inline bool LoadStorePricedGoods(const ICoorDisp& server, std::unique_ptr<TClientDataSet>& goods) {
     goods = std::make_unique<TClientDataSet>();
     QVariant rows;
-    if (!HostServer.RunQuery(StorePricedGoodsSql, rows))
+    if (!server.RunQuery(StorePricedGoodsSql, rows))
         return false;
     goods->SetData(rows.toByteArray());
     return true;
 }
 
 // Costs are visible unless price control is on and the operator lacks the right to see them.
-inline bool OperatorSeesCosts(const TsysmsgInfo& info) {
-    return info.FJjkz ? HostServer.CheckUserRight(OperatorCode, QStringLiteral("9001")) : true;
+inline bool OperatorSeesCosts(const TModuleContext& context, const TsysmsgInfo& info) {
+    return info.FJjkz ? context.Server.CheckUserRight(context.OperatorCode, QStringLiteral("9001")) : true;
 }
 
 // A key pressed in a bill form outside its grid: the form's key handler first (the form as sender),

@@ -98,7 +98,7 @@ QString DepartmentClassSql(const QString& classCode) {
            QuotedStr(classCode + QLatin1Char('%'));
 }
 
-TFrmSelectJobBill::TFrmSelectJobBill(QWidget* owner, const QString& kind, ICoorDisp& server,
+TFrmSelectJobBill::TFrmSelectJobBill(QWidget* owner, const QString& kind, const ICoorDisp& server,
                                      const QString& paramA, const QString& paramB)
     : QDialog(owner), ui(new Ui::TFrmSelectJobBill), FServer(server), FParamA(paramA), FParamB(paramB) {
     ui->setupUi(this);
@@ -377,8 +377,8 @@ void TFrmSelectJobBill::btnOKClick() {
     done(QDialog::Accepted);
 }
 
-bool PickSupplierOrder(QWidget* owner, ICoorDisp& server, const QString& period, const QString& supplier,
-                       QString& orderDept, QString& orderNo) {
+bool PickSupplierOrder(QWidget* owner, const ICoorDisp& server, const QString& period,
+                       const QString& supplier, QString& orderDept, QString& orderNo) {
     QVariant data;
     QVariant param = period + Tab + supplier + Tab + QStringLiteral("8");
     if (!server.QueryOrders(oqkOrderList, data, param)) {

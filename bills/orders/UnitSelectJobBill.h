@@ -28,7 +28,7 @@ class TFrmSelectJobBill : public QDialog {
     Q_OBJECT
 public:
     // kind: "0" to "6" or "-1"; server: the variable that holds the host server object.
-    TFrmSelectJobBill(QWidget* owner, const QString& kind, ICoorDisp& server, const QString& paramA,
+    TFrmSelectJobBill(QWidget* owner, const QString& kind, const ICoorDisp& server, const QString& paramA,
                       const QString& paramB);
     ~TFrmSelectJobBill() override;
 
@@ -67,7 +67,7 @@ private:
     QString IniValue(const QString& key, const QString& fallback) const;
     Ui::TFrmSelectJobBill* ui;
     int FKind = 1;
-    ICoorDisp& FServer;
+    const ICoorDisp& FServer;
     QString FParamA, FParamB;
     bool FShowing = false;
 };
@@ -75,5 +75,5 @@ private:
 // The call-up of an open order of the supplier (the 调订单 button of a bill form): lists the orders
 // through the host, lets the user choose one and answers its ordering department and number. False
 // when the host refused (its error list shown), the user cancelled or chose nothing.
-bool PickSupplierOrder(QWidget* owner, ICoorDisp& server, const QString& period, const QString& supplier,
-                       QString& orderDept, QString& orderNo);
+bool PickSupplierOrder(QWidget* owner, const ICoorDisp& server, const QString& period,
+                       const QString& supplier, QString& orderDept, QString& orderNo);

@@ -254,8 +254,8 @@ void TFrmSubdist2BillSearch::FormCreate() {
 
 void TFrmSubdist2BillSearch::StartUp() {
     CreateFailed = false;
-    Service = std::make_unique<TVeyraClass>(HostServer, WindowHandle(this));
-    FSysInfo.FZybm = OperatorCode;
+    Service = std::make_unique<TVeyraClass>(Context(), WindowHandle(this));
+    FSysInfo.FZybm = Context().OperatorCode;
     QString errorText;
     if (!Service->LoadSystemParams(FSysInfo, SysParamsBillSearchForm, errorText)) {
         MessageBoxA(WindowHandle(this), errorText, ErrorCaption, MB_OK | MB_ICONERROR);
@@ -271,7 +271,7 @@ void TFrmSubdist2BillSearch::StartUp() {
     ui->dgdView->LoadColumnLayout(IniFileName, BillSearchIniSection + QString::number(QueryMode), QString());
     MAll->setChecked(true);
     Msum->setChecked(false);
-    CostVisible = HostServer.CheckUserRight(OperatorCode, CostRight);
+    CostVisible = Context().Server.CheckUserRight(Context().OperatorCode, CostRight);
     ShowSummaryOptions(ui->CBselect->currentIndex() == 1);
     SetTitleButtons();
 }
@@ -412,11 +412,11 @@ void TFrmSubdist2BillSearch::btnSearchClick() {
                                        QueryFieldMap))
             return;
         const QString sql = BuildBillSearchSql(request);
-        SendMessageA(HostAppHandle, WM_BEFORELONGQUERY, 0, 0);
+        SendMessageA(Context().AppHandle, WM_BEFORELONGQUERY, 0, 0);
         repaint();
         QVariant result;
         std::optional<TPleaseWait> wait(std::in_place, this);
-        if (!HostServer.OpenRecordset(sql, result)) {
+        if (!Context().Server.OpenRecordset(sql, result)) {
             wait.reset();
             ShowErrorList(WindowHandle(this), result);
             return;
@@ -544,7 +544,7 @@ void TFrmSubdist2BillSearch::dgdViewDblClick() {
         ~TRestoreCursor() { QApplication::restoreOverrideCursor(); }
     } restore;
     std::unique_ptr<TFrmSubdist2Search> viewer(TFrmSubdist2Search::CreateModal(
-        this, HostServer, OperatorCode, cdspass.FieldByName(QStringLiteral("f_bmbm"))->AsString(),
+        this, Context(), cdspass.FieldByName(QStringLiteral("f_bmbm"))->AsString(),
         cdspass.FieldByName(QStringLiteral("f_djh"))->AsString(),
         cdspass.FieldByName(QStringLiteral("f_rzrq"))->AsString().left(6)));
     ApplyColourScheme(viewer.get());

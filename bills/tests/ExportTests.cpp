@@ -69,36 +69,65 @@ TEST_F(Exports, HostValuesAndTheApplicationHandleOfEachForm) {
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(form->PanelMain()->size(), container.size());
         EXPECT_EQ(Application.Handle, c.appHandle) << c.caption.toStdString();
-        EXPECT_EQ(HostAppHandle, HWND(4711));
-        EXPECT_EQ(HostServer.Server(), &fake);
-        EXPECT_EQ(OperatorCode, QStringLiteral("001"));
+        EXPECT_EQ(form->Context().AppHandle, HWND(4711));
+        EXPECT_EQ(form->Context().Server.Server(), &fake);
+        EXPECT_EQ(form->Context().OperatorCode, QStringLiteral("001"));
         form->Close();
     }
     EXPECT_EQ(sink.Count(WM_FORMCLOSED), 4);
 }
 
 TEST_F(Exports, OperatorCodeIsAShortStringInCodePage936) {
+    const auto opened = [] { return FrmSubdist2Modify->Context().OperatorCode; };
     open(GetVeyraFormModify, shortString(QByteArray()));
-    EXPECT_EQ(OperatorCode, QString());
+    EXPECT_EQ(opened(), QString());
     const QByteArray longCode(255, 'x');
     open(GetVeyraFormModify, shortString(longCode));
-    EXPECT_EQ(OperatorCode.size(), 255);
+    EXPECT_EQ(opened().size(), 255);
     open(GetVeyraFormModify, shortString(QByteArray("\xd5\xc5\xc8\xfd"))); // 张三
-    EXPECT_EQ(OperatorCode, QString::fromUtf8("张三"));
+    EXPECT_EQ(opened(), QString::fromUtf8("张三"));
 }
 
-TEST_F(Exports, TwoFormsShareTheLatestHostValuesAndEachNotifiesTheLatestWindowOnce) {
-    TMessageSink second;
+TEST_F(Exports, TwoFormsOfTwoOperatorsOnTwoServersEachKeepTheirOwn) {
+    TFakeServer otherServer;
+    AnswerModifyStart(otherServer);
+    TMessageSink otherWindow;
     open(GetVeyraFormInput, shortString("001"));
     QPointer<TFrmSubdist2Input> first = FrmSubdist2Input;
-    open(GetVeyraFormInput, shortString("002"), &second);
-    EXPECT_NE(first.data(), FrmSubdist2Input.data());
-    EXPECT_EQ(OperatorCode, QStringLiteral("002"));
-    EXPECT_EQ(fake.RefCount(), 5) << "the module holds one reference, each open form's two services one each";
+    {
+        const QByteArray user = shortString("002");
+        GetVeyraFormInput(HWND(4712), WindowHandle(&otherWindow),
+                          reinterpret_cast<const unsigned char*>(user.constData()), WindowHandle(&container),
+                          &otherServer);
+    }
+    QPointer<TFrmSubdist2Input> second = FrmSubdist2Input;
+    ASSERT_TRUE(first && second);
+    ASSERT_NE(first.data(), second.data());
 
+    // Each form started on its own server and asked it for its own operator's name.
+    const auto operatorsAsked = [](const TFakeServer& server) {
+        QStringList codes;
+        for (const TFakeCall& call : server.CallsTo(CoorDisp::GetOperator))
+            codes << call.Input.toString();
+        return codes;
+    };
+    EXPECT_EQ(operatorsAsked(fake), QStringList({QStringLiteral("001")}));
+    EXPECT_EQ(operatorsAsked(otherServer), QStringList({QStringLiteral("002")}));
+    EXPECT_EQ(first->Context().OperatorCode, QStringLiteral("001"));
+    EXPECT_EQ(second->Context().OperatorCode, QStringLiteral("002"));
+    EXPECT_EQ(first->Context().AppHandle, HWND(4711));
+    EXPECT_EQ(second->Context().AppHandle, HWND(4712));
+
+    // Each form tells its own window that it closed, and lets its own server go.
     first->Close();
-    EXPECT_EQ(sink.Count(WM_FORMCLOSED), 0);
-    EXPECT_EQ(second.Count(WM_FORMCLOSED), 1) << "the notification goes to the window of the latest call";
-    FrmSubdist2Input->Close();
-    EXPECT_EQ(second.Count(WM_FORMCLOSED), 2);
+    EXPECT_EQ(sink.Count(WM_FORMCLOSED), 1);
+    EXPECT_EQ(otherWindow.Count(WM_FORMCLOSED), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(fake.RefCount(), 0);
+    EXPECT_GT(otherServer.RefCount(), 0);
+    second->Close();
+    EXPECT_EQ(sink.Count(WM_FORMCLOSED), 1);
+    EXPECT_EQ(otherWindow.Count(WM_FORMCLOSED), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(otherServer.RefCount(), 0);
 }

@@ -142,11 +142,12 @@ void TFrmSubdist2Search::SetToolVisible(QWidget* tool, bool visible) {
 
 // ---- start-up ---------------------------------------------------------------------------------------
 
-TFrmSubdist2Search* TFrmSubdist2Search::CreateEmbedded(QWidget* owner) {
+TFrmSubdist2Search* TFrmSubdist2Search::CreateEmbedded(QWidget* owner, const TModuleContext& context) {
     auto* form = new TFrmSubdist2Search(owner);
+    form->SetContext(context);
     form->FormCreate();
     try {
-        form->FNav.FServerRef = HostServer;
+        form->FNav.FServerRef = context.Server;
         form->CreateFailed = false;
         if (!form->StartCommon())
             return form;
@@ -178,10 +179,11 @@ TFrmSubdist2Search* TFrmSubdist2Search::CreateEmbedded(QWidget* owner) {
     return form;
 }
 
-TFrmSubdist2Search* TFrmSubdist2Search::CreateModal(QWidget* owner, const ICoorDisp& serverRef,
-                                                    const QString& operatorCode, const QString& department,
-                                                    const QString& billNo, const QString& period) {
+TFrmSubdist2Search* TFrmSubdist2Search::CreateModal(QWidget* owner, const TModuleContext& context,
+                                                    const QString& department, const QString& billNo,
+                                                    const QString& period) {
     auto* form = new TFrmSubdist2Search(owner);
+    form->SetContext(context);
     form->FormCreate();
     form->Modal = true;
     form->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -192,8 +194,7 @@ TFrmSubdist2Search* TFrmSubdist2Search::CreateModal(QWidget* owner, const ICoorD
          {static_cast<QWidget*>(form->ui->lblTemplate), static_cast<QWidget*>(form->ui->ChkTemplate)})
         w->setFixedWidth(ModalTemplateWidth - 2 * w->x());
     try {
-        form->FNav.FServerRef = serverRef;
-        OperatorCode = operatorCode;
+        form->FNav.FServerRef = context.Server;
         form->CreateFailed = false;
         if (!form->StartCommon())
             return form;
@@ -219,10 +220,10 @@ bool TFrmSubdist2Search::StartCommon() {
     ReadColourOptions(options, 4);
     if (options[0] != 0)
         RowColour = TColor(options[1]);
-    Service = std::make_unique<TVeyraClass>(FNav.FServerRef, WindowHandle(this));
+    Service = std::make_unique<TVeyraClass>(Context(), WindowHandle(this));
     BillLines.Clear();
 
-    FSysInfo.FZybm = OperatorCode;
+    FSysInfo.FZybm = Context().OperatorCode;
     QString errorText;
     if (!Service->LoadSystemParams(FSysInfo, SysParamsSearchForm, errorText)) {
         MessageBoxA(WindowHandle(this), errorText, BillText::CaptionError, MB_OK | MB_ICONERROR);
@@ -236,7 +237,7 @@ bool TFrmSubdist2Search::StartCommon() {
     }
     ui->edtMonth->setText(FSysInfo.FDqny + QLatin1Char('-'));
     ui->edtRzrq->setText(FormatDashedDate(FSysInfo.FDqrq));
-    CostVisible = FSysInfo.FJjkz ? FNav.FServerRef.CheckUserRight(OperatorCode, CostRight) : true;
+    CostVisible = FSysInfo.FJjkz ? FNav.FServerRef.CheckUserRight(Context().OperatorCode, CostRight) : true;
     ui->edtzdr->setText(FSysInfo.FZymc);
 
     DefineBillPacketFields(cdsPass, TBillLayout::Viewer);

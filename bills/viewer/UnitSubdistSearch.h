@@ -31,11 +31,11 @@ class TFrmSubdist2Search : public TFrmBase, public IBillBrowseForm {
 
 public:
     // The embedded viewer with its start-up.
-    static TFrmSubdist2Search* CreateEmbedded(QWidget* owner);
+    static TFrmSubdist2Search* CreateEmbedded(QWidget* owner, const TModuleContext& context);
     // The viewer of one bill for the detail query: the caller shows it with ShowModal and frees it.
-    static TFrmSubdist2Search* CreateModal(QWidget* owner, const ICoorDisp& serverRef,
-                                           const QString& operatorCode, const QString& department,
-                                           const QString& billNo, const QString& period);
+    static TFrmSubdist2Search* CreateModal(QWidget* owner, const TModuleContext& context,
+                                           const QString& department, const QString& billNo,
+                                           const QString& period);
     ~TFrmSubdist2Search() override;
 
     // Shows the modal viewer and returns when it has closed.

@@ -43,7 +43,7 @@ TEST(SharedName, ReadsAtMostThreeCharactersUpToAZeroByte) {
     for (const Case& c : cases) {
         HostMapping mapping(c.bytes);
         SharedMapText = QStringLiteral("old");
-        EXPECT_TRUE(OpenSharedName());
+        EXPECT_TRUE(OpenSharedName(0));
         EXPECT_EQ(SharedMapText, c.text);
         EXPECT_EQ(SharedMapView, nullptr) << "the view is unmapped once read";
         CloseHandle(SharedMapHandle);
@@ -51,7 +51,7 @@ TEST(SharedName, ReadsAtMostThreeCharactersUpToAZeroByte) {
     }
     UnlinkFileMapping(SharedMapName);
     SharedMapText = QStringLiteral("kept");
-    EXPECT_FALSE(OpenSharedName()) << "a missing mapping is silent";
+    EXPECT_FALSE(OpenSharedName(0)) << "a missing mapping is silent";
     EXPECT_EQ(SharedMapText, QStringLiteral("kept"));
     EXPECT_EQ(SharedMapHandle, 0);
 }
@@ -60,7 +60,7 @@ TEST(BaseForm, ResizeMessageSizesPanelMainAndTheFormFillsItsParent) {
     QWidget container;
     container.resize(640, 480);
     container.show();
-    auto* form = TFrmBase::Create<TFrmBase>(&container);
+    auto* form = TFrmBase::Create<TFrmBase>(TModuleContext(), &container);
     EXPECT_EQ(form->geometry(), container.rect());
     SendMessageA(WindowHandle(form), WM_RESIZEMAINPANEL, 300, 500);
     EXPECT_EQ(form->PanelMain()->height(), 300);
@@ -72,8 +72,9 @@ TEST(BaseForm, ResizeMessageSizesPanelMainAndTheFormFillsItsParent) {
 
 TEST(BaseForm, CloseNotifiesTheHostOnceAndFreesTheForm) {
     TMessageSink sink;
-    HostNotifyWindow = WindowHandle(&sink);
-    QPointer<TFrmBase> form = TFrmBase::Create<TFrmBase>(nullptr);
+    TModuleContext context;
+    context.NotifyWindow = WindowHandle(&sink);
+    QPointer<TFrmBase> form = TFrmBase::Create<TFrmBase>(context, nullptr);
     form->show();
     form->Close();
     form->Close();
@@ -81,7 +82,6 @@ TEST(BaseForm, CloseNotifiesTheHostOnceAndFreesTheForm) {
     EXPECT_EQ(sink.Count(WM_FORMCLOSED), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull());
-    HostNotifyWindow = 0;
 }
 
 TEST(BaseForm, ACloseHandlerThatRaisesLeavesTheFormOpenAndClosable) {
@@ -94,8 +94,9 @@ TEST(BaseForm, ACloseHandlerThatRaisesLeavesTheFormOpenAndClosable) {
         bool fail = true;
     };
     TMessageSink sink;
-    HostNotifyWindow = WindowHandle(&sink);
-    QPointer<TFrmBase> form = TFrmBase::Create<FailingOnce>();
+    TModuleContext context;
+    context.NotifyWindow = WindowHandle(&sink);
+    QPointer<TFrmBase> form = TFrmBase::Create<FailingOnce>(context);
     form->show();
     EXPECT_THROW(form->Close(), Exception);
     EXPECT_TRUE(form->isVisible());
@@ -103,14 +104,13 @@ TEST(BaseForm, ACloseHandlerThatRaisesLeavesTheFormOpenAndClosable) {
     EXPECT_EQ(sink.Count(WM_FORMCLOSED), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull());
-    HostNotifyWindow = 0;
 }
 
 TEST(BaseForm, CreationTakesTheHostApplicationHandle) {
-    HostAppHandle = 1234;
+    TModuleContext context;
+    context.AppHandle = 1234;
     Application.Handle = 0;
-    std::unique_ptr<TFrmBase> form(TFrmBase::Create<TFrmBase>(nullptr));
+    std::unique_ptr<TFrmBase> form(TFrmBase::Create<TFrmBase>(context, nullptr));
     EXPECT_EQ(Application.Handle, HWND(1234));
-    HostAppHandle = 0;
     Application.Handle = 0;
 }

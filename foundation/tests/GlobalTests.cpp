@@ -68,18 +68,19 @@ TEST(Global, MonthListsAndMonthTables) {
 }
 
 TEST(Global, SqlDialectWords) {
-    SetSqlDialect(dkDb2);
-    EXPECT_EQ(SqlBeginAtomic, QStringLiteral(" BEGIN ATOMIC "));
-    EXPECT_EQ(SqlStmtSep, QStringLiteral(" ; "));
-    EXPECT_EQ(SqlBegin, QString());
-    SetSqlDialect(7); // unknown: unchanged
-    EXPECT_EQ(SqlEndIf, QStringLiteral(" END IF "));
-    SetSqlDialect(dkSqlServer);
-    EXPECT_EQ(SqlBegin, QStringLiteral(" Begin "));
-    EXPECT_EQ(SqlEnd, QStringLiteral(" End "));
-    EXPECT_EQ(SqlThen, QString());
-    SetSqlDialect(dkOracle);
-    EXPECT_EQ(SqlBegin, QString());
+    TDbDialect d;
+    SetSqlDialect(d, dkDb2);
+    EXPECT_EQ(d.BeginAtomic, QStringLiteral(" BEGIN ATOMIC "));
+    EXPECT_EQ(d.StmtSep, QStringLiteral(" ; "));
+    EXPECT_EQ(d.Begin, QString());
+    SetSqlDialect(d, 7); // unknown: unchanged
+    EXPECT_EQ(d.EndIf, QStringLiteral(" END IF "));
+    SetSqlDialect(d, dkSqlServer);
+    EXPECT_EQ(d.Begin, QStringLiteral(" Begin "));
+    EXPECT_EQ(d.End, QStringLiteral(" End "));
+    EXPECT_EQ(d.Then, QString());
+    SetSqlDialect(d, dkOracle);
+    EXPECT_EQ(d.Begin, QString());
 }
 
 TEST(Global, SqlLiterals) {

@@ -33,7 +33,7 @@ public:
         fake.ClearRules();
         fake.On(CoorDisp::GetDatabaseType, TFakeAnswer::Ok(databaseKind));
         fake.On(CoorDisp::RunQuery, Rows({QStringLiteral("f_none")}));
-        svc = std::make_unique<TVeyraClass>(ICoorDisp(&fake), 0);
+        svc = std::make_unique<TVeyraClass>(TModuleContext(ICoorDisp(&fake)), 0);
         fake.Calls.clear();
         boxes.ClearRecords();
     }

@@ -26,7 +26,7 @@ public:
     void Open(const QString& dbKind) {
         svc.reset();
         fake.On(CoorDisp::GetDatabaseType, TFakeAnswer::Ok(dbKind));
-        svc = std::make_unique<TVeyraClass>(ICoorDisp(&fake), WindowHandle(&window));
+        svc = std::make_unique<TVeyraClass>(TModuleContext(ICoorDisp(&fake)), WindowHandle(&window));
         fake.Calls.clear();
     }
     void Answer(const QString& sqlFragment, const QStringList& fields, const QList<QVariantList>& rows) {

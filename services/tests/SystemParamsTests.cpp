@@ -181,7 +181,7 @@ struct Fixture {
         fake.On(CoorDisp::GetOperator,
                 TFakeAnswer::Ok(Packet(QStringLiteral("f_zymc"), {{QString(), QStringLiteral("张三")}})));
         fake.On(CoorDisp::GetSystemParams, TFakeAnswer::Ok(Packet(QString(), params)));
-        service = std::make_unique<TVeyraClass>(ICoorDisp(&fake), 0);
+        service = std::make_unique<TVeyraClass>(TModuleContext(ICoorDisp(&fake)), 0);
         info.FZybm = QStringLiteral("001");
         info.FQyny = info.FDybm = info.FZymc = QStringLiteral("old");
         info.FBalanceWorkFlow = -1;
@@ -441,14 +441,14 @@ TEST(SystemParams, HostOperations) {
 TEST(SystemParams, LoadingSetsTheDialectOfItsOwnService) {
     TFakeServer db2;
     db2.On(CoorDisp::GetDatabaseType, TFakeAnswer::Ok(QStringLiteral("DB2")));
-    TVeyraClass first(ICoorDisp(&db2), 0);
+    TVeyraClass first(TModuleContext(ICoorDisp(&db2)), 0);
     Fixture second; // a SQL Server service created later
-    EXPECT_EQ(SqlBeginAtomic, QString());
+    EXPECT_EQ(second.service->Context().Dialect.BeginAtomic, QString());
 
     TsysmsgInfo info;
     QString error;
     EXPECT_TRUE(first.LoadSystemParams(info, {}, error));
     EXPECT_EQ(info.FDbType, QStringLiteral("DB2"));
-    EXPECT_EQ(SqlBeginAtomic, QStringLiteral(" BEGIN ATOMIC "));
-    SetSqlDialect(dkSqlServer);
+    EXPECT_EQ(first.Context().Dialect.BeginAtomic, QStringLiteral(" BEGIN ATOMIC "));
+    EXPECT_EQ(second.service->Context().Dialect.BeginAtomic, QString()) << "the other service keeps its own";
 }

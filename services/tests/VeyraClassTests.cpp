@@ -12,8 +12,8 @@
 namespace {
 
 // The dialect words that tell the three kinds apart.
-QString DialectWords() {
-    return SqlBeginAtomic + QLatin1Char('|') + SqlBegin;
+QString DialectWords(const TDbDialect& dialect) {
+    return dialect.BeginAtomic + QLatin1Char('|') + dialect.Begin;
 }
 QString DialectWordsOf(TDbKind kind) {
     switch (kind) {
@@ -48,16 +48,18 @@ TEST(VeyraClass, DatabaseKindSetsTheDialectWords) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind.toStdString() + " " + std::to_string(int(c.answer.How)));
-        SetSqlDialect(c.before);
         TFakeServer fake;
+        TModuleContext context;
+        SetSqlDialect(context.Dialect, c.before);
         fake.On(CoorDisp::GetDatabaseType, c.answer);
         TModalDriver driver;
         if (c.warns)
             driver.Then(TModalDriver::Accept());
 
-        TVeyraClass service(ICoorDisp(&fake), 0);
+        context.Server = ICoorDisp(&fake);
+        TVeyraClass service(context, 0);
         EXPECT_EQ(service.DatabaseKind(), c.kind);
-        EXPECT_EQ(DialectWords(), DialectWordsOf(c.after));
+        EXPECT_EQ(DialectWords(service.Context().Dialect), DialectWordsOf(c.after));
         ASSERT_EQ(driver.Count(), c.warns ? 1 : 0);
         if (c.warns) {
             EXPECT_EQ(driver.Last().Text, QStringLiteral("获取数据库类型失败!"));
@@ -66,7 +68,6 @@ TEST(VeyraClass, DatabaseKindSetsTheDialectWords) {
             EXPECT_EQ(driver.Last().Buttons, QStringList({QStringLiteral("确定")}));
         }
     }
-    SetSqlDialect(dkSqlServer);
 }
 
 TEST(VeyraClass, CreationStateAndOwnership) {
@@ -76,7 +77,7 @@ TEST(VeyraClass, CreationStateAndOwnership) {
     TFakeServer fake;
     fake.On(CoorDisp::GetDatabaseType, TFakeAnswer::Ok(QStringLiteral("SQLSERVER")));
     {
-        TVeyraClass service(ICoorDisp(&fake), 0);
+        TVeyraClass service(TModuleContext(ICoorDisp(&fake)), 0);
         EXPECT_EQ(fake.RefCount(), 1) << "the service holds one reference";
         EXPECT_EQ(service.OwnerHandle(), Application.Handle) << "0 stands for the application's window";
         ASSERT_TRUE(service.ListView());
@@ -86,7 +87,7 @@ TEST(VeyraClass, CreationStateAndOwnership) {
         EXPECT_EQ(fake.Calls.size(), 1);
 
         QWidget form;
-        TVeyraClass forForm(ICoorDisp(&fake), WindowHandle(&form));
+        TVeyraClass forForm(TModuleContext(ICoorDisp(&fake)), WindowHandle(&form));
         EXPECT_EQ(forForm.OwnerHandle(), WindowHandle(&form));
     }
     EXPECT_EQ(fake.RefCount(), 0) << "the reference is released with the service";
@@ -104,7 +105,7 @@ TEST(VeyraClass, TheListViewIsMadeWhenAListFirstNeedsIt) {
         return n;
     };
     const int before = lists();
-    TVeyraClass service(ICoorDisp(&fake), 0);
+    TVeyraClass service(TModuleContext(ICoorDisp(&fake)), 0);
     EXPECT_EQ(lists(), before);
     EXPECT_FALSE(service.ListOpen());
     TListView* list = service.ListView();
@@ -118,7 +119,7 @@ TEST(VeyraClass, OwnerWindowGoneLeavesBoxesUnownedAndTheListViewIsFreedOnce) {
     TFakeServer fake;
     fake.On(CoorDisp::RunQuery, TFakeAnswer::Failed({QStringLiteral("表不存在")}));
     auto* form = new QWidget;
-    TVeyraClass service(ICoorDisp(&fake), WindowHandle(form));
+    TVeyraClass service(TModuleContext(ICoorDisp(&fake)), WindowHandle(form));
 
     QWidget* owner = form;
     QStringList boxOwners;

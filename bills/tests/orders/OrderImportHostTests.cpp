@@ -24,7 +24,7 @@ protected:
         CreateSampleDatabase(path, QDate(2024, 3, 15));
         server = THostServer::Open(path, QString::fromLatin1(GetParam()));
         server->SetClock(QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
-        veyra = std::make_unique<TVeyraClass>(ICoorDisp(server.get()), 0);
+        veyra = std::make_unique<TVeyraClass>(TModuleContext(ICoorDisp(server.get())), 0);
         env.SysInfo.FZybm = QStringLiteral("0001");
         QString error;
         ASSERT_TRUE(veyra->LoadSystemParams(env.SysInfo, SysParamsInputForm, error)) << error.toStdString();

@@ -20,7 +20,7 @@ protected:
         server.reset();
         sample = std::make_unique<TSampleHost>(day);
         server = sample->Open(QString::fromLatin1(GetParam()));
-        svc = std::make_unique<TVeyraClass>(ICoorDisp(server.get()), 0);
+        svc = std::make_unique<TVeyraClass>(TModuleContext(ICoorDisp(server.get())), 0);
         svc->SetUnitType(QStringLiteral("02"));
     }
     void TearDown() override { EXPECT_EQ(boxes.Count(), 0) << "no check shows a box on the sample data"; }

@@ -20,7 +20,7 @@ TEST(HostSystemParams, EachFormsElementSetLoadsFromTheSampleDatabase) {
     };
     for (const auto& f : forms) {
         SCOPED_TRACE(f.form);
-        TVeyraClass service(ICoorDisp(server.get()), 0);
+        TVeyraClass service(TModuleContext(ICoorDisp(server.get())), 0);
         TsysmsgInfo info;
         info.FZybm = QStringLiteral("0001");
         QString error;

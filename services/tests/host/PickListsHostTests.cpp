@@ -18,7 +18,7 @@ protected:
         server = sample.Open(QString::fromLatin1(GetParam()));
         server->SetClock(QDateTime(SampleDay, QTime(10, 0)));
         ShowWindow();
-        svc = std::make_unique<TVeyraClass>(ICoorDisp(server.get()), WindowHandle(&window));
+        svc = std::make_unique<TVeyraClass>(TModuleContext(ICoorDisp(server.get())), WindowHandle(&window));
     }
     void TearDown() override { EXPECT_EQ(boxes.Unexpected(), 0); }
 
