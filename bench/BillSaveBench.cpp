@@ -157,20 +157,20 @@ struct TFormSave {
     TAdvColumnGrid* Grid() const { return Form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput")); }
     // The bill as the user leaves it: header, lines, the cursor on the empty row below them.
     void PutBill() {
-        Form->FDepartment.FBmbm = QStringLiteral("0101");
-        Form->FDepartment.FBmmc = QStringLiteral("中山路店");
-        Form->FSupplier.FCsbm = QStringLiteral("101");
-        Form->FSupplier.FZjf = QStringLiteral("HLSP");
-        Form->FSupplier.FCsmc = QStringLiteral("华联食品有限公司");
+        Form->Department().FBmbm = QStringLiteral("0101");
+        Form->Department().FBmmc = QStringLiteral("中山路店");
+        Form->Supplier().FCsbm = QStringLiteral("101");
+        Form->Supplier().FZjf = QStringLiteral("HLSP");
+        Form->Supplier().FCsmc = QStringLiteral("华联食品有限公司");
         Form->findChild<QLineEdit*>(QStringLiteral("edtYhdh"))->setText(QStringLiteral("YH01"));
-        fillLines(Form->BillLines);
+        fillLines(Form->Lines());
         TAdvColumnGrid* grid = Grid();
         grid->SetRowCount(Lines + 3); // the lines, an empty row, the footer
         for (int i = 0; i < Lines; ++i)
-            grid->SetCells(BillCol::Goods, i + 1, Form->BillLines.Items(i)->FSpbm);
-        Form->LineState.ProbingCells = true;
+            grid->SetCells(BillCol::Goods, i + 1, Form->Lines().Items(i)->FSpbm);
+        Form->EntryState().ProbingCells = true;
         grid->MoveTo(BillCol::Goods, Lines + 1);
-        Form->LineState.ProbingCells = false;
+        Form->EntryState().ProbingCells = false;
     }
     void CtrlS() {
         QKeyEvent key(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
@@ -182,7 +182,7 @@ struct TFormSave {
 // completing and encoding the lines, the host's insert, and one paint of the same screen.
 void BM_FormSaveCtrlSToReset(benchmark::State& state) {
     TFormSave f;
-    if (!f.Form || f.Form->CreateFailed) {
+    if (!f.Form || f.Form->StartFailed()) {
         state.SkipWithError("the form did not start");
         return;
     }
@@ -203,7 +203,7 @@ void BM_FormSaveCtrlSToReset(benchmark::State& state) {
         QCoreApplication::processEvents();
         stepTimes.Add(clock.nsecsElapsed());
         stepMpx += painted.TakeMpx();
-        if (f.Form->BillLines.Count() != 0) {
+        if (f.Form->Lines().Count() != 0) {
             state.SkipWithError("the bill was not saved");
             break;
         }

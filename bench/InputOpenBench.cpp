@@ -68,7 +68,7 @@ void BM_OpenEntryForm(benchmark::State& state) {
     QFile::remove(IniFilePath(IniFileName, QString()));
     // One open to record the host calls of a start-up.
     Export(f, f.Recorder.get());
-    if (!FrmSubdist2Input || FrmSubdist2Input->CreateFailed) {
+    if (!FrmSubdist2Input || FrmSubdist2Input->StartFailed()) {
         state.SkipWithError("the form did not start");
         return;
     }

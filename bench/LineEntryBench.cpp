@@ -44,9 +44,9 @@ struct Fixture {
         QCoreApplication::processEvents();
         Form = FrmSubdist2Input;
         // The header as the user leaves it before the first line.
-        Form->FDepartment.FBmbm = QStringLiteral("0101");
-        Form->FDepartment.FBmmc = QStringLiteral("中山路店");
-        Form->FSupplier.FCsbm = QStringLiteral("101");
+        Form->Department().FBmbm = QStringLiteral("0101");
+        Form->Department().FBmmc = QStringLiteral("中山路店");
+        Form->Supplier().FCsbm = QStringLiteral("101");
     }
     ~Fixture() {
         if (Form)
@@ -58,12 +58,12 @@ struct Fixture {
     TAdvColumnGrid* Grid() const { return Form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput")); }
     // An empty first row with the goods code typed into it and the cursor on it.
     void TypeCode() {
-        Form->BillLines.Clear();
+        Form->Lines().Clear();
         for (int c = 0; c < Grid()->ColCount(); ++c)
             Grid()->SetCells(c, 1, QString());
-        Form->LineState.ProbingCells = true;
+        Form->EntryState().ProbingCells = true;
         Grid()->MoveTo(BillCol::Goods, 1);
-        Form->LineState.ProbingCells = false;
+        Form->EntryState().ProbingCells = false;
         Grid()->SetCells(BillCol::Goods, 1, GoodsCode);
     }
     void PressEnter() {
@@ -75,7 +75,7 @@ struct Fixture {
 
 void BM_GoodsCodeToFilledLine(benchmark::State& state) {
     Fixture f;
-    if (!f.Form || f.Form->CreateFailed) {
+    if (!f.Form || f.Form->StartFailed()) {
         state.SkipWithError("the form did not start");
         return;
     }
@@ -84,7 +84,7 @@ void BM_GoodsCodeToFilledLine(benchmark::State& state) {
     f.Recorder.Recording = true;
     f.PressEnter();
     f.Recorder.Recording = false;
-    if (f.Form->BillLines.Count() != 1) {
+    if (f.Form->Lines().Count() != 1) {
         state.SkipWithError("the line was not filled");
         return;
     }
@@ -95,7 +95,7 @@ void BM_GoodsCodeToFilledLine(benchmark::State& state) {
         clock.start();
         f.PressEnter();
         lineTimes.Add(clock.nsecsElapsed());
-        if (f.Form->BillLines.Count() != 1 || f.Grid()->Col() != BillCol::LooseQty)
+        if (f.Form->Lines().Count() != 1 || f.Grid()->Col() != BillCol::LooseQty)
             state.SkipWithError("the line was not filled");
 
         clock.start();

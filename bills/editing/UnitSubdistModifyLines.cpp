@@ -32,7 +32,7 @@ public:
     }
     // With several account sets a bill takes only goods of its own set's class.
     QString RefuseGoodsClass(const QString& goodsClass) const override {
-        return M->FSysInfo.FDztqy && goodsClass != M->AccountSetMark ? AccountSetGoodsText : QString();
+        return M->SysInfo().FDztqy && goodsClass != M->AccountSetMark ? AccountSetGoodsText : QString();
     }
     bool KeepsLineClass() const override { return true; }
     bool TakesQuantityOnEnter() const override { return false; }

@@ -17,7 +17,7 @@ class TInputLinePolicy : public TBillFormLinePolicy {
 public:
     using TBillFormLinePolicy::TBillFormLinePolicy;
     bool StorePriced(const QString& goodsCode) const override { return F->IsStorePricedGoods(goodsCode); }
-    bool ShowReturnPriceHistory(int row) override { return F->FPanels->ShowReturnPriceHistory(row); }
+    bool ShowReturnPriceHistory(int row) override { return F->Panels()->ShowReturnPriceHistory(row); }
 };
 
 } // namespace

@@ -103,6 +103,25 @@ public:
     // that nothing moves the line the list or panel is about to write into.
     bool ToolBarBlocked() const;
 
+    // ---- the form's state as tests and the host road read it -------------------------------------
+    TInCounterRecords& Lines() { return BillLines; }
+    TLineEntryState& EntryState() { return LineState; }
+    TsysmsgInfo& SysInfo() { return FSysInfo; }
+    TDepartmentInfo& Department() { return FDepartment; }
+    TManufacturerInfo& Supplier() { return FSupplier; }
+    bool SeesCosts() const { return CostVisible; }
+    bool StartFailed() const { return CreateFailed; }
+    TVeyraClass* Veyra() const { return Service.get(); }
+    TFZHSClass* Aux() const { return FAux.get(); }
+    TBillLineEntry* LineEntry() const { return FLineEntry.get(); }
+    TBillLinePanels* Panels() const { return FPanels.get(); }
+    TClientDataSet& PacketData() { return cdsPass; }
+    TClientDataSet& PrintData() { return cdsPrint; }
+    TRopWin* HelpPopup() const { return RopHelp; }
+    TRMReport* Report() const { return Rrt.get(); }
+    const QString& InternalSupplier() const { return InternalSupplierCode; }
+
+protected:
     // ---- state ---------------------------------------------------------------------------------------
     std::unique_ptr<TVeyraClass> Service;
     std::unique_ptr<TFZHSClass> FAux;
@@ -133,7 +152,6 @@ public:
     TClientDataSet CdsMain;
     TClientDataSet CdsTemplate;
 
-protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
 

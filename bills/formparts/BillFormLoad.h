@@ -63,7 +63,7 @@ inline void ClearBillRows(TAdvColumnGrid* g, int rows, TColor bodyColour) {
 
 // `takeLines` moves the read lines and internal supplier into the form after its ClearBill; `shown`
 // runs once the rows are on screen. Form needs ClearBill, ShowHeader, SetFooterSums, ShowLineDetails,
-// and the members BillLines, cdsPass, Service and FAux.
+// Lines, PacketData, Veyra and Aux.
 template <class Form>
 bool LoadBillOntoForm(Form* form, TAdvColumnGrid* grid, const ICoorDisp& server, const QString& period,
                       QString& command, const QString& billNo, const QString& department,
@@ -76,8 +76,8 @@ bool LoadBillOntoForm(Form* form, TAdvColumnGrid* grid, const ICoorDisp& server,
         TFetchResult fetched;
         {
             TPleaseWait wait(form);
-            fetched = FetchBill(server, period, department, billNo, form->cdsPass, policy,
-                                form->Service.get(), form->FAux.get(), bill, command);
+            fetched = FetchBill(server, period, department, billNo, form->PacketData(), policy, form->Veyra(),
+                                form->Aux(), bill, command);
         }
         if (fetched == TFetchResult::NoLines)
             MessageBoxA(WindowHandle(form), BrowseText::NoSuchBill, BrowseText::Info,
@@ -88,10 +88,10 @@ bool LoadBillOntoForm(Form* form, TAdvColumnGrid* grid, const ICoorDisp& server,
                 TGridUpdate update(*grid);
                 form->ClearBill();
                 takeLines(bill);
-                form->ShowHeader(*form->BillLines.Items(0), billNo);
-                ReserveBillRows(*grid, form->BillLines.Count(), policy);
-                for (int i = 0; i < form->BillLines.Count(); ++i)
-                    ShowBillRow(*grid, i, *form->BillLines.Items(i), policy, style, *form->FAux);
+                form->ShowHeader(*form->Lines().Items(0), billNo);
+                ReserveBillRows(*grid, form->Lines().Count(), policy);
+                for (int i = 0; i < form->Lines().Count(); ++i)
+                    ShowBillRow(*grid, i, *form->Lines().Items(i), policy, style, *form->Aux());
             }
             if (shown)
                 shown();

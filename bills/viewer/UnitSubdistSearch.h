@@ -71,6 +71,12 @@ public:
 
     bool PickDepartment(QString& department, const QString& period) override;
 
+    // What the bill loader reads of the form, named as in the entry and editing forms.
+    TInCounterRecords& Lines() { return BillLines; }
+    TVeyraClass* Veyra() const { return Service.get(); }
+    TFZHSClass* Aux() const { return FAux.get(); }
+    TClientDataSet& PacketData() { return cdsPass; }
+
     TClientDataSet CdsMain;
     TClientDataSet cdsPass;
     TClientDataSet cdsPrint;

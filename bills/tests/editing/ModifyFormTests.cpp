@@ -100,12 +100,12 @@ TEST_F(ModifyForm, RefusedStartsShowTheirTextAndClose) {
 TEST_F(ModifyForm, LoadsTheLastBillOfThePeriod) {
     ASSERT_NE(Open(), nullptr);
     EXPECT_EQ(form->BillNo(), QStringLiteral("0000000042"));
-    EXPECT_EQ(form->BillLines.Count(), 2);
+    EXPECT_EQ(form->Lines().Count(), 2);
     EXPECT_EQ(W<QLineEdit>("edtdjh")->text(), QStringLiteral("0000000042"));
     EXPECT_EQ(W<QLineEdit>("edtRzrq")->text(), QStringLiteral("2024-12-03"));
     EXPECT_EQ(W<QLineEdit>("edtbmbm")->text(), QStringLiteral("0101"));
     EXPECT_EQ(W<QLineEdit>("edtGysbm")->text(), QStringLiteral("101"));
-    EXPECT_EQ(form->FDepartment.FBmbm, QStringLiteral("0101"));
+    EXPECT_EQ(form->Department().FBmbm, QStringLiteral("0101"));
     TAdvColumnGrid* grid = W<TAdvColumnGrid>("sgdInput");
     EXPECT_EQ(grid->Cells(0, 1), QStringLiteral("100001"));
     EXPECT_EQ(grid->Cells(0, 2), QStringLiteral("100002"));
@@ -133,7 +133,7 @@ TEST_F(ModifyForm, SamplingBillIsReadOnlyWithTheSamplingButtonDown) {
 
 TEST_F(ModifyForm, SaveSendsTheChangedBillWithTheSavingOperatorAndCloses) {
     ASSERT_NE(Open(), nullptr);
-    form->BillLines.Items(1)->FGjsl = 5;
+    form->Lines().Items(1)->FGjsl = 5;
     fake.On(CoorDisp::SaveBill, 2, QString(), TFakeAnswer::Ok());
     boxes.Then(TModalDriver::Click(QStringLiteral("否(N)"))); // no print
     QPointer<TFrmSubdist2Modify> opened = form;
@@ -173,7 +173,7 @@ TEST_F(ModifyForm, FailedSaveKeepsTheFormAndTheBill) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(form.isNull());
     EXPECT_EQ(form->BillNo(), QStringLiteral("0000000042"));
-    EXPECT_EQ(form->BillLines.Count(), 2);
+    EXPECT_EQ(form->Lines().Count(), 2);
 }
 
 TEST_F(ModifyForm, DeleteAsksWithNoAsDefaultAndClosesOnceDeleted) {
@@ -250,7 +250,7 @@ TEST_F(ModifyForm, WithoutCostRightCostColumnsAreHiddenAndAmountsMasked) {
     const int footer = grid->RowCount() - 1;
     for (bool batchEntry : {false, true}) {
         if (batchEntry) {
-            form->FAux->RecalcFooter();
+            form->Aux()->RecalcFooter();
             grid->CalcAllFooters();
         }
         for (int col : {15, 17})
@@ -289,16 +289,16 @@ TEST_F(ModifyForm, SaleBasedGoodsLockTheBillAgainstButtonsAndShortcuts) {
     QTest::keyClick(grid, Qt::Key_S, Qt::ControlModifier);
     QTest::keyClick(grid, Qt::Key_I, Qt::ControlModifier);
     EXPECT_TRUE(Saves().isEmpty());
-    EXPECT_EQ(form->BillLines.Count(), 2);
+    EXPECT_EQ(form->Lines().Count(), 2);
     const QString amount = grid->Cells(15, 1);
     grid->SetCells(13, 1, QStringLiteral("9"));
-    form->LineState.ChangedColumn = 13;
+    form->EntryState().ChangedColumn = 13;
     QTest::keyClick(grid, Qt::Key_Down);
     EXPECT_EQ(grid->Cells(15, 1), amount) << "a locked line is never recomputed";
-    EXPECT_EQ(form->BillLines.Items(0)->FGjsl, 2);
+    EXPECT_EQ(form->Lines().Items(0)->FGjsl, 2);
 
     // Nor does the shelf-life panel open to write dates into a line.
-    form->BillLines.Items(0)->FBzq = 30;
+    form->Lines().Items(0)->FBzq = 30;
     W<QAbstractButton>("btnbzq")->click();
     EXPECT_FALSE(W<QWidget>("pnlBzqInput")->isVisible());
 }
@@ -308,12 +308,12 @@ TEST_F(ModifyForm, ShelfLifePromptsOnTheRowEnteredAndProductionDateIsTaken) {
     TAdvColumnGrid* grid = W<TAdvColumnGrid>("sgdInput");
     QWidget* panel = W<QWidget>("pnlBzqInput");
     W<QComboBox>("FCzbqkz")->setCurrentIndex(1);
-    TInCounterRecord& first = *form->BillLines.Items(0);
+    TInCounterRecord& first = *form->Lines().Items(0);
     first.FBzq = 30;
     grid->setFocus();
-    form->LineState.ProbingCells = true;
+    form->EntryState().ProbingCells = true;
     grid->MoveTo(BillCol::LooseQty, 1);
-    form->LineState.ProbingCells = false;
+    form->EntryState().ProbingCells = false;
 
     grid->MoveTo(BillCol::LooseQty, 2);
     EXPECT_FALSE(panel->isVisible()) << "the row being left is not prompted for";
@@ -336,7 +336,7 @@ TEST_F(ModifyForm, ShelfLifePromptsOnTheRowEnteredAndProductionDateIsTaken) {
 
 TEST_F(ModifyForm, HelpPopupAddsTheSizeFieldsAndTheBrowsingShortcutsAndTheGridHeaderIsCentred) {
     ASSERT_NE(Open(), nullptr);
-    const QStringList lines = form->RopHelp->Lines;
+    const QStringList lines = form->HelpPopup()->Lines;
     const int sizes = lines.indexOf(
         QStringLiteral("    尺码启用:[Cdsprint.\"f_cmhs\"]      颜色编码:[Cdsprint.\"f_Ysbm\"]"));
     ASSERT_GT(sizes, lines.indexOf(QStringLiteral("子码名称  : [Cdsprint.\"f_Zmmc\"]")));
@@ -387,13 +387,13 @@ TEST_F(ModifyForm, HiddenDepartmentCommandKeepsTheBrowsedDepartmentAndNamesItsOw
         EXPECT_EQ(boxes.Last().Caption, QString::fromUtf8(c.caption));
         EXPECT_EQ(fake.CallsTo(CoorDisp::QueryBill).last().Command, QStringLiteral("202412\t0102\t\t"));
         EXPECT_EQ(W<QLineEdit>("edtbmbm")->text(), QStringLiteral("0102"));
-        EXPECT_EQ(form->FDepartment.FBmbm, QStringLiteral("0101")) << "the browsed department stays";
+        EXPECT_EQ(form->Department().FBmbm, QStringLiteral("0101")) << "the browsed department stays";
         EXPECT_EQ(form->BillNo(), QStringLiteral("0000000042"));
     }
     fake.On(CoorDisp::QueryBill, bqkLastBillOfMonth, QString(), TFakeAnswer::Ok(QStringLiteral("42")));
     form->btndepClick();
     EXPECT_EQ(form->BillNo(), QStringLiteral("0000000042"));
-    EXPECT_EQ(form->FDepartment.FBmbm, QStringLiteral("0101"));
+    EXPECT_EQ(form->Department().FBmbm, QStringLiteral("0101"));
 }
 
 TEST_F(ModifyForm, ASettingsWriteThatFailsOnCloseIsReportedOnceAndTheFormClosesAnyway) {
@@ -403,7 +403,7 @@ TEST_F(ModifyForm, ASettingsWriteThatFailsOnCloseIsReportedOnceAndTheFormClosesA
 
 TEST_F(ModifyForm, EscThenEnterKeepsTheLoadedBill) {
     ASSERT_NE(Open(), nullptr);
-    ASSERT_GT(form->BillLines.Count(), 0);
+    ASSERT_GT(form->Lines().Count(), 0);
     auto* grid = W<TAdvColumnGrid>("sgdInput");
     grid->setFocus();
     boxes.Then(TModalDriver::Accept());
@@ -413,7 +413,7 @@ TEST_F(ModifyForm, EscThenEnterKeepsTheLoadedBill) {
     EXPECT_EQ(boxes.Last().DefaultButton, QStringLiteral("否(N)"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(form.isNull());
-    EXPECT_GT(form->BillLines.Count(), 0);
+    EXPECT_GT(form->Lines().Count(), 0);
     EXPECT_EQ(sink.Count(WM_FORMCLOSED), 0);
 }
 
@@ -448,7 +448,7 @@ TEST_F(ModifyForm, LockedBillRefusesEveryEditingPath) {
         ASSERT_FALSE(form.isNull()) << p.path;
         EXPECT_EQ(boxes.Count(), 0) << p.path << ": no question is asked";
         EXPECT_TRUE(Saves().isEmpty()) << p.path << ": nothing is sent";
-        EXPECT_EQ(form->BillLines.Count(), 2) << p.path;
+        EXPECT_EQ(form->Lines().Count(), 2) << p.path;
         EXPECT_EQ(screen(), shown) << p.path << ": no line leaves the screen";
         boxes.ClearRecords();
     }
@@ -458,7 +458,7 @@ TEST_F(ModifyForm, EnterInTheLooseQuantityColumnOnlyMovesOn) {
     ASSERT_NE(Open(), nullptr);
     TAdvColumnGrid* grid = W<TAdvColumnGrid>("sgdInput");
     // A whole-quantity goods: the entry form would take 2.5 over on Enter and refuse it.
-    form->BillLines.Items(0)->FXskz = 1;
+    form->Lines().Items(0)->FXskz = 1;
     grid->SetCells(BillCol::LooseQty, 1, QStringLiteral("2.5"));
     grid->setFocus();
     grid->MoveTo(BillCol::LooseQty, 1);
@@ -466,7 +466,7 @@ TEST_F(ModifyForm, EnterInTheLooseQuantityColumnOnlyMovesOn) {
     EXPECT_EQ(boxes.Count(), 0) << "no quantity take-over";
     EXPECT_EQ(grid->Row(), 1);
     EXPECT_GT(grid->Col(), BillCol::LooseQty);
-    EXPECT_EQ(form->BillLines.Items(0)->FGjsl, 2) << "the line takes its quantity when the row is left";
+    EXPECT_EQ(form->Lines().Items(0)->FGjsl, 2) << "the line takes its quantity when the row is left";
 }
 
 TEST_F(ModifyForm, ChangedQuantityIsPricedAlikeWithAndWithoutTheCostRight) {
@@ -480,12 +480,12 @@ TEST_F(ModifyForm, ChangedQuantityIsPricedAlikeWithAndWithoutTheCostRight) {
             fake.On(CoorDisp::CheckUserRight, TFakeAnswer::Failed({}));
         fake.On(CoorDisp::SaveBill, 2, QString(), TFakeAnswer::Ok());
         ASSERT_NE(Open(), nullptr);
-        ASSERT_EQ(form->CostVisible, right);
+        ASSERT_EQ(form->SeesCosts(), right);
         TAdvColumnGrid* grid = W<TAdvColumnGrid>("sgdInput");
         grid->SetCells(BillCol::LooseQty, 1, QStringLiteral("3"));
         grid->SetRow(1);
         grid->SetCol(BillCol::LooseQty);
-        form->LineState.ChangedColumn = BillCol::LooseQty;
+        form->EntryState().ChangedColumn = BillCol::LooseQty;
         grid->MoveTo(BillCol::LooseQty, 2);
         ASSERT_EQ(grid->Row(), 2);
         EXPECT_EQ(grid->Cells(BillCol::Price, 1), QStringLiteral("12.0000")) << "hidden or not, the price";

@@ -78,7 +78,7 @@ protected:
         grid->SetCol(BillCol::LooseQty);
         grid->SetCells(BillCol::WholeQty, row, QStringLiteral("0"));
         grid->SetCells(BillCol::LooseQty, row, qty);
-        form->LineState.ChangedColumn = BillCol::LooseQty;
+        form->EntryState().ChangedColumn = BillCol::LooseQty;
     }
     // A save that is refused: one message, and the form stays open. False when the form closed.
     bool SaveRefused(TFrmSubdist2Modify* form) {
@@ -133,12 +133,12 @@ TEST_F(ModifyOnHost, ChangedQuantityIsStoredAndNothingElseChanges) {
     TAdvColumnGrid* grid = form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
     const QStringList changing = MakerAndDate + QStringList{"f_gjsl", "f_gjje", "f_gjsj", "f_lsje", "f_jxcj"};
     const QList<QVariantList> before = StoredRows(number, changing);
-    const double qty = form->BillLines.Items(0)->FGjsl;
+    const double qty = form->Lines().Items(0)->FGjsl;
     grid->SetRow(1);
     grid->SetCol(13);
     grid->SetCells(11, 1, QStringLiteral("0"));
     grid->SetCells(13, 1, QString::number(qty + 1));
-    form->LineState.ChangedColumn = 13;
+    form->EntryState().ChangedColumn = 13;
     Save(form);
     EXPECT_EQ(StoredRows(number, changing), before);
     EXPECT_EQ(Count(QStringLiteral("select count(*) from tb%1_spgjcb where f_djh=? and f_dnxh=0 and f_gjsl=?")
@@ -168,10 +168,10 @@ TEST_F(ModifyOnHost, DeletedBillIsGoneAndItsNumberNotReused) {
 TEST_F(ModifyOnHost, SeveralAccountSetsTakeOnlyGoodsOfTheBillsClassAndALineKeepsItsClass) {
     TFrmSubdist2Modify* form = Open();
     ASSERT_NE(form, nullptr);
-    ASSERT_TRUE(form->FSysInfo.FDztqy);
+    ASSERT_TRUE(form->SysInfo().FDztqy);
     ASSERT_EQ(form->AccountSetMark, QStringLiteral("0"));
     TAdvColumnGrid* grid = form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
-    TInCounterRecord& line = *form->BillLines.Items(0);
+    TInCounterRecord& line = *form->Lines().Items(0);
     const QString goods = line.FSpbm;
     const QString loadedClass = line.FSpfl;
     const auto typeGoods = [&](const QString& code) {
@@ -198,7 +198,7 @@ TEST_F(ModifyOnHost, SeveralAccountSetsTakeOnlyGoodsOfTheBillsClassAndALineKeeps
 
     // With one account set it is taken (another supplier's goods, so with a warning), and the line
     // keeps the class it was stored with.
-    form->FSysInfo.FDztqy = false;
+    form->SysInfo().FDztqy = false;
     boxes.ClearRecords();
     boxes.Then(TModalDriver::Accept());
     typeGoods(QStringLiteral("020001"));
@@ -221,7 +221,7 @@ TEST_F(ModifyOnHost, WaybillIsCheckedOnlyOnceEveryLineIsDeleted) {
     EXPECT_EQ(boxes.Count(), 0) << "a bill with lines keeps its waybill unchecked";
 
     TAdvColumnGrid* grid = form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
-    while (form->BillLines.Count() > 0) {
+    while (form->Lines().Count() > 0) {
         grid->SetRow(1);
         form->btnDeleteClick();
     }
@@ -253,7 +253,7 @@ TEST_F(ModifyOnHost, LockedBillSurvivesEveryShortcutInTheDatabaseAndOnScreen) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_FALSE(open.isNull()) << "Ctrl+" << char(key);
         EXPECT_EQ(screen(), shown) << "Ctrl+" << char(key);
-        EXPECT_EQ(form->BillLines.Count(), 1) << "Ctrl+" << char(key);
+        EXPECT_EQ(form->Lines().Count(), 1) << "Ctrl+" << char(key);
     }
     EXPECT_EQ(boxes.Count(), 0);
     EXPECT_EQ(boxes.Pending(), 1) << "no question was asked";
@@ -297,10 +297,10 @@ TEST_F(ModifyOnHost, F5AndTheProgressPanelOkRunTheBatchEntry) {
     form->findChild<QComboBox*>(QStringLiteral("FCzbqkz"))->setCurrentIndex(0);
     // Bill 1: its second line is 010002, tracked by batch.
     ASSERT_TRUE(form->LoadBill(QStringLiteral("0000000001"), QString()));
-    ASSERT_EQ(form->BillLines.Count(), 3);
+    ASSERT_EQ(form->Lines().Count(), 3);
     TAdvColumnGrid* grid = form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
     grid->SetRow(2);
-    ASSERT_EQ(form->BillLines.Items(1)->FPhhs, 1);
+    ASSERT_EQ(form->Lines().Items(1)->FPhhs, 1);
     boxes.Then([](QWidget* dialog) {
         TAdvColumnGrid* g = dialog->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
         g->SetCells(5, 1, QStringLiteral("4"));
@@ -311,10 +311,10 @@ TEST_F(ModifyOnHost, F5AndTheProgressPanelOkRunTheBatchEntry) {
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_F5);
     ASSERT_EQ(boxes.Count(), 1) << "the batch dialog";
-    ASSERT_EQ(form->BillLines.Count(), 4) << "the line and one more";
+    ASSERT_EQ(form->Lines().Count(), 4) << "the line and one more";
     for (int i : {1, 3}) {
-        EXPECT_EQ(form->BillLines.Items(i)->FSpbm, QStringLiteral("010002"));
-        EXPECT_FALSE(form->BillLines.Items(i)->FSpph.isEmpty());
+        EXPECT_EQ(form->Lines().Items(i)->FSpbm, QStringLiteral("010002"));
+        EXPECT_FALSE(form->Lines().Items(i)->FSpph.isEmpty());
     }
     QWidget* info = form->findChild<QWidget*>(QStringLiteral("pnlInfo"));
     ASSERT_TRUE(info->isVisible());
@@ -327,7 +327,7 @@ TEST_F(ModifyOnHost, F5AndTheProgressPanelOkRunTheBatchEntry) {
 TEST_F(ModifyOnHost, PrintOfAnOperatorWithoutTheCostRightShowsNoCostFigures) {
     TFrmSubdist2Modify* form = Open("0002");
     ASSERT_NE(form, nullptr);
-    ASSERT_FALSE(form->CostVisible);
+    ASSERT_FALSE(form->SeesCosts());
     ASSERT_EQ(form->BillNo(), QStringLiteral("0000000003"));
     {
         TRMRecordingBackend recorder;
@@ -339,9 +339,9 @@ TEST_F(ModifyOnHost, PrintOfAnOperatorWithoutTheCostRightShowsNoCostFigures) {
         for (const char* cost : {"2.6000", "31.20", "4.06", "35.26", "10.80", "2.94"})
             EXPECT_FALSE(page.contains(QLatin1String(cost))) << cost;
         for (const char* field : {"f_gjdj", "f_gjje", "f_hsdj", "f_hsje", "f_gjsj", "f_jxcj"})
-            EXPECT_TRUE(
-                form->cdsPrint.RecordValue(0, form->cdsPrint.FieldByName(QLatin1String(field))->Index())
-                    .isNull())
+            EXPECT_TRUE(form->PrintData()
+                            .RecordValue(0, form->PrintData().FieldByName(QLatin1String(field))->Index())
+                            .isNull())
                 << field;
     }
     // Without a printer the print goes to a PDF file, left among the test's artifacts.
@@ -367,12 +367,12 @@ TEST_F(ModifyOnHost, KeysAndToolButtonsDoNothingWhileThePickListShows) {
     bool listShown = false;
     QString acted; // the first key or button that did something under the list
     QTimer::singleShot(0, [&] {
-        TListView* list = form->Service->ListView();
+        TListView* list = form->Veyra()->ListView();
         listShown = list && list->isVisible();
         if (!listShown)
             return;
         const auto changed = [&] {
-            return FrmSubdist2Modify.isNull() || form->BillNo() != number || form->BillLines.Count() != 1 ||
+            return FrmSubdist2Modify.isNull() || form->BillNo() != number || form->Lines().Count() != 1 ||
                    boxes.Count() > 0;
         };
         const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
@@ -409,8 +409,8 @@ TEST_F(ModifyOnHost, KeysAndToolButtonsDoNothingWhileThePickListShows) {
     EXPECT_EQ(acted, QString());
     ASSERT_FALSE(FrmSubdist2Modify.isNull());
     EXPECT_EQ(form->BillNo(), number);
-    EXPECT_EQ(form->BillLines.Count(), 1);
-    EXPECT_EQ(form->BillLines.Items(0)->FSpbm, QStringLiteral("010001"));
+    EXPECT_EQ(form->Lines().Count(), 1);
+    EXPECT_EQ(form->Lines().Items(0)->FSpbm, QStringLiteral("010001"));
     EXPECT_EQ(boxes.Count(), 0) << "no question and no message";
     EXPECT_EQ(StoredRows(number, {}), stored);
     const int rowsAbove = 2 * grid->ColCount();
@@ -438,8 +438,8 @@ TEST_F(ModifyOnHost, ABillChangedSinceItWasLoadedIsNotSavedOverAndTheFormKeepsIt
     EXPECT_EQ(boxes.Last().Text, QStringLiteral("代配单0000000001已被其他用户修改，请重新调出!"));
     EXPECT_EQ(boxes.Last().Caption, QStringLiteral("错误"));
     EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("edtdjh"))->text(), number);
-    ASSERT_EQ(form->BillLines.Count(), 3);
-    EXPECT_EQ(form->BillLines.Items(0)->FGjsl, 55) << "the change waits on screen";
+    ASSERT_EQ(form->Lines().Count(), 3);
+    EXPECT_EQ(form->Lines().Items(0)->FGjsl, 55) << "the change waits on screen";
     EXPECT_EQ(stored(0), 48);
     EXPECT_EQ(stored(1), 35) << "the other change stays";
 
@@ -457,8 +457,8 @@ TEST_F(ModifyOnHost, ALoadedBillCarriesItsSuppliersStopFlag) {
     TFrmSubdist2Modify* form = Open();
     ASSERT_NE(form, nullptr);
     const QString number = form->BillNo();
-    ASSERT_EQ(form->FSupplier.FCsbm, QStringLiteral("101"));
-    EXPECT_EQ(form->FSupplier.FKzbz, 1);
+    ASSERT_EQ(form->Supplier().FCsbm, QStringLiteral("101"));
+    EXPECT_EQ(form->Supplier().FKzbz, 1);
     const QList<QVariantList> stored = StoredRows(number, {});
     TypeLooseQuantity(form, 1, QStringLiteral("13"));
     ASSERT_TRUE(SaveRefused(form)) << "the line was refused, nothing saved";
@@ -468,7 +468,7 @@ TEST_F(ModifyOnHost, ALoadedBillCarriesItsSuppliersStopFlag) {
     // A supplier that delivers again is read as such with the next bill loaded.
     Db().Exec(QStringLiteral("update tbcsda set f_kzbz=0 where f_csbm='101'"));
     ASSERT_TRUE(form->LoadBill(QStringLiteral("0000000001"), QString()));
-    EXPECT_EQ(form->FSupplier.FKzbz, 0);
+    EXPECT_EQ(form->Supplier().FKzbz, 0);
 }
 
 TEST_F(ModifyOnHost, AfterALineIsDeletedThePanelShowsTheLineNowCurrent) {
@@ -483,12 +483,12 @@ TEST_F(ModifyOnHost, AfterALineIsDeletedThePanelShowsTheLineNowCurrent) {
     grid->MoveTo(BillCol::Goods, 2);
     ASSERT_EQ(box("edtshow1_"), QStringLiteral("NN250"));
     QTest::keyClick(grid, Qt::Key_D, Qt::ControlModifier);
-    ASSERT_EQ(form->BillLines.Count(), 2);
+    ASSERT_EQ(form->Lines().Count(), 2);
     ASSERT_EQ(grid->Row(), 2);
     EXPECT_EQ(box("edtshow1_"), QStringLiteral("HS001")) << "the gift line moved up";
     EXPECT_EQ(box("edtbz_"), QStringLiteral("随货赠品"));
     QTest::keyClick(grid, Qt::Key_D, Qt::ControlModifier);
-    ASSERT_EQ(form->BillLines.Count(), 1);
+    ASSERT_EQ(form->Lines().Count(), 1);
     if (grid->Row() == 1)
         EXPECT_EQ(box("edtshow1_"), QStringLiteral("HS001"));
     else
@@ -536,11 +536,11 @@ TEST_F(ModifyOnHost, UnderReturnMode2EveryReturnOpensItsPrices) {
     TFrmSubdist2Modify* form = Open();
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(form->LoadBill(QStringLiteral("0000000002"), QString()));
-    ASSERT_TRUE(form->FSysInfo.FJjkz);
+    ASSERT_TRUE(form->SysInfo().FJjkz);
     ASSERT_FALSE(form->BillLocked);
     EXPECT_FALSE(form->IsStorePricedGoods(QStringLiteral("020005")));
     TAdvColumnGrid* grid = form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
-    ASSERT_EQ(form->BillLines.Items(2)->FSpbm, QStringLiteral("020005"));
+    ASSERT_EQ(form->Lines().Items(2)->FSpbm, QStringLiteral("020005"));
     for (int col = BillCol::Price; col <= BillCol::TaxAmount; ++col) {
         EXPECT_FALSE(grid->CanEditCell(col, 1)) << "a delivery under price control: " << col;
         EXPECT_TRUE(grid->CanEditCell(col, 3)) << col;

@@ -65,7 +65,7 @@ protected:
     // The control that has the focus in the form's window (message boxes take the active window).
     QWidget* Focused() const { return container.focusWidget(); }
     TAdvColumnGrid* Grid() const { return W<TAdvColumnGrid>("sgdInput"); }
-    TListView* List() const { return form->Service->ListView(); }
+    TListView* List() const { return form->Veyra()->ListView(); }
     QStringList Sql() const {
         QStringList sql;
         for (const TFakeCall& c : fake.CallsTo(CoorDisp::RunQuery))
@@ -80,9 +80,9 @@ protected:
     }
     // A header the grid accepts: entering it asks for a department and a supplier.
     void FillHeader(bool supplier = true) {
-        form->FDepartment = {QStringLiteral("0102"), QStringLiteral("二号店"), QStringLiteral("02"), 0};
+        form->Department() = {QStringLiteral("0102"), QStringLiteral("二号店"), QStringLiteral("02"), 0};
         if (supplier)
-            form->FSupplier.FCsbm = QStringLiteral("0301");
+            form->Supplier().FCsbm = QStringLiteral("0301");
     }
     // Types into a box and presses Enter there.
     void TypeAndEnter(QWidget* box, const QString& text) {
@@ -122,7 +122,7 @@ protected:
         fake.On(CoorDisp::CheckUserRight, costVisible ? TFakeAnswer::Ok() : TFakeAnswer::Failed({}));
         EXPECT_TRUE(Open());
         FillHeader();
-        TInCounterRecord& line = *form->BillLines.Add();
+        TInCounterRecord& line = *form->Lines().Add();
         line.FSpbm = QStringLiteral("010001");
         line.FSpmc = QStringLiteral("红烧牛肉面");
         line.FDwbl = 1;
@@ -138,16 +138,16 @@ protected:
     }
     // Moves the cursor without the cell-selection rules.
     void Cursor(int col, int row) {
-        form->LineState.ProbingCells = true;
+        form->EntryState().ProbingCells = true;
         Grid()->MoveTo(col, row);
-        form->LineState.ProbingCells = false;
+        form->EntryState().ProbingCells = false;
     }
     void Cells(const QList<QPair<int, QString>>& cells, int row = 1) {
         for (const auto& [col, text] : cells)
             Grid()->SetCells(col, row, text);
     }
     QString Cell(int col, int row = 1) const { return Grid()->Cells(col, row); }
-    TBillLineEntry& Entry() const { return *form->FLineEntry; }
+    TBillLineEntry& Entry() const { return *form->LineEntry(); }
 };
 
 } // namespace

@@ -29,7 +29,7 @@ TEST_F(InputForm, StartShowsTheInternalSupplierTheFirstBillNumberAndTheHeaderDef
     EXPECT_EQ(Text("edtdjh"), QStringLiteral("0000000123"));
     EXPECT_EQ(Text("edtnbgysbm"), QStringLiteral("9001"));
     EXPECT_EQ(Text("edtnbgysmc"), QStringLiteral("内部供应商"));
-    EXPECT_EQ(form->InternalSupplierCode, QStringLiteral("9001"));
+    EXPECT_EQ(form->InternalSupplier(), QStringLiteral("9001"));
     EXPECT_EQ(Text("edtRzrq"), QStringLiteral("2024-12-15"));
     EXPECT_EQ(Text("edtMonth"), QStringLiteral("202412-"));
     EXPECT_EQ(Text("edtzdr"), QStringLiteral("张三"));
@@ -123,7 +123,7 @@ TEST_F(InputForm, CostColumnsAreHiddenAndOutOfTheChooserOnlyUnderPriceControlWit
         fake.On(CoorDisp::CheckUserRight, c.right ? TFakeAnswer::Ok() : TFakeAnswer::Failed({}));
         fake.Calls.clear();
         ASSERT_TRUE(Open());
-        EXPECT_EQ(form->CostVisible, c.visible);
+        EXPECT_EQ(form->SeesCosts(), c.visible);
         EXPECT_EQ(fake.CallsTo(CoorDisp::CheckUserRight).size(), c.jjkz == QLatin1String("1") ? 1 : 0);
         for (int col : {14, 16, 20}) {
             if (col >= Grid()->ColCount())
@@ -209,7 +209,7 @@ TEST_F(InputForm, EnterInTheSupplierBoxesOpensTheListUnderTheBoxAndWritesTheRowB
     EXPECT_EQ(listRect.topLeft(),
               QPoint(left->x() + code->x() + code->width(), left->y() + code->y() + code->height()));
     EXPECT_EQ(List()->parentWidget(), W("PnlInput"));
-    EXPECT_EQ(form->FSupplier.FCsbm, QStringLiteral("0302"));
+    EXPECT_EQ(form->Supplier().FCsbm, QStringLiteral("0302"));
     EXPECT_EQ(code->text(), QStringLiteral("0302"));
     EXPECT_EQ(Text("edtGyszjf"), QStringLiteral("YGYS"));
     EXPECT_EQ(W<QPlainTextEdit>("meoGysmc")->toPlainText(), QStringLiteral("乙供应商"));
@@ -233,7 +233,7 @@ TEST_F(InputForm, AClearedSupplierIsRefusedAndEverySupplierBoxEmptied) {
     TypeAndEnter(W("edtGyszjf"), "QC");
     ExpectOneBox(QStringLiteral("该供应商已经清场!"), QStringLiteral("警告"));
     EXPECT_EQ(boxes.Last().Icon, QStringLiteral("warning"));
-    EXPECT_EQ(form->FSupplier.FCsbm, QString());
+    EXPECT_EQ(form->Supplier().FCsbm, QString());
     EXPECT_EQ(Text("edtGysbm"), QString());
     EXPECT_EQ(Text("edtGyszjf"), QString());
     EXPECT_EQ(W<QPlainTextEdit>("meoGysmc")->toPlainText(), QString());
@@ -251,7 +251,7 @@ TEST_F(InputForm, EnterInTheDepartmentBoxesAndTheFixedDepartmentOfAChainStore) {
     QTest::keyClicks(code, "01a2");
     EXPECT_EQ(code->text(), QStringLiteral("012")) << "letters are dropped in the department code";
     QTest::keyClick(code, Qt::Key_Return);
-    EXPECT_EQ(form->FDepartment.FBmbm, QStringLiteral("0102"));
+    EXPECT_EQ(form->Department().FBmbm, QStringLiteral("0102"));
     EXPECT_EQ(Text("edtbmbm"), QStringLiteral("0102"));
     EXPECT_EQ(Text("edtbmmc"), QStringLiteral("二号店"));
     EXPECT_EQ(Focused(), W("edtGysbm"));
@@ -268,7 +268,7 @@ TEST_F(InputForm, EnterInTheDepartmentBoxesAndTheFixedDepartmentOfAChainStore) {
     EXPECT_EQ(Text("edtbmbm"), QStringLiteral("01"));
     EXPECT_EQ(Text("edtbmmc"), QStringLiteral("总店"));
     EXPECT_TRUE(W<QLineEdit>("edtbmbm")->isReadOnly());
-    EXPECT_EQ(form->FDepartment.FBmmc, QStringLiteral("总店"));
+    EXPECT_EQ(form->Department().FBmmc, QStringLiteral("总店"));
     fake.Calls.clear();
     W("edtbmbm")->setFocus();
     QTest::keyClick(W("edtbmbm"), Qt::Key_Return);
@@ -278,7 +278,7 @@ TEST_F(InputForm, EnterInTheDepartmentBoxesAndTheFixedDepartmentOfAChainStore) {
 
 TEST_F(InputForm, HeaderBoxesAreInertOnceTheBillHasALine) {
     ASSERT_TRUE(Open());
-    form->BillLines.Add()->FSpbm = QStringLiteral("000001");
+    form->Lines().Add()->FSpbm = QStringLiteral("000001");
     fake.Calls.clear();
     for (const char* box : {"edtGysbm", "edtGyszjf", "meoGysmc", "edtbmbm", "edtbmmc", "edtYhdh"}) {
         W(box)->setFocus();
@@ -338,10 +338,10 @@ TEST_F(InputForm, ShortcutsActOnlyOnEnabledButtonsAndWaitWhileAListOrThePanelIsO
 
 TEST_F(InputForm, LineMappingsRefuseMissingMappingsAndChecksThatCouldNotBeMade) {
     ASSERT_TRUE(Open());
-    form->FDepartment.FBmbm = QStringLiteral("0102");
-    form->FSupplier.FCsbm = QStringLiteral("0301");
+    form->Department().FBmbm = QStringLiteral("0102");
+    form->Supplier().FCsbm = QStringLiteral("0301");
     EXPECT_TRUE(form->CheckLineMappings()) << "a bill without lines";
-    form->BillLines.Add()->FSpbm = QStringLiteral("000001");
+    form->Lines().Add()->FSpbm = QStringLiteral("000001");
 
     fake.On(CoorDisp::RunQuery, TFakeAnswer::Failed({"连接中断"}));
     boxes.Then(TModalDriver::Accept());

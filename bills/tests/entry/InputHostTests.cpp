@@ -121,7 +121,7 @@ protected:
     void EnterHeader(const QString& supplier = QStringLiteral("101")) {
         TypeAndEnter(Box("edtbmbm"), QStringLiteral("0101"));
         TypeAndEnter(Box("edtGysbm"), supplier);
-        ASSERT_EQ(form->FSupplier.FCsbm, supplier);
+        ASSERT_EQ(form->Supplier().FCsbm, supplier);
         ASSERT_EQ(QApplication::focusWidget(), Grid());
     }
     // Types into the current cell of the grid, then presses a key there.
@@ -166,7 +166,7 @@ TEST_P(InputOnHost, StartsOnTheSampleDatabaseAndTakesTheHeader) {
 
     // A single supplier leaf is taken at once.
     TypeAndEnter(Box("edtGysbm"), QStringLiteral("101"));
-    EXPECT_EQ(form->FSupplier.FCsbm, QStringLiteral("101"));
+    EXPECT_EQ(form->Supplier().FCsbm, QStringLiteral("101"));
     EXPECT_EQ(Box("edtGyszjf")->text(), QStringLiteral("HLSP"));
     EXPECT_EQ(form->findChild<QPlainTextEdit*>(QStringLiteral("meoGysmc"))->toPlainText(),
               QStringLiteral("华联食品有限公司"));
@@ -179,8 +179,8 @@ TEST_P(InputOnHost, TypesAWholeLineByCodeAndItsFiguresAgree) {
     Open();
     EnterHeader();
     TypeInGrid(QStringLiteral("010001"));
-    ASSERT_EQ(form->BillLines.Count(), 1);
-    const TInCounterRecord& line = *form->BillLines.Items(0);
+    ASSERT_EQ(form->Lines().Count(), 1);
+    const TInCounterRecord& line = *form->Lines().Items(0);
     EXPECT_EQ(Cell(BillCol::Name), QStringLiteral("红烧牛肉面"));
     EXPECT_EQ(Cell(BillCol::PackUnit), QStringLiteral("箱")) << "the largest package with multi-pack on";
     EXPECT_EQ(Cell(BillCol::BaseUnit), QStringLiteral("袋"));
@@ -216,7 +216,7 @@ TEST_P(InputOnHost, TypesAWholeLineByCodeAndItsFiguresAgree) {
     TypeInGrid(QStringLiteral("020001"));
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Last().Text, QStringLiteral("该商品没有供应商对照!"));
-    EXPECT_EQ(form->BillLines.Count(), 2);
+    EXPECT_EQ(form->Lines().Count(), 2);
     EXPECT_EQ(Cell(BillCol::Name, 2), QStringLiteral("洗衣粉"));
 }
 
@@ -241,11 +241,11 @@ TEST_P(InputOnHost, GoodsByArticleNumberBarcodeAndSubCodeBarcode) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + (c.multiPack ? " multi-pack" : " single"));
         form->findChild<QCheckBox*>(QStringLiteral("Cbpack"))->setChecked(c.multiPack);
-        const int row = form->BillLines.Count() + 1;
+        const int row = form->Lines().Count() + 1;
         Grid()->MoveTo(c.col, row);
         TypeInGrid(QLatin1String(c.text));
-        ASSERT_EQ(form->BillLines.Count(), row);
-        const TInCounterRecord& line = *form->BillLines.Items(row - 1);
+        ASSERT_EQ(form->Lines().Count(), row);
+        const TInCounterRecord& line = *form->Lines().Items(row - 1);
         EXPECT_EQ(line.FSpmc, QString::fromUtf8(c.name));
         EXPECT_EQ(line.FJldw, QString::fromUtf8(c.unit));
         EXPECT_EQ(line.FDwbl, c.ratio);
@@ -284,7 +284,7 @@ TEST_P(InputOnHost, RefusedGoodsLeaveTheRowAsItWas) {
         ASSERT_EQ(boxes.Count(), 1);
         EXPECT_EQ(boxes.Last().Text, QString::fromUtf8(c.text));
         EXPECT_EQ(boxes.Last().Caption, QStringLiteral("警告"));
-        EXPECT_EQ(form->BillLines.Count(), 0);
+        EXPECT_EQ(form->Lines().Count(), 0);
         EXPECT_EQ(Cell(BillCol::Goods), QString());
     }
 }
@@ -298,8 +298,8 @@ TEST_P(InputOnHost, SpecialPriceThresholdAndRetailPriceAsPurchasePrice) {
     Open();
     EnterHeader();
     TypeInGrid(QStringLiteral("010001"));
-    ASSERT_EQ(form->BillLines.Count(), 1);
-    EXPECT_FALSE(form->BillLines.Items(0)->FSpecialPriceOn);
+    ASSERT_EQ(form->Lines().Count(), 1);
+    EXPECT_FALSE(form->Lines().Items(0)->FSpecialPriceOn);
     EXPECT_EQ(Cell(BillCol::Price), QStringLiteral("2.6040"));
     TypeInGrid(QStringLiteral("1"));
     TypeInGrid(QString(), Qt::Key_Down);
@@ -308,8 +308,8 @@ TEST_P(InputOnHost, SpecialPriceThresholdAndRetailPriceAsPurchasePrice) {
     Grid()->MoveTo(BillCol::Name, 2);
     Grid()->SetCells(BillCol::Name, 2, QStringLiteral("纯牛奶")); // no key events carry these characters
     TypeInGrid(QString());
-    ASSERT_EQ(form->BillLines.Count(), 2);
-    const TInCounterRecord& milk = *form->BillLines.Items(1);
+    ASSERT_EQ(form->Lines().Count(), 2);
+    const TInCounterRecord& milk = *form->Lines().Items(1);
     EXPECT_EQ(milk.FSpbm, QStringLiteral("010002"));
     EXPECT_EQ(milk.FHsdj, 2.8);
     EXPECT_EQ(Cell(BillCol::TaxPrice, 2), QStringLiteral("2.8000"));
@@ -324,18 +324,18 @@ TEST_P(InputOnHost, ValidationRefusesEachFaultAtItsCellAndKeepsTheLine) {
     EnterHeader();
     TypeInGrid(QStringLiteral("010001"));
     TypeInGrid(QStringLiteral("30"));
-    ASSERT_EQ(form->BillLines.Count(), 1);
-    TInCounterRecord& line = *form->BillLines.Items(0);
-    TBillLineEntry& entry = *form->FLineEntry;
+    ASSERT_EQ(form->Lines().Count(), 1);
+    TInCounterRecord& line = *form->Lines().Items(0);
+    TBillLineEntry& entry = *form->LineEntry();
     // Puts figures into the line's cells as typed, the price marked as the changed figure.
     const auto figures = [&](const QString& price, const QString& loose) {
-        form->LineState.ProbingCells = true;
+        form->EntryState().ProbingCells = true;
         Grid()->MoveTo(BillCol::LooseQty, 1);
-        form->LineState.ProbingCells = false;
+        form->EntryState().ProbingCells = false;
         Grid()->SetCells(BillCol::WholeQty, 1, QString());
         Grid()->SetCells(BillCol::LooseQty, 1, loose);
         Grid()->SetCells(BillCol::Price, 1, price);
-        form->LineState.ChangedColumn = BillCol::Price;
+        form->EntryState().ChangedColumn = BillCol::Price;
         boxes.ClearRecords();
     };
     const struct {
@@ -372,7 +372,7 @@ TEST_P(InputOnHost, ValidationRefusesEachFaultAtItsCellAndKeepsTheLine) {
         {"the largest sane amount", "100", "100000", {}, "", 0},
         {"no quantity", "2.5", "0", {}, "购进数量不能为零!", BillCol::Goods},
         {"an amount that rounds to nothing", "0.001", "1", {}, "购进金额不能为零!", BillCol::Goods},
-        {"a supplier stopped", "2.5", "30", [&] { form->FSupplier.FKzbz = 2; },
+        {"a supplier stopped", "2.5", "30", [&] { form->Supplier().FKzbz = 2; },
          "供应商已经暂停进货或清场，不能录入!", BillCol::Goods},
         {"a return from a stopped supplier", "2.5", "-3", {}, "", 0},
         {"a line by amounts without its retail amount", "0", "30",
@@ -397,7 +397,7 @@ TEST_P(InputOnHost, ValidationRefusesEachFaultAtItsCellAndKeepsTheLine) {
             EXPECT_EQ(boxes.Last().Text, c.text);
             EXPECT_EQ(Grid()->Col(), c.col);
         }
-        EXPECT_EQ(form->BillLines.Count(), 1) << "the line stays";
+        EXPECT_EQ(form->Lines().Count(), 1) << "the line stays";
     }
 }
 
@@ -408,20 +408,20 @@ TEST_P(InputOnHost, GridKeysWalkAppendInsertAndTakeQuantities) {
     EnterHeader();
     TypeInGrid(QStringLiteral("010001"));
     TypeInGrid(QStringLiteral("5"));
-    ASSERT_EQ(form->BillLines.Count(), 1);
+    ASSERT_EQ(form->Lines().Count(), 1);
 
     // A quantity turning negative is noted once.
     bool turned = false;
     Grid()->SetCells(BillCol::LooseQty, 1, QStringLiteral("-5"));
-    EXPECT_TRUE(form->FLineEntry->TakeLineQuantity(1, turned, true));
+    EXPECT_TRUE(form->LineEntry()->TakeLineQuantity(1, turned, true));
     EXPECT_TRUE(turned);
-    EXPECT_TRUE(form->FLineEntry->TakeLineQuantity(1, turned, true));
+    EXPECT_TRUE(form->LineEntry()->TakeLineQuantity(1, turned, true));
     EXPECT_FALSE(turned) << "-5 again is no turn";
     Grid()->SetCells(BillCol::LooseQty, 1, QStringLiteral("5"));
-    EXPECT_TRUE(form->FLineEntry->TakeLineQuantity(1, turned, true));
+    EXPECT_TRUE(form->LineEntry()->TakeLineQuantity(1, turned, true));
 
     // Enter in the loose quantity refuses a fraction of a whole-quantity goods; the line keeps its own.
-    form->BillLines.Items(0)->FXskz = 1;
+    form->Lines().Items(0)->FXskz = 1;
     Grid()->MoveTo(BillCol::LooseQty, 1);
     Grid()->SetCells(BillCol::LooseQty, 1, QStringLiteral("1.5"));
     boxes.Then(TModalDriver::Accept());
@@ -429,9 +429,9 @@ TEST_P(InputOnHost, GridKeysWalkAppendInsertAndTakeQuantities) {
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Last().Text, QStringLiteral("合计数量不能为小数，请重新输入"));
     EXPECT_EQ(boxes.Last().Caption, QStringLiteral("警告"));
-    EXPECT_EQ(form->BillLines.Items(0)->FGjsl, 5);
+    EXPECT_EQ(form->Lines().Items(0)->FGjsl, 5);
     boxes.ClearRecords();
-    form->BillLines.Items(0)->FXskz = 0;
+    form->Lines().Items(0)->FXskz = 0;
     Grid()->SetCells(BillCol::LooseQty, 1, QStringLiteral("5"));
 
     // Enter on unchanged goods opens no list and moves on; after an arrow walk the first Enter only
@@ -444,7 +444,7 @@ TEST_P(InputOnHost, GridKeysWalkAppendInsertAndTakeQuantities) {
     Grid()->SetCells(BillCol::Goods, 1, QStringLiteral("010002"));
     TypeInGrid(QString());
     EXPECT_EQ(Grid()->Col(), BillCol::ArticleNo) << "the grid moves on; no list opens";
-    EXPECT_EQ(form->BillLines.Items(0)->FSpbm, QStringLiteral("010001")) << "no goods lookup ran";
+    EXPECT_EQ(form->Lines().Items(0)->FSpbm, QStringLiteral("010001")) << "no goods lookup ran";
     Grid()->SetCells(BillCol::Goods, 1, QStringLiteral("010001"));
     // The down arrow keeps an arrow walk going: the Enter after it still only ends the walk.
     Grid()->MoveTo(BillCol::Goods, 1);
@@ -453,7 +453,7 @@ TEST_P(InputOnHost, GridKeysWalkAppendInsertAndTakeQuantities) {
     ASSERT_EQ(Grid()->Row(), 2);
     Grid()->SetCells(BillCol::Goods, 2, QStringLiteral("010002"));
     TypeInGrid(QString());
-    EXPECT_EQ(form->BillLines.Count(), 1) << "no goods lookup ran";
+    EXPECT_EQ(form->Lines().Count(), 1) << "no goods lookup ran";
     Grid()->SetCells(BillCol::Goods, 2, QString());
 
     // Enter in the reason mnemonic with nothing found jumps to the remark.
@@ -479,14 +479,14 @@ TEST_P(InputOnHost, GridKeysWalkAppendInsertAndTakeQuantities) {
     // Insert before a valid line: a pending empty row whose goods fills the inserted line.
     Grid()->MoveTo(BillCol::Goods, 1);
     QTest::keyClick(Grid(), Qt::Key_I, Qt::ControlModifier);
-    EXPECT_TRUE(form->LineState.InsertPending);
-    ASSERT_EQ(form->BillLines.Count(), 2);
-    EXPECT_EQ(form->BillLines.Items(0)->FSpbm, QString());
+    EXPECT_TRUE(form->EntryState().InsertPending);
+    ASSERT_EQ(form->Lines().Count(), 2);
+    EXPECT_EQ(form->Lines().Items(0)->FSpbm, QString());
     Grid()->MoveTo(BillCol::Goods, 1);
     TypeInGrid(QStringLiteral("010002"));
-    EXPECT_FALSE(form->LineState.InsertPending);
-    EXPECT_EQ(form->BillLines.Items(0)->FSpbm, QStringLiteral("010002"));
-    EXPECT_EQ(form->BillLines.Items(1)->FSpbm, QStringLiteral("010001"));
+    EXPECT_FALSE(form->EntryState().InsertPending);
+    EXPECT_EQ(form->Lines().Items(0)->FSpbm, QStringLiteral("010002"));
+    EXPECT_EQ(form->Lines().Items(1)->FSpbm, QStringLiteral("010001"));
     EXPECT_EQ(Cell(BillCol::Goods, 2), QStringLiteral("010001"));
     EXPECT_EQ(boxes.Count(), 0) << (boxes.Count() ? boxes.Last().Text.toStdString() : "");
 }
@@ -495,11 +495,11 @@ TEST_P(InputOnHost, GridKeysWalkAppendInsertAndTakeQuantities) {
 TEST_P(InputOnHost, ThreeLinesOneAGiftMaskedForAnOperatorWithoutCostRight) {
     server->SetOperator(QStringLiteral("0002"));
     Open('2');
-    ASSERT_FALSE(form->CostVisible);
+    ASSERT_FALSE(form->SeesCosts());
     EnterHeader();
     const auto line = [&](const QString& code, const QString& qty, bool gift) {
         // The cell selection sets the gift button by the row, so it is pressed once there.
-        Grid()->MoveTo(BillCol::Goods, form->BillLines.Count() + 1);
+        Grid()->MoveTo(BillCol::Goods, form->Lines().Count() + 1);
         form->findChild<QPushButton*>(QStringLiteral("btnpresent"))->setChecked(gift);
         TypeInGrid(code);
         TypeInGrid(qty);
@@ -509,16 +509,16 @@ TEST_P(InputOnHost, ThreeLinesOneAGiftMaskedForAnOperatorWithoutCostRight) {
     line(QStringLiteral("010001"), QStringLiteral("6"), true);
     boxes.Then(TModalDriver::Accept()); // another supplier's goods is taken after a warning
     line(QStringLiteral("020001"), QStringLiteral("4"), false);
-    ASSERT_EQ(form->BillLines.Count(), 3);
+    ASSERT_EQ(form->Lines().Count(), 3);
     EXPECT_EQ(boxes.Count(), 1);
 
     EXPECT_EQ(Cell(BillCol::Price, 1), QStringLiteral("*.****"));
     EXPECT_EQ(Cell(BillCol::Amount, 1), QStringLiteral("*.**"));
     EXPECT_EQ(Cell(BillCol::RetailAmount, 1), QStringLiteral("105.00"));
-    EXPECT_TRUE(form->BillLines.Items(1)->FZpbz);
+    EXPECT_TRUE(form->Lines().Items(1)->FZpbz);
     EXPECT_EQ(Cell(BillCol::Price, 2), QStringLiteral("0.0000")) << "a gift costs nothing";
     EXPECT_EQ(Cell(BillCol::Amount, 2), QStringLiteral("0.00"));
-    EXPECT_EQ(form->BillLines.Items(0)->FGjje, 75) << "the masked line still has its amount";
+    EXPECT_EQ(form->Lines().Items(0)->FGjje, 75) << "the masked line still has its amount";
     EXPECT_FALSE(form->findChild<QPushButton*>(QStringLiteral("btnpresent"))->isChecked());
     // A sum of masked amounts would count them as 0: the footer masks them too.
     const int footer = Grid()->RowCount() - 1;
@@ -538,8 +538,8 @@ TEST_P(InputOnHost, AFailedPriceQueryLeavesTheRowAsItWas) {
     EnterHeader();
     TypeInGrid(QStringLiteral("010001"));
     TypeInGrid(QStringLiteral("5"));
-    ASSERT_EQ(form->BillLines.Count(), 1);
-    const double price = form->BillLines.Items(0)->FGjdj;
+    ASSERT_EQ(form->Lines().Count(), 1);
+    const double price = form->Lines().Items(0)->FGjdj;
 
     failing.Failing = true;
     for (int row : {1, 2}) {
@@ -550,8 +550,8 @@ TEST_P(InputOnHost, AFailedPriceQueryLeavesTheRowAsItWas) {
         boxes.Then(TModalDriver::Accept());
         TypeInGrid(QStringLiteral("010002"));
         EXPECT_EQ(boxes.Count(), 1) << "the service's error box";
-        ASSERT_EQ(form->BillLines.Count(), 1);
-        const TInCounterRecord& line = *form->BillLines.Items(0);
+        ASSERT_EQ(form->Lines().Count(), 1);
+        const TInCounterRecord& line = *form->Lines().Items(0);
         EXPECT_EQ(line.FSpbm, QStringLiteral("010001"));
         EXPECT_EQ(line.FGjdj, price);
         EXPECT_EQ(line.FGjsl, 5);
@@ -569,13 +569,13 @@ TEST_P(InputOnHost, AFailedSubCodeBarcodeQueryShowsTheHostsErrorsAndKeepsTheBarc
     EnterHeader();
     TypeInGrid(QStringLiteral("010001"));
     TypeInGrid(QStringLiteral("5"));
-    ASSERT_EQ(form->BillLines.Count(), 1);
-    TInCounterRecord& line = *form->BillLines.Items(0);
+    ASSERT_EQ(form->Lines().Count(), 1);
+    TInCounterRecord& line = *form->Lines().Items(0);
     line.FZmbm = QStringLiteral("01");
     const QString barcode = line.FSptm;
     failing.Failing = true;
     boxes.Then(TModalDriver::Accept());
-    EXPECT_FALSE(form->FLineEntry->TakeSubCodeBarcode(0));
+    EXPECT_FALSE(form->LineEntry()->TakeSubCodeBarcode(0));
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_TRUE(boxes.Last().Text.contains(QStringLiteral("查询失败"))) << boxes.Last().Text.toStdString();
     EXPECT_EQ(line.FSptm, barcode);
@@ -588,11 +588,11 @@ TEST_P(InputOnHost, AFailedSubCodeBarcodeQueryShowsTheHostsErrorsAndKeepsTheBarc
 TEST_P(InputOnHost, AnImportedGiftLineIsMaskedWithoutCostRight) {
     server->SetOperator(QStringLiteral("0002"));
     Open('2');
-    ASSERT_FALSE(form->CostVisible);
+    ASSERT_FALSE(form->SeesCosts());
     EnterHeader();
     form->ImportOrderLines(QStringLiteral("0101"), QStringLiteral("0000000001"));
-    ASSERT_EQ(form->BillLines.Count(), 3);
-    ASSERT_TRUE(form->BillLines.Items(2)->FZpbz);
+    ASSERT_EQ(form->Lines().Count(), 3);
+    ASSERT_TRUE(form->Lines().Items(2)->FZpbz);
     for (int col : {BillCol::Price, BillCol::TaxPrice})
         EXPECT_EQ(Cell(col, 3), QStringLiteral("*.****")) << col;
     for (int col : {BillCol::Amount, BillCol::TaxAmount, BillCol::InputTax, BillCol::Margin})
@@ -606,8 +606,8 @@ TEST_P(InputOnHost, StorePricedGoodsAndReturnsUnderMode2KeepTheirPricesOpen) {
     Sql(QStringLiteral("update tbSysMsg set f_csz='2' where f_csmc='thjjclfs'"));
     server->SetOperator(QStringLiteral("0002"));
     Open('2');
-    ASSERT_FALSE(form->CostVisible);
-    ASSERT_TRUE(form->FSysInfo.FJjkz);
+    ASSERT_FALSE(form->SeesCosts());
+    ASSERT_TRUE(form->SysInfo().FJjkz);
     EXPECT_TRUE(form->IsStorePricedGoods(QStringLiteral("020005")));
     EXPECT_FALSE(form->IsStorePricedGoods(QStringLiteral("010001")));
     EnterHeader();
@@ -616,7 +616,7 @@ TEST_P(InputOnHost, StorePricedGoodsAndReturnsUnderMode2KeepTheirPricesOpen) {
     Grid()->MoveTo(BillCol::Goods, 2);
     TypeInGrid(QStringLiteral("010001"));
     TypeInGrid(QStringLiteral("5"));
-    ASSERT_EQ(form->BillLines.Count(), 2);
+    ASSERT_EQ(form->Lines().Count(), 2);
     EXPECT_EQ(Cell(BillCol::TaxPrice, 1), QStringLiteral("9.0400")) << "no mask on a store-priced goods";
     EXPECT_EQ(Cell(BillCol::Price, 2), QStringLiteral("*.****"));
     // the price columns are hidden from this operator; the amounts follow the same rule
@@ -639,7 +639,7 @@ TEST_P(InputOnHost, ASaleBasedCheckThatCouldNotBeMadeRefusesTheGoods) {
     TypeInGrid(QStringLiteral("010001"));
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Last().Text, QStringLiteral("取以销计进商品时出错！"));
-    EXPECT_EQ(form->BillLines.Count(), 0);
+    EXPECT_EQ(form->Lines().Count(), 0);
     EXPECT_EQ(Cell(BillCol::Goods), QString());
     form->Close();
     FinalizeBaseFormUnit();
@@ -654,7 +654,7 @@ TEST_P(InputOnHost, AnotherPackagingUnitSplitsTheQuantityOnScreen) {
     ASSERT_EQ(Cell(BillCol::WholeQty), QStringLiteral("1.00"));
     Grid()->MoveTo(BillCol::PackUnit, 1);
     QTimer::singleShot(0, [this] {
-        TListView* list = form->Service->ListView();
+        TListView* list = form->Veyra()->ListView();
         ASSERT_TRUE(list && list->isVisible());
         // The packages in the order the list shows them; 提 holds 6.
         for (int i = 0; i < list->ItemCount(); ++i)
@@ -664,7 +664,7 @@ TEST_P(InputOnHost, AnotherPackagingUnitSplitsTheQuantityOnScreen) {
         QTest::keyClick(list, Qt::Key_Return);
     });
     TypeInGrid(QString());
-    const TInCounterRecord& line = *form->BillLines.Items(0);
+    const TInCounterRecord& line = *form->Lines().Items(0);
     EXPECT_EQ(line.FJldw, QStringLiteral("提"));
     EXPECT_EQ(line.FDwbl, 6);
     EXPECT_EQ(line.FGjsl, 30) << "the 30 units typed, not a stored figure";
@@ -678,10 +678,10 @@ TEST_P(InputOnHost, ReasonAndSubCodeLookupsFillTheirCells) {
     Open();
     EnterHeader(QStringLiteral("102"));
     TypeInGrid(QStringLiteral("020002")); // socks, tracked by sub-code
-    ASSERT_EQ(form->BillLines.Count(), 1);
+    ASSERT_EQ(form->Lines().Count(), 1);
     EXPECT_EQ(Grid()->Col(), BillCol::SubCode);
     TypeInGrid(QStringLiteral("03"));
-    const TInCounterRecord& line = *form->BillLines.Items(0);
+    const TInCounterRecord& line = *form->Lines().Items(0);
     EXPECT_EQ(line.FZmbm, QStringLiteral("03"));
     EXPECT_EQ(Cell(BillCol::SubName), QStringLiteral("灰色"));
     EXPECT_EQ(line.FSptm, QStringLiteral("6901234500110")) << "the sub-code's barcode";
@@ -721,18 +721,18 @@ TEST_P(InputOnHost, OrderCallUpFillsTheEmptyBillAndListsTheRefusedLines) {
     ASSERT_EQ(boxes.Count(), 1) << "the picker, and no message";
     EXPECT_EQ(boxes.Last().Caption, QStringLiteral("选择直配订单号"));
 
-    ASSERT_EQ(form->BillLines.Count(), 4);
+    ASSERT_EQ(form->Lines().Count(), 4);
     EXPECT_EQ(Box("edtYhdh")->text(), QStringLiteral("0000000003"));
     EXPECT_EQ(Box("edtGysbm")->text(), QStringLiteral("103"));
     EXPECT_EQ(form->findChild<QPlainTextEdit*>(QStringLiteral("meoGysmc"))->toPlainText(),
               QStringLiteral("新鲜农产品合作社"));
-    EXPECT_EQ(form->FSupplier.FCsbm, QStringLiteral("103"));
+    EXPECT_EQ(form->Supplier().FCsbm, QStringLiteral("103"));
     EXPECT_EQ(Box("edtbmbm")->text(), QStringLiteral("0101")) << "unit type 10 takes the order's department";
-    EXPECT_EQ(form->FDepartment.FBmbm, QStringLiteral("0101"));
+    EXPECT_EQ(form->Department().FBmbm, QStringLiteral("0101"));
     const QStringList goods = {"010001", "010002", "020001", "020001"};
     for (int row = 1; row <= 4; ++row) {
         EXPECT_EQ(Cell(BillCol::Goods, row), goods[row - 1]) << row;
-        EXPECT_EQ(form->BillLines.Items(row - 1)->FHth, QStringLiteral("0000000003"));
+        EXPECT_EQ(form->Lines().Items(row - 1)->FHth, QStringLiteral("0000000003"));
     }
     EXPECT_EQ(Cell(BillCol::WholeQty, 1) + QLatin1Char('/') + Cell(BillCol::LooseQty, 1),
               QStringLiteral("2.00/0.00"))
@@ -763,7 +763,7 @@ TEST_P(InputOnHost, OrderCallUpFillsTheEmptyBillAndListsTheRefusedLines) {
     QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(boxes.Count(), 2) << boxes.Last().Text.toStdString();
     EXPECT_EQ(boxes.Last().Text, QStringLiteral("是否打印该单据？"));
-    EXPECT_EQ(form->BillLines.Count(), 0);
+    EXPECT_EQ(form->Lines().Count(), 0);
     TSqliteDb db(dbPath, false);
     const TSqlResult saved = db.Query(QStringLiteral(
         "select cb.f_spbm, cb.f_hth, cb.f_htdnxh, cb.f_dhbm, zb.f_gysbm, zb.f_yhdh "
@@ -784,7 +784,7 @@ TEST_P(InputOnHost, F5OpensTheBatchDialogForTheLineAndTheProgressPanelHoldsTheFo
     form->findChild<QComboBox*>(QStringLiteral("FCzbqkz"))->setCurrentIndex(0);
     EnterHeader();
     TypeInGrid(QStringLiteral("010002"));
-    ASSERT_EQ(form->BillLines.Count(), 1);
+    ASSERT_EQ(form->Lines().Count(), 1);
     const bool screenshot = QLatin1String(GetParam()) == QLatin1String("SQLSERVER");
     boxes.Then([this, screenshot](QWidget* dialog) {
         TAdvColumnGrid* g = dialog->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
@@ -797,10 +797,10 @@ TEST_P(InputOnHost, F5OpensTheBatchDialogForTheLineAndTheProgressPanelHoldsTheFo
     });
     QTest::keyClick(Grid(), Qt::Key_F5);
     ASSERT_EQ(boxes.Count(), 1);
-    ASSERT_EQ(form->BillLines.Count(), 2);
+    ASSERT_EQ(form->Lines().Count(), 2);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(form->BillLines.Items(i)->FSpbm, QStringLiteral("010002"));
-        EXPECT_FALSE(form->BillLines.Items(i)->FSpph.isEmpty());
+        EXPECT_EQ(form->Lines().Items(i)->FSpbm, QStringLiteral("010002"));
+        EXPECT_FALSE(form->Lines().Items(i)->FSpph.isEmpty());
     }
     QWidget* info = form->findChild<QWidget*>(QStringLiteral("pnlInfo"));
     ASSERT_TRUE(info->isVisible());
@@ -863,8 +863,8 @@ TEST_P(InputOnHost, TypedBillIsSavedOncePrintedToPdfAndTheFormTakesTheNextNumber
     boxes.Then(TModalDriver::Accept()); // a goods of another supplier: a warning, then taken
     TypeInGrid(QStringLiteral("020001"));
     TypeInGrid(QStringLiteral("5"));
-    ASSERT_EQ(form->BillLines.Count(), 3);
-    ASSERT_TRUE(form->BillLines.Items(1)->FZpbz);
+    ASSERT_EQ(form->Lines().Count(), 3);
+    ASSERT_TRUE(form->Lines().Items(1)->FZpbz);
     ASSERT_EQ(boxes.Count(), 1) << boxes.Last().Text.toStdString();
     boxes.ClearRecords();
 
@@ -930,7 +930,7 @@ TEST_P(InputOnHost, TypedBillIsSavedOncePrintedToPdfAndTheFormTakesTheNextNumber
     EXPECT_EQ(gift.Rows[0], (QVariantList{0.0, 0.0, 0.0})) << "a gift is saved without purchase prices";
 
     // The form is ready for the next bill under a number neither bill took.
-    EXPECT_EQ(form->BillLines.Count(), 0);
+    EXPECT_EQ(form->Lines().Count(), 0);
     EXPECT_TRUE(Cell(BillCol::Goods, 1).isEmpty());
     const QString next = Box("edtdjh")->text();
     EXPECT_EQ(next.size(), 10);
@@ -1023,9 +1023,9 @@ TEST_P(InputOnHost, AfterASaveTheInternalSupplierBoxesShowTheNextBillsSupplier) 
     boxes.Then(TModalDriver::Click(QStringLiteral("否(N)")));
     QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(boxes.Count(), 1);
-    ASSERT_EQ(form->BillLines.Count(), 0) << "saved, the form waits for the next bill";
+    ASSERT_EQ(form->Lines().Count(), 0) << "saved, the form waits for the next bill";
     EXPECT_TRUE(Box("edtGysbm")->text().isEmpty()) << "the header is cleared";
-    EXPECT_EQ(Box("edtnbgysbm")->text(), form->InternalSupplierCode);
+    EXPECT_EQ(Box("edtnbgysbm")->text(), form->InternalSupplier());
     EXPECT_EQ(Box("edtnbgysbm")->text(), QStringLiteral("199"));
     EXPECT_EQ(Box("edtnbgysmc")->text(), QStringLiteral("总部内部供应商"));
     for (int row : {1, 2})
@@ -1044,14 +1044,14 @@ TEST_P(InputOnHost, BillPrintedByAnOperatorWithoutCostRightShowsNoCostFigures) {
     const auto unset = qScopeGuard([] { qunsetenv("SUBDIST_PRINT_DIR"); });
     server->SetOperator(QStringLiteral("0002"));
     Open('2');
-    ASSERT_FALSE(form->CostVisible);
+    ASSERT_FALSE(form->SeesCosts());
     form->findChild<QComboBox*>(QStringLiteral("FCzbqkz"))->setCurrentIndex(0);
     EnterHeader();
     TypeInGrid(QStringLiteral("010001"));
     TypeInGrid(QStringLiteral("30"));
     TypeInGrid(QString(), Qt::Key_Down);
-    ASSERT_EQ(form->BillLines.Count(), 1);
-    const TInCounterRecord line = *form->BillLines.Items(0);
+    ASSERT_EQ(form->Lines().Count(), 1);
+    const TInCounterRecord line = *form->Lines().Items(0);
     ASSERT_GT(line.FGjje, 0);
     boxes.Then(TModalDriver::Click(QStringLiteral("是(Y)")));
     QTest::keyClick(Grid(), Qt::Key_S, Qt::ControlModifier);
@@ -1113,7 +1113,7 @@ TEST_P(InputOnHost, ASaveRefusedByAReadOnlyDatabaseKeepsTheBill) {
     const QString number = Box("edtdjh")->text();
     TypeInGrid(QStringLiteral("010001"));
     TypeInGrid(QStringLiteral("30"));
-    ASSERT_EQ(form->BillLines.Count(), 1);
+    ASSERT_EQ(form->Lines().Count(), 1);
     ASSERT_EQ(boxes.Count(), 0) << boxes.Last().Text.toStdString();
 
     boxes.Then(TModalDriver::Accept());
@@ -1121,7 +1121,7 @@ TEST_P(InputOnHost, ASaveRefusedByAReadOnlyDatabaseKeepsTheBill) {
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_TRUE(boxes.Last().Text.contains(QStringLiteral("数据库文件%1只读，不能保存！").arg(dbPath)))
         << boxes.Last().Text.toStdString();
-    EXPECT_EQ(form->BillLines.Count(), 1);
+    EXPECT_EQ(form->Lines().Count(), 1);
     EXPECT_EQ(Cell(BillCol::Goods), QStringLiteral("010001"));
     EXPECT_EQ(Box("edtdjh")->text(), number);
     EXPECT_EQ(Box("edtYhdh")->text(), QStringLiteral("YH8802"));

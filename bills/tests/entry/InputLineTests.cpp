@@ -9,7 +9,7 @@ TEST_F(InputLines, WholePackagesAndLooseUnitsMakeTheTotalAndSplitByTheMultiPackS
         SCOPED_TRACE(multiPack ? "multi-pack" : "single units");
         W<QCheckBox>("Cbpack")->setChecked(multiPack);
         Cells({{BillCol::WholeQty, "3"}, {BillCol::LooseQty, "5"}});
-        form->LineState.ChangedColumn = BillCol::LooseQty;
+        form->EntryState().ChangedColumn = BillCol::LooseQty;
         Entry().RecomputeLine();
         EXPECT_EQ(Text("edthjsl_"), QStringLiteral("41.000"));
         EXPECT_EQ(Cell(BillCol::WholeQty), multiPack ? QStringLiteral("3.000") : QStringLiteral("0.000"));
@@ -88,7 +88,7 @@ TEST_F(InputLines, PricesAmountsAndMasksFollowTheRules) {
         if (c.line)
             c.line(line);
         Cells({{BillCol::Price, c.price}, {BillCol::LooseQty, c.loose}});
-        form->LineState.ChangedColumn = c.changed;
+        form->EntryState().ChangedColumn = c.changed;
         Entry().RecomputeLine();
         for (const auto& [col, text] : c.expect)
             EXPECT_EQ(Cell(col), text) << "column " << col;
@@ -101,7 +101,7 @@ TEST_F(InputLines, ACellThatIsNoNumberChangesNothing) {
     TInCounterRecord& line = OpenWithLine();
     line.FGjje = 7;
     Cells({{BillCol::LooseQty, "1,5"}, {BillCol::Amount, "3"}});
-    form->LineState.ChangedColumn = BillCol::LooseQty;
+    form->EntryState().ChangedColumn = BillCol::LooseQty;
     boxes.Then(TModalDriver::Accept());
     EXPECT_THROW(Entry().RecomputeLine(), EAbort);
     ExpectOneBox(QStringLiteral("录入的数据有误!"), QStringLiteral("错误"));
@@ -166,21 +166,21 @@ TEST_F(InputLines, DeletingTheOnlyLineKeepsTheRowAndInsertWaitsForAValidLine) {
     Grid()->SetRowCount(3);
     Grid()->SetCells(BillCol::LooseQty, 1, QStringLiteral("4"));
     W<QPushButton>("btnDelete")->click();
-    EXPECT_EQ(form->BillLines.Count(), 0);
+    EXPECT_EQ(form->Lines().Count(), 0);
     EXPECT_EQ(Grid()->RowCount(), 3);
     EXPECT_EQ(Cell(BillCol::Goods), QString());
     EXPECT_EQ(Cell(BillCol::LooseQty), QString());
 
     // Ctrl+I on an empty row inserts nothing.
     QTest::keyClick(Grid(), Qt::Key_I, Qt::ControlModifier);
-    EXPECT_EQ(form->BillLines.Count(), 0);
-    EXPECT_FALSE(form->LineState.InsertPending);
+    EXPECT_EQ(form->Lines().Count(), 0);
+    EXPECT_FALSE(form->EntryState().InsertPending);
     EXPECT_EQ(Grid()->RowCount(), 3);
 }
 
 TEST_F(InputLines, DeletingALineMovesTheNextOneUpAndRecomputesIt) {
     OpenWithLine({{"jjkz", "0"}});
-    TInCounterRecord& second = *form->BillLines.Add();
+    TInCounterRecord& second = *form->Lines().Add();
     second.FSpbm = QStringLiteral("020001");
     second.FDwbl = 1;
     second.FSl = 0.13;
@@ -188,26 +188,26 @@ TEST_F(InputLines, DeletingALineMovesTheNextOneUpAndRecomputesIt) {
     second.FGjdj = 11;
     Cells({{BillCol::Goods, "020001"}, {BillCol::LooseQty, "2"}, {BillCol::Price, "11"}}, 2);
     const int rows = Grid()->RowCount();
-    form->LineState.ChangedColumn = BillCol::Amount; // left over from the deleted line
+    form->EntryState().ChangedColumn = BillCol::Amount; // left over from the deleted line
     W<QPushButton>("btnDelete")->click();
-    EXPECT_EQ(form->BillLines.Count(), 1);
+    EXPECT_EQ(form->Lines().Count(), 1);
     EXPECT_EQ(Grid()->RowCount(), rows - 1);
     EXPECT_EQ(Cell(BillCol::Goods), QStringLiteral("020001"));
     EXPECT_EQ(Cell(BillCol::Amount), QStringLiteral("22.00"));
-    EXPECT_EQ(form->LineState.ChangedColumn, -1);
+    EXPECT_EQ(form->EntryState().ChangedColumn, -1);
 }
 
 TEST_F(InputLines, ABusinessCheckThatCouldNotBeMadeKeepsTheLine) {
     TInCounterRecord& line = OpenWithLine();
     Cells({{BillCol::LooseQty, "10"}});
     line.FGjsl = 10;
-    form->LineState.ChangedColumn = BillCol::LooseQty;
+    form->EntryState().ChangedColumn = BillCol::LooseQty;
     fake.On(CoorDisp::RunQuery, TFakeAnswer::Failed({"连接中断"}));
     boxes.Then(TModalDriver::Accept());
     EXPECT_FALSE(Entry().ValidateLine(1));
     ASSERT_GE(boxes.Count(), 1);
     EXPECT_EQ(boxes.Last().Caption, QStringLiteral("错误"));
-    EXPECT_EQ(form->BillLines.Count(), 1);
+    EXPECT_EQ(form->Lines().Count(), 1);
     EXPECT_EQ(Cell(BillCol::Goods), QStringLiteral("010001"));
     EXPECT_EQ(Grid()->Col(), BillCol::Goods);
 }
@@ -219,13 +219,13 @@ TEST_F(InputLines, SamplingModeRefusesAnAmountsOnlyLineByTheSignOfItsAmount) {
     line.FLsdj = 0;
     W<QAbstractButton>("btnCj")->setChecked(true);
     Cells({{BillCol::LooseQty, ""}, {BillCol::Amount, "100"}, {BillCol::RetailAmount, "0.00"}});
-    form->LineState.ChangedColumn = BillCol::Amount;
+    form->EntryState().ChangedColumn = BillCol::Amount;
     boxes.Then(TModalDriver::Accept());
     EXPECT_FALSE(Entry().ValidateLine(1));
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Last().Text, QStringLiteral("抽检方式下商品只能做退货!"));
     EXPECT_EQ(boxes.Last().Caption, QStringLiteral("警告"));
-    EXPECT_EQ(form->BillLines.Count(), 1);
+    EXPECT_EQ(form->Lines().Count(), 1);
 }
 
 TEST(WholeQuantity, CutsTheFractionOffAndAllowsTheTolerance) {
@@ -262,10 +262,10 @@ TEST_F(InputLines, TypedTextsStopAtTheWidthOfTheirStoredField) {
         {"edtGysbm", 12, QString(30, QChar(u'1')), QString(12, QChar(u'1'))},
     };
     // The boxes show the header's records when they take the focus: none while they are typed into.
-    const TDepartmentInfo department = form->FDepartment;
-    const TManufacturerInfo supplier = form->FSupplier;
-    form->FDepartment = {};
-    form->FSupplier = {};
+    const TDepartmentInfo department = form->Department();
+    const TManufacturerInfo supplier = form->Supplier();
+    form->Department() = {};
+    form->Supplier() = {};
     for (const auto& c : boxCases) {
         SCOPED_TRACE(c.box);
         QLineEdit* box = W<QLineEdit>(c.box);
@@ -274,8 +274,8 @@ TEST_F(InputLines, TypedTextsStopAtTheWidthOfTheirStoredField) {
         TypeText(box, c.typed);
         EXPECT_EQ(box->text(), c.kept);
     }
-    form->FDepartment = department;
-    form->FSupplier = supplier;
+    form->Department() = department;
+    form->Supplier() = supplier;
 
     // Cells the user types into, and cells only a list or the line fills (their limit alone).
     const struct {
@@ -353,7 +353,7 @@ TEST_F(InputLines, EscThenEnterKeepsABillThatHasLines) {
     EXPECT_EQ(boxes.Last().DefaultButton, QStringLiteral("否(N)"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(form.isNull());
-    EXPECT_EQ(form->BillLines.Count(), 1);
+    EXPECT_EQ(form->Lines().Count(), 1);
     EXPECT_EQ(Cell(BillCol::LooseQty), QStringLiteral("7"));
     EXPECT_EQ(sink.Count(WM_FORMCLOSED), 1) << "only the first form closed";
 }

@@ -32,7 +32,7 @@ protected:
     }
     // A second line in row 2, so that the cursor can leave row 1.
     TInCounterRecord& SecondLine() {
-        TInCounterRecord& line = *form->BillLines.Add();
+        TInCounterRecord& line = *form->Lines().Add();
         line.FSpbm = QStringLiteral("020001");
         line.FDwbl = 1;
         line.FLsdj = 15.9;
@@ -72,16 +72,16 @@ TEST_F(InputPanels, ShelfLifeButtonOpensOnlyForALineWithAShelfLifeAndCountsBackF
     EXPECT_EQ(Focused(), Spin("SpeDay"));
     QTest::keyClick(Spin("SpeDay"), Qt::Key_Escape);
     EXPECT_FALSE(ShelfPanel()->isVisible());
-    EXPECT_TRUE(form->LineState.ShelfLifeDone);
+    EXPECT_TRUE(form->EntryState().ShelfLifeDone);
     EXPECT_EQ(Focused(), Grid());
     EXPECT_EQ(line.FDqrq, QStringLiteral("20240131"));
 
     // Esc in the year box leaves the panel through the grid: the same exit.
-    form->LineState.ShelfLifeDone = false;
+    form->EntryState().ShelfLifeDone = false;
     button->click();
     QTest::keyClick(Spin("SpeYear"), Qt::Key_Escape);
     EXPECT_FALSE(ShelfPanel()->isVisible());
-    EXPECT_TRUE(form->LineState.ShelfLifeDone);
+    EXPECT_TRUE(form->EntryState().ShelfLifeDone);
 }
 
 TEST_F(InputPanels, TakingADateFromThePanel) {
@@ -121,7 +121,7 @@ TEST_F(InputPanels, TakingADateFromThePanel) {
         }
         EXPECT_EQ(boxes.Count(), 0);
         EXPECT_FALSE(ShelfPanel()->isVisible());
-        EXPECT_FALSE(form->LineState.ShelfLifeDone);
+        EXPECT_FALSE(form->EntryState().ShelfLifeDone);
         EXPECT_EQ(line.FScrq, c.production);
         EXPECT_EQ(line.FDqrq, c.expiry);
         EXPECT_EQ(Text("edtdqrq_"), c.expiry);
@@ -146,7 +146,7 @@ TEST_F(InputPanels, ShelfLifeControlDecidesWhenThePanelOpensByItself) {
         W<QComboBox>("FCzbqkz")->setCurrentIndex(c.control);
         line.FBzq = c.shelfLife;
         line.FDqrq = c.expiry;
-        form->LineState.ShelfLifeDone = false;
+        form->EntryState().ShelfLifeDone = false;
         Cursor(BillCol::LooseQty, 1);
         Grid()->MoveTo(BillCol::Price, 1); // the cell selection of the same row
         EXPECT_EQ(ShelfPanel()->isVisible(), c.opens);
@@ -277,7 +277,7 @@ TEST_F(InputPanels, SamplingMarksAnEmptyBillAndRefusesPositiveLines) {
         SCOPED_TRACE(qty);
         boxes.ClearRecords();
         Cells({{BillCol::LooseQty, qty}, {BillCol::Price, "2.5"}});
-        form->LineState.ChangedColumn = BillCol::LooseQty;
+        form->EntryState().ChangedColumn = BillCol::LooseQty;
         const bool positive = qty[0] != '-';
         boxes.Then(TModalDriver::Accept()); // a return goes on to the business check
         const bool valid = Entry().ValidateLine(1);
@@ -339,7 +339,7 @@ TEST_F(InputPanels, ReturnPriceHistoryListsEachPriceOnceAndActsOnlyOnItsLine) {
     QTest::keyClick(HistoryList(), Qt::Key_Escape);
     EXPECT_FALSE(HistoryPanel()->isVisible()) << "Esc closes the panel, not the form";
     EXPECT_EQ(boxes.Count(), 0);
-    form->FPanels->ShowReturnPriceHistory(1);
+    form->Panels()->ShowReturnPriceHistory(1);
     QTest::keyClick(months, Qt::Key_Return);
 
     // Taking the second price: the line's prices with its tax rate.
@@ -353,13 +353,13 @@ TEST_F(InputPanels, ReturnPriceHistoryListsEachPriceOnceAndActsOnlyOnItsLine) {
     EXPECT_EQ(Cell(BillCol::Amount), QStringLiteral("-30.00"));
 
     // Opened again, the panel acts on the line it was opened for only.
-    form->FPanels->ShowReturnPriceHistory(1);
+    form->Panels()->ShowReturnPriceHistory(1);
     Cursor(BillCol::LooseQty, 2);
     HistoryList()->SelectItem(0);
     QTest::keyClick(HistoryList(), Qt::Key_Return);
     EXPECT_FALSE(HistoryPanel()->isVisible());
     EXPECT_DOUBLE_EQ(line.FGjdj, 6);
-    EXPECT_DOUBLE_EQ(form->BillLines.Items(1)->FGjdj, 0);
+    EXPECT_DOUBLE_EQ(form->Lines().Items(1)->FGjdj, 0);
 }
 
 TEST_F(InputPanels, HistoryModeThreeTakesTheHighestPriceAndAnEmptyHistoryChangesNothing) {
@@ -369,7 +369,7 @@ TEST_F(InputPanels, HistoryModeThreeTakesTheHighestPriceAndAnEmptyHistoryChanges
 
     fake.On(CoorDisp::QueryGoodsHistory, ghkPurchasePrices, QString(),
             TFakeAnswer::Ok(MakePacket({"f_zdrq", "f_gjdj", "f_hsgjdj"}, {})));
-    form->FPanels->ShowReturnPriceHistory(1);
+    form->Panels()->ShowReturnPriceHistory(1);
     QTest::keyClick(months, Qt::Key_Return);
     EXPECT_TRUE(HistoryPanel()->isVisible()) << "nothing found: the panel stays";
     EXPECT_EQ(HistoryList()->ItemCount(), 0);
@@ -388,7 +388,7 @@ TEST_F(InputPanels, HistoryModeThreeTakesTheHighestPriceAndAnEmptyHistoryChanges
         fake.On(CoorDisp::QueryGoodsHistory, ghkPurchasePrices, QString(),
                 TFakeAnswer::Ok(MakePacket({"f_zdrq", "f_gjdj", "f_hsgjdj"}, rows)));
         Cursor(BillCol::LooseQty, 1);
-        form->FPanels->ShowReturnPriceHistory(1);
+        form->Panels()->ShowReturnPriceHistory(1);
         QTest::keyClick(months, Qt::Key_Return);
         EXPECT_FALSE(HistoryPanel()->isVisible());
         EXPECT_DOUBLE_EQ(line.FGjdj, c.taken);
@@ -397,7 +397,7 @@ TEST_F(InputPanels, HistoryModeThreeTakesTheHighestPriceAndAnEmptyHistoryChanges
 
     // A failed query shows the host's errors and changes nothing.
     fake.On(CoorDisp::QueryGoodsHistory, ghkPurchasePrices, QString(), TFakeAnswer::Failed({"历史查询失败"}));
-    form->FPanels->ShowReturnPriceHistory(1);
+    form->Panels()->ShowReturnPriceHistory(1);
     boxes.Then(TModalDriver::Accept());
     QTest::keyClick(months, Qt::Key_Return);
     ASSERT_EQ(boxes.Count(), 1);
@@ -433,7 +433,7 @@ TEST_F(InputPanels, AFailedOrderQueryShowsTheHostsErrorsAndLeavesTheBillAsItWas)
     EXPECT_TRUE(boxes.Last().Text.contains(QStringLiteral("订单明细不可用")));
     EXPECT_EQ(fake.CallsTo(CoorDisp::QueryOrders).last().Command,
               QStringLiteral("202412\t0101\t8\t0000000009"));
-    EXPECT_EQ(form->BillLines.Count(), 0);
+    EXPECT_EQ(form->Lines().Count(), 0);
     EXPECT_EQ(Text("edtYhdh"), QStringLiteral("Y7"));
     EXPECT_FALSE(W<QWidget>("pnlInfo")->isVisible());
 }

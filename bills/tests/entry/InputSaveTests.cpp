@@ -21,8 +21,8 @@ protected:
         fake.On(CoorDisp::GetReportTemplates, TFakeAnswer::Ok(templates.Data()));
         ASSERT_TRUE(Open());
         FillHeader();
-        form->FSupplier.FZjf = QStringLiteral("HL");
-        form->FSupplier.FCsmc = QStringLiteral("华联");
+        form->Supplier().FZjf = QStringLiteral("HL");
+        form->Supplier().FCsmc = QStringLiteral("华联");
         W<QLineEdit>("edtYhdh")->setText(QStringLiteral("YH7"));
         const struct {
             const char* goods;
@@ -35,7 +35,7 @@ protected:
             {"020001", 2, 11, 0.13, 15.9, false, "1"},
         };
         for (const auto& l : lines) {
-            TInCounterRecord& line = *form->BillLines.Add();
+            TInCounterRecord& line = *form->Lines().Add();
             line.FSpbm = QLatin1String(l.goods);
             line.FSpfl = QLatin1String(l.goodsClass);
             line.FDwbl = 1;
@@ -45,11 +45,11 @@ protected:
             line.FSl = l.rate;
             line.FLsdj = l.retail;
             line.FZpbz = l.gift;
-            Grid()->SetCells(BillCol::Goods, form->BillLines.Count(), line.FSpbm);
+            Grid()->SetCells(BillCol::Goods, form->Lines().Count(), line.FSpbm);
         }
-        form->LineState.ProbingCells = true;
+        form->EntryState().ProbingCells = true;
         Grid()->MoveTo(BillCol::Goods, 4);
-        form->LineState.ProbingCells = false;
+        form->EntryState().ProbingCells = false;
         // The mapping checks of the save find every goods mapped.
         fake.OnSql("Where f_Csmc='dqny'", TFakeAnswer::Ok(MakePacket({"f_Csz"}, {{"202412"}})));
         fake.OnSql("f_spbm from tbspda where f_jb=1", TFakeAnswer::Ok(MakePacket({"f_spbm"}, {{"01"}})));
@@ -61,14 +61,14 @@ protected:
     QList<TFakeCall> Saves() const { return fake.CallsTo(CoorDisp::SaveBill); }
     // The bill on screen as the save found it: lines, bill number, header.
     void ExpectBillKept() {
-        EXPECT_EQ(form->BillLines.Count(), 3);
+        EXPECT_EQ(form->Lines().Count(), 3);
         EXPECT_EQ(Text("edtdjh"), QStringLiteral("0000000123"));
         EXPECT_EQ(Grid()->Cells(BillCol::Goods, 3), QStringLiteral("020001"));
-        EXPECT_EQ(form->FSupplier.FCsbm, QStringLiteral("0301"));
+        EXPECT_EQ(form->Supplier().FCsbm, QStringLiteral("0301"));
     }
     // The form cleared for the next bill, with the host's next number.
     void ExpectNextBill() {
-        EXPECT_EQ(form->BillLines.Count(), 0);
+        EXPECT_EQ(form->Lines().Count(), 0);
         EXPECT_EQ(Grid()->RowCount(), 32);
         for (int row = 1; row < 32; ++row)
             EXPECT_TRUE(Grid()->Cells(BillCol::Goods, row).isEmpty()) << row;
@@ -77,8 +77,8 @@ protected:
         EXPECT_EQ(Focused(), W("edtYhdh"));
         EXPECT_TRUE(Text("edtYhdh").isEmpty());
         EXPECT_TRUE(Text("edtGysbm").isEmpty());
-        EXPECT_TRUE(form->FSupplier.FCsbm.isEmpty());
-        EXPECT_TRUE(form->FDepartment.FBmbm.isEmpty()) << "unit type 10 chooses its department per bill";
+        EXPECT_TRUE(form->Supplier().FCsbm.isEmpty());
+        EXPECT_TRUE(form->Department().FBmbm.isEmpty()) << "unit type 10 chooses its department per bill";
     }
 };
 
@@ -177,8 +177,8 @@ TEST_F(InputSave, AHeaderRefusalSendsNothingAndFocusesItsBox) {
     } cases[] = {
         {"edtRzrq", [this] { W<QLineEdit>("edtRzrq")->setText(QStringLiteral("  ")); },
          QStringLiteral("入账日期不能为空!")},
-        {"edtbmbm", [this] { form->FDepartment.FBmbm.clear(); }, QStringLiteral("部门编码不能为空!")},
-        {"edtGysbm", [this] { form->FSupplier.FCsbm.clear(); }, QStringLiteral("供应商编码不能为空!")},
+        {"edtbmbm", [this] { form->Department().FBmbm.clear(); }, QStringLiteral("部门编码不能为空!")},
+        {"edtGysbm", [this] { form->Supplier().FCsbm.clear(); }, QStringLiteral("供应商编码不能为空!")},
         {"edtdjh", [this] { W<QLineEdit>("edtdjh")->clear(); }, QStringLiteral("单据号不能为空!")},
     };
     for (const auto& c : cases) {
@@ -196,7 +196,7 @@ TEST_F(InputSave, AHeaderRefusalSendsNothingAndFocusesItsBox) {
         EXPECT_EQ(boxes.Last().Icon, QStringLiteral("warning"));
         EXPECT_EQ(Focused(), W(c.box));
         EXPECT_TRUE(Saves().isEmpty());
-        EXPECT_EQ(form->BillLines.Count(), 3);
+        EXPECT_EQ(form->Lines().Count(), 3);
     }
 }
 
@@ -220,7 +220,7 @@ TEST_F(InputSave, ASplitBillPrintsEachGoodsClassWithItsOwnNumber) {
     EXPECT_TRUE(second.contains(QStringLiteral("020001")));
     EXPECT_TRUE(second.contains(QStringLiteral("--"))) << "no expiry date";
     EXPECT_TRUE(second.contains(QStringLiteral("11"))) << "a float field without a display format";
-    EXPECT_EQ(form->Rrt->FindObject(QStringLiteral("MasterData"))->LineCount(), 10) << "sgddyhs";
+    EXPECT_EQ(form->Report()->FindObject(QStringLiteral("MasterData"))->LineCount(), 10) << "sgddyhs";
     ExpectNextBill();
 }
 
@@ -268,7 +268,7 @@ TEST_F(InputSave, PrintFaultsAfterASaveAreShownAndTheFormStillTakesTheNextBill) 
 
 TEST_F(InputSave, HelpPopupListsThePrintItemsAndShortcutsAndTheGridHeaderIsCentred) {
     ASSERT_TRUE(Open());
-    const QStringList lines = form->RopHelp->Lines;
+    const QStringList lines = form->HelpPopup()->Lines;
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.first(), QStringLiteral("可输出项(报表名称为代配单)："));
     for (const QString& line :
