@@ -64,15 +64,17 @@ public:
     bool FillPrintData();
     void PrintBill(bool direct);
 
-    // ---- state the editing form adds ----------------------------------------------------------------
-    bool BillLocked = false;
-    TColor GiftRowColour = 8241578;
-    QString AccountSetMark;
+    // ---- what tests read of the state the editing form adds --------------------------------------------
+    bool Locked() const { return BillLocked; }
+    const QString& AccountSet() const { return AccountSetMark; }
 
 protected:
     void WriteSettings() override;
 
 private:
+    bool BillLocked = false;
+    TColor GiftRowColour = 8241578;
+    QString AccountSetMark;
     void ConnectHandlers();
     void SetUpLineEntry();
     void SetUpBrowsing();

@@ -23,16 +23,16 @@ public:
     bool StorePricedReturn(const QString& goodsCode) const override {
         return F->IsStorePricedGoods(goodsCode);
     }
-    bool LinesLocked() const override { return M->BillLocked; }
+    bool LinesLocked() const override { return M->Locked(); }
     double WholeQtyTolerance() const override { return 0.005; }
     bool PromptShelfLifeOnLeave() const override { return false; }
     // The panel writes dates into the line, which a locked bill refuses.
     bool PromptShelfLife(int row) override {
-        return M->BillLocked || TBillFormLinePolicy::PromptShelfLife(row);
+        return M->Locked() || TBillFormLinePolicy::PromptShelfLife(row);
     }
     // With several account sets a bill takes only goods of its own set's class.
     QString RefuseGoodsClass(const QString& goodsClass) const override {
-        return M->SysInfo().FDztqy && goodsClass != M->AccountSetMark ? AccountSetGoodsText : QString();
+        return M->SysInfo().FDztqy && goodsClass != M->AccountSet() ? AccountSetGoodsText : QString();
     }
     bool KeepsLineClass() const override { return true; }
     bool TakesQuantityOnEnter() const override { return false; }

@@ -109,7 +109,7 @@ TEST_F(ModifyForm, LoadsTheLastBillOfThePeriod) {
     TAdvColumnGrid* grid = W<TAdvColumnGrid>("sgdInput");
     EXPECT_EQ(grid->Cells(0, 1), QStringLiteral("100001"));
     EXPECT_EQ(grid->Cells(0, 2), QStringLiteral("100002"));
-    EXPECT_FALSE(form->BillLocked);
+    EXPECT_FALSE(form->Locked());
     EXPECT_TRUE(W<QAbstractButton>("btnSaveBill")->isEnabled());
 }
 
@@ -277,7 +277,7 @@ TEST_F(ModifyForm, SaleBasedGoodsLockTheBillAgainstButtonsAndShortcuts) {
     fake.OnSql("from tbyxjjsxda where f_spbm='100002'",
                TFakeAnswer::Ok(MakePacket({"f_spbm"}, {{"100002"}})));
     ASSERT_NE(Open(), nullptr);
-    ASSERT_TRUE(form->BillLocked);
+    ASSERT_TRUE(form->Locked());
     for (const char* name : {"btnInsert", "btnDelete", "btnDeleteBill", "btnSaveBill"})
         EXPECT_FALSE(W<QAbstractButton>(name)->isEnabled()) << name;
     TAdvColumnGrid* grid = W<TAdvColumnGrid>("sgdInput");
@@ -422,7 +422,7 @@ TEST_F(ModifyForm, LockedBillRefusesEveryEditingPath) {
                TFakeAnswer::Ok(MakePacket({"f_spbm"}, {{"100002"}})));
     fake.On(CoorDisp::SaveBill, TFakeAnswer::Ok());
     ASSERT_NE(Open(), nullptr);
-    ASSERT_TRUE(form->BillLocked);
+    ASSERT_TRUE(form->Locked());
     TAdvColumnGrid* grid = W<TAdvColumnGrid>("sgdInput");
     const auto screen = [grid] { return GridTexts(grid); };
     const QStringList shown = screen();

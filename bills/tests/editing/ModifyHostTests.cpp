@@ -169,7 +169,7 @@ TEST_F(ModifyOnHost, SeveralAccountSetsTakeOnlyGoodsOfTheBillsClassAndALineKeeps
     TFrmSubdist2Modify* form = Open();
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(form->SysInfo().FDztqy);
-    ASSERT_EQ(form->AccountSetMark, QStringLiteral("0"));
+    ASSERT_EQ(form->AccountSet(), QStringLiteral("0"));
     TAdvColumnGrid* grid = form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
     TInCounterRecord& line = *form->Lines().Items(0);
     const QString goods = line.FSpbm;
@@ -240,7 +240,7 @@ TEST_F(ModifyOnHost, LockedBillSurvivesEveryShortcutInTheDatabaseAndOnScreen) {
     TFrmSubdist2Modify* form = Open();
     ASSERT_NE(form, nullptr);
     ASSERT_EQ(form->BillNo(), number);
-    ASSERT_TRUE(form->BillLocked);
+    ASSERT_TRUE(form->Locked());
     TAdvColumnGrid* grid = form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
     const auto screen = [grid] { return GridTexts(grid); };
     const QStringList shown = screen();
@@ -537,7 +537,7 @@ TEST_F(ModifyOnHost, UnderReturnMode2EveryReturnOpensItsPrices) {
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(form->LoadBill(QStringLiteral("0000000002"), QString()));
     ASSERT_TRUE(form->SysInfo().FJjkz);
-    ASSERT_FALSE(form->BillLocked);
+    ASSERT_FALSE(form->Locked());
     EXPECT_FALSE(form->IsStorePricedGoods(QStringLiteral("020005")));
     TAdvColumnGrid* grid = form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
     ASSERT_EQ(form->Lines().Items(2)->FSpbm, QStringLiteral("020005"));
