@@ -216,7 +216,7 @@ void BM_DetailQueryOverTwelveMonths(benchmark::State& state) {
         QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
         QApplication::sendEvent(PART(f.Form, dgdView), &f2);
         PART(f.Form, dgdView)->repaint(); // the filled grid on screen
-        return f.Form->cdspass.RecordCount();
+        return f.Form->QueryData().RecordCount();
     };
     // One round untimed: the process's heap grows to hold a result once, outside the figures.
     if (!f.WarmedUp) {
@@ -229,7 +229,7 @@ void BM_DetailQueryOverTwelveMonths(benchmark::State& state) {
         TakeTurns(
             state,
             [&] {
-                f.Form->cdspass.Close();
+                f.Form->QueryData().Close();
                 clock.start();
                 const int count = runForm();
                 formTimes.Add(clock.nsecsElapsed());
@@ -245,7 +245,7 @@ void BM_DetailQueryOverTwelveMonths(benchmark::State& state) {
             });
         // The shares of the form's time: the host's answer, and the data set reading it.
         peakMb = std::max(peakMb, PeakRssMb());
-        f.Form->cdspass.Close();
+        f.Form->QueryData().Close();
         clock.start();
         QVariant result;
         ICoorDisp(f.Server.get()).OpenRecordset(QString::fromUtf8(fullSql), result);

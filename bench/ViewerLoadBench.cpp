@@ -61,7 +61,7 @@ struct TBench {
                            WindowHandle(&Container), Server.get());
         QApplication::processEvents();
         Viewer = FrmSubdist2Search.data();
-        if (!Viewer || Viewer->BillLines.Count() != Lines)
+        if (!Viewer || Viewer->Lines().Count() != Lines)
             qFatal("the viewer did not open on the bill");
     }
 };
@@ -93,7 +93,7 @@ void BM_ViewerLoadBill500(benchmark::State& state) {
     // The empty packet with the viewer's layout that the query is sent with.
     const QVariant empty = [&] {
         TClientDataSet layout;
-        layout.FieldDefs = v->cdsPass.FieldDefs;
+        layout.FieldDefs = v->PacketData().FieldDefs;
         layout.CreateDataSet();
         return layout.Data();
     }();

@@ -60,6 +60,22 @@ public:
     void SetTitleButtons();
     void AddAuxQueryColumns();
 
+    // What tests read of the form.
+    TADODataSet& QueryData() { return cdspass; }
+    TRMGridReport& GridReport() { return PrintDG; }
+    QAction* AllItem() const { return MAll; }
+    QAction* SumItem() const { return Msum; }
+    int Mode() const { return QueryMode; }
+    const QString& Title() const { return ReportTitle; }
+    bool SeesCosts() const { return CostVisible; }
+    TsysmsgInfo& SysInfo() { return FSysInfo; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    // Key preview: the form sees the keys of its controls first.
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
     TADODataSet cdspass;
     QMenu* MenuDyfs = nullptr;
     QAction* MAll = nullptr;
@@ -78,12 +94,6 @@ public:
     QString StartDateText;
     QString EndDateText;
 
-protected:
-    void showEvent(QShowEvent* e) override;
-    // Key preview: the form sees the keys of its controls first.
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
-private:
     void ConnectHandlers();
     void StartUp();
     void CreateQueryFields();

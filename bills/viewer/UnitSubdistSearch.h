@@ -76,7 +76,19 @@ public:
     TVeyraClass* Veyra() const { return Service.get(); }
     TFZHSClass* Aux() const { return FAux.get(); }
     TClientDataSet& PacketData() { return cdsPass; }
+    // What tests read of the form.
+    TBillNavigator& Navigator() { return FNav; }
+    TClientDataSet& PrintData() { return cdsPrint; }
+    TRMReport& Report() { return Rrt; }
+    bool SeesCosts() const { return CostVisible; }
+    TColor LineColour() const { return RowColour; }
 
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
     TClientDataSet CdsMain;
     TClientDataSet cdsPass;
     TClientDataSet cdsPrint;
@@ -101,12 +113,6 @@ public:
     TColor GiftRowColour = 8241578;
     TColor RowColour = 14614267;
 
-protected:
-    void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-
-private:
     explicit TFrmSubdist2Search(QWidget* owner);
     void ConnectHandlers();
     void SetToolVisible(QWidget* tool, bool visible);

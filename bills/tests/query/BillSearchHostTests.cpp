@@ -127,7 +127,7 @@ protected:
         QTest::keyClick(PART(form, dgdView), Qt::Key_F2);
     }
     double resultSum(const char* field) {
-        return form->cdspass.FieldSum(form->cdspass.FieldByName(QLatin1String(field))->Index());
+        return form->QueryData().FieldSum(form->QueryData().FieldByName(QLatin1String(field))->Index());
     }
 
     TComPtr<THostServer> server;
@@ -189,7 +189,7 @@ TEST_P(BillSearchOnHost, EveryModeAddsUpToTheMonthTables) {
         ASSERT_EQ(boxes.Unexpected(), 0);
         ASSERT_EQ(boxes.Count(), 1) << "only the condition dialog: " << boxes.Last().Text.toStdString();
         boxes.ClearRecords();
-        EXPECT_EQ(form->cdspass.RecordCount(), expectedRows[mode]);
+        EXPECT_EQ(form->QueryData().RecordCount(), expectedRows[mode]);
         EXPECT_NEAR(resultSum("f_gjsl"), qty, 1e-6);
         EXPECT_NEAR(resultSum("f_gjje"), amount, 1e-6);
         EXPECT_NEAR(resultSum("f_hsje"), taxed, 1e-6);
@@ -203,7 +203,7 @@ TEST_P(BillSearchOnHost, EveryModeAddsUpToTheMonthTables) {
 TEST_P(BillSearchOnHost, ScreenshotOfADetailResult) {
     ASSERT_NE(form, nullptr);
     run(0);
-    ASSERT_GT(form->cdspass.RecordCount(), 0);
+    ASSERT_GT(form->QueryData().RecordCount(), 0);
     form->btnShowClick();
     QCoreApplication::processEvents();
     EXPECT_TRUE(container.grab().save(TestArtifactPath(
@@ -214,9 +214,9 @@ TEST_P(BillSearchOnHost, DoubleClickOpensTheBillOfTheRowInTheMonthOfItsPosting) 
     ASSERT_NE(form, nullptr);
     run(0);
     boxes.ClearRecords();
-    ASSERT_TRUE(form->cdspass.Locate("f_rzrq", {QStringLiteral("20240302")}));
-    const QString billNo = form->cdspass.FieldByName("f_djh")->AsString();
-    const int recNo = form->cdspass.RecNo();
+    ASSERT_TRUE(form->QueryData().Locate("f_rzrq", {QStringLiteral("20240302")}));
+    const QString billNo = form->QueryData().FieldByName("f_djh")->AsString();
+    const int recNo = form->QueryData().RecNo();
     QString shownBill, shownMonth, shownDept;
     QRect viewerFrame;
     QSize viewerSize;
@@ -244,7 +244,7 @@ TEST_P(BillSearchOnHost, DoubleClickOpensTheBillOfTheRowInTheMonthOfItsPosting) 
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(shownBill, billNo);
     EXPECT_EQ(shownMonth, "202403-");
-    EXPECT_EQ(shownDept, form->cdspass.FieldByName("f_bmbm")->AsString());
+    EXPECT_EQ(shownDept, form->QueryData().FieldByName("f_bmbm")->AsString());
     // The viewer stands centred over the query form at its own size, its whole tool bar in sight.
     EXPECT_EQ(viewerSize, QSize(744, 470));
     const QPoint ownerCentre = form->mapToGlobal(form->rect().center());
@@ -253,8 +253,8 @@ TEST_P(BillSearchOnHost, DoubleClickOpensTheBillOfTheRowInTheMonthOfItsPosting) 
         << ownerCentre.y();
     EXPECT_TRUE(exitShown) << "退出 is on the tool bar, not in its overflow";
     EXPECT_TRUE(totalShown) << "the line panel's right part is cut";
-    EXPECT_EQ(form->cdspass.RecNo(), recNo) << "the query form is left as it was";
-    EXPECT_EQ(form->cdspass.RecordCount(), 10);
+    EXPECT_EQ(form->QueryData().RecNo(), recNo) << "the query form is left as it was";
+    EXPECT_EQ(form->QueryData().RecordCount(), 10);
     EXPECT_FALSE(QApplication::overrideCursor());
 
     // Summaries by anything but the bill open nothing.
@@ -289,7 +289,7 @@ TEST_P(BillSearchOnHost, PrintOfEveryDetailColumnIsReadable) {
     const QStringList files = QDir(prints.path()).entryList({QStringLiteral("*.pdf")});
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(boxes.Count(), before + 1) << "the confirmation only, no box for the file";
-    const TRMPreparedReport& report = form->PrintDG.PreparedReport();
+    const TRMPreparedReport& report = form->GridReport().PreparedReport();
     ASSERT_GE(report.Pages.size(), 2) << "38 columns continue on a second page";
     // Every page reads alone: each of its lines starts with the bill number, goods code and name.
     for (int p = 0; p < report.Pages.size(); ++p) {
@@ -306,6 +306,6 @@ TEST_P(BillSearchOnHost, PrintOfEveryDetailColumnIsReadable) {
     QFile::remove(pdf);
     QFile::copy(prints.filePath(files[0]), pdf);
     // The same result as a workbook, to open and read.
-    form->PrintDG.ExportTo(TestArtifactPath(
+    form->GridReport().ExportTo(TestArtifactPath(
         QStringLiteral("billsearch-detail-%1.xlsx").arg(QString::fromLatin1(GetParam()).toLower())));
 }

@@ -163,7 +163,7 @@ TEST_F(BillSearch, F2RunsTheDetailQueryAfterTellingTheHost) {
               BillSearchCases::expected(0, false, {"20241120", "20241215", {"202411", "202412"}}));
     EXPECT_EQ(noticesAtQuery, 1) << "the host hears of the long query before it runs";
     EXPECT_EQ(boxes.Unexpected(), 0);
-    EXPECT_EQ(f->cdspass.RecordCount(), 2);
+    EXPECT_EQ(f->QueryData().RecordCount(), 2);
     EXPECT_EQ(PART(f, dgdView)->FooterText(0), "合计:2条");
     EXPECT_EQ(cell(f, 1, "f_djh"), "0000000002");
     EXPECT_EQ(PART(f, MemoCondition)->toPlainText(), "查询条件:\n    入账日期:2024-11-20至2024-12-15\n");
@@ -224,7 +224,7 @@ TEST_F(BillSearch, FailuresLeaveTheRowsTheDatesAndTheMasksOfTheLastResult) {
     fake.On(CoorDisp::CheckUserRight, TFakeAnswer::Failed({}));
     TFrmSubdist2BillSearch* f = open();
     ASSERT_NE(f, nullptr);
-    EXPECT_FALSE(f->CostVisible);
+    EXPECT_FALSE(f->SeesCosts());
     // The bill summary shows its figures to everybody.
     PART(f, CBselect)->setCurrentIndex(2);
     f->CBselectChange();
@@ -245,7 +245,7 @@ TEST_F(BillSearch, FailuresLeaveTheRowsTheDatesAndTheMasksOfTheLastResult) {
     ASSERT_EQ(boxes.Count(), 2);
     EXPECT_TRUE(boxes.Last().Text.contains(QStringLiteral("表不存在")));
     EXPECT_EQ(boxes.Last().Icon, "error");
-    EXPECT_EQ(f->cdspass.RecordCount(), 2);
+    EXPECT_EQ(f->QueryData().RecordCount(), 2);
     EXPECT_EQ(cell(f, 0, "f_gjje"), "2.50");
     EXPECT_EQ(f->DateRangeText(), "入账日期:2024-12-01至2024-12-03");
 
@@ -263,7 +263,7 @@ TEST_F(BillSearch, FailuresLeaveTheRowsTheDatesAndTheMasksOfTheLastResult) {
         EXPECT_EQ(boxes.Last().Text, shown);
         EXPECT_EQ(boxes.Last().Caption, "错误");
     }
-    EXPECT_EQ(f->cdspass.RecordCount(), 2);
+    EXPECT_EQ(f->QueryData().RecordCount(), 2);
 
     // Cancelling the condition dialog runs nothing.
     const int before = int(queries().size());
@@ -303,7 +303,7 @@ TEST_F(BillSearch, EachModeKeepsItsColumnLayout) {
     f->CBselectChange();
     EXPECT_EQ(IniReadString(IniFileName, "Subdist2Bill0", "f_zdrmc", "?"), "0,80") << "mode 0 saved";
     EXPECT_TRUE(maker->Visible()) << "mode 3 has its own layout";
-    EXPECT_EQ(f->ReportTitle, "代配单制单人汇总");
+    EXPECT_EQ(f->Title(), "代配单制单人汇总");
     g->Columns().FindByFieldName("f_spmc")->SetVisible(false);
     PART(f, CBselect)->setCurrentIndex(1);
     f->CBselectChange();
@@ -318,7 +318,7 @@ TEST_F(BillSearch, EachModeKeepsItsColumnLayout) {
     // Reopened, the form starts in mode 0 with its layout.
     f = open();
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->QueryMode, 0);
+    EXPECT_EQ(f->Mode(), 0);
     EXPECT_FALSE(PART(f, dgdView)->Columns().FindByFieldName("f_zdrmc")->Visible());
     EXPECT_TRUE(PART(f, dgdView)->Columns().FindByFieldName("f_spmc")->Visible());
 }
@@ -338,7 +338,7 @@ TEST_F(BillSearch, KeysPanelsAndRowColours) {
     // The auxiliary columns stand where the bill lines show them.
     EXPECT_EQ(PART(f, dgdView)->Columns()[4]->FieldName(), "f_phhs");
     EXPECT_EQ(PART(f, dgdView)->Columns()[11]->FieldName(), "f_zmmc");
-    EXPECT_EQ(f->cdspass.FindField("f_zmmc")->Tag, 8);
+    EXPECT_EQ(f->QueryData().FindField("f_zmmc")->Tag, 8);
     QTest::keyClick(PART(f, dgdView), Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(FrmSubdist2BillSearch.isNull());
@@ -370,12 +370,12 @@ TEST_F(BillSearch, PreviewAndPrintTheGridReport) {
     QTest::keyClick(PART(f, dgdView), Qt::Key_V, Qt::ControlModifier);
     ASSERT_EQ(recorder.Jobs.size(), 1);
     EXPECT_EQ(recorder.Jobs[0].Kind, TRMRecordingBackend::jkPreview);
-    EXPECT_FALSE(f->PrintDG.ShowMasterData);
-    EXPECT_EQ(f->PrintDG.PageHeaderHeight, 40);
-    EXPECT_EQ(f->PrintDG.Variables.Value("Condi").toString(), "");
-    EXPECT_EQ(f->PrintDG.Variables.Value("Title").toString(), "代配单明细查询");
-    EXPECT_EQ(f->PrintDG.Variables.Value("Time").toString(), "10:11:12");
-    EXPECT_EQ(f->PrintDG.Variables.Value("Oper").toString(), "张三");
+    EXPECT_FALSE(f->GridReport().ShowMasterData);
+    EXPECT_EQ(f->GridReport().PageHeaderHeight, 40);
+    EXPECT_EQ(f->GridReport().Variables.Value("Condi").toString(), "");
+    EXPECT_EQ(f->GridReport().Variables.Value("Title").toString(), "代配单明细查询");
+    EXPECT_EQ(f->GridReport().Variables.Value("Time").toString(), "10:11:12");
+    EXPECT_EQ(f->GridReport().Variables.Value("Oper").toString(), "张三");
     EXPECT_FALSE(recorder.Find("0000000002").isEmpty()) << "the rows are in the report";
     EXPECT_EQ(PART(f, dgdView)->TitleFontColor(), clWhite);
 
@@ -388,15 +388,15 @@ TEST_F(BillSearch, PreviewAndPrintTheGridReport) {
     EXPECT_EQ(recorder.Jobs.size(), 1);
     f->btnShowClick();
     boxes.Then(TModalDriver::Accept());
-    f->MAllClick(f->Msum);
-    EXPECT_TRUE(f->Msum->isChecked());
-    EXPECT_FALSE(f->MAll->isChecked());
+    f->MAllClick(f->SumItem());
+    EXPECT_TRUE(f->SumItem()->isChecked());
+    EXPECT_FALSE(f->AllItem()->isChecked());
     ASSERT_EQ(recorder.Jobs.size(), 2);
     EXPECT_EQ(recorder.Jobs[1].Kind, TRMRecordingBackend::jkPrint);
-    EXPECT_TRUE(f->PrintDG.ShowMasterData);
-    EXPECT_EQ(f->PrintDG.Variables.Value("Condi").toString(),
+    EXPECT_TRUE(f->GridReport().ShowMasterData);
+    EXPECT_EQ(f->GridReport().Variables.Value("Condi").toString(),
               PART(f, MemoCondition)->toPlainText().replace('\n', "\r\n"));
-    EXPECT_EQ(f->PrintDG.PageHeaderHeight, 18 * PART(f, MemoCondition)->blockCount() + 28);
+    EXPECT_EQ(f->GridReport().PageHeaderHeight, 18 * PART(f, MemoCondition)->blockCount() + 28);
     EXPECT_TRUE(recorder.Find("0000000002", 1).isEmpty()) << "totals only";
 }
 

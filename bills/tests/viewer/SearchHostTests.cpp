@@ -73,9 +73,9 @@ TEST_P(ViewerOnHost, FirstPriorNextAndLastWalkTheBillsOfTheMonthAndStopAtTheEnds
     TFrmSubdist2Search* v = open();
     ASSERT_NE(v, nullptr);
     ASSERT_EQ(boxes.Count(), 0);
-    EXPECT_EQ(v->FNav.FBillNo, "0000000003") << "the last bill of the month at start";
+    EXPECT_EQ(v->Navigator().FBillNo, "0000000003") << "the last bill of the month at start";
     EXPECT_EQ(PART(v, edtbmbm)->text(), "0101");
-    EXPECT_EQ(v->BillLines.Count(), 1);
+    EXPECT_EQ(v->Lines().Count(), 1);
 
     const struct {
         Qt::Key key;
@@ -92,11 +92,11 @@ TEST_P(ViewerOnHost, FirstPriorNextAndLastWalkTheBillsOfTheMonthAndStopAtTheEnds
         if (!s.message.isEmpty())
             boxes.Then(TModalDriver::Accept());
         QTest::keyClick(PART(v, sgdInput), s.key);
-        EXPECT_EQ(v->FNav.FBillNo, s.bill);
+        EXPECT_EQ(v->Navigator().FBillNo, s.bill);
         EXPECT_EQ(PART(v, edtdjh)->text(), s.bill);
         EXPECT_EQ(boxes.Count() ? boxes.Last().Text : QString(), s.message);
     }
-    EXPECT_EQ(v->BillLines.Count(), 1);
+    EXPECT_EQ(v->Lines().Count(), 1);
     PART(v, sgdInput)->SetRow(1);
     EXPECT_EQ(PART(v, sgdInput)->Cells(BillCol::Goods, 1), "010001");
 }
@@ -107,14 +107,14 @@ TEST_P(ViewerOnHost, PostingDateAndMonthFindTheirBills) {
     QTest::keyClick(PART(v, sgdInput), Qt::Key_F9);
     const QString firstDate = PART(v, edtRzrq)->text();
     QTest::keyClick(PART(v, sgdInput), Qt::Key_F12);
-    ASSERT_EQ(v->FNav.FBillNo, "0000000003");
+    ASSERT_EQ(v->Navigator().FBillNo, "0000000003");
 
     boxes.Then([&](QWidget* dialog) {
         dialog->findChild<QLineEdit*>()->setText(firstDate);
         TModalDriver::Accept()(dialog);
     });
     PART(v, btnDate)->click();
-    EXPECT_EQ(v->FNav.FBillNo, "0000000001");
+    EXPECT_EQ(v->Navigator().FBillNo, "0000000001");
 
     // The month before: its last bill of the department.
     boxes.Then([](QWidget* dialog) {
@@ -123,9 +123,9 @@ TEST_P(ViewerOnHost, PostingDateAndMonthFindTheirBills) {
         TModalDriver::Accept()(dialog);
     });
     PART(v, btnYM)->click();
-    EXPECT_EQ(v->FNav.BrowsePeriod, "202402");
+    EXPECT_EQ(v->Navigator().BrowsePeriod, "202402");
     EXPECT_EQ(PART(v, edtMonth)->text(), "202402-");
-    EXPECT_EQ(v->FNav.FBillNo, "0000000001");
+    EXPECT_EQ(v->Navigator().FBillNo, "0000000001");
     EXPECT_EQ(PART(v, edtbmmc)->text(), "中山路店");
     boxes.Then(TModalDriver::Accept());
     QTest::keyClick(PART(v, sgdInput), Qt::Key_F11);
@@ -202,7 +202,7 @@ TEST_P(ViewerOnHost, SavedBillShowsTheFiguresItWasTypedWith) {
 
     TFrmSubdist2Search* v = open();
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ(v->FNav.FBillNo, "0000000004");
+    EXPECT_EQ(v->Navigator().FBillNo, "0000000004");
     EXPECT_EQ(PART(v, edtYhdh)->text(), "YH-T1");
     EXPECT_EQ(PART(v, edtRzrq)->text(), "2024-03-15");
     EXPECT_EQ(PART(v, edtnbgysbm)->text(), "199");
@@ -235,19 +235,19 @@ TEST_P(ViewerOnHost, PrintsAndPreviewsTheBillOnScreenThroughTheHostTemplate) {
     for (const char* text : {"单据号：0000000003", "内部供应商：199 总部内部供应商", "010001", "红烧牛肉面",
                              "12.00", "31.20", "42.00"})
         EXPECT_TRUE(page.contains(QString::fromUtf8(text))) << text;
-    EXPECT_EQ(v->Rrt.Variable("djh").toString(), "0000000003");
-    EXPECT_EQ(v->Rrt.Variable("nbgysbm").toString(), "199");
-    EXPECT_EQ(v->Rrt.Variable("nbgysmc").toString(), "总部内部供应商");
-    EXPECT_EQ(v->Rrt.Variable("numformat").toString(), "0.00");
-    EXPECT_EQ(v->cdsPrint.RecordCount(), 1);
+    EXPECT_EQ(v->Report().Variable("djh").toString(), "0000000003");
+    EXPECT_EQ(v->Report().Variable("nbgysbm").toString(), "199");
+    EXPECT_EQ(v->Report().Variable("nbgysmc").toString(), "总部内部供应商");
+    EXPECT_EQ(v->Report().Variable("numformat").toString(), "0.00");
+    EXPECT_EQ(v->PrintData().RecordCount(), 1);
     EXPECT_EQ(boxes.Count(), 0);
 }
 
 TEST_P(ViewerOnHost, PrintOfAnOperatorWithoutTheCostRightShowsNoCostFigures) {
     TFrmSubdist2Search* v = open("0002");
     ASSERT_NE(v, nullptr);
-    ASSERT_FALSE(v->CostVisible);
-    ASSERT_EQ(v->FNav.FBillNo, "0000000003");
+    ASSERT_FALSE(v->SeesCosts());
+    ASSERT_EQ(v->Navigator().FBillNo, "0000000003");
     TRMRecordingBackend recorder;
     QTest::keyClick(PART(v, sgdInput), Qt::Key_P, Qt::ControlModifier);
     ASSERT_EQ(recorder.Jobs.size(), 1);
@@ -258,7 +258,7 @@ TEST_P(ViewerOnHost, PrintOfAnOperatorWithoutTheCostRightShowsNoCostFigures) {
         EXPECT_FALSE(page.contains(QLatin1String(cost))) << cost;
     for (const char* field : {"f_gjdj", "f_gjje", "f_hsdj", "f_hsje", "f_gjsj", "f_jxcj"})
         EXPECT_TRUE(
-            v->cdsPrint.RecordValue(0, v->cdsPrint.FieldByName(QLatin1String(field))->Index()).isNull())
+            v->PrintData().RecordValue(0, v->PrintData().FieldByName(QLatin1String(field))->Index()).isNull())
             << field;
     EXPECT_EQ(boxes.Count(), 0);
 }

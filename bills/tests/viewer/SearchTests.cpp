@@ -190,7 +190,7 @@ TEST_F(Viewer, OpensOnTheLastBillOfThePeriod) {
     EXPECT_EQ(boxes.Count(), 0);
     EXPECT_EQ(lastCommand(bqkLastBill), "202412\t\t\t");
     EXPECT_EQ(lastCommand(bqkBillLines), "202412\t\t0000000003\t");
-    EXPECT_EQ(v->FNav.FBillNo, "0000000003");
+    EXPECT_EQ(v->Navigator().FBillNo, "0000000003");
     EXPECT_EQ(PART(v, edtdjh)->text(), "0000000003");
     EXPECT_EQ(PART(v, edtbmbm)->text(), "0101");
     EXPECT_EQ(PART(v, edtnbgysmc)->text(), "总部内部供应商");
@@ -292,7 +292,7 @@ TEST_F(Viewer, FirstPriorNextLastSendTheirCommandStringsAndStopAtTheEnds) {
     for (const Step& s : steps) {
         QTest::keyClick(PART(v, sgdInput), Qt::Key(s.key));
         EXPECT_EQ(lastCommand(s.kind), s.command);
-        EXPECT_EQ(v->FNav.FBillNo, s.billAfter);
+        EXPECT_EQ(v->Navigator().FBillNo, s.billAfter);
         EXPECT_EQ(PART(v, edtdjh)->text(), s.billAfter);
     }
     ASSERT_EQ(boxes.Count(), 1);
@@ -330,7 +330,7 @@ TEST_F(Viewer, BillNumberIsPaddedToTenDigitsAndANonNumberIsRefused) {
     TFrmSubdist2Search* v = open();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        v->FNav.FBillNo = "0000000003";
+        v->Navigator().FBillNo = "0000000003";
         fake.Calls.clear();
         boxes.ClearRecords();
         boxes.Then(TypeAndAccept(c.typed));
@@ -341,7 +341,7 @@ TEST_F(Viewer, BillNumberIsPaddedToTenDigitsAndANonNumberIsRefused) {
         EXPECT_EQ(boxes.Records().first().Text, "请输入代配单号:");
         EXPECT_EQ(queries(bqkBillLines).isEmpty() ? QString() : Field(lastCommand(bqkBillLines), 2),
                   c.loaded);
-        EXPECT_EQ(v->FNav.FBillNo, c.billAfter);
+        EXPECT_EQ(v->Navigator().FBillNo, c.billAfter);
         EXPECT_EQ(boxes.Count() > 1 ? boxes.Last().Text : QString(), c.message);
     }
 }
@@ -401,10 +401,10 @@ TEST_F(Viewer, MonthListIsNewestFirstAndAMonthWithoutBillsClearsTheScreen) {
     EXPECT_EQ(boxes.Records().first().Text, "请选择单据年月:");
     EXPECT_EQ(lastCommand(bqkLastBillOfMonth), "202411\t0101\t\t");
     EXPECT_EQ(boxes.Last().Text, "本月没有代配单!");
-    EXPECT_EQ(v->FNav.BrowsePeriod, "202411");
+    EXPECT_EQ(v->Navigator().BrowsePeriod, "202411");
     EXPECT_EQ(PART(v, edtMonth)->text(), "202411-");
-    EXPECT_EQ(v->FNav.FBillNo, "") << "the old bill does not stay under the new month";
-    EXPECT_EQ(v->BillLines.Count(), 0);
+    EXPECT_EQ(v->Navigator().FBillNo, "") << "the old bill does not stay under the new month";
+    EXPECT_EQ(v->Lines().Count(), 0);
     EXPECT_EQ(PART(v, edtdjh)->text(), "");
     EXPECT_EQ(PART(v, sgdInput)->Cells(BillCol::Goods, 1), "");
 
@@ -500,7 +500,7 @@ TEST_F(Viewer, GridRowsGrowWithTheBillAndShowPackagesGiftsAndTaxRates) {
     EXPECT_EQ(g->Cells(BillCol::Price, 1), "2.6000");
     for (int c = 0; c < g->ColCount(); ++c)
         EXPECT_EQ(g->CellColor(c, 3), TColor(8241578)) << c;
-    EXPECT_EQ(g->CellColor(0, 4), v->RowColour);
+    EXPECT_EQ(g->CellColor(0, 4), v->LineColour());
     for (int c : {BillCol::Amount, BillCol::TaxAmount, BillCol::InputTax})
         EXPECT_EQ(g->Cells(c, 3), "0.00");
     EXPECT_EQ(g->Cells(BillCol::RetailAmount, 3), "42.00") << "a gift keeps its retail amount";
@@ -559,7 +559,7 @@ TEST_F(Viewer, BillWithoutLinesOrRefusedKeepsTheBillOnScreen) {
     fake.On(CoorDisp::QueryBill, bqkBillLines, QString(), TFakeAnswer::Failed({"x"}));
     EXPECT_FALSE(v->LoadBill("0000000002", "0101"));
     EXPECT_EQ(boxes.Count(), 1) << "a refused bill shows nothing";
-    EXPECT_EQ(v->BillLines.Count(), 2);
+    EXPECT_EQ(v->Lines().Count(), 2);
     EXPECT_EQ(PART(v, edtdjh)->text(), "0000000003");
     EXPECT_EQ(PART(v, sgdInput)->Cells(BillCol::Goods, 2), "010001");
 }
@@ -573,14 +573,14 @@ TEST_F(Viewer, OnlyTheEmbeddedViewerNotifiesTheHostAndEachKeepsItsOwnState) {
         TFrmSubdist2Search::CreateModal(&container, context, "0101", "0000000002", "202412");
     EXPECT_EQ(modal->windowTitle(), "代配单显示");
     EXPECT_EQ(PART(modal, edtdjh)->text(), "0000000002");
-    EXPECT_NE(modal->Service.get(), embedded->Service.get());
+    EXPECT_NE(modal->Veyra(), embedded->Veyra());
     boxes.Then(TModalDriver::Close());
     modal->ShowModal();
     EXPECT_FALSE(modal->isVisible());
     EXPECT_EQ(sink.Count(WM_FORMCLOSED), 0);
     delete modal;
-    EXPECT_EQ(embedded->BillLines.Count(), 2);
-    EXPECT_NE(embedded->Service, nullptr);
+    EXPECT_EQ(embedded->Lines().Count(), 2);
+    EXPECT_NE(embedded->Veyra(), nullptr);
     embedded->Close();
     EXPECT_EQ(sink.Count(WM_FORMCLOSED), 1);
 }
@@ -611,7 +611,7 @@ TEST_F(Viewer, ChainStoreUnitKeepsItsDepartmentWhenTheScreenIsCleared) {
     EXPECT_EQ(lastCommand(bqkLastBill), "202412\t0101\t\t");
     v->ClearBill();
     EXPECT_EQ(PART(v, edtbmbm)->text(), "0101");
-    EXPECT_EQ(v->FNav.FDepartment.FBmbm, "0101");
+    EXPECT_EQ(v->Navigator().FDepartment.FBmbm, "0101");
 }
 
 TEST_F(Viewer, ASettingsWriteThatFailsOnCloseIsReportedOnceAndTheFormClosesAnyway) {
@@ -648,15 +648,15 @@ TEST_F(Viewer, MonthCommandKeepsTheDepartmentOfTheBillItLoads) {
     fake.On(CoorDisp::QueryBill, bqkNextBill, QString(), TFakeAnswer::Ok(QStringLiteral("0")));
     boxes.Then(TModalDriver::Accept());
     TFrmSubdist2Search* v = open();
-    ASSERT_EQ(v->FNav.FDepartment.FBmbm, "");
+    ASSERT_EQ(v->Navigator().FDepartment.FBmbm, "");
     boxes.Then([](QWidget* dialog) {
         dialog->findChild<QComboBox*>()->setCurrentIndex(1);
         TModalDriver::Accept()(dialog);
     });
     PART(v, btnYM)->click();
-    ASSERT_EQ(v->FNav.FBillNo, "0000000002");
+    ASSERT_EQ(v->Navigator().FBillNo, "0000000002");
     EXPECT_EQ(PART(v, edtbmbm)->text(), "0101");
-    EXPECT_EQ(v->FNav.FDepartment.FBmbm, "0101");
+    EXPECT_EQ(v->Navigator().FDepartment.FBmbm, "0101");
     boxes.Then(TModalDriver::Accept());
     QTest::keyClick(PART(v, sgdInput), Qt::Key_F11);
     EXPECT_EQ(lastCommand(bqkNextBill), "202411\t0101\t0000000002\t");
