@@ -195,9 +195,14 @@ template <class U>
 void OpenBillSupplierList(U* ui, const TBillHeaderParties& p, QWidget* box, quint8 mode, QWidget* panel) {
     if (p.LineCount > 0)
         return;
-    p.Veyra->ShowSupplierList(mode, ui->PnlInput, panel->x() + box->x() + box->width(),
-                              panel->y() + box->y() + box->height(), 0, 0, QColor(Qt::white), *p.Supplier,
-                              Trim(HeaderBoxText(box)), box, ui->sgdInput);
+    p.Veyra->ShowSupplierList({.Mode = mode,
+                               .Parent = ui->PnlInput,
+                               .Left = panel->x() + box->x() + box->width(),
+                               .Top = panel->y() + box->y() + box->height(),
+                               .SearchText = Trim(HeaderBoxText(box)),
+                               .EditCtrl = box,
+                               .FocusCtrl = ui->sgdInput},
+                              *p.Supplier);
     if (!TVeyraClass::WaitForPickList(p.Veyra))
         Abort();
     CheckBillSupplierCleared(ui, p);
@@ -212,10 +217,15 @@ void OpenBillDepartmentList(U* ui, const TBillHeaderParties& p, QWidget* box, qu
     // A chain store's department is fixed: a pick would change the saved department behind the box.
     if (p.LineCount > 0 || p.Info->FDwlx == QLatin1String("02"))
         return;
-    p.Veyra->ShowDepartmentList(mode, ui->PnlInput, ui->pnlLeft->x() + box->x() + box->width(),
-                                ui->pnlLeft->y() + box->y() + box->height(), 0, 0, QColor(Qt::white),
-                                *p.Department, Trim(HeaderBoxText(box)), box, ui->edtGysbm, QString(),
-                                QString(), QStringLiteral("0"), QString());
+    p.Veyra->ShowDepartmentList({.Mode = mode,
+                                 .Parent = ui->PnlInput,
+                                 .Left = ui->pnlLeft->x() + box->x() + box->width(),
+                                 .Top = ui->pnlLeft->y() + box->y() + box->height(),
+                                 .SearchText = Trim(HeaderBoxText(box)),
+                                 .EditCtrl = box,
+                                 .FocusCtrl = ui->edtGysbm,
+                                 .ControlFlag = QStringLiteral("0")},
+                                *p.Department);
     if (!TVeyraClass::WaitForPickList(p.Veyra))
         Abort();
     if (!p.Department->FBmbm.isEmpty()) {

@@ -196,8 +196,15 @@ void TBillLineEntry::GoodsLookup(int col) {
     const bool gift = Policy.GiftDown();
     static const quint8 modes[] = {TVeyraClass::gmByCode, TVeyraClass::gmByArticleNo,
                                    TVeyraClass::gmByBarcode, TVeyraClass::gmByName};
-    Veyra->ShowGoodsList(modes[col], ListParent, Grid->Columns()[0]->Width() + Grid->x(), ListTop(), 0, 0,
-                         ListColour, Goods, Grid->Cells(col, row), Grid, Grid, QString(), false, false);
+    Veyra->ShowGoodsList({.Mode = modes[col],
+                          .Parent = ListParent,
+                          .Left = Grid->Columns()[0]->Width() + Grid->x(),
+                          .Top = ListTop(),
+                          .Color = ListColour,
+                          .SearchText = Grid->Cells(col, row),
+                          .EditCtrl = Grid,
+                          .FocusCtrl = Grid},
+                         Goods);
     WaitForList();
     if (Goods.FSpbm.isEmpty())
         return RestoreGoodsCells(col);
@@ -412,10 +419,16 @@ void TBillLineEntry::PackLookup() {
         shown = line.FGjsl;
     }
     Grid->Navigation.AdvanceOnEnter = false;
-    Veyra->ShowMorePackList(1, line.FSpbm, ListParent,
-                            Grid->x() + Grid->Columns()[0]->Width() + Grid->Columns()[1]->Width() +
-                                Grid->Columns()[2]->Width(),
-                            ListTop(), 0, 0, ListColour, Pack, Grid, Grid);
+    Veyra->ShowMorePackList({.Parent = ListParent,
+                             .Left = Grid->x() + Grid->Columns()[0]->Width() + Grid->Columns()[1]->Width() +
+                                     Grid->Columns()[2]->Width(),
+                             .Top = ListTop(),
+                             .Color = ListColour,
+                             .EditCtrl = Grid,
+                             .FocusCtrl = Grid,
+                             .PackagesOnly = 1,
+                             .GoodsCode = line.FSpbm},
+                            Pack);
     WaitForList();
     if (Pack.FXh >= 0 && Pack.FDwbl > 0) {
         line.FSptm = Pack.FSptm;
@@ -447,10 +460,18 @@ void TBillLineEntry::BatchLookup() {
     if (line.FSpbm.isEmpty() || line.FPhhs != 1)
         return;
     Grid->Navigation.AdvanceOnEnter = false;
-    Veyra->ShowBatchList(TVeyraClass::pmByBatchNo, ListParent, ColumnsLeft(Grid->Col()), ListTop(), 0, 0,
-                         ListColour, Batch, Grid->Cells(BillCol::Batch, row), Grid, Grid, Info.FDqny,
-                         Department ? Department->FBmbm : QString(), line.FSpbm, QString(), QString(),
-                         QString(), QString(), QString());
+    Veyra->ShowBatchList({.Mode = TVeyraClass::pmByBatchNo,
+                          .Parent = ListParent,
+                          .Left = ColumnsLeft(Grid->Col()),
+                          .Top = ListTop(),
+                          .Color = ListColour,
+                          .SearchText = Grid->Cells(BillCol::Batch, row),
+                          .EditCtrl = Grid,
+                          .FocusCtrl = Grid,
+                          .GoodsCode = line.FSpbm,
+                          .Period = Info.FDqny,
+                          .DeptCode = Department ? Department->FBmbm : QString()},
+                         Batch);
     WaitForList();
     if (!Batch.FSpph.isEmpty()) {
         line.FSpph = Batch.FSpph;
@@ -471,9 +492,16 @@ void TBillLineEntry::SubCodeLookup(int col) {
     if (line.FSpbm.isEmpty() || line.FZmqy != 1)
         return;
     Grid->Navigation.AdvanceOnEnter = false;
-    Veyra->ShowSubCodeList(col == BillCol::SubCode ? TVeyraClass::zmByCode : TVeyraClass::zmByName,
-                           ListParent, ColumnsLeft(col), ListTop(), 0, 0, ListColour, SubCode,
-                           Grid->Cells(col, row), Grid, Grid, line.FSpbm);
+    Veyra->ShowSubCodeList({.Mode = col == BillCol::SubCode ? TVeyraClass::zmByCode : TVeyraClass::zmByName,
+                            .Parent = ListParent,
+                            .Left = ColumnsLeft(col),
+                            .Top = ListTop(),
+                            .Color = ListColour,
+                            .SearchText = Grid->Cells(col, row),
+                            .EditCtrl = Grid,
+                            .FocusCtrl = Grid,
+                            .GoodsCode = line.FSpbm},
+                           SubCode);
     WaitForList();
     if (!SubCode.FZmbm.isEmpty()) {
         line.FZmbm = SubCode.FZmbm;
@@ -497,9 +525,16 @@ void TBillLineEntry::ReasonLookup(int col) {
     if (!HasLine(row) || State.InsertPending)
         return;
     Grid->Navigation.AdvanceOnEnter = false;
-    Veyra->ShowReasonList(col == BillCol::ReasonCode ? TVeyraClass::rmByCode : TVeyraClass::rmByMnemonic,
-                          ListParent, ColumnsLeft(col), ListTop(), 0, 0, ListColour, Reason,
-                          Grid->Cells(col, row), Grid, Grid);
+    Veyra->ShowReasonList(
+        {.Mode = col == BillCol::ReasonCode ? TVeyraClass::rmByCode : TVeyraClass::rmByMnemonic,
+         .Parent = ListParent,
+         .Left = ColumnsLeft(col),
+         .Top = ListTop(),
+         .Color = ListColour,
+         .SearchText = Grid->Cells(col, row),
+         .EditCtrl = Grid,
+         .FocusCtrl = Grid},
+        Reason);
     WaitForList();
     if (!Reason.FYybm.isEmpty()) {
         Grid->SetCells(BillCol::ReasonCode, row, Reason.FYybm);
