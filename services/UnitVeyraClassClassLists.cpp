@@ -149,6 +149,13 @@ QString S(const char16_t* text) {
     return QString::fromUtf16(text);
 }
 
+// The lists without a level choice always start at the top level.
+TPickListRequest FromTop(TPickListRequest request) {
+    request.Level = 0;
+    request.Prefix.clear();
+    return request;
+}
+
 } // namespace
 
 // ---- plain tree lists -----------------------------------------------------------------------------
@@ -226,19 +233,19 @@ void TVeyraClass::ShowDistrictList(const TPickListRequest& request, TCodeNameInf
 }
 
 void TVeyraClass::ShowDjDeptClassList(const TPickListRequest& request, TCodeNameInfo& out) {
-    ShowPlainTreeList(DjDeptClassList, request, out);
+    ShowPlainTreeList(DjDeptClassList, FromTop(request), out);
 }
 
 void TVeyraClass::ShowClientList(const TPickListRequest& request, TCodeNameInfo& out) {
-    ShowPlainTreeList(ClientList, request, out);
+    ShowPlainTreeList(ClientList, FromTop(request), out);
 }
 
 void TVeyraClass::ShowClientClassList(const TPickListRequest& request, TCodeNameInfo& out) {
-    ShowPlainTreeList(ClientClassList, request, out);
+    ShowPlainTreeList(ClientClassList, FromTop(request), out);
 }
 
 void TVeyraClass::ShowAreaList(const TPickListRequest& request, TCodeNameInfo& out) {
-    ShowPlainTreeList(AreaList, request, out);
+    ShowPlainTreeList(AreaList, FromTop(request), out);
 }
 
 namespace {

@@ -47,25 +47,11 @@ protected:
     // The rows of tbSysMsg that the goods list reads.
     void Settings(const QList<QVariantList>& rows) { Answer(kGoodsPeriodSql, {"f_csmc", "f_csz"}, rows); }
     void Supplier(quint8 mode, TManufacturerInfo& out, const QString& text) {
-        svc->ShowSupplierList({.Mode = mode,
-                               .Parent = panel,
-                               .Left = 10,
-                               .Top = 30,
-                               .SearchText = text,
-                               .EditCtrl = edit,
-                               .FocusCtrl = next},
-                              out);
+        svc->ShowSupplierList(InPanel({.Mode = mode, .Left = 10, .Top = 30, .SearchText = text}), out);
     }
     void Goods(quint8 mode, TGoodsInfo& out, const QString& text, bool origin = false) {
-        svc->ShowGoodsList({.Mode = mode,
-                            .Parent = panel,
-                            .Left = 10,
-                            .Top = 30,
-                            .SearchText = text,
-                            .EditCtrl = edit,
-                            .FocusCtrl = next,
-                            .ShowOrigin = origin},
-                           out);
+        svc->ShowGoodsList(
+            InPanel({.Mode = mode, .Left = 10, .Top = 30, .SearchText = text, .ShowOrigin = origin}), out);
     }
 
     // Out-records for tests that open many lists.
@@ -353,13 +339,7 @@ TEST_F(PickLists, DepartmentListTakesALevelZeroRowAndKeepsItsClausesOnADrillDown
     Answer("len(f_bmbm) f_len", {"f_len"}, {{4}});
     Answer("f_bmmc Like", fields, {{"00", "总部", "00", 0, 0, 7}});
     TDepartmentInfo out;
-    svc->ShowDepartmentList({.Mode = 1,
-                             .Parent = panel,
-                             .SearchText = "总",
-                             .EditCtrl = edit,
-                             .FocusCtrl = next,
-                             .ControlFlag = "0"},
-                            out);
+    svc->ShowDepartmentList(InPanel({.Mode = 1, .SearchText = "总", .ControlFlag = "0"}), out);
     EXPECT_FALSE(List()->isVisible());
     EXPECT_EQ(out.FBmbm, "00");
     EXPECT_EQ(out.FBmlx, "00");
@@ -371,8 +351,7 @@ TEST_F(PickLists, DepartmentListTakesALevelZeroRowAndKeepsItsClausesOnADrillDown
     Answer("f_jb=3 and", fields,
            {{"010101", "一店一柜", "11", 3, 1, 5}, {"010102", "一店二柜", "11", 3, 1, 5}});
     fake.Calls.clear();
-    svc->ShowDepartmentList(
-        {.Parent = panel, .SearchText = "01", .EditCtrl = edit, .FocusCtrl = next, .Unit = "U'1"}, out);
+    svc->ShowDepartmentList(InPanel({.SearchText = "01", .Unit = "U'1"}), out);
     Key(Qt::Key_Return);
     EXPECT_EQ(Sql().last(),
               "Select * from tbbmda where (f_bmlx='00' or f_bmlx='01' or f_bmlx='02' or "
@@ -403,13 +382,7 @@ TEST_F(PickLists, ColumnsAndListWidthsInWidthsOfA) {
     };
     const auto batch = [&](const QString& scope, const QString& warehouse) {
         return [=, this] {
-            svc->ShowBatchList({.Parent = panel,
-                                .EditCtrl = edit,
-                                .FocusCtrl = next,
-                                .Period = "202401",
-                                .Scope = scope,
-                                .StockWarehouse = warehouse},
-                               b);
+            svc->ShowBatchList(InPanel({.Period = "202401", .Scope = scope, .StockWarehouse = warehouse}), b);
         };
     };
     const QList<Case> cases = {
@@ -434,41 +407,17 @@ TEST_F(PickLists, ColumnsAndListWidthsInWidthsOfA) {
          {14, 22},
          45},
         {"department, distribution centres",
-         [&] {
-             svc->ShowDepartmentList({.Mode = 4,
-                                      .Parent = panel,
-                                      .SearchText = "0",
-                                      .EditCtrl = edit,
-                                      .FocusCtrl = next,
-                                      .ControlFlag = "0"},
-                                     d);
-         },
+         [&] { svc->ShowDepartmentList(InPanel({.Mode = 4, .SearchText = "0", .ControlFlag = "0"}), d); },
          {"配送中心编码", "配送中心名称"},
          {16, 20},
          40},
         {"department, sub-malls",
-         [&] {
-             svc->ShowDepartmentList({.Mode = 15,
-                                      .Parent = panel,
-                                      .SearchText = "x",
-                                      .EditCtrl = edit,
-                                      .FocusCtrl = next,
-                                      .ControlFlag = "0"},
-                                     d);
-         },
+         [&] { svc->ShowDepartmentList(InPanel({.Mode = 15, .SearchText = "x", .ControlFlag = "0"}), d); },
          {"分商场(部门)编码", "分商场(部门)名称"},
          {18, 20},
          42},
         {"department, the last type",
-         [&] {
-             svc->ShowDepartmentList({.Mode = 21,
-                                      .Parent = panel,
-                                      .SearchText = "x",
-                                      .EditCtrl = edit,
-                                      .FocusCtrl = next,
-                                      .ControlFlag = "0"},
-                                     d);
-         },
+         [&] { svc->ShowDepartmentList(InPanel({.Mode = 21, .SearchText = "x", .ControlFlag = "0"}), d); },
          {"柜组仓库编码", "柜组仓库名称"},
          {16, 20},
          40},
@@ -502,16 +451,12 @@ TEST_F(PickLists, ColumnsAndListWidthsInWidthsOfA) {
          {15, 25, 20, 10, 20, 10},
          104},
         {"packaging units",
-         [&] {
-             svc->ShowMorePackList(
-                 {.Parent = panel, .EditCtrl = edit, .FocusCtrl = next, .PackagesOnly = 1, .GoodsCode = "01"},
-                 p);
-         },
+         [&] { svc->ShowMorePackList(InPanel({.PackagesOnly = 1, .GoodsCode = "01"}), p); },
          {"序号", "计量单位", "与标准单位比率"},
          {6, 10, 16},
          36},
         {"reasons",
-         [&] { svc->ShowReasonList({.Parent = panel, .EditCtrl = edit, .FocusCtrl = next}, r); },
+         [&] { svc->ShowReasonList(InPanel({}), r); },
          {"原因编码", "助记符", "原因内容"},
          {10, 8, 20},
          40},
@@ -529,10 +474,7 @@ TEST_F(PickLists, ColumnsAndListWidthsInWidthsOfA) {
          {15, 15, 10},
          55},
         {"sub-codes",
-         [&] {
-             svc->ShowSubCodeList({.Parent = panel, .EditCtrl = edit, .FocusCtrl = next, .GoodsCode = "01"},
-                                  z);
-         },
+         [&] { svc->ShowSubCodeList(InPanel({.GoodsCode = "01"}), z); },
          {"子码编码", "子码名称", "规格型号"},
          {14, 20, 20},
          58},
@@ -946,42 +888,28 @@ TEST_F(PickLists, SqlOfEveryModeInBothDialects) {
     const auto dept = [&](quint8 mode, const QString& text, const QString& type, const QString& unit,
                           const QString& flag) {
         return [=, this] {
-            svc->ShowDepartmentList({.Mode = mode,
-                                     .Parent = panel,
-                                     .SearchText = text,
-                                     .EditCtrl = edit,
-                                     .FocusCtrl = next,
-                                     .DeptType = type,
-                                     .Unit = unit,
-                                     .ControlFlag = flag},
-                                    d);
+            svc->ShowDepartmentList(
+                InPanel(
+                    {.Mode = mode, .SearchText = text, .DeptType = type, .Unit = unit, .ControlFlag = flag}),
+                d);
         };
     };
     const auto goods = [&](quint8 mode, const QString& text, bool base) {
         return [=, this] {
-            svc->ShowGoodsList({.Mode = mode,
-                                .Parent = panel,
-                                .SearchText = text,
-                                .EditCtrl = edit,
-                                .FocusCtrl = next,
-                                .BaseUnitOnly = base},
-                               g);
+            svc->ShowGoodsList(InPanel({.Mode = mode, .SearchText = text, .BaseUnitOnly = base}), g);
         };
     };
     const auto batch = [&](quint8 mode, const QString& scope) {
         return [=, this] {
-            svc->ShowBatchList({.Mode = mode,
-                                .Parent = panel,
-                                .SearchText = "B'",
-                                .EditCtrl = edit,
-                                .FocusCtrl = next,
-                                .GoodsCode = "G1",
-                                .Period = "202401",
-                                .DeptCode = "D1",
-                                .Scope = scope,
-                                .SupplierCode = "S1",
-                                .StoreCode = "M1",
-                                .StockWarehouse = "W1"},
+            svc->ShowBatchList(InPanel({.Mode = mode,
+                                        .SearchText = "B'",
+                                        .GoodsCode = "G1",
+                                        .Period = "202401",
+                                        .DeptCode = "D1",
+                                        .Scope = scope,
+                                        .SupplierCode = "S1",
+                                        .StoreCode = "M1",
+                                        .StockWarehouse = "W1"}),
                                b);
         };
     };
@@ -1110,50 +1038,25 @@ TEST_F(PickLists, SqlOfEveryModeInBothDialects) {
               " and tm.f_dwbl=1 and tm.f_sptm Like '69%' order by tm.f_sptm fetch first 1000 row only"}},
         {"packages only",
          "DB2",
-         [&] {
-             svc->ShowMorePackList(
-                 {.Parent = panel, .EditCtrl = edit, .FocusCtrl = next, .PackagesOnly = 1, .GoodsCode = "G1"},
-                 p);
-         },
+         [&] { svc->ShowMorePackList(InPanel({.PackagesOnly = 1, .GoodsCode = "G1"}), p); },
          {kPeriodSql, "Select f_spbm,f_sptm,f_xh,f_jldw f_jldw_,f_dwbl from tbsptm where f_dwbl>1 and "
                       "f_spbm='G1' order by f_xh"}},
         {"reasons by code",
          "SQLSERVER",
-         [&] {
-             svc->ShowReasonList({.Parent = panel, .SearchText = "9", .EditCtrl = edit, .FocusCtrl = next},
-                                 r);
-         },
+         [&] { svc->ShowReasonList(InPanel({.SearchText = "9"}), r); },
          {"Select f_yybm,f_zjf,f_yymc from tbYyda where f_yybm<'9000' and f_yybm Like '9%'"}},
         {"reasons by mnemonic",
          "DB2",
-         [&] {
-             svc->ShowReasonList(
-                 {.Mode = 1, .Parent = panel, .SearchText = "A'", .EditCtrl = edit, .FocusCtrl = next}, r);
-         },
+         [&] { svc->ShowReasonList(InPanel({.Mode = 1, .SearchText = "A'"}), r); },
          {"Select f_yybm,f_zjf,f_yymc from tbYyda where f_yybm<'9000' and  f_zjf Like 'A''%'"}},
         {"sub-codes by code",
          "SQLSERVER",
-         [&] {
-             svc->ShowSubCodeList({.Parent = panel,
-                                   .SearchText = "Z",
-                                   .EditCtrl = edit,
-                                   .FocusCtrl = next,
-                                   .GoodsCode = "G'1"},
-                                  z);
-         },
+         [&] { svc->ShowSubCodeList(InPanel({.SearchText = "Z", .GoodsCode = "G'1"}), z); },
          {" select f_zmbm,f_zmmc,f_ggxh from tbZmda  where f_spbm='G''1' and f_zmbm Like 'Z%' order by "
           "f_zmbm"}},
         {"sub-codes by name",
          "DB2",
-         [&] {
-             svc->ShowSubCodeList({.Mode = 1,
-                                   .Parent = panel,
-                                   .SearchText = "红",
-                                   .EditCtrl = edit,
-                                   .FocusCtrl = next,
-                                   .GoodsCode = "G1"},
-                                  z);
-         },
+         [&] { svc->ShowSubCodeList(InPanel({.Mode = 1, .SearchText = "红", .GoodsCode = "G1"}), z); },
          {" select f_zmbm,f_zmmc,f_ggxh from tbZmda  where f_spbm='G1' and f_zmmc Like '红%' order by "
           "f_zmbm"}},
         {"batches by number",
@@ -1206,13 +1109,7 @@ TEST_F(PickLists, BatchesOfASplitWarehouse) {
         Open(kind);
         Answer("from tbzyfgck where", {"f_zybm"}, {{"Z'1"}});
         TSpphInfo b;
-        svc->ShowBatchList({.Parent = panel,
-                            .EditCtrl = edit,
-                            .FocusCtrl = next,
-                            .GoodsCode = "G1",
-                            .Period = "202401",
-                            .SplitWarehouse = "Z'1"},
-                           b);
+        svc->ShowBatchList(InPanel({.GoodsCode = "G1", .Period = "202401", .SplitWarehouse = "Z'1"}), b);
         EXPECT_EQ(
             Sql(),
             QStringList({

@@ -32,8 +32,7 @@ protected:
 
 TEST_P(PickListsOnHost, SuppliersAndDepartmentsLevelByLevel) {
     TManufacturerInfo m;
-    svc->ShowSupplierList(
-        {.Mode = 3, .Parent = panel, .SearchText = "1", .EditCtrl = edit, .FocusCtrl = next}, m);
+    svc->ShowSupplierList(InPanel({.Mode = 3, .SearchText = "1"}), m);
     EXPECT_EQ(Captions(), QStringList({"1"})) << "a single row with children is listed";
     Key(Qt::Key_Return);
     EXPECT_EQ(Captions(), QStringList({"101", "102", "103", "104", "199"}));
@@ -45,19 +44,16 @@ TEST_P(PickListsOnHost, SuppliersAndDepartmentsLevelByLevel) {
     EXPECT_EQ(m.FLxr, "李红");
     EXPECT_EQ(m.FSh, "330109000000102");
 
-    svc->ShowSupplierList(
-        {.Mode = 4, .Parent = panel, .SearchText = "食品", .EditCtrl = edit, .FocusCtrl = next}, m);
+    svc->ShowSupplierList(InPanel({.Mode = 4, .SearchText = "食品"}), m);
     EXPECT_FALSE(List()->isVisible());
     EXPECT_EQ(m.FCsbm, "101");
     EXPECT_EQ(m.FCz, "0571-86000002");
-    svc->ShowSupplierList(
-        {.Mode = 5, .Parent = panel, .SearchText = "H", .EditCtrl = edit, .FocusCtrl = next}, m);
+    svc->ShowSupplierList(InPanel({.Mode = 5, .SearchText = "H"}), m);
     EXPECT_EQ(Captions(), QStringList({"101", "102", "104"}));
     EXPECT_EQ(Sub(0, 1), "HLSP");
 
     TDepartmentInfo d;
-    svc->ShowDepartmentList(
-        {.Parent = panel, .SearchText = "01", .EditCtrl = edit, .FocusCtrl = next, .ControlFlag = "0"}, d);
+    svc->ShowDepartmentList(InPanel({.SearchText = "01", .ControlFlag = "0"}), d);
     EXPECT_EQ(svc->Level1CodeLen(), 2);
     EXPECT_EQ(Captions(), QStringList({"01"}));
     Key(Qt::Key_Return);
@@ -69,29 +65,15 @@ TEST_P(PickListsOnHost, SuppliersAndDepartmentsLevelByLevel) {
     EXPECT_EQ(d.FBmmc, "湖滨日化柜");
     EXPECT_EQ(d.FBmlx, "11");
 
-    svc->ShowDepartmentList({.Mode = 1,
-                             .Parent = panel,
-                             .SearchText = "店",
-                             .EditCtrl = edit,
-                             .FocusCtrl = next,
-                             .Unit = "001",
-                             .ControlFlag = "0"},
-                            d);
+    svc->ShowDepartmentList(InPanel({.Mode = 1, .SearchText = "店", .Unit = "001", .ControlFlag = "0"}), d);
     EXPECT_EQ(Captions().size(), 2);
-    svc->ShowDepartmentList({.Mode = 1,
-                             .Parent = panel,
-                             .SearchText = "中心",
-                             .EditCtrl = edit,
-                             .FocusCtrl = next,
-                             .ControlFlag = "0"},
-                            d);
+    svc->ShowDepartmentList(InPanel({.Mode = 1, .SearchText = "中心", .ControlFlag = "0"}), d);
     EXPECT_EQ(d.FBmbm, "02") << "a level-1 leaf is taken at once";
 }
 
 TEST_P(PickListsOnHost, GoodsByEachModeWithStock) {
     TGoodsInfo g;
-    svc->ShowGoodsList({.Mode = 1, .Parent = panel, .SearchText = "红", .EditCtrl = edit, .FocusCtrl = next},
-                       g);
+    svc->ShowGoodsList(InPanel({.Mode = 1, .SearchText = "红"}), g);
     ASSERT_EQ(Captions(), QStringList({"010001", "010003"}));
     EXPECT_EQ(Sub(0, 4), "200.00") << "the sample shows stock";
     EXPECT_EQ(Sub(1, 4), "0.00");
@@ -100,7 +82,7 @@ TEST_P(PickListsOnHost, GoodsByEachModeWithStock) {
     EXPECT_EQ(g.FJldw, "斤");
     EXPECT_EQ(g.FDwbl, 1);
 
-    svc->ShowGoodsList({.Parent = panel, .SearchText = "0", .EditCtrl = edit, .FocusCtrl = next}, g);
+    svc->ShowGoodsList(InPanel({.SearchText = "0"}), g);
     EXPECT_EQ(Captions(), QStringList({"01", "02"}));
     Take("01");
     EXPECT_EQ(Captions(), QStringList({"010001", "010002", "010004", "010003"})) << "by stock";
@@ -109,29 +91,20 @@ TEST_P(PickListsOnHost, GoodsByEachModeWithStock) {
     EXPECT_EQ(g.FSptm, "6901234500066");
     EXPECT_EQ(g.FXsdj, 39);
 
-    svc->ShowGoodsList(
-        {.Mode = 2, .Parent = panel, .SearchText = "NN250", .EditCtrl = edit, .FocusCtrl = next}, g);
+    svc->ShowGoodsList(InPanel({.Mode = 2, .SearchText = "NN250"}), g);
     EXPECT_EQ(g.FSpbm, "010002");
     EXPECT_EQ(g.FSptm, "6901234500042") << "the barcode of the smallest ratio";
     EXPECT_EQ(g.FPhhs, 1);
 
-    svc->ShowGoodsList(
-        {.Mode = 3, .Parent = panel, .SearchText = "6901234500028", .EditCtrl = edit, .FocusCtrl = next}, g);
+    svc->ShowGoodsList(InPanel({.Mode = 3, .SearchText = "6901234500028"}), g);
     EXPECT_EQ(g.FSpbm, "010001");
     EXPECT_EQ(g.FJldw_, "箱");
     EXPECT_EQ(g.FDwbl, 24);
     EXPECT_EQ(g.FXsdj_, 3.5);
-    svc->ShowGoodsList({.Mode = 3,
-                        .Parent = panel,
-                        .SearchText = "6901234500028",
-                        .EditCtrl = edit,
-                        .FocusCtrl = next,
-                        .BaseUnitOnly = true},
-                       g);
+    svc->ShowGoodsList(InPanel({.Mode = 3, .SearchText = "6901234500028", .BaseUnitOnly = true}), g);
     EXPECT_TRUE(g.FSpbm.isEmpty()) << "no package barcode among base units";
 
-    svc->ShowGoodsList(
-        {.Mode = 3, .Parent = panel, .SearchText = "69012345001", .EditCtrl = edit, .FocusCtrl = next}, g);
+    svc->ShowGoodsList(InPanel({.Mode = 3, .SearchText = "69012345001"}), g);
     ASSERT_EQ(Captions().size(), 4);
     List()->SelectItem(1);
     EXPECT_EQ(Sub(1, 0), "6901234500110");
@@ -231,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Dialects, PickListsOnHost, ::testing::Values("SQLSERVER
 
 TEST_P(PickListsOnHost, PlainTreeListsFindTheirRows) {
     TCodeNameInfo o;
-    svc->ShowDeptClassList({.Parent = panel, .SearchText = "0", .EditCtrl = edit, .FocusCtrl = next}, o);
+    svc->ShowDeptClassList(InPanel({.SearchText = "0"}), o);
     EXPECT_EQ(Captions(), QStringList({"01", "02"}));
     Take("01");
     EXPECT_EQ(Captions(), QStringList({"0101", "0102"})) << "a class with children opens its level";
@@ -239,108 +212,69 @@ TEST_P(PickListsOnHost, PlainTreeListsFindTheirRows) {
     EXPECT_EQ(o.FCode, "0102");
     EXPECT_EQ(o.FName, "街边门店");
 
-    svc->ShowDeptClassList({.Mode = 1,
-                            .Parent = panel,
-                            .SearchText = "社",
-                            .EditCtrl = edit,
-                            .FocusCtrl = next,
-                            .Level = 2,
-                            .Prefix = "01"},
-                           o);
+    svc->ShowDeptClassList(InPanel({.Mode = 1, .SearchText = "社", .Level = 2, .Prefix = "01"}), o);
     EXPECT_EQ(o.FCode, "0101") << "level 2 under 01 by name: one leaf, taken";
-    svc->ShowDistrictList(
-        {.Mode = 1, .Parent = panel, .SearchText = "商圈", .EditCtrl = edit, .FocusCtrl = next}, o);
+    svc->ShowDistrictList(InPanel({.Mode = 1, .SearchText = "商圈"}), o);
     EXPECT_EQ(Captions(), QStringList({"01", "0101", "0102"}));
     Key(Qt::Key_Escape);
-    svc->ShowDistrictList({.Parent = panel, .EditCtrl = edit, .FocusCtrl = next, .Level = 2, .Prefix = "01"},
-                          o);
+    svc->ShowDistrictList(InPanel({.Level = 2, .Prefix = "01"}), o);
     EXPECT_EQ(Captions(), QStringList({"0101", "0102"}));
     Key(Qt::Key_Escape);
 
-    svc->ShowDjDeptClassList({.Parent = panel, .SearchText = "M", .EditCtrl = edit, .FocusCtrl = next}, o);
+    svc->ShowDjDeptClassList(InPanel({.SearchText = "M"}), o);
     EXPECT_EQ(o.FCode, "MD");
-    svc->ShowClientList(
-        {.Mode = 1, .Parent = panel, .SearchText = "团购", .EditCtrl = edit, .FocusCtrl = next}, o);
+    svc->ShowClientList(InPanel({.Mode = 1, .SearchText = "团购"}), o);
     EXPECT_EQ(o.FCode, "201");
     EXPECT_EQ(o.FName, "西湖团购客户");
-    svc->ShowClientList({.Parent = panel, .SearchText = "2", .EditCtrl = edit, .FocusCtrl = next}, o);
+    svc->ShowClientList(InPanel({.SearchText = "2"}), o);
     EXPECT_EQ(Captions(), QStringList({"2"}));
     Take("2");
     EXPECT_EQ(o.FCode, "201") << "the client's level holds one leaf, taken";
-    svc->ShowClientClassList(
-        {.Mode = 1, .Parent = panel, .SearchText = "团", .EditCtrl = edit, .FocusCtrl = next}, o);
+    svc->ShowClientClassList(InPanel({.Mode = 1, .SearchText = "团"}), o);
     EXPECT_EQ(o.FCode, "01");
-    svc->ShowAreaList({.Mode = 1, .Parent = panel, .SearchText = "前", .EditCtrl = edit, .FocusCtrl = next},
-                      o);
+    svc->ShowAreaList(InPanel({.Mode = 1, .SearchText = "前"}), o);
     EXPECT_EQ(o.FName, "前场");
-    svc->ShowAreaList({.Parent = panel, .SearchText = "0", .EditCtrl = edit, .FocusCtrl = next}, o);
+    svc->ShowAreaList(InPanel({.SearchText = "0"}), o);
     EXPECT_EQ(o.FCode, "01");
 }
 
 TEST_P(PickListsOnHost, GoodsClassesOfTheirOwnTable) {
     TGoodsClassInfo c;
-    svc->ShowGoodsClassList(
-        {.Parent = panel, .SearchText = "01", .EditCtrl = edit, .FocusCtrl = next, .ClassId = 1, .Level = -1},
-        c);
+    svc->ShowGoodsClassList(InPanel({.SearchText = "01", .ClassId = 1, .Level = -1}), c);
     EXPECT_EQ(Captions(), QStringList({"0101", "0102"})) << "leaves of any level";
     Take("0102");
     EXPECT_EQ(c.FFlbm, "0102");
     EXPECT_EQ(c.FFlmc, "乳品");
-    svc->ShowGoodsClassList({.Mode = 1,
-                             .Parent = panel,
-                             .SearchText = "进口",
-                             .EditCtrl = edit,
-                             .FocusCtrl = next,
-                             .ClassId = 2,
-                             .Level = 1},
-                            c);
+    svc->ShowGoodsClassList(InPanel({.Mode = 1, .SearchText = "进口", .ClassId = 2, .Level = 1}), c);
     EXPECT_EQ(c.FFlbm, "01");
     EXPECT_EQ(c.FFlmc, "进口商品");
     EXPECT_EQ(c.FJb, 1);
 
     // A class with children, chosen from a level listed by name, opens the level below it.
-    svc->ShowGoodsClassList(
-        {.Mode = 1, .Parent = panel, .EditCtrl = edit, .FocusCtrl = next, .ClassId = 1, .Level = 1}, c);
+    svc->ShowGoodsClassList(InPanel({.Mode = 1, .ClassId = 1, .Level = 1}), c);
     EXPECT_EQ(Captions(), QStringList({"01", "11"}));
     Take("01");
     EXPECT_EQ(Captions(), QStringList({"0101", "0102"})) << "the classes under 01";
     Key(Qt::Key_Escape);
-    svc->ShowGoodsClassList(
-        {.Mode = 1, .Parent = panel, .EditCtrl = edit, .FocusCtrl = next, .ClassId = 1, .Level = 1}, c);
+    svc->ShowGoodsClassList(InPanel({.Mode = 1, .ClassId = 1, .Level = 1}), c);
     Take("11");
     EXPECT_EQ(c.FFlbm, "1101") << "the only class under 11, taken at once";
     EXPECT_EQ(c.FFlmc, "速冻水饺");
 
-    svc->ShowGoodsClassListById({.Parent = panel,
-                                 .Left = 10,
-                                 .Top = 10,
-                                 .SearchText = "0",
-                                 .EditCtrl = edit,
-                                 .FocusCtrl = next,
-                                 .ClassId = 1},
-                                c);
+    svc->ShowGoodsClassListById(InPanel({.Left = 10, .Top = 10, .SearchText = "0", .ClassId = 1}), c);
     EXPECT_EQ(Captions(), QStringList({"01"}));
     Take("01");
     EXPECT_EQ(Captions(), QStringList({"0101", "0102"})) << "class 01 of table 1 has children";
     Take("0101");
     EXPECT_EQ(c.FFlbm, "0101");
     EXPECT_EQ(c.FJb, 2);
-    svc->ShowGoodsClassListById({.Parent = panel,
-                                 .Left = 10,
-                                 .Top = 10,
-                                 .SearchText = "0",
-                                 .EditCtrl = edit,
-                                 .FocusCtrl = next,
-                                 .ClassId = 2},
-                                c);
+    svc->ShowGoodsClassListById(InPanel({.Left = 10, .Top = 10, .SearchText = "0", .ClassId = 2}), c);
     EXPECT_EQ(c.FFlmc, "进口商品") << "table 2's class 01 is a leaf";
 }
 
 TEST_P(PickListsOnHost, WarehousesWithTheStockOfAGoods) {
     TWarehouseInfo w;
-    svc->ShowWarehouseList(
-        {.Parent = panel, .SearchText = "0", .EditCtrl = edit, .FocusCtrl = next, .GoodsCode = " 010001 "},
-        w);
+    svc->ShowWarehouseList(InPanel({.SearchText = "0", .GoodsCode = " 010001 "}), w);
     EXPECT_EQ(Captions(), QStringList({"01"}));
     Take("01");
     EXPECT_EQ(Captions(), QStringList({"0101", "0102"}));
@@ -350,8 +284,7 @@ TEST_P(PickListsOnHost, WarehousesWithTheStockOfAGoods) {
     EXPECT_EQ(w.FCkbm, "0101");
     EXPECT_EQ(w.FKcsl, 200.0);
 
-    svc->ShowWarehouseList(
-        {.Mode = 1, .Parent = panel, .SearchText = "库", .EditCtrl = edit, .FocusCtrl = next}, w);
+    svc->ShowWarehouseList(InPanel({.Mode = 1, .SearchText = "库"}), w);
     EXPECT_EQ(Captions(), QStringList({"0101", "0102"}));
     Key(Qt::Key_Escape);
 
@@ -362,7 +295,7 @@ TEST_P(PickListsOnHost, WarehousesWithTheStockOfAGoods) {
     EXPECT_EQ(level, 0);
     EXPECT_EQ(length, 20) << "no warehouse stands at level 0";
     svc->SetStorageLevelOnly(true);
-    svc->ShowWarehouseList({.Parent = panel, .SearchText = "0101", .EditCtrl = edit, .FocusCtrl = next}, w);
+    svc->ShowWarehouseList(InPanel({.SearchText = "0101"}), w);
     EXPECT_EQ(w.FCkbm, "0101");
     EXPECT_FALSE(svc->StorageLevelOnly()) << "a split level of 0 switches the restriction off";
 }
@@ -370,15 +303,8 @@ TEST_P(PickListsOnHost, WarehousesWithTheStockOfAGoods) {
 TEST_P(PickListsOnHost, DisplayItemsFreeAndBookedAndChannelFees) {
     const QString today = SampleDay.toString("yyyyMMdd");
     TExhibitInfo x;
-    svc->ShowExhibitItemList({.Mode = 1,
-                              .Parent = panel,
-                              .SearchText = "端架",
-                              .EditCtrl = edit,
-                              .FocusCtrl = next,
-                              .Unit = "001",
-                              .Channel = "01",
-                              .Date = today},
-                             x);
+    svc->ShowExhibitItemList(
+        InPanel({.Mode = 1, .SearchText = "端架", .Unit = "001", .Channel = "01", .Date = today}), x);
     ASSERT_EQ(Captions(), QStringList({"0101", "0102"}));
     EXPECT_EQ(Sub(0, 3), "空闲");
     EXPECT_EQ(Sub(1, 3), "非空闲");
@@ -388,32 +314,23 @@ TEST_P(PickListsOnHost, DisplayItemsFreeAndBookedAndChannelFees) {
     EXPECT_EQ(x.FSfbz, 150.0);
     EXPECT_EQ(x.FXmzt, "1");
     EXPECT_EQ(x.FHsdwh, "001");
-    svc->ShowExhibitItemList({.Parent = panel,
-                              .SearchText = "0101",
-                              .EditCtrl = edit,
-                              .FocusCtrl = next,
-                              .Channel = "01",
-                              .Date = today},
-                             x);
+    svc->ShowExhibitItemList(InPanel({.SearchText = "0101", .Channel = "01", .Date = today}), x);
     EXPECT_EQ(x.FClxmbm, "0101") << "no unit given: the level is found all the same";
     EXPECT_EQ(x.FXmzt, "0");
 
     TChannelFeeInfo f;
-    svc->ShowChannelFeeList(
-        {.Mode = 1, .Parent = panel, .SearchText = "端架", .EditCtrl = edit, .FocusCtrl = next}, f);
+    svc->ShowChannelFeeList(InPanel({.Mode = 1, .SearchText = "端架"}), f);
     EXPECT_EQ(Captions(), QStringList({"0101", "0102"}));
     Take("0101");
     EXPECT_EQ(f.FSfbz, 200.0);
-    svc->ShowChannelFeeList({.Parent = panel, .SearchText = "0102", .EditCtrl = edit, .FocusCtrl = next}, f);
+    svc->ShowChannelFeeList(InPanel({.SearchText = "0102"}), f);
     EXPECT_EQ(f.FClxmmc, "二号端架");
 }
 
 TEST_P(PickListsOnHost, SeveralGoodsAtOnce) {
     TGoodsInfo g;
     QList<TGoodsInfo> chosen;
-    svc->ShowMultiGoodsList(
-        {.Mode = 3, .Parent = panel, .SearchText = "690123450", .EditCtrl = edit, .FocusCtrl = next}, g,
-        chosen);
+    svc->ShowMultiGoodsList(InPanel({.Mode = 3, .SearchText = "690123450"}), g, chosen);
     ASSERT_GE(List()->ItemCount(), 4);
     for (int i = 0; i < List()->ItemCount(); ++i)
         List()->Item(i)->setSelected(true);
@@ -427,8 +344,7 @@ TEST_P(PickListsOnHost, SeveralGoodsAtOnce) {
     EXPECT_TRUE(g.FSpbm.isEmpty());
 
     chosen.clear();
-    svc->ShowMultiGoodsList(
-        {.Mode = 1, .Parent = panel, .SearchText = "纯牛奶", .EditCtrl = edit, .FocusCtrl = next}, g, chosen);
+    svc->ShowMultiGoodsList(InPanel({.Mode = 1, .SearchText = "纯牛奶"}), g, chosen);
     ASSERT_EQ(chosen.size(), 1) << "a single leaf is taken at once";
     EXPECT_EQ(chosen[0].FSpbm, "010002");
 }
@@ -436,7 +352,7 @@ TEST_P(PickListsOnHost, SeveralGoodsAtOnce) {
 // The goods' size and model of the sub-code, not the barcode's own text.
 TEST_P(PickListsOnHost, AGoodsTakenWholeCarriesItsSubCodesSize) {
     TGoodsInfo g;
-    svc->ShowGoodsList({.Parent = panel, .SearchText = "020002", .EditCtrl = edit, .FocusCtrl = next}, g);
+    svc->ShowGoodsList(InPanel({.SearchText = "020002"}), g);
     EXPECT_EQ(g.FSpbm, "020002");
     EXPECT_EQ(g.FZmbm, "01");
     EXPECT_EQ(g.FZmgg, "均码");
