@@ -103,7 +103,8 @@ TListKind ListKindOfWord(const QString& word);
 // What a pick list is asked for. The first members every list reads: Mode (the list's search field and
 // type, see the list modes of TVeyraClass), the place of the list view, the Color of its rows, the
 // SearchText, EditCtrl (gets the focus back on Esc) and FocusCtrl (gets it once a row is taken). The
-// rest belong to the lists named beside them; a list reads none of the others'.
+// rest belong to the lists named beside them; a list reads none of the others'. Every member has its
+// initialiser, so that a caller names only what it sets.
 struct TPickListRequest {
     quint8 Mode = 0;
     QWidget* Parent = nullptr;
@@ -112,37 +113,37 @@ struct TPickListRequest {
     int Height = 0;
     int Width = 0;
     QColor Color = QColor(Qt::white);
-    QString SearchText = QString();
+    QString SearchText{};
     QWidget* EditCtrl = nullptr;
     QWidget* FocusCtrl = nullptr;
     // departments
-    QString DeptType = QString();
-    QString Unit = QString(); // also display items
-    QString ControlFlag = QString();
+    QString DeptType{};
+    QString Unit{}; // also display items
+    QString ControlFlag{};
     // goods, multi-goods
-    QString StockDept = QString();
+    QString StockDept{};
     bool BaseUnitOnly = false;
     bool ShowOrigin = false;
     // packagings; GoodsCode also sub-codes, batches and warehouses
     int PackagesOnly = 0;
-    QString GoodsCode = QString();
+    QString GoodsCode{};
     // batches
-    QString Period = QString();
-    QString DeptCode = QString();
-    QString Scope = QString();
-    QString SupplierCode = QString();
-    QString StoreCode = QString();
-    QString StockWarehouse = QString();
-    QString SplitWarehouse = QString();
+    QString Period{};
+    QString DeptCode{};
+    QString Scope{};
+    QString SupplierCode{};
+    QString StoreCode{};
+    QString StockWarehouse{};
+    QString SplitWarehouse{};
     // goods classes; Level and Prefix also department classes and districts
     qint32 ClassId = 0;
     qint32 Level = 0;
-    QString Prefix = QString();
+    QString Prefix{};
     // display items
-    QString Channel = QString();
-    QString BillNo = QString();
-    QString Date = QString();
-    QString DeptUnit = QString();
+    QString Channel{};
+    QString BillNo{};
+    QString Date{};
+    QString DeptUnit{};
 };
 
 class TVeyraClass {

@@ -30,6 +30,17 @@ int TBillLineEntry::ColumnsLeft(int lastCol) const {
     return left;
 }
 
+TPickListRequest TBillLineEntry::ListRequest(quint8 mode, int left, const QString& searchText) const {
+    return {.Mode = mode,
+            .Parent = ListParent,
+            .Left = left,
+            .Top = ListTop(),
+            .Color = ListColour,
+            .SearchText = searchText,
+            .EditCtrl = Grid,
+            .FocusCtrl = Grid};
+}
+
 // Waits for the open pick list; a form closed meanwhile ends the key quietly.
 bool TBillLineEntry::WaitForList() {
     if (!TVeyraClass::WaitForPickList(Veyra))
@@ -196,15 +207,8 @@ void TBillLineEntry::GoodsLookup(int col) {
     const bool gift = Policy.GiftDown();
     static const quint8 modes[] = {TVeyraClass::gmByCode, TVeyraClass::gmByArticleNo,
                                    TVeyraClass::gmByBarcode, TVeyraClass::gmByName};
-    Veyra->ShowGoodsList({.Mode = modes[col],
-                          .Parent = ListParent,
-                          .Left = Grid->Columns()[0]->Width() + Grid->x(),
-                          .Top = ListTop(),
-                          .Color = ListColour,
-                          .SearchText = Grid->Cells(col, row),
-                          .EditCtrl = Grid,
-                          .FocusCtrl = Grid},
-                         Goods);
+    Veyra->ShowGoodsList(
+        ListRequest(modes[col], Grid->Columns()[0]->Width() + Grid->x(), Grid->Cells(col, row)), Goods);
     WaitForList();
     if (Goods.FSpbm.isEmpty())
         return RestoreGoodsCells(col);
@@ -419,16 +423,13 @@ void TBillLineEntry::PackLookup() {
         shown = line.FGjsl;
     }
     Grid->Navigation.AdvanceOnEnter = false;
-    Veyra->ShowMorePackList({.Parent = ListParent,
-                             .Left = Grid->x() + Grid->Columns()[0]->Width() + Grid->Columns()[1]->Width() +
-                                     Grid->Columns()[2]->Width(),
-                             .Top = ListTop(),
-                             .Color = ListColour,
-                             .EditCtrl = Grid,
-                             .FocusCtrl = Grid,
-                             .PackagesOnly = 1,
-                             .GoodsCode = line.FSpbm},
-                            Pack);
+    TPickListRequest request = ListRequest(0,
+                                           Grid->x() + Grid->Columns()[0]->Width() +
+                                               Grid->Columns()[1]->Width() + Grid->Columns()[2]->Width(),
+                                           QString());
+    request.PackagesOnly = 1;
+    request.GoodsCode = line.FSpbm;
+    Veyra->ShowMorePackList(request, Pack);
     WaitForList();
     if (Pack.FXh >= 0 && Pack.FDwbl > 0) {
         line.FSptm = Pack.FSptm;
@@ -460,18 +461,12 @@ void TBillLineEntry::BatchLookup() {
     if (line.FSpbm.isEmpty() || line.FPhhs != 1)
         return;
     Grid->Navigation.AdvanceOnEnter = false;
-    Veyra->ShowBatchList({.Mode = TVeyraClass::pmByBatchNo,
-                          .Parent = ListParent,
-                          .Left = ColumnsLeft(Grid->Col()),
-                          .Top = ListTop(),
-                          .Color = ListColour,
-                          .SearchText = Grid->Cells(BillCol::Batch, row),
-                          .EditCtrl = Grid,
-                          .FocusCtrl = Grid,
-                          .GoodsCode = line.FSpbm,
-                          .Period = Info.FDqny,
-                          .DeptCode = Department ? Department->FBmbm : QString()},
-                         Batch);
+    TPickListRequest request =
+        ListRequest(TVeyraClass::pmByBatchNo, ColumnsLeft(Grid->Col()), Grid->Cells(BillCol::Batch, row));
+    request.GoodsCode = line.FSpbm;
+    request.Period = Info.FDqny;
+    request.DeptCode = Department ? Department->FBmbm : QString();
+    Veyra->ShowBatchList(request, Batch);
     WaitForList();
     if (!Batch.FSpph.isEmpty()) {
         line.FSpph = Batch.FSpph;
@@ -492,16 +487,11 @@ void TBillLineEntry::SubCodeLookup(int col) {
     if (line.FSpbm.isEmpty() || line.FZmqy != 1)
         return;
     Grid->Navigation.AdvanceOnEnter = false;
-    Veyra->ShowSubCodeList({.Mode = col == BillCol::SubCode ? TVeyraClass::zmByCode : TVeyraClass::zmByName,
-                            .Parent = ListParent,
-                            .Left = ColumnsLeft(col),
-                            .Top = ListTop(),
-                            .Color = ListColour,
-                            .SearchText = Grid->Cells(col, row),
-                            .EditCtrl = Grid,
-                            .FocusCtrl = Grid,
-                            .GoodsCode = line.FSpbm},
-                           SubCode);
+    TPickListRequest request =
+        ListRequest(col == BillCol::SubCode ? TVeyraClass::zmByCode : TVeyraClass::zmByName, ColumnsLeft(col),
+                    Grid->Cells(col, row));
+    request.GoodsCode = line.FSpbm;
+    Veyra->ShowSubCodeList(request, SubCode);
     WaitForList();
     if (!SubCode.FZmbm.isEmpty()) {
         line.FZmbm = SubCode.FZmbm;
@@ -526,14 +516,8 @@ void TBillLineEntry::ReasonLookup(int col) {
         return;
     Grid->Navigation.AdvanceOnEnter = false;
     Veyra->ShowReasonList(
-        {.Mode = col == BillCol::ReasonCode ? TVeyraClass::rmByCode : TVeyraClass::rmByMnemonic,
-         .Parent = ListParent,
-         .Left = ColumnsLeft(col),
-         .Top = ListTop(),
-         .Color = ListColour,
-         .SearchText = Grid->Cells(col, row),
-         .EditCtrl = Grid,
-         .FocusCtrl = Grid},
+        ListRequest(col == BillCol::ReasonCode ? TVeyraClass::rmByCode : TVeyraClass::rmByMnemonic,
+                    ColumnsLeft(col), Grid->Cells(col, row)),
         Reason);
     WaitForList();
     if (!Reason.FYybm.isEmpty()) {

@@ -216,42 +216,24 @@ TEST_F(PickLists, TheListIsClampedToItsParent) {
     small->show();
     Answer("f_csmc Like", kPartyFields, {Party("01", 1), Party("02", 1)});
     TManufacturerInfo out;
-    svc->ShowSupplierList({.Mode = 4,
-                           .Parent = small,
-                           .Left = 250,
-                           .Top = 100,
-                           .SearchText = "x",
-                           .EditCtrl = edit,
-                           .FocusCtrl = next},
-                          out);
+    TPickListRequest request = InPanel({.Mode = 4, .Left = 250, .Top = 100, .SearchText = "x"});
+    request.Parent = small;
+    svc->ShowSupplierList(request, out);
     EXPECT_EQ(List()->parentWidget(), small);
     EXPECT_EQ(List()->width(), 101 * List()->CharWidth());
     EXPECT_EQ(List()->x(), 300 - List()->width()) << "negative when the list is wider than its parent";
     EXPECT_EQ(List()->y(), 200 - List()->height());
 
     Key(Qt::Key_Escape);
-    svc->ShowSupplierList({.Mode = 4,
-                           .Parent = small,
-                           .Left = 250,
-                           .Top = 150,
-                           .Height = 80,
-                           .Width = 120,
-                           .SearchText = "x",
-                           .EditCtrl = edit,
-                           .FocusCtrl = next},
-                          out);
+    request.Top = 150;
+    request.Height = 80;
+    request.Width = 120;
+    svc->ShowSupplierList(request, out);
     EXPECT_EQ(List()->geometry(), QRect(180, 120, 120, 80));
-    svc->ShowSupplierList({.Mode = 4,
-                           .Parent = small,
-                           .Left = 20,
-                           .Top = 30,
-                           .Height = 80,
-                           .Width = 120,
-                           .Color = QColor(0xFFFFE0),
-                           .SearchText = "x",
-                           .EditCtrl = edit,
-                           .FocusCtrl = next},
-                          out);
+    request.Left = 20;
+    request.Top = 30;
+    request.Color = QColor(0xFFFFE0);
+    svc->ShowSupplierList(request, out);
     EXPECT_EQ(List()->pos(), QPoint(20, 30));
     EXPECT_EQ(List()->Color(), QColor(0xFFFFE0));
     QWidget* rows = List()->viewport();
