@@ -100,7 +100,7 @@ QString ListKindWord(TListKind kind);
 // The kind of a word, compared exactly (letter case included); None for a word no kind has.
 TListKind ListKindOfWord(const QString& word);
 
-// What a pick list is asked for. The first members every list reads: Mode (the list's search field and
+// What a pick list is asked for. The first members are what the lists share: Mode (the search field and
 // type, see the list modes of TVeyraClass), the place of the list view, the Color of its rows, the
 // SearchText, EditCtrl (gets the focus back on Esc) and FocusCtrl (gets it once a row is taken). The
 // rest belong to the lists named beside them; a list reads none of the others'. Every member has its
