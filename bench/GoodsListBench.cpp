@@ -60,8 +60,13 @@ public:
         if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Return)
             return false;
         Fixture& f = Shared();
-        f.Service->ShowGoodsList(1, f.Panel, 0, 30, 0, 0, Qt::white, f.Out, f.Edit->text(), f.Edit, f.Next,
-                                 QString(), false, false);
+        f.Service->ShowGoodsList({.Mode = 1,
+                                  .Parent = f.Panel,
+                                  .Top = 30,
+                                  .SearchText = f.Edit->text(),
+                                  .EditCtrl = f.Edit,
+                                  .FocusCtrl = f.Next},
+                                 f.Out);
         return true;
     }
 };

@@ -100,6 +100,52 @@ QString ListKindWord(TListKind kind);
 // The kind of a word, compared exactly (letter case included); None for a word no kind has.
 TListKind ListKindOfWord(const QString& word);
 
+// What a pick list is asked for. The first members are what the lists share: Mode (the search field and
+// type, see the list modes of TVeyraClass), the place of the list view, the Color of its rows, the
+// SearchText, EditCtrl (gets the focus back on Esc) and FocusCtrl (gets it once a row is taken). The
+// rest belong to the lists named beside them; a list reads none of the others'. Every member has its
+// initialiser, so that a caller names only what it sets.
+struct TPickListRequest {
+    quint8 Mode = 0;
+    QWidget* Parent = nullptr;
+    int Left = 0;
+    int Top = 0;
+    int Height = 0;
+    int Width = 0;
+    QColor Color = QColor(Qt::white);
+    QString SearchText{};
+    QWidget* EditCtrl = nullptr;
+    QWidget* FocusCtrl = nullptr;
+    // departments
+    QString DeptType{};
+    QString Unit{}; // also display items
+    QString ControlFlag{};
+    // goods, multi-goods
+    QString StockDept{};
+    bool BaseUnitOnly = false;
+    bool ShowOrigin = false;
+    // packagings; GoodsCode also sub-codes, batches and warehouses
+    int PackagesOnly = 0;
+    QString GoodsCode{};
+    // batches
+    QString Period{};
+    QString DeptCode{};
+    QString Scope{};
+    QString SupplierCode{};
+    QString StoreCode{};
+    QString StockWarehouse{};
+    QString SplitWarehouse{};
+    // goods classes; Level and Prefix also department classes and districts
+    qint32 ClassId = 0;
+    qint32 Level = 0;
+    QString Prefix{};
+    // display items
+    QString Channel{};
+    QString BillNo{};
+    QString Date{};
+    QString DeptUnit{};
+};
+
 class TVeyraClass {
 public:
     // context: the form's, whose server the service queries; ownerHandle: the form's window, 0 stands
@@ -126,91 +172,46 @@ public:
     enum TBatchListMode : quint8 { pmByBatchNo = 0, pmByProductionDate = 1 };
     enum TSubCodeListMode : quint8 { zmByCode = 0, zmByName = 1 };
 
-    // Each list opens the one list view under `parent` at left/top (height and width 0 keep the
-    // list's own size), clears the key fields of `out` and either takes a single row at once or
-    // shows the rows; the row the user takes is written into `out`. `editCtrl` gets the focus back
-    // on Esc, `focusCtrl` once a row is taken.
-    void ShowSupplierList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
-                          const QColor& color, TManufacturerInfo& out, const QString& searchText,
-                          QWidget* editCtrl, QWidget* focusCtrl);
-    // deptType replaces the mode's type filter; unit restricts to an accounting unit; controlFlag
-    // to a control flag; `reserved` is not used.
-    void ShowDepartmentList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
-                            const QColor& color, TDepartmentInfo& out, const QString& searchText,
-                            QWidget* editCtrl, QWidget* focusCtrl, const QString& deptType,
-                            const QString& unit, const QString& controlFlag, const QString& reserved);
-    // stockDept: the department prefix whose stock is shown; baseUnitOnly: barcodes of the base unit
-    // only; showOrigin: the origin column.
-    void ShowGoodsList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
-                       const QColor& color, TGoodsInfo& out, const QString& searchText, QWidget* editCtrl,
-                       QWidget* focusCtrl, const QString& stockDept, bool baseUnitOnly, bool showOrigin);
-    // packagesOnly 0 adds the base unit as a row of sequence 0.
-    void ShowMorePackList(int packagesOnly, const QString& goodsCode, QWidget* parent, int left, int top,
-                          int height, int width, const QColor& color, TMorePackInfo& out, QWidget* editCtrl,
-                          QWidget* focusCtrl);
-    void ShowReasonList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
-                        const QColor& color, TReasonInfo& out, const QString& searchText, QWidget* editCtrl,
-                        QWidget* focusCtrl);
-    void ShowSubCodeList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
-                         const QColor& color, TZmInfo& out, const QString& searchText, QWidget* editCtrl,
-                         QWidget* focusCtrl, const QString& goodsCode);
-    // scope: "0" store batches, "1" supplier batches, "2" every batch with its quantity, anything
-    // else every batch without quantity.
-    void ShowBatchList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
-                       const QColor& color, TSpphInfo& out, const QString& searchText, QWidget* editCtrl,
-                       QWidget* focusCtrl, const QString& period, const QString& deptCode,
-                       const QString& goodsCode, const QString& scope, const QString& supplierCode,
-                       const QString& storeCode, const QString& stockWarehouse,
-                       const QString& splitWarehouse);
+    // Each list opens the one list view under the request's Parent at Left/Top (Height and Width 0 keep
+    // the list's own size), clears the key fields of `out` and either takes a single row at once or
+    // shows the rows; the row the user takes is written into `out`.
+    void ShowSupplierList(const TPickListRequest& request, TManufacturerInfo& out);
+    // DeptType replaces the mode's type filter; Unit restricts to an accounting unit; ControlFlag to a
+    // control flag.
+    void ShowDepartmentList(const TPickListRequest& request, TDepartmentInfo& out);
+    // StockDept: the department prefix whose stock is shown; BaseUnitOnly: barcodes of the base unit
+    // only; ShowOrigin: the origin column.
+    void ShowGoodsList(const TPickListRequest& request, TGoodsInfo& out);
+    // The packagings of GoodsCode; PackagesOnly 0 adds the base unit as a row of sequence 0.
+    void ShowMorePackList(const TPickListRequest& request, TMorePackInfo& out);
+    void ShowReasonList(const TPickListRequest& request, TReasonInfo& out);
+    // The sub-codes of GoodsCode.
+    void ShowSubCodeList(const TPickListRequest& request, TZmInfo& out);
+    // Batches of Period, DeptCode and GoodsCode; Scope: "0" store batches, "1" supplier batches, "2"
+    // every batch with its quantity, anything else every batch without quantity.
+    void ShowBatchList(const TPickListRequest& request, TSpphInfo& out);
 
     // ---- the further lists (UnitVeyraClassFurtherLists.cpp, UnitVeyraClassGoodsList.cpp) ------------
-    // Goods classes of the class table `classId`; level -1 lists leaves of any level.
-    void ShowGoodsClassList(quint8 mode, QWidget* parent, qint32 classId, qint32 level, int left, int top,
-                            int height, int width, const QColor& color, TGoodsClassInfo& out,
-                            const QString& searchText, QWidget* editCtrl, QWidget* focusCtrl);
-    // Goods classes of the class table `classId` by code; a left or top of 0 keeps the list's place.
-    void ShowGoodsClassListById(quint8 mode, QWidget* parent, qint32 classId, int left, int top, int height,
-                                int width, const QColor& color, TGoodsClassInfo& out,
-                                const QString& searchText, QWidget* editCtrl, QWidget* focusCtrl);
-    // Warehouses; with a goods code, its stock of the current month per warehouse.
-    void ShowWarehouseList(const QString& goodsCode, quint8 mode, QWidget* parent, int left, int top,
-                           int height, int width, const QColor& color, TWarehouseInfo& out,
-                           const QString& searchText, QWidget* editCtrl, QWidget* focusCtrl);
-    // Display items of the channel with their last booked end date; billNo is left out of the bookings,
-    // date (YYYYMMDD) tells free from booked, unit and deptUnit narrow the items.
-    void ShowExhibitItemList(const QString& channel, quint8 mode, QWidget* parent, int left, int top,
-                             int height, int width, const QColor& color, TExhibitInfo& out,
-                             const QString& searchText, const QString& billNo, const QString& date,
-                             const QString& unit, const QString& deptUnit, QWidget* editCtrl,
-                             QWidget* focusCtrl);
-    // Department classes and districts; a level other than 0 lists that level under the code prefix.
-    void ShowDeptClassList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
-                           const QColor& color, TCodeNameInfo& out, const QString& searchText,
-                           QWidget* editCtrl, QWidget* focusCtrl, qint32 level, const QString& prefix);
-    void ShowDistrictList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
-                          const QColor& color, TCodeNameInfo& out, const QString& searchText,
-                          QWidget* editCtrl, QWidget* focusCtrl, qint32 level, const QString& prefix);
-    void ShowDjDeptClassList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
-                             const QColor& color, TCodeNameInfo& out, const QString& searchText,
-                             QWidget* editCtrl, QWidget* focusCtrl);
-    void ShowClientList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
-                        const QColor& color, TCodeNameInfo& out, const QString& searchText, QWidget* editCtrl,
-                        QWidget* focusCtrl);
-    void ShowClientClassList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
-                             const QColor& color, TCodeNameInfo& out, const QString& searchText,
-                             QWidget* editCtrl, QWidget* focusCtrl);
-    void ShowChannelFeeList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
-                            const QColor& color, TChannelFeeInfo& out, const QString& searchText,
-                            QWidget* editCtrl, QWidget* focusCtrl);
+    // Goods classes of the class table ClassId; Level -1 lists leaves of any level.
+    void ShowGoodsClassList(const TPickListRequest& request, TGoodsClassInfo& out);
+    // Goods classes of the class table ClassId by code; a Left or Top of 0 keeps the list's place.
+    void ShowGoodsClassListById(const TPickListRequest& request, TGoodsClassInfo& out);
+    // Warehouses; with a GoodsCode, its stock of the current month per warehouse.
+    void ShowWarehouseList(const TPickListRequest& request, TWarehouseInfo& out);
+    // Display items of the Channel with their last booked end date; BillNo is left out of the bookings,
+    // Date (YYYYMMDD) tells free from booked, Unit and DeptUnit narrow the items.
+    void ShowExhibitItemList(const TPickListRequest& request, TExhibitInfo& out);
+    // Department classes and districts; a Level other than 0 lists that level under Prefix.
+    void ShowDeptClassList(const TPickListRequest& request, TCodeNameInfo& out);
+    void ShowDistrictList(const TPickListRequest& request, TCodeNameInfo& out);
+    void ShowDjDeptClassList(const TPickListRequest& request, TCodeNameInfo& out);
+    void ShowClientList(const TPickListRequest& request, TCodeNameInfo& out);
+    void ShowClientClassList(const TPickListRequest& request, TCodeNameInfo& out);
+    void ShowChannelFeeList(const TPickListRequest& request, TChannelFeeInfo& out);
     // Stock-taking areas.
-    void ShowAreaList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
-                      const QColor& color, TCodeNameInfo& out, const QString& searchText, QWidget* editCtrl,
-                      QWidget* focusCtrl);
+    void ShowAreaList(const TPickListRequest& request, TCodeNameInfo& out);
     // The goods list with several rows taken at once, each appended to `chosen` (a goods once).
-    void ShowMultiGoodsList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
-                            const QColor& color, TGoodsInfo& out, const QString& searchText,
-                            QWidget* editCtrl, QWidget* focusCtrl, QList<TGoodsInfo>& chosen,
-                            const QString& stockDept);
+    void ShowMultiGoodsList(const TPickListRequest& request, TGoodsInfo& out, QList<TGoodsInfo>& chosen);
     // The split-warehouse level ('fgckjb') and the code length of its warehouses; false with errorText.
     bool SplitWarehouseLevel(qint32& codeLength, qint32& level, const QString& period, QString& errorText);
     // The warehouse list's switch for levels up to the split-warehouse level only; off after creation.
@@ -370,10 +371,7 @@ private:
     void AcceptGoodsRow(TListView* sender, bool asIs = false);
     void AcceptMorePackRow(TListView* sender);
     // The further lists' steps.
-    void ShowPlainTreeList(const TPlainTreeList& list, quint8 mode, QWidget* parent, int left, int top,
-                           int height, int width, const QColor& color, TCodeNameInfo& out,
-                           const QString& searchText, QWidget* editCtrl, QWidget* focusCtrl, qint32 level,
-                           const QString& prefix);
+    void ShowPlainTreeList(const TPlainTreeList& list, const TPickListRequest& request, TCodeNameInfo& out);
     void AcceptPlainTreeRow(const TPlainTreeList& list, const QString& caption, const QString& name,
                             bool asIs);
     // The accept of a plain tree list's row; false for a kind that is none.
@@ -388,9 +386,8 @@ private:
     void AcceptMultiGoods(TListView* sender);
     // A flat list of three texts (UnitVeyraClassFlatLists.cpp): `fields` are the out-record's, cleared
     // first and filled from a single row.
-    void ShowFlatList(const TFlatList& list, quint8 mode, QWidget* parent, int left, int top, int height,
-                      int width, const QColor& color, TListOut out, const std::array<QString*, 3>& fields,
-                      const QString& searchText, QWidget* editCtrl, QWidget* focusCtrl, const QString& sql);
+    void ShowFlatList(const TFlatList& list, const TPickListRequest& request, TListOut out,
+                      const std::array<QString*, 3>& fields, const QString& sql);
 
     HWND FOwnerHandle = 0;
     QString FCurrentPeriod;

@@ -149,32 +149,38 @@ QString S(const char16_t* text) {
     return QString::fromUtf16(text);
 }
 
+// The lists without a level choice always start at the top level.
+TPickListRequest FromTop(TPickListRequest request) {
+    request.Level = 0;
+    request.Prefix.clear();
+    return request;
+}
+
 } // namespace
 
 // ---- plain tree lists -----------------------------------------------------------------------------
 
-void TVeyraClass::ShowPlainTreeList(const TPlainTreeList& list, quint8 mode, QWidget* parent, int left,
-                                    int top, int height, int width, const QColor& color, TCodeNameInfo& out,
-                                    const QString& searchText, QWidget* editCtrl, QWidget* focusCtrl,
-                                    qint32 level, const QString& prefix) {
+void TVeyraClass::ShowPlainTreeList(const TPlainTreeList& list, const TPickListRequest& request,
+                                    TCodeNameInfo& out) {
     const bool fresh = FList.DrillLevel == 0;
     if (fresh) {
-        StartList(list.Kind, editCtrl, focusCtrl, searchText, mode, &out);
+        StartList(list.Kind, request.EditCtrl, request.FocusCtrl, request.SearchText, request.Mode, &out);
         out = TCodeNameInfo();
-        PrepareListView(parent, color);
+        PrepareListView(request.Parent, request.Color);
         AddListColumn(S(list.CodeCaption), list.CodeWidth);
         AddListColumn(S(list.NameCaption), list.NameWidth);
         SetListWidth(list.ListWidth);
-        PlaceListView(left, top, height, width);
+        PlaceListView(request.Left, request.Top, request.Height, request.Width);
     }
     ListView()->ClearItems();
 
     const QString& text = FList.SearchText;
     QString sql;
-    if (fresh && level != 0) {
-        sql = S(list.LevelHead) + Level(level) + (mode == 1 ? S(list.LevelName) : S(list.LevelCode)) +
-              Prefix(text) + S(list.LevelCode) + Prefix(prefix);
-    } else if (fresh && mode == 1) {
+    if (fresh && request.Level != 0) {
+        sql = S(list.LevelHead) + Level(request.Level) +
+              (request.Mode == 1 ? S(list.LevelName) : S(list.LevelCode)) + Prefix(text) + S(list.LevelCode) +
+              Prefix(request.Prefix);
+    } else if (fresh && request.Mode == 1) {
         sql = list.NameLimited ? S(list.NameVerb) + FDialect.Top(1000, QStringLiteral("Top")) +
                                      S(list.NameSearch) + Anywhere(text) + FDialect.FetchFirst(1000)
                                : S(list.NameVerb) + S(list.NameSearch) + Anywhere(text);
@@ -218,48 +224,28 @@ void TVeyraClass::AcceptPlainTreeRow(const TPlainTreeList& list, const QString& 
     o.FName = name;
 }
 
-void TVeyraClass::ShowDeptClassList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
-                                    const QColor& color, TCodeNameInfo& out, const QString& searchText,
-                                    QWidget* editCtrl, QWidget* focusCtrl, qint32 level,
-                                    const QString& prefix) {
-    ShowPlainTreeList(DeptClassList, mode, parent, left, top, height, width, color, out, searchText, editCtrl,
-                      focusCtrl, level, prefix);
+void TVeyraClass::ShowDeptClassList(const TPickListRequest& request, TCodeNameInfo& out) {
+    ShowPlainTreeList(DeptClassList, request, out);
 }
 
-void TVeyraClass::ShowDistrictList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
-                                   const QColor& color, TCodeNameInfo& out, const QString& searchText,
-                                   QWidget* editCtrl, QWidget* focusCtrl, qint32 level,
-                                   const QString& prefix) {
-    ShowPlainTreeList(DistrictList, mode, parent, left, top, height, width, color, out, searchText, editCtrl,
-                      focusCtrl, level, prefix);
+void TVeyraClass::ShowDistrictList(const TPickListRequest& request, TCodeNameInfo& out) {
+    ShowPlainTreeList(DistrictList, request, out);
 }
 
-void TVeyraClass::ShowDjDeptClassList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
-                                      const QColor& color, TCodeNameInfo& out, const QString& searchText,
-                                      QWidget* editCtrl, QWidget* focusCtrl) {
-    ShowPlainTreeList(DjDeptClassList, mode, parent, left, top, height, width, color, out, searchText,
-                      editCtrl, focusCtrl, 0, QString());
+void TVeyraClass::ShowDjDeptClassList(const TPickListRequest& request, TCodeNameInfo& out) {
+    ShowPlainTreeList(DjDeptClassList, FromTop(request), out);
 }
 
-void TVeyraClass::ShowClientList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
-                                 const QColor& color, TCodeNameInfo& out, const QString& searchText,
-                                 QWidget* editCtrl, QWidget* focusCtrl) {
-    ShowPlainTreeList(ClientList, mode, parent, left, top, height, width, color, out, searchText, editCtrl,
-                      focusCtrl, 0, QString());
+void TVeyraClass::ShowClientList(const TPickListRequest& request, TCodeNameInfo& out) {
+    ShowPlainTreeList(ClientList, FromTop(request), out);
 }
 
-void TVeyraClass::ShowClientClassList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
-                                      const QColor& color, TCodeNameInfo& out, const QString& searchText,
-                                      QWidget* editCtrl, QWidget* focusCtrl) {
-    ShowPlainTreeList(ClientClassList, mode, parent, left, top, height, width, color, out, searchText,
-                      editCtrl, focusCtrl, 0, QString());
+void TVeyraClass::ShowClientClassList(const TPickListRequest& request, TCodeNameInfo& out) {
+    ShowPlainTreeList(ClientClassList, FromTop(request), out);
 }
 
-void TVeyraClass::ShowAreaList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
-                               const QColor& color, TCodeNameInfo& out, const QString& searchText,
-                               QWidget* editCtrl, QWidget* focusCtrl) {
-    ShowPlainTreeList(AreaList, mode, parent, left, top, height, width, color, out, searchText, editCtrl,
-                      focusCtrl, 0, QString());
+void TVeyraClass::ShowAreaList(const TPickListRequest& request, TCodeNameInfo& out) {
+    ShowPlainTreeList(AreaList, FromTop(request), out);
 }
 
 namespace {
@@ -285,8 +271,7 @@ bool TVeyraClass::AcceptPlainTreeKind(TListKind kind, const QString& caption, co
 bool TVeyraClass::DrillPlainTreeKind(TListKind kind) {
     const TPlainTreeList* list = PlainTreeListOf(kind);
     if (list)
-        ShowPlainTreeList(*list, FList.Mode, nullptr, 0, 0, 0, 0, QColor(Qt::white), Out<TCodeNameInfo>(),
-                          FList.SearchText, nullptr, nullptr, 0, QString());
+        ShowPlainTreeList(*list, {.Mode = FList.Mode, .SearchText = FList.SearchText}, Out<TCodeNameInfo>());
     return list != nullptr;
 }
 
@@ -312,19 +297,17 @@ QStringList GoodsClassTexts(const TClientDataSet& ds) {
 
 } // namespace
 
-void TVeyraClass::ShowGoodsClassList(quint8 mode, QWidget* parent, qint32 classId, qint32 level, int left,
-                                     int top, int height, int width, const QColor& color,
-                                     TGoodsClassInfo& out, const QString& searchText, QWidget* editCtrl,
-                                     QWidget* focusCtrl) {
+void TVeyraClass::ShowGoodsClassList(const TPickListRequest& request, TGoodsClassInfo& out) {
     if (FList.DrillLevel == 0) {
-        StartList(TListKind::GoodsClass, editCtrl, focusCtrl, searchText, mode, &out);
-        FList.ClassId = classId;
-        FList.ClassLevel = level;
+        StartList(TListKind::GoodsClass, request.EditCtrl, request.FocusCtrl, request.SearchText,
+                  request.Mode, &out);
+        FList.ClassId = request.ClassId;
+        FList.ClassLevel = request.Level;
         out = TGoodsClassInfo();
-        PrepareListView(parent, color);
+        PrepareListView(request.Parent, request.Color);
         AddGoodsClassColumns(*ListView(), ListView()->CharWidth());
         SetListWidth(30);
-        PlaceListView(left, top, height, width);
+        PlaceListView(request.Left, request.Top, request.Height, request.Width);
     }
     ListView()->ClearItems();
 
@@ -344,36 +327,35 @@ void TVeyraClass::ShowGoodsClassList(quint8 mode, QWidget* parent, qint32 classI
         GoodsClassTexts);
 }
 
-void TVeyraClass::ShowGoodsClassListById(quint8 mode, QWidget* parent, qint32 classId, int left, int top,
-                                         int height, int width, const QColor& color, TGoodsClassInfo& out,
-                                         const QString& searchText, QWidget* editCtrl, QWidget* focusCtrl) {
+void TVeyraClass::ShowGoodsClassListById(const TPickListRequest& request, TGoodsClassInfo& out) {
     const bool fresh = FList.DrillLevel == 0;
     if (fresh) {
-        StartList(TListKind::GoodsClassById, editCtrl, focusCtrl, searchText, mode, &out);
+        StartList(TListKind::GoodsClassById, request.EditCtrl, request.FocusCtrl, request.SearchText,
+                  request.Mode, &out);
         out = TGoodsClassInfo();
     } else {
-        FList.TargetEdit = editCtrl;
-        FList.TargetGrid = focusCtrl;
-        FList.Mode = mode;
-        FList.SearchText = searchText;
+        FList.TargetEdit = request.EditCtrl;
+        FList.TargetGrid = request.FocusCtrl;
+        FList.Mode = request.Mode;
+        FList.SearchText = request.SearchText;
         FList.Out = &out;
     }
-    FList.ClassId = classId;
-    FList.Parent = parent;
-    PrepareListView(parent, color);
+    FList.ClassId = request.ClassId;
+    FList.Parent = request.Parent;
+    PrepareListView(request.Parent, request.Color);
     AddGoodsClassColumns(*ListView(), ListView()->CharWidth());
     SetListWidth(30);
-    if (left != 0 && top != 0)
-        PlaceListView(left, top, height, width);
+    if (request.Left != 0 && request.Top != 0)
+        PlaceListView(request.Left, request.Top, request.Height, request.Width);
     ListView()->ClearItems();
 
-    const QString id = QString::number(classId);
+    const QString id = QString::number(request.ClassId);
     if (fresh && LowestListLevel(QStringLiteral("Select min(f_jb) as m_jb from tbSpfzfl where f_ID = ") + id +
-                                 QStringLiteral(" And f_Flbm Like ") + Prefix(searchText)) <= 0)
+                                 QStringLiteral(" And f_Flbm Like ") + Prefix(request.SearchText)) <= 0)
         return;
     ListQueryRows(
         QStringLiteral("Select * from tbSpfzfl where f_ID = ") + id + QStringLiteral(" And f_Jb=") +
-            Level(FList.DrillLevel) + QStringLiteral(" and  f_Flbm Like ") + Prefix(searchText) +
+            Level(FList.DrillLevel) + QStringLiteral(" and  f_Flbm Like ") + Prefix(request.SearchText) +
             QStringLiteral(" order by f_Flbm"),
         [this](const TClientDataSet& ds) {
             return Int(ds, QStringLiteral("f_Mj")) == 1 && TakeGoodsClass(Out<TGoodsClassInfo>(), ds);

@@ -9,36 +9,34 @@ using namespace VeyraList;
 
 // ---- packaging-unit list ------------------------------------------------------------------------
 
-void TVeyraClass::ShowMorePackList(int packagesOnly, const QString& goodsCode, QWidget* parent, int left,
-                                   int top, int height, int width, const QColor& color, TMorePackInfo& out,
-                                   QWidget* editCtrl, QWidget* focusCtrl) {
-    StartList(TListKind::MorePack, editCtrl, focusCtrl, QString(), 0, &out);
+void TVeyraClass::ShowMorePackList(const TPickListRequest& request, TMorePackInfo& out) {
+    StartList(TListKind::MorePack, request.EditCtrl, request.FocusCtrl, QString(), 0, &out);
     out.FSpbm.clear();
     out.FSptm.clear();
     out.FJldw.clear();
     out.FXh = -1;
     out.FDwbl = 0;
-    FList.ContextCode = goodsCode;
-    if (goodsCode.trimmed().isEmpty()) {
+    FList.ContextCode = request.GoodsCode;
+    if (request.GoodsCode.trimmed().isEmpty()) {
         ShowListError(QStringLiteral("联想多包装率时，商品编码不能为空！"));
         return;
     }
     if (!ReadCurrentPeriod())
         return;
-    PrepareListView(parent, color);
+    PrepareListView(request.Parent, request.Color);
     AddListColumn(QStringLiteral("序号"), 6);
     AddListColumn(QStringLiteral("计量单位"), 10);
     AddListColumn(QStringLiteral("与标准单位比率"), 16);
     SetListWidth(36);
-    PlaceListView(left, top, height, width);
+    PlaceListView(request.Left, request.Top, request.Height, request.Width);
     ListView()->ClearItems();
 
-    const QString goods = QuotedStr(goodsCode);
+    const QString goods = QuotedStr(request.GoodsCode);
     QString sql =
         QStringLiteral(
             "Select f_spbm,f_sptm,f_xh,f_jldw f_jldw_,f_dwbl from tbsptm where f_dwbl>1 and f_spbm=") +
         goods;
-    if (packagesOnly == 0) {
+    if (request.PackagesOnly == 0) {
         // The base unit as sequence 0, carrying the barcode of a package where the goods has one.
         const QString packageBarcode =
             QLatin1Char('(') +
@@ -126,18 +124,16 @@ const TFlatList SubCodeList = {
 
 } // namespace
 
-void TVeyraClass::ShowFlatList(const TFlatList& list, quint8 mode, QWidget* parent, int left, int top,
-                               int height, int width, const QColor& color, TListOut out,
-                               const std::array<QString*, 3>& fields, const QString& searchText,
-                               QWidget* editCtrl, QWidget* focusCtrl, const QString& sql) {
-    StartList(list.Kind, editCtrl, focusCtrl, searchText, mode, out);
+void TVeyraClass::ShowFlatList(const TFlatList& list, const TPickListRequest& request, TListOut out,
+                               const std::array<QString*, 3>& fields, const QString& sql) {
+    StartList(list.Kind, request.EditCtrl, request.FocusCtrl, request.SearchText, request.Mode, out);
     for (QString* field : fields)
         field->clear();
-    PrepareListView(parent, color);
+    PrepareListView(request.Parent, request.Color);
     for (const auto& column : list.Columns)
         AddListColumn(QString::fromUtf16(column.Caption), column.WidthInA);
     SetListWidth(list.WidthInA);
-    PlaceListView(left, top, height, width);
+    PlaceListView(request.Left, request.Top, request.Height, request.Width);
     ListView()->ClearItems();
 
     const auto texts = [&list](const TClientDataSet& ds) {
@@ -157,25 +153,21 @@ void TVeyraClass::ShowFlatList(const TFlatList& list, quint8 mode, QWidget* pare
         texts);
 }
 
-void TVeyraClass::ShowReasonList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
-                                 const QColor& color, TReasonInfo& out, const QString& searchText,
-                                 QWidget* editCtrl, QWidget* focusCtrl) {
-    const QString sql = QStringLiteral("Select f_yybm,f_zjf,f_yymc from tbYyda where f_yybm<'9000' and ") +
-                        (mode == 1 ? QStringLiteral(" f_zjf Like ") : QStringLiteral("f_yybm Like ")) +
-                        Prefix(searchText);
-    ShowFlatList(ReasonList, mode, parent, left, top, height, width, color, &out,
-                 {&out.FYybm, &out.FZjf, &out.FYymc}, searchText, editCtrl, focusCtrl, sql);
+void TVeyraClass::ShowReasonList(const TPickListRequest& request, TReasonInfo& out) {
+    const QString sql =
+        QStringLiteral("Select f_yybm,f_zjf,f_yymc from tbYyda where f_yybm<'9000' and ") +
+        (request.Mode == 1 ? QStringLiteral(" f_zjf Like ") : QStringLiteral("f_yybm Like ")) +
+        Prefix(request.SearchText);
+    ShowFlatList(ReasonList, request, &out, {&out.FYybm, &out.FZjf, &out.FYymc}, sql);
 }
 
-void TVeyraClass::ShowSubCodeList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
-                                  const QColor& color, TZmInfo& out, const QString& searchText,
-                                  QWidget* editCtrl, QWidget* focusCtrl, const QString& goodsCode) {
+void TVeyraClass::ShowSubCodeList(const TPickListRequest& request, TZmInfo& out) {
     const QString sql =
-        QStringLiteral(" select f_zmbm,f_zmmc,f_ggxh from tbZmda  where f_spbm=") + QuotedStr(goodsCode) +
-        (mode == 0 ? QStringLiteral(" and f_zmbm Like ") : QStringLiteral(" and f_zmmc Like ")) +
-        Prefix(searchText) + QStringLiteral(" order by f_zmbm");
-    ShowFlatList(SubCodeList, mode, parent, left, top, height, width, color, &out,
-                 {&out.FZmbm, &out.FZmmc, &out.FGgxh}, searchText, editCtrl, focusCtrl, sql);
+        QStringLiteral(" select f_zmbm,f_zmmc,f_ggxh from tbZmda  where f_spbm=") +
+        QuotedStr(request.GoodsCode) +
+        (request.Mode == 0 ? QStringLiteral(" and f_zmbm Like ") : QStringLiteral(" and f_zmmc Like ")) +
+        Prefix(request.SearchText) + QStringLiteral(" order by f_zmbm");
+    ShowFlatList(SubCodeList, request, &out, {&out.FZmbm, &out.FZmmc, &out.FGgxh}, sql);
 }
 
 // ---- batch list -----------------------------------------------------------------------------------
@@ -204,51 +196,47 @@ QString BatchStockSQL(const QString& period, const QString& dept, const QString&
 
 } // namespace
 
-void TVeyraClass::ShowBatchList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
-                                const QColor& color, TSpphInfo& out, const QString& searchText,
-                                QWidget* editCtrl, QWidget* focusCtrl, const QString& period,
-                                const QString& deptCode, const QString& goodsCode, const QString& scope,
-                                const QString& supplierCode, const QString& storeCode,
-                                const QString& stockWarehouse, const QString& splitWarehouse) {
-    StartList(TListKind::Spph, editCtrl, focusCtrl, searchText, mode, &out);
+void TVeyraClass::ShowBatchList(const TPickListRequest& request, TSpphInfo& out) {
+    StartList(TListKind::Spph, request.EditCtrl, request.FocusCtrl, request.SearchText, request.Mode, &out);
     out.FSpph.clear();
     out.FScrq.clear();
-    PrepareListView(parent, color);
-    const bool quantity = scope == QLatin1String("0") || scope == QLatin1String("2") ||
-                          (scope == QLatin1String("1") && !stockWarehouse.isEmpty());
+    PrepareListView(request.Parent, request.Color);
+    const bool quantity = request.Scope == QLatin1String("0") || request.Scope == QLatin1String("2") ||
+                          (request.Scope == QLatin1String("1") && !request.StockWarehouse.isEmpty());
     AddListColumn(QStringLiteral("商品批号"), 15);
     AddListColumn(QStringLiteral("到期日期"), 15);
     if (quantity)
         AddListColumn(QStringLiteral("可用数量"), 10);
     SetListWidth(quantity ? 55 : 40);
-    PlaceListView(left, top, height, width);
+    PlaceListView(request.Left, request.Top, request.Height, request.Width);
     ListView()->ClearItems();
 
-    const QString& p = MonthOfTable(period);
+    const QString& p = MonthOfTable(request.Period);
     QString mapping;
-    if (scope == QLatin1String("0") || scope == QLatin1String("1")) {
-        const bool store = scope == QLatin1String("0");
+    if (request.Scope == QLatin1String("0") || request.Scope == QLatin1String("1")) {
+        const bool store = request.Scope == QLatin1String("0");
         mapping = QStringLiteral(" and f_spph in (select f_spph from ") +
                   (store ? QStringLiteral("tbmdphdz") : QStringLiteral("tbgysphdz")) +
                   QStringLiteral(" a  where a.f_spbm=yhj.f_spbm and ") +
                   (store ? QStringLiteral("f_bmbm") : QStringLiteral("f_gysbm")) + QLatin1Char('=') +
-                  QuotedStr(store ? storeCode : supplierCode) + QLatin1Char(')');
+                  QuotedStr(store ? request.StoreCode : request.SupplierCode) + QLatin1Char(')');
     }
     const QString dept =
-        deptCode.isEmpty() ? QString() : QStringLiteral(" and f_bmbm=") + QuotedStr(deptCode);
-    const QString goods =
-        goodsCode.isEmpty() ? QString() : QStringLiteral(" and f_spbm=") + QuotedStr(goodsCode);
+        request.DeptCode.isEmpty() ? QString() : QStringLiteral(" and f_bmbm=") + QuotedStr(request.DeptCode);
+    const QString goods = request.GoodsCode.isEmpty()
+                              ? QString()
+                              : QStringLiteral(" and f_spbm=") + QuotedStr(request.GoodsCode);
     QString sql =
-        QStringLiteral("Select distinct ") + QuotedStr(goodsCode) +
-        (mode == 0 ? QStringLiteral(" f_spbm, f_spph,f_scrq,")
-                   : QStringLiteral(" f_spbm, f_spph,f_spph,f_scrq,")) +
+        QStringLiteral("Select distinct ") + QuotedStr(request.GoodsCode) +
+        (request.Mode == 0 ? QStringLiteral(" f_spbm, f_spph,f_scrq,")
+                           : QStringLiteral(" f_spbm, f_spph,f_spph,f_scrq,")) +
         QStringLiteral("(f_qcsl+f_jhsl+f_brsl+f_sysl+f_pssl-f_xssl-f_bcsl-f_shsl-f_phsl) f_kcsl from tb") +
         p + QStringLiteral("_Fzyhj yhj ") +
-        (mode == 0 ? QStringLiteral("where f_spph<>'' and  f_spph Like ")
-                   : QStringLiteral("where f_scrq<>'' and  f_scrq Like ")) +
-        Prefix(searchText) + dept + goods + mapping;
-    if (!splitWarehouse.isEmpty()) {
-        const QString split = QuotedStr(splitWarehouse);
+        (request.Mode == 0 ? QStringLiteral("where f_spph<>'' and  f_spph Like ")
+                           : QStringLiteral("where f_scrq<>'' and  f_scrq Like ")) +
+        Prefix(request.SearchText) + dept + goods + mapping;
+    if (!request.SplitWarehouse.isEmpty()) {
+        const QString split = QuotedStr(request.SplitWarehouse);
         if (!RunListQuery(FDialect.FirstRow(QStringLiteral("select"),
                                             QStringLiteral("f_zybm from tbzyfgck where f_zybm=") + split)))
             return;
@@ -259,9 +247,10 @@ void TVeyraClass::ShowBatchList(quint8 mode, QWidget* parent, int left, int top,
                        "zyfgck.f_ckbm  and zyfgck.f_zybm=") +
                    split + QLatin1Char(' ') + dept + goods + QLatin1Char(')');
     }
-    if (scope == QLatin1String("1"))
+    if (request.Scope == QLatin1String("1"))
         sql = QStringLiteral("Select a.f_spph,a.f_scrq,isnull(b.f_kcsl,0) f_kcsl from (") + sql +
-              QStringLiteral(") a left join (") + BatchStockSQL(p, deptCode, goodsCode, stockWarehouse) +
+              QStringLiteral(") a left join (") +
+              BatchStockSQL(p, request.DeptCode, request.GoodsCode, request.StockWarehouse) +
               QStringLiteral(") b on a.f_spbm=b.f_spbm and a.f_spph=b.f_spph order by a.f_spph ,f_kcsl");
     ListQueryRows(
         sql,

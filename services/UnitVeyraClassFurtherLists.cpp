@@ -57,13 +57,12 @@ bool TVeyraClass::SplitWarehouseLevel(qint32& codeLength, qint32& level, const Q
     return true;
 }
 
-void TVeyraClass::ShowWarehouseList(const QString& goodsCode, quint8 mode, QWidget* parent, int left, int top,
-                                    int height, int width, const QColor& color, TWarehouseInfo& out,
-                                    const QString& searchText, QWidget* editCtrl, QWidget* focusCtrl) {
+void TVeyraClass::ShowWarehouseList(const TPickListRequest& request, TWarehouseInfo& out) {
     const bool fresh = FList.DrillLevel == 0;
     if (fresh) {
-        StartList(TListKind::Storage, editCtrl, focusCtrl, searchText, mode, &out);
-        FList.ContextCode = goodsCode.trimmed();
+        StartList(TListKind::Storage, request.EditCtrl, request.FocusCtrl, request.SearchText, request.Mode,
+                  &out);
+        FList.ContextCode = request.GoodsCode.trimmed();
         if (!ReadCurrentPeriod())
             return;
         if (FStorageLevelOnly) {
@@ -76,7 +75,7 @@ void TVeyraClass::ShowWarehouseList(const QString& goodsCode, quint8 mode, QWidg
             if (FStorageLevel == 0)
                 FStorageLevelOnly = false;
         }
-        PrepareListView(parent, color);
+        PrepareListView(request.Parent, request.Color);
         AddListColumn(QStringLiteral("仓库编码"), 12);
         AddListColumn(QStringLiteral("仓库名称"), 30);
         SetListWidth(44);
@@ -85,9 +84,9 @@ void TVeyraClass::ShowWarehouseList(const QString& goodsCode, quint8 mode, QWidg
             SetListWidth(54);
         }
         out = TWarehouseInfo();
-        PlaceListView(left, top, height, width);
+        PlaceListView(request.Left, request.Top, request.Height, request.Width);
     } else {
-        FList.ContextCode = goodsCode.trimmed();
+        FList.ContextCode = request.GoodsCode.trimmed();
     }
     ListView()->ClearItems();
 
@@ -149,16 +148,13 @@ void TVeyraClass::ShowWarehouseList(const QString& goodsCode, quint8 mode, QWidg
 
 // ---- display items --------------------------------------------------------------------------------
 
-void TVeyraClass::ShowExhibitItemList(const QString& channel, quint8 mode, QWidget* parent, int left, int top,
-                                      int height, int width, const QColor& color, TExhibitInfo& out,
-                                      const QString& searchText, const QString& billNo, const QString& date,
-                                      const QString& unit, const QString& deptUnit, QWidget* editCtrl,
-                                      QWidget* focusCtrl) {
+void TVeyraClass::ShowExhibitItemList(const TPickListRequest& request, TExhibitInfo& out) {
     const bool fresh = FList.DrillLevel == 0;
     if (fresh) {
-        StartList(TListKind::Exhibit, editCtrl, focusCtrl, searchText, mode, &out);
+        StartList(TListKind::Exhibit, request.EditCtrl, request.FocusCtrl, request.SearchText, request.Mode,
+                  &out);
         out = TExhibitInfo();
-        PrepareListView(parent, color);
+        PrepareListView(request.Parent, request.Color);
         AddListColumn(QStringLiteral("陈列项目编码"), 14);
         AddListColumn(QStringLiteral("陈列项目名称"), 20);
         AddListColumn(QStringLiteral("核算单位"), 20);
@@ -166,30 +162,30 @@ void TVeyraClass::ShowExhibitItemList(const QString& channel, quint8 mode, QWidg
         ListView()->AddColumn(QStringLiteral("状态"), 50);
         AddListColumn(QStringLiteral("最后结束日期"), 12);
         SetListWidth(70);
-        PlaceListView(left, top, height, width);
+        PlaceListView(request.Left, request.Top, request.Height, request.Width);
     }
-    FList.ExhibitArgs = {channel, billNo, date, unit, deptUnit};
+    FList.ExhibitArgs = {request.Channel, request.BillNo, request.Date, request.Unit, request.DeptUnit};
     ListView()->ClearItems();
 
     const QString& text = FList.SearchText;
     const QString join =
         QStringLiteral(",(select max(zb.f_jsrq) from tbTdspzb zb,tbTdspcb cb where zb.f_Tdbm = ") +
-        QuotedStr(channel) +
+        QuotedStr(request.Channel) +
         QStringLiteral(
             " and zb.f_hsdwh=cb.f_hsdwh and cb.f_hsdwh=da.f_hsdwh And zb.f_djh=cb.f_djh and zb.f_djh<>") +
-        QuotedStr(billNo) +
+        QuotedStr(request.BillNo) +
         QStringLiteral(
             " and cb.f_xmbm=da.f_clxmbm and zb.f_zt in ('1','2')) f_maxjsrq,da.f_mj from tbTdclxmda da "
             "where da.f_Tdbm = ") +
-        QuotedStr(channel);
+        QuotedStr(request.Channel);
     const auto filters = [&](bool closedByBlank) {
         QString f;
-        if (!deptUnit.isEmpty() && deptUnit != unit)
+        if (!request.DeptUnit.isEmpty() && request.DeptUnit != request.Unit)
             f += QStringLiteral(
                      "and (da.f_bmbm='' or da.f_bmbm in (select f_bmbm from tbbmda where f_hsdwh=") +
-                 QuotedStr(deptUnit) + QStringLiteral("))");
-        if (!unit.isEmpty())
-            f += QStringLiteral("and da.f_hsdwh=") + QuotedStr(unit) +
+                 QuotedStr(request.DeptUnit) + QStringLiteral("))");
+        if (!request.Unit.isEmpty())
+            f += QStringLiteral("and da.f_hsdwh=") + QuotedStr(request.Unit) +
                  (closedByBlank ? QStringLiteral(" ") : QString());
         return f;
     };
@@ -208,18 +204,18 @@ void TVeyraClass::ShowExhibitItemList(const QString& channel, quint8 mode, QWidg
     } else {
         // The accounting unit narrows the lowest level only where one is given, as it does the rows.
         if (fresh &&
-            LowestListLevel(
-                QStringLiteral("Select min(f_jb) as m_jb from tbTdclxmda where f_clxmbm Like ") +
-                Prefix(text) +
-                (unit.isEmpty() ? QString()
-                                : QStringLiteral(" and f_hsdwh=") + QuotedStr(unit) + QLatin1Char(' '))) <= 0)
+            LowestListLevel(QStringLiteral("Select min(f_jb) as m_jb from tbTdclxmda where f_clxmbm Like ") +
+                            Prefix(text) +
+                            (request.Unit.isEmpty() ? QString()
+                                                    : QStringLiteral(" and f_hsdwh=") +
+                                                          QuotedStr(request.Unit) + QLatin1Char(' '))) <= 0)
             return;
         sql = QStringLiteral("Select da.f_clxmbm,da.f_clxmmc,da.f_sfbz,da.f_hsdwh,da.f_xmsx,da.f_xmzt") +
               join + QStringLiteral(" And da.f_ztbz='0' and da.f_jb=") + Level(FList.DrillLevel) +
               QStringLiteral(" and  da.f_clxmbm Like ") + Prefix(text) + QLatin1Char(' ') + filters(true) +
               order;
     }
-    const qint64 day = DateNumber(date);
+    const qint64 day = DateNumber(request.Date);
     ListQueryRows(
         sql,
         [&](const TClientDataSet& ds) {
@@ -259,24 +255,23 @@ void TVeyraClass::ShowExhibitItemList(const QString& channel, quint8 mode, QWidg
 
 // ---- channel-fee items ----------------------------------------------------------------------------
 
-void TVeyraClass::ShowChannelFeeList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
-                                     const QColor& color, TChannelFeeInfo& out, const QString& searchText,
-                                     QWidget* editCtrl, QWidget* focusCtrl) {
+void TVeyraClass::ShowChannelFeeList(const TPickListRequest& request, TChannelFeeInfo& out) {
     const bool fresh = FList.DrillLevel == 0;
     if (fresh) {
-        StartList(TListKind::ChannelFee, editCtrl, focusCtrl, searchText, mode, &out);
+        StartList(TListKind::ChannelFee, request.EditCtrl, request.FocusCtrl, request.SearchText,
+                  request.Mode, &out);
         out = TChannelFeeInfo();
         if (!ReadCurrentPeriod())
             return;
-        PrepareListView(parent, color);
-        if (mode > 1) {
+        PrepareListView(request.Parent, request.Color);
+        if (request.Mode > 1) {
             ShowListError(NoPartyTypeText);
             return;
         }
         AddListColumn(QStringLiteral("通道费用编码"), 14);
         AddListColumn(QStringLiteral("通道费用名称"), 22);
         SetListWidth(45);
-        PlaceListView(left, top, height, width);
+        PlaceListView(request.Left, request.Top, request.Height, request.Width);
     }
     ListView()->ClearItems();
 

@@ -85,20 +85,18 @@ double TVeyraClass::GetGoodsStock(const QString& period, const QString& deptPref
     }
 }
 
-void TVeyraClass::ShowGoodsList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
-                                const QColor& color, TGoodsInfo& out, const QString& searchText,
-                                QWidget* editCtrl, QWidget* focusCtrl, const QString& stockDept,
-                                bool baseUnitOnly, bool showOrigin) {
+void TVeyraClass::ShowGoodsList(const TPickListRequest& request, TGoodsInfo& out) {
     if (FList.DrillLevel == 0) {
-        StartList(TListKind::Goods, editCtrl, focusCtrl, searchText, mode, &out);
-        if (!OpenGoodsList(parent, color, stockDept, showOrigin))
+        StartList(TListKind::Goods, request.EditCtrl, request.FocusCtrl, request.SearchText, request.Mode,
+                  &out);
+        if (!OpenGoodsList(request.Parent, request.Color, request.StockDept, request.ShowOrigin))
             return;
-        PlaceListView(left, top, height, width);
+        PlaceListView(request.Left, request.Top, request.Height, request.Width);
     }
     ListView()->ClearItems();
-    if (!RunGoodsQuery(baseUnitOnly))
+    if (!RunGoodsQuery(request.BaseUnitOnly))
         return;
-    if (FDataSet->RecordCount() == 1 && TakeSingleGoods(baseUnitOnly))
+    if (FDataSet->RecordCount() == 1 && TakeSingleGoods(request.BaseUnitOnly))
         return;
     if (FDataSet->IsEmpty()) {
         EndListWithoutChoice();
@@ -420,16 +418,15 @@ void TVeyraClass::AcceptGoodsRow(TListView* sender, bool asIs) {
 
 // ---- the multi-select goods list --------------------------------------------------------------------
 
-void TVeyraClass::ShowMultiGoodsList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
-                                     const QColor& color, TGoodsInfo& out, const QString& searchText,
-                                     QWidget* editCtrl, QWidget* focusCtrl, QList<TGoodsInfo>& chosen,
-                                     const QString& stockDept) {
+void TVeyraClass::ShowMultiGoodsList(const TPickListRequest& request, TGoodsInfo& out,
+                                     QList<TGoodsInfo>& chosen) {
     if (FList.DrillLevel == 0) {
-        StartList(TListKind::MultiGoods, editCtrl, focusCtrl, searchText, mode, &out);
+        StartList(TListKind::MultiGoods, request.EditCtrl, request.FocusCtrl, request.SearchText,
+                  request.Mode, &out);
         FList.Chosen = &chosen;
-        if (!OpenGoodsList(parent, color, stockDept, false, true))
+        if (!OpenGoodsList(request.Parent, request.Color, request.StockDept, false, true))
             return;
-        PlaceListView(left, top, height, width);
+        PlaceListView(request.Left, request.Top, request.Height, request.Width);
     }
     ListView()->ClearItems();
     const QString sql = MultiGoodsSql();

@@ -220,47 +220,63 @@ void TVeyraClass::DrillDown(const QString& code, int level) {
     FList.DrillLevel = level + 1;
     FList.ClosePending = false;
     FList.SearchText = code;
-    const QColor white(Qt::white);
     switch (FList.Kind) {
     case TListKind::Manufacturer:
-        ShowSupplierList(FList.Mode, nullptr, 0, 0, 0, 0, white, Out<TManufacturerInfo>(), FList.SearchText,
-                         nullptr, nullptr);
+        ShowSupplierList({.Mode = FList.Mode, .SearchText = FList.SearchText}, Out<TManufacturerInfo>());
         break;
     case TListKind::Department:
-        ShowDepartmentList(FList.Mode, nullptr, 0, 0, 0, 0, white, Out<TDepartmentInfo>(), FList.SearchText,
-                           nullptr, nullptr, QString(), QString(), QStringLiteral("0"), QString());
+        ShowDepartmentList(
+            {.Mode = FList.Mode, .SearchText = FList.SearchText, .ControlFlag = QStringLiteral("0")},
+            Out<TDepartmentInfo>());
         break;
     case TListKind::Goods:
     case TListKind::GoodsCw:
-        ShowGoodsList(FList.Mode, nullptr, 0, 0, 0, 0, white, Out<TGoodsInfo>(), FList.SearchText, nullptr,
-                      nullptr, FList.GoodsDepartment, false, FList.GoodsOption);
+        ShowGoodsList({.Mode = FList.Mode,
+                       .SearchText = FList.SearchText,
+                       .StockDept = FList.GoodsDepartment,
+                       .ShowOrigin = FList.GoodsOption},
+                      Out<TGoodsInfo>());
         break;
     case TListKind::MultiGoods:
-        ShowMultiGoodsList(FList.Mode, nullptr, 0, 0, 0, 0, white, Out<TGoodsInfo>(), FList.SearchText,
-                           nullptr, nullptr, *FList.Chosen, FList.GoodsDepartment);
+        ShowMultiGoodsList(
+            {.Mode = FList.Mode, .SearchText = FList.SearchText, .StockDept = FList.GoodsDepartment},
+            Out<TGoodsInfo>(), *FList.Chosen);
         break;
     case TListKind::GoodsClass:
-        ShowGoodsClassList(FList.Mode, nullptr, FList.ClassId, FList.ClassLevel, 0, 0, 0, 0, white,
-                           Out<TGoodsClassInfo>(), FList.SearchText, nullptr, nullptr);
+        ShowGoodsClassList({.Mode = FList.Mode,
+                            .SearchText = FList.SearchText,
+                            .ClassId = FList.ClassId,
+                            .Level = FList.ClassLevel},
+                           Out<TGoodsClassInfo>());
         break;
     case TListKind::GoodsClassById:
-        ShowGoodsClassListById(FList.Mode, FList.Parent, FList.ClassId, 0, 0, 0, 0, white,
-                               Out<TGoodsClassInfo>(), FList.SearchText, FList.TargetEdit, FList.TargetGrid);
+        ShowGoodsClassListById({.Mode = FList.Mode,
+                                .Parent = FList.Parent,
+                                .SearchText = FList.SearchText,
+                                .EditCtrl = FList.TargetEdit,
+                                .FocusCtrl = FList.TargetGrid,
+                                .ClassId = FList.ClassId},
+                               Out<TGoodsClassInfo>());
         break;
     case TListKind::Storage:
-        ShowWarehouseList(FList.ContextCode, FList.Mode, nullptr, 0, 0, 0, 0, white, Out<TWarehouseInfo>(),
-                          FList.SearchText, nullptr, nullptr);
+        ShowWarehouseList(
+            {.Mode = FList.Mode, .SearchText = FList.SearchText, .GoodsCode = FList.ContextCode},
+            Out<TWarehouseInfo>());
         break;
     case TListKind::Exhibit: {
         const QStringList a = FList.ExhibitArgs;
-        ShowExhibitItemList(a.value(0), FList.Mode, nullptr, 0, 0, 0, 0, white, Out<TExhibitInfo>(),
-                            FList.SearchText, a.value(1), a.value(2), a.value(3), a.value(4), nullptr,
-                            nullptr);
+        ShowExhibitItemList({.Mode = FList.Mode,
+                             .SearchText = FList.SearchText,
+                             .Unit = a.value(3),
+                             .Channel = a.value(0),
+                             .BillNo = a.value(1),
+                             .Date = a.value(2),
+                             .DeptUnit = a.value(4)},
+                            Out<TExhibitInfo>());
         break;
     }
     case TListKind::ChannelFee:
-        ShowChannelFeeList(FList.Mode, nullptr, 0, 0, 0, 0, white, Out<TChannelFeeInfo>(), FList.SearchText,
-                           nullptr, nullptr);
+        ShowChannelFeeList({.Mode = FList.Mode, .SearchText = FList.SearchText}, Out<TChannelFeeInfo>());
         break;
     default:
         DrillPlainTreeKind(FList.Kind);

@@ -17,19 +17,18 @@ void FillDepartment(TDepartmentInfo& d, const TClientDataSet& ds, const QString&
 
 } // namespace
 
-void TVeyraClass::ShowSupplierList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
-                                   const QColor& color, TManufacturerInfo& out, const QString& searchText,
-                                   QWidget* editCtrl, QWidget* focusCtrl) {
+void TVeyraClass::ShowSupplierList(const TPickListRequest& request, TManufacturerInfo& out) {
     if (FList.DrillLevel == 0) {
-        StartList(TListKind::Manufacturer, editCtrl, focusCtrl, searchText, mode, &out);
+        StartList(TListKind::Manufacturer, request.EditCtrl, request.FocusCtrl, request.SearchText,
+                  request.Mode, &out);
         // Cleared before anything can end the call, so an earlier choice is never taken again.
         out.FCsbm.clear();
         out.FCsmc.clear();
         out.FZjf.clear();
         if (!ReadCurrentPeriod())
             return;
-        PrepareListView(parent, color);
-        if (mode > 14) {
+        PrepareListView(request.Parent, request.Color);
+        if (request.Mode > 14) {
             ShowListError(NoPartyTypeText);
             return;
         }
@@ -45,21 +44,21 @@ void TVeyraClass::ShowSupplierList(quint8 mode, QWidget* parent, int left, int t
             {u"f_cslx='2'", u"生产厂商编码", u"生产厂商名称"},
             {u"f_cslx='0'  or f_cslx='2'", u"供应商(生产厂商)编码", u"供应商(生产厂商)名称"},
         };
-        const PartyType& t = types[mode / 3];
+        const PartyType& t = types[request.Mode / 3];
         AddListColumn(QString::fromUtf16(t.Code), 14);
         AddListColumn(QString::fromUtf16(t.Name), 22);
         SetListWidth(45);
         FList.Filter = QString::fromUtf16(t.Filter);
-        if (mode % 3 == 2) {
+        if (request.Mode % 3 == 2) {
             AddListColumn(QStringLiteral("助记符"), 10);
             SetListWidth(55);
         }
-        if (mode % 3 != 0) {
+        if (request.Mode % 3 != 0) {
             AddListColumn(QStringLiteral("地址"), 42);
             AddListColumn(QStringLiteral("电话"), 15);
             SetListWidth(101);
         }
-        PlaceListView(left, top, height, width);
+        PlaceListView(request.Left, request.Top, request.Height, request.Width);
     }
     ListView()->ClearItems();
 
@@ -106,24 +105,22 @@ void TVeyraClass::ShowSupplierList(quint8 mode, QWidget* parent, int left, int t
 
 // ---- department list ----------------------------------------------------------------------------
 
-void TVeyraClass::ShowDepartmentList(quint8 mode, QWidget* parent, int left, int top, int height, int width,
-                                     const QColor& color, TDepartmentInfo& out, const QString& searchText,
-                                     QWidget* editCtrl, QWidget* focusCtrl, const QString& deptType,
-                                     const QString& unit, const QString& controlFlag, const QString&) {
+void TVeyraClass::ShowDepartmentList(const TPickListRequest& request, TDepartmentInfo& out) {
     if (FList.DrillLevel == 0) {
-        StartList(TListKind::Department, editCtrl, focusCtrl, searchText, mode, &out);
+        StartList(TListKind::Department, request.EditCtrl, request.FocusCtrl, request.SearchText,
+                  request.Mode, &out);
         out.FBmbm.clear();
         out.FBmmc.clear();
         if (!ReadCurrentPeriod())
             return;
-        FList.UnitFilter = unit;
+        FList.UnitFilter = request.Unit;
         if (!RunListQuery(FDialect.FirstRow(QStringLiteral("select"),
                                             QStringLiteral("len(f_bmbm) f_len from tbbmda where f_jb=1"))))
             return;
         if (!FDataSet->IsEmpty())
             FLevel1CodeLen = Int(*FDataSet, QStringLiteral("f_len"));
-        PrepareListView(parent, color);
-        if (mode > 21) {
+        PrepareListView(request.Parent, request.Color);
+        if (request.Mode > 21) {
             ShowListError(QStringLiteral("没有可利用的部门类型！"));
             return;
         }
@@ -150,24 +147,24 @@ void TVeyraClass::ShowDepartmentList(quint8 mode, QWidget* parent, int left, int
             {u"f_bmlx='12'", u"仓库编码", 12, u"仓库名称", 36},
             {u"f_bmlx='11' or f_bmlx='12'", u"柜组仓库编码", 16, u"柜组仓库名称", 40},
         };
-        const DeptType& t = types[mode / 2];
+        const DeptType& t = types[request.Mode / 2];
         AddListColumn(QString::fromUtf16(t.Code), t.CodeWidth);
         AddListColumn(QString::fromUtf16(t.Name), 20);
         SetListWidth(t.ListWidth);
         FList.Filter = QString::fromUtf16(t.Filter);
-        PlaceListView(left, top, height, width);
+        PlaceListView(request.Left, request.Top, request.Height, request.Width);
     }
-    if (!deptType.isEmpty())
-        FList.Filter = QStringLiteral("f_bmlx=") + QuotedStr(deptType) + QLatin1Char(' ');
+    if (!request.DeptType.isEmpty())
+        FList.Filter = QStringLiteral("f_bmlx=") + QuotedStr(request.DeptType) + QLatin1Char(' ');
     ListView()->ClearItems();
 
     const QString tail =
         (FList.UnitFilter.trimmed().isEmpty()
              ? QStringLiteral(" ")
              : QStringLiteral(" And f_Hsdwh = ") + QuotedStr(FList.UnitFilter) + QLatin1Char(' ')) +
-        (controlFlag.trimmed().isEmpty()
+        (request.ControlFlag.trimmed().isEmpty()
              ? QStringLiteral(" ")
-             : QStringLiteral(" And f_kzbz =") + QuotedStr(controlFlag) + QLatin1Char(' ')) +
+             : QStringLiteral(" And f_kzbz =") + QuotedStr(request.ControlFlag) + QLatin1Char(' ')) +
         QLatin1Char(' ');
     QString sql;
     if (FList.DrillLevel == 0 && FList.Mode % 2 == 1) {

@@ -194,9 +194,14 @@ void TBillHeaderPanel::OpenSupplierList(const TBillHeaderParties& p, QWidget* bo
                                         QWidget* panel) {
     if (p.LineCount > 0)
         return;
-    p.Veyra->ShowSupplierList(mode, p.ListParent, panel->x() + box->x() + box->width(),
-                              panel->y() + box->y() + box->height(), 0, 0, QColor(Qt::white), *p.Supplier,
-                              Trim(HeaderBoxText(box)), box, p.Grid);
+    p.Veyra->ShowSupplierList({.Mode = mode,
+                               .Parent = p.ListParent,
+                               .Left = panel->x() + box->x() + box->width(),
+                               .Top = panel->y() + box->y() + box->height(),
+                               .SearchText = Trim(HeaderBoxText(box)),
+                               .EditCtrl = box,
+                               .FocusCtrl = p.Grid},
+                              *p.Supplier);
     if (!TVeyraClass::WaitForPickList(p.Veyra))
         Abort();
     CheckSupplierCleared(p);
@@ -210,10 +215,15 @@ void TBillHeaderPanel::OpenDepartmentList(const TBillHeaderParties& p, QWidget* 
     // A chain store's department is fixed: a pick would change the saved department behind the box.
     if (p.LineCount > 0 || p.Info->FDwlx == QLatin1String("02"))
         return;
-    p.Veyra->ShowDepartmentList(mode, p.ListParent, ui->pnlLeft->x() + box->x() + box->width(),
-                                ui->pnlLeft->y() + box->y() + box->height(), 0, 0, QColor(Qt::white),
-                                *p.Department, Trim(HeaderBoxText(box)), box, ui->edtGysbm, QString(),
-                                QString(), QStringLiteral("0"), QString());
+    p.Veyra->ShowDepartmentList({.Mode = mode,
+                                 .Parent = p.ListParent,
+                                 .Left = ui->pnlLeft->x() + box->x() + box->width(),
+                                 .Top = ui->pnlLeft->y() + box->y() + box->height(),
+                                 .SearchText = Trim(HeaderBoxText(box)),
+                                 .EditCtrl = box,
+                                 .FocusCtrl = ui->edtGysbm,
+                                 .ControlFlag = QStringLiteral("0")},
+                                *p.Department);
     if (!TVeyraClass::WaitForPickList(p.Veyra))
         Abort();
     if (!p.Department->FBmbm.isEmpty()) {

@@ -19,6 +19,7 @@ class QWidget;
 class TAdvColumnGrid;
 class TFZHSClass;
 class TVeyraClass;
+struct TPickListRequest;
 
 // Goods that no bill line takes: line entry refuses them, the order import leaves them out.
 inline const QString SaleBasedGoodsText = QStringLiteral("该商品为以销计进或生鲜商品，不允许代配!");
@@ -163,6 +164,8 @@ private:
                            const TMorePackInfo* largest, const TMorePackInfo* base);
     int ListTop() const;
     int ColumnsLeft(int lastCol) const;
+    // A pick list under the current row from `left`, the grid keeping the focus.
+    TPickListRequest ListRequest(quint8 mode, int left, const QString& searchText) const;
     bool WaitForList();
     void BatchLookup();
     void SubCodeLookup(int col);

@@ -30,6 +30,17 @@ int TBillLineEntry::ColumnsLeft(int lastCol) const {
     return left;
 }
 
+TPickListRequest TBillLineEntry::ListRequest(quint8 mode, int left, const QString& searchText) const {
+    return {.Mode = mode,
+            .Parent = ListParent,
+            .Left = left,
+            .Top = ListTop(),
+            .Color = ListColour,
+            .SearchText = searchText,
+            .EditCtrl = Grid,
+            .FocusCtrl = Grid};
+}
+
 // Waits for the open pick list; a form closed meanwhile ends the key quietly.
 bool TBillLineEntry::WaitForList() {
     if (!TVeyraClass::WaitForPickList(Veyra))
@@ -196,8 +207,8 @@ void TBillLineEntry::GoodsLookup(int col) {
     const bool gift = Policy.GiftDown();
     static const quint8 modes[] = {TVeyraClass::gmByCode, TVeyraClass::gmByArticleNo,
                                    TVeyraClass::gmByBarcode, TVeyraClass::gmByName};
-    Veyra->ShowGoodsList(modes[col], ListParent, Grid->Columns()[0]->Width() + Grid->x(), ListTop(), 0, 0,
-                         ListColour, Goods, Grid->Cells(col, row), Grid, Grid, QString(), false, false);
+    Veyra->ShowGoodsList(
+        ListRequest(modes[col], Grid->Columns()[0]->Width() + Grid->x(), Grid->Cells(col, row)), Goods);
     WaitForList();
     if (Goods.FSpbm.isEmpty())
         return RestoreGoodsCells(col);
@@ -412,10 +423,13 @@ void TBillLineEntry::PackLookup() {
         shown = line.FGjsl;
     }
     Grid->Navigation.AdvanceOnEnter = false;
-    Veyra->ShowMorePackList(1, line.FSpbm, ListParent,
-                            Grid->x() + Grid->Columns()[0]->Width() + Grid->Columns()[1]->Width() +
-                                Grid->Columns()[2]->Width(),
-                            ListTop(), 0, 0, ListColour, Pack, Grid, Grid);
+    TPickListRequest request = ListRequest(0,
+                                           Grid->x() + Grid->Columns()[0]->Width() +
+                                               Grid->Columns()[1]->Width() + Grid->Columns()[2]->Width(),
+                                           QString());
+    request.PackagesOnly = 1;
+    request.GoodsCode = line.FSpbm;
+    Veyra->ShowMorePackList(request, Pack);
     WaitForList();
     if (Pack.FXh >= 0 && Pack.FDwbl > 0) {
         line.FSptm = Pack.FSptm;
@@ -447,10 +461,12 @@ void TBillLineEntry::BatchLookup() {
     if (line.FSpbm.isEmpty() || line.FPhhs != 1)
         return;
     Grid->Navigation.AdvanceOnEnter = false;
-    Veyra->ShowBatchList(TVeyraClass::pmByBatchNo, ListParent, ColumnsLeft(Grid->Col()), ListTop(), 0, 0,
-                         ListColour, Batch, Grid->Cells(BillCol::Batch, row), Grid, Grid, Info.FDqny,
-                         Department ? Department->FBmbm : QString(), line.FSpbm, QString(), QString(),
-                         QString(), QString(), QString());
+    TPickListRequest request =
+        ListRequest(TVeyraClass::pmByBatchNo, ColumnsLeft(Grid->Col()), Grid->Cells(BillCol::Batch, row));
+    request.GoodsCode = line.FSpbm;
+    request.Period = Info.FDqny;
+    request.DeptCode = Department ? Department->FBmbm : QString();
+    Veyra->ShowBatchList(request, Batch);
     WaitForList();
     if (!Batch.FSpph.isEmpty()) {
         line.FSpph = Batch.FSpph;
@@ -471,9 +487,11 @@ void TBillLineEntry::SubCodeLookup(int col) {
     if (line.FSpbm.isEmpty() || line.FZmqy != 1)
         return;
     Grid->Navigation.AdvanceOnEnter = false;
-    Veyra->ShowSubCodeList(col == BillCol::SubCode ? TVeyraClass::zmByCode : TVeyraClass::zmByName,
-                           ListParent, ColumnsLeft(col), ListTop(), 0, 0, ListColour, SubCode,
-                           Grid->Cells(col, row), Grid, Grid, line.FSpbm);
+    TPickListRequest request =
+        ListRequest(col == BillCol::SubCode ? TVeyraClass::zmByCode : TVeyraClass::zmByName, ColumnsLeft(col),
+                    Grid->Cells(col, row));
+    request.GoodsCode = line.FSpbm;
+    Veyra->ShowSubCodeList(request, SubCode);
     WaitForList();
     if (!SubCode.FZmbm.isEmpty()) {
         line.FZmbm = SubCode.FZmbm;
@@ -497,9 +515,10 @@ void TBillLineEntry::ReasonLookup(int col) {
     if (!HasLine(row) || State.InsertPending)
         return;
     Grid->Navigation.AdvanceOnEnter = false;
-    Veyra->ShowReasonList(col == BillCol::ReasonCode ? TVeyraClass::rmByCode : TVeyraClass::rmByMnemonic,
-                          ListParent, ColumnsLeft(col), ListTop(), 0, 0, ListColour, Reason,
-                          Grid->Cells(col, row), Grid, Grid);
+    Veyra->ShowReasonList(
+        ListRequest(col == BillCol::ReasonCode ? TVeyraClass::rmByCode : TVeyraClass::rmByMnemonic,
+                    ColumnsLeft(col), Grid->Cells(col, row)),
+        Reason);
     WaitForList();
     if (!Reason.FYybm.isEmpty()) {
         Grid->SetCells(BillCol::ReasonCode, row, Reason.FYybm);

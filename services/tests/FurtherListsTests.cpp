@@ -50,22 +50,18 @@ TEST_F(FurtherLists, EachListsSqlInBothDialects) {
                                "f_hsdwh='D1'))and da.f_hsdwh='U1'";
     const Case cases[] = {
         {"department classes by name",
-         [](FurtherLists& t) {
-             t.svc->ShowDeptClassList(1, t.panel, 0, 0, 0, 0, Qt::white, t.o, "门'", t.edit, t.next, 0, "");
-         },
+         [](FurtherLists& t) { t.svc->ShowDeptClassList(t.InPanel({.Mode = 1, .SearchText = "门'"}), t.o); },
          {"Select Top 1000 f_bmflbm,f_bmflmc,f_mj from tbbmflda where f_bmflmc Like '%门''%'"},
          {"Select f_bmflbm,f_bmflmc,f_mj from tbbmflda where f_bmflmc Like '%门''%' fetch first 1000 row "
           "only"}},
         {"department classes by code",
-         [](FurtherLists& t) {
-             t.svc->ShowDeptClassList(0, t.panel, 0, 0, 0, 0, Qt::white, t.o, "01", t.edit, t.next, 0, "");
-         },
+         [](FurtherLists& t) { t.svc->ShowDeptClassList(t.InPanel({.SearchText = "01"}), t.o); },
          {"Select min(f_jb) as m_jb from tbbmflda where f_bmflbm Like '01%'",
           "Select f_bmflbm,f_bmflmc,f_mj from tbbmflda where f_jb=2 and  f_bmflbm Like '01%'"},
          {}},
         {"department classes of level 2 under 01, by code",
          [](FurtherLists& t) {
-             t.svc->ShowDeptClassList(0, t.panel, 0, 0, 0, 0, Qt::white, t.o, "010", t.edit, t.next, 2, "01");
+             t.svc->ShowDeptClassList(t.InPanel({.SearchText = "010", .Level = 2, .Prefix = "01"}), t.o);
          },
          {"Select f_bmflbm,f_bmflmc,f_mj from tbbmflda where f_jb=2 and  f_bmflbm Like '010%' and  f_bmflbm "
           "Like "
@@ -73,92 +69,87 @@ TEST_F(FurtherLists, EachListsSqlInBothDialects) {
          {}},
         {"districts of level 2 under 01, by name",
          [](FurtherLists& t) {
-             t.svc->ShowDistrictList(1, t.panel, 0, 0, 0, 0, Qt::white, t.o, "黄", t.edit, t.next, 2, "01");
+             t.svc->ShowDistrictList(t.InPanel({.Mode = 1, .SearchText = "黄", .Level = 2, .Prefix = "01"}),
+                                     t.o);
          },
          {"Select f_sqbm,f_sqmc,f_mj from tbsqda where f_jb=2 and  f_sqmc Like '黄%' and  f_sqbm Like '01%'"},
          {}},
         {"districts by name",
-         [](FurtherLists& t) {
-             t.svc->ShowDistrictList(1, t.panel, 0, 0, 0, 0, Qt::white, t.o, "湖", t.edit, t.next, 0, "");
-         },
+         [](FurtherLists& t) { t.svc->ShowDistrictList(t.InPanel({.Mode = 1, .SearchText = "湖"}), t.o); },
          {"Select Top 1000 f_sqbm,f_sqmc,f_mj from tbsqda where f_sqmc Like '%湖%'"},
          {"Select f_sqbm,f_sqmc,f_mj from tbsqda where f_sqmc Like '%湖%' fetch first 1000 row only"}},
         {"second-scheme department classes by code",
-         [](FurtherLists& t) {
-             t.svc->ShowDjDeptClassList(0, t.panel, 0, 0, 0, 0, Qt::white, t.o, "M", t.edit, t.next);
-         },
+         [](FurtherLists& t) { t.svc->ShowDjDeptClassList(t.InPanel({.SearchText = "M"}), t.o); },
          {"Select min(f_jb) as m_jb from tbdjbmflda where f_bmflbm Like 'M%'",
           "Select f_bmflbm,f_bmflmc,f_mj from tbdjbmflda where f_jb=2 and  f_bmflbm Like 'M%'"},
          {}},
         {"clients by name",
-         [](FurtherLists& t) {
-             t.svc->ShowClientList(1, t.panel, 0, 0, 0, 0, Qt::white, t.o, "团", t.edit, t.next);
-         },
+         [](FurtherLists& t) { t.svc->ShowClientList(t.InPanel({.Mode = 1, .SearchText = "团"}), t.o); },
          {"SELECT f_csbm, f_csmc, f_mj FROM tbcsda WHERE f_cslx in('1', '2') AND f_csmc like '%团%'"},
          {}},
         {"clients by code",
+         [](FurtherLists& t) { t.svc->ShowClientList(t.InPanel({.SearchText = "2"}), t.o); },
+         {"SELECT min(f_jb) as m_jb FROM tbcsda WHERE f_cslx in('1', '2') AND f_csbm like '2%'",
+          "SELECT f_csbm ,f_csmc,f_mj FROM tbcsda WHERE f_cslx in('1', '2') AND f_jb = 2 AND f_csbm like "
+          "'2%'"},
+         {}},
+        {"clients by code, a level asked for left out (levels are the department classes' and districts')",
          [](FurtherLists& t) {
-             t.svc->ShowClientList(0, t.panel, 0, 0, 0, 0, Qt::white, t.o, "2", t.edit, t.next);
+             t.svc->ShowClientList(t.InPanel({.SearchText = "2", .Level = 2, .Prefix = "01"}), t.o);
          },
          {"SELECT min(f_jb) as m_jb FROM tbcsda WHERE f_cslx in('1', '2') AND f_csbm like '2%'",
           "SELECT f_csbm ,f_csmc,f_mj FROM tbcsda WHERE f_cslx in('1', '2') AND f_jb = 2 AND f_csbm like "
           "'2%'"},
          {}},
         {"client classes by name",
-         [](FurtherLists& t) {
-             t.svc->ShowClientClassList(1, t.panel, 0, 0, 0, 0, Qt::white, t.o, "团", t.edit, t.next);
-         },
+         [](FurtherLists& t) { t.svc->ShowClientClassList(t.InPanel({.Mode = 1, .SearchText = "团"}), t.o); },
          {"Select Top 1000 f_khflbm,f_khflmc,f_mj from tbfxkhflda where f_khflmc Like '%团%'"},
          {"Select f_khflbm,f_khflmc,f_mj from tbfxkhflda where f_khflmc Like '%团%' fetch first 1000 row "
           "only"}},
         {"areas by name",
-         [](FurtherLists& t) {
-             t.svc->ShowAreaList(1, t.panel, 0, 0, 0, 0, Qt::white, t.o, "前", t.edit, t.next);
-         },
+         [](FurtherLists& t) { t.svc->ShowAreaList(t.InPanel({.Mode = 1, .SearchText = "前"}), t.o); },
          {"Select distinct f_qybm,f_qymc,f_jb,f_mj from tbpdqy where f_qymc Like '%前%'"},
          {}},
         {"areas by code",
-         [](FurtherLists& t) {
-             t.svc->ShowAreaList(0, t.panel, 0, 0, 0, 0, Qt::white, t.o, "0", t.edit, t.next);
-         },
+         [](FurtherLists& t) { t.svc->ShowAreaList(t.InPanel({.SearchText = "0"}), t.o); },
          {"Select min(f_jb) as m_jb from tbpdqy where f_qybm Like '0%'",
           "Select * from tbpdqy where  f_jb=2 and  f_qybm Like '0%'  order by f_qybm"},
          {}},
         {"goods classes by name, leaves",
          [](FurtherLists& t) {
-             t.svc->ShowGoodsClassList(1, t.panel, 3, -1, 0, 0, 0, 0, Qt::white, t.c, "奶", t.edit, t.next);
+             t.svc->ShowGoodsClassList(t.InPanel({.Mode = 1, .SearchText = "奶", .ClassId = 3, .Level = -1}),
+                                       t.c);
          },
          {"Select f_id,f_flbm,f_flmc,f_jb from tbspfzfl where f_id=3 and f_mj=1 and f_flmc Like '奶%'"},
          {}},
         {"goods classes by name, level 2",
          [](FurtherLists& t) {
-             t.svc->ShowGoodsClassList(1, t.panel, 3, 2, 0, 0, 0, 0, Qt::white, t.c, "奶", t.edit, t.next);
+             t.svc->ShowGoodsClassList(t.InPanel({.Mode = 1, .SearchText = "奶", .ClassId = 3, .Level = 2}),
+                                       t.c);
          },
          {"Select f_id,f_flbm,f_flmc,f_jb from tbspfzfl where f_id=3 and f_jb=2 and f_flmc Like '奶%'"},
          {}},
         {"goods classes by code, leaves",
          [](FurtherLists& t) {
-             t.svc->ShowGoodsClassList(0, t.panel, 3, -1, 0, 0, 0, 0, Qt::white, t.c, "01", t.edit, t.next);
+             t.svc->ShowGoodsClassList(t.InPanel({.SearchText = "01", .ClassId = 3, .Level = -1}), t.c);
          },
          {"Select f_id,f_flbm,f_flmc,f_jb from tbspfzfl where f_id=3 and f_mj=1 and f_flbm Like '01%'"},
          {}},
         {"goods classes by id",
          [](FurtherLists& t) {
-             t.svc->ShowGoodsClassListById(0, t.panel, 3, 0, 0, 0, 0, Qt::white, t.c, "01", t.edit, t.next);
+             t.svc->ShowGoodsClassListById(t.InPanel({.SearchText = "01", .ClassId = 3}), t.c);
          },
          {"Select min(f_jb) as m_jb from tbSpfzfl where f_ID = 3 And f_Flbm Like '01%'",
           "Select * from tbSpfzfl where f_ID = 3 And f_Jb=2 and  f_Flbm Like '01%' order by f_Flbm"},
          {}},
         {"warehouses by name",
-         [](FurtherLists& t) {
-             t.svc->ShowWarehouseList("", 1, t.panel, 0, 0, 0, 0, Qt::white, t.w, "库", t.edit, t.next);
-         },
+         [](FurtherLists& t) { t.svc->ShowWarehouseList(t.InPanel({.Mode = 1, .SearchText = "库"}), t.w); },
          {kPeriodSql, "Select Top 1000 f_ckbm,f_ckmc,f_mj from tbckda where f_ckmc Like '%库%'"},
          {kPeriodSql, "Select f_ckbm,f_ckmc,f_mj from tbckda where f_ckmc Like '%库%'order by f_ckbm fetch "
                       "first 1000 row only"}},
         {"warehouses by code with the stock of a goods",
          [](FurtherLists& t) {
-             t.svc->ShowWarehouseList(" G'1 ", 0, t.panel, 0, 0, 0, 0, Qt::white, t.w, "01", t.edit, t.next);
+             t.svc->ShowWarehouseList(t.InPanel({.SearchText = "01", .GoodsCode = " G'1 "}), t.w);
          },
          {kPeriodSql, "Select min(f_jb) as m_jb from tbckda where f_ckbm Like '01%'",
           "Select ckda.f_ckbm,ckda.f_ckmc,ckda.f_mj,isnull(cksl.f_qcsl+cksl.f_jhsl+cksl.f_yrsl+cksl.f_brsl+"
@@ -169,17 +160,21 @@ TEST_F(FurtherLists, EachListsSqlInBothDialects) {
           "ckda.f_jb=2 and  ckda.f_ckbm Like '01%'"},
          {}},
         {"warehouses by code",
-         [](FurtherLists& t) {
-             t.svc->ShowWarehouseList("", 0, t.panel, 0, 0, 0, 0, Qt::white, t.w, "01", t.edit, t.next);
-         },
+         [](FurtherLists& t) { t.svc->ShowWarehouseList(t.InPanel({.SearchText = "01"}), t.w); },
          {kPeriodSql, "Select min(f_jb) as m_jb from tbckda where f_ckbm Like '01%'",
           "Select ckda.f_ckbm,ckda.f_ckmc,ckda.f_mj from tbckda ckda where ckda.f_jb=2 and ckda.f_ckbm Like "
           "'01%'"},
          {}},
         {"display items by name in a unit and a department unit",
          [](FurtherLists& t) {
-             t.svc->ShowExhibitItemList("T1", 1, t.panel, 0, 0, 0, 0, Qt::white, t.x, "端", "B'9", "20240315",
-                                        "U1", "D1", t.edit, t.next);
+             t.svc->ShowExhibitItemList(t.InPanel({.Mode = 1,
+                                                   .SearchText = "端",
+                                                   .Unit = "U1",
+                                                   .Channel = "T1",
+                                                   .BillNo = "B'9",
+                                                   .Date = "20240315",
+                                                   .DeptUnit = "D1"}),
+                                        t.x);
          },
          {"Select Top 1000 da.f_clxmbm,da.f_hsdwh,da.f_clxmmc,da.f_sfbz,da.f_xmsx,da.f_xmzt" + exhibitJoin +
           " And da.f_ztbz='0' and da.f_clxmmc Like '%端%' " + deptFilter + " order by da.f_clxmbm"},
@@ -188,8 +183,13 @@ TEST_F(FurtherLists, EachListsSqlInBothDialects) {
           "  order by da.f_clxmbm  fetch first 1000 row only"}},
         {"display items by code in a unit",
          [](FurtherLists& t) {
-             t.svc->ShowExhibitItemList("T1", 0, t.panel, 0, 0, 0, 0, Qt::white, t.x, "01", "B'9", "20240315",
-                                        "U1", "U1", t.edit, t.next);
+             t.svc->ShowExhibitItemList(t.InPanel({.SearchText = "01",
+                                                   .Unit = "U1",
+                                                   .Channel = "T1",
+                                                   .BillNo = "B'9",
+                                                   .Date = "20240315",
+                                                   .DeptUnit = "U1"}),
+                                        t.x);
          },
          {"Select min(f_jb) as m_jb from tbTdclxmda where f_clxmbm Like '01%' and f_hsdwh='U1' ",
           "Select da.f_clxmbm,da.f_clxmmc,da.f_sfbz,da.f_hsdwh,da.f_xmsx,da.f_xmzt" + exhibitJoin +
@@ -198,26 +198,22 @@ TEST_F(FurtherLists, EachListsSqlInBothDialects) {
          {}},
         {"display items by code without a unit",
          [](FurtherLists& t) {
-             t.svc->ShowExhibitItemList("T1", 0, t.panel, 0, 0, 0, 0, Qt::white, t.x, "01", "B'9", "20240315",
-                                        "", "", t.edit, t.next);
+             t.svc->ShowExhibitItemList(
+                 t.InPanel({.SearchText = "01", .Channel = "T1", .BillNo = "B'9", .Date = "20240315"}), t.x);
          },
          {"Select min(f_jb) as m_jb from tbTdclxmda where f_clxmbm Like '01%'",
           "Select da.f_clxmbm,da.f_clxmmc,da.f_sfbz,da.f_hsdwh,da.f_xmsx,da.f_xmzt" + exhibitJoin +
               " And da.f_ztbz='0' and da.f_jb=2 and  da.f_clxmbm Like '01%'  order by da.f_clxmbm"},
          {}},
         {"channel fees by name",
-         [](FurtherLists& t) {
-             t.svc->ShowChannelFeeList(1, t.panel, 0, 0, 0, 0, Qt::white, t.f, "端", t.edit, t.next);
-         },
+         [](FurtherLists& t) { t.svc->ShowChannelFeeList(t.InPanel({.Mode = 1, .SearchText = "端"}), t.f); },
          {kPeriodSql, "select top 1000 f_clxmbm,f_clxmmc,f_sfbz,f_mj,f_jb from tbtdclxmda xm,tbtdda td where "
                       "f_mj=1 and xm.f_tdbm=td.f_tdbm and f_clxmmc like '%端%' order by f_clxmbm "},
          {kPeriodSql,
           "select f_clxmbm,f_clxmmc,f_sfbz,f_mj,f_jb from tbtdclxmda xm,tbtdda td where f_mj=1 and "
           "xm.f_tdbm=td.f_tdbm and f_clxmmc like '%端%' order by f_clxmbm fetch first 1000 row only"}},
         {"channel fees by code",
-         [](FurtherLists& t) {
-             t.svc->ShowChannelFeeList(0, t.panel, 0, 0, 0, 0, Qt::white, t.f, "01", t.edit, t.next);
-         },
+         [](FurtherLists& t) { t.svc->ShowChannelFeeList(t.InPanel({.SearchText = "01"}), t.f); },
          {kPeriodSql, "Select min(f_jb) as m_jb from tbtdclxmda where f_clxmbm like '01%'",
           " select f_clxmbm,f_clxmmc,f_sfbz,f_mj from tbtdclxmda xm,tbtdda td where xm.f_tdbm=td.f_tdbm and "
           "xm.f_jb=2 and f_clxmbm like '01%' order by f_clxmbm"},
@@ -242,7 +238,7 @@ TEST_F(FurtherLists, WarehousesUpToTheSplitLevel) {
         SCOPED_TRACE(kind.toStdString());
         Open(kind);
         svc->SetStorageLevelOnly(true);
-        svc->ShowWarehouseList("", 1, panel, 0, 0, 0, 0, Qt::white, w, "库", edit, next);
+        svc->ShowWarehouseList(InPanel({.Mode = 1, .SearchText = "库"}), w);
         EXPECT_EQ(Sql().last(), kind == "DB2"
                                     ? "Select f_ckbm,f_ckmc,f_mj from tbckda where f_ckmc Like '%库%' and "
                                       "f_jb<=2 order by f_ckbm fetch first 1000 row only"
@@ -250,7 +246,7 @@ TEST_F(FurtherLists, WarehousesUpToTheSplitLevel) {
                                       "'%库%' and f_jb<=2");
         EXPECT_EQ(svc->StorageLevel(), 2);
         fake.Calls.clear();
-        svc->ShowWarehouseList("", 0, panel, 0, 0, 0, 0, Qt::white, w, "01", edit, next);
+        svc->ShowWarehouseList(InPanel({.SearchText = "01"}), w);
         EXPECT_EQ(Sql().mid(4),
                   QStringList({"Select min(f_jb) as m_jb from tbckda where f_ckbm Like '01%' and f_jb<=2",
                                "Select ckda.f_ckbm,ckda.f_ckmc,ckda.f_mj from tbckda ckda where "
@@ -380,8 +376,8 @@ TEST_F(FurtherLists, DisplayItemsAndTheirAccept) {
             {"0103", "三号", 90, "U1", "1", "0", "", 1}});
     Answer("from tbTdclxmda where f_clxmbm='0102'", {"f_clxmbm", "f_sfbz", "f_xmsx", "f_jb", "f_mj"},
            {{"0102", 150, "1", 1, 1}});
-    svc->ShowExhibitItemList("T1", 0, panel, 0, 0, 0, 0, Qt::white, x, "01", "", "20240315", "U1", "", edit,
-                             next);
+    svc->ShowExhibitItemList(InPanel({.SearchText = "01", .Unit = "U1", .Channel = "T1", .Date = "20240315"}),
+                             x);
     ASSERT_EQ(List()->ItemCount(), 3);
     EXPECT_EQ(QStringList({Sub(0, 2), Sub(0, 3), Sub(0, 4)}), QStringList({"独占", "空闲", "2024-03-14"}));
     EXPECT_EQ(QStringList({Sub(1, 2), Sub(1, 3), Sub(1, 4)}),
@@ -400,7 +396,7 @@ TEST_F(FurtherLists, DisplayItemsAndTheirAccept) {
 // Space takes a row as it stands where it is switched on, without the next level; off, it does nothing.
 TEST_F(FurtherLists, SpaceTakesARowWithoutItsNextLevel) {
     Answer("f_jb=2 and  f_bmflbm", {"f_bmflbm", "f_bmflmc", "f_mj"}, {{"01", "直营", 0}, {"02", "商场", 1}});
-    svc->ShowDeptClassList(0, panel, 0, 0, 0, 0, Qt::white, o, "0", edit, next, 0, "");
+    svc->ShowDeptClassList(InPanel({.SearchText = "0"}), o);
     ASSERT_TRUE(List()->isVisible());
     Key(Qt::Key_Space);
     EXPECT_TRUE(List()->isVisible()) << "Space is off after creation";
@@ -418,7 +414,7 @@ TEST_F(FurtherLists, SpaceTakesARowWithoutItsNextLevel) {
     TCodeNameInfo area;
     Answer("from tbpdqy where  f_jb=2", {"f_qybm", "f_qymc", "f_jb", "f_mj"},
            {{"01", "前场", 2, 1}, {"02", "后场", 2, 1}});
-    svc->ShowAreaList(0, panel, 0, 0, 0, 0, Qt::white, area, "0", edit, next);
+    svc->ShowAreaList(InPanel({.SearchText = "0"}), area);
     ASSERT_TRUE(List()->isVisible());
     Key(Qt::Key_Space);
     EXPECT_TRUE(area.FCode.isEmpty()) << "the area list has no such accept";
@@ -426,7 +422,7 @@ TEST_F(FurtherLists, SpaceTakesARowWithoutItsNextLevel) {
     // A warehouse row is written as shown as well: no lookup, so no next level either.
     Answer("from tbckda where f_ckmc Like", {"f_ckbm", "f_ckmc", "f_mj"},
            {{"01", "总仓", 0}, {"02", "分仓", 1}});
-    svc->ShowWarehouseList("", 1, panel, 0, 0, 0, 0, Qt::white, w, "仓", edit, next);
+    svc->ShowWarehouseList(InPanel({.Mode = 1, .SearchText = "仓"}), w);
     ASSERT_TRUE(List()->isVisible());
     const int before = Sql().size();
     Key(Qt::Key_Space);
@@ -436,7 +432,7 @@ TEST_F(FurtherLists, SpaceTakesARowWithoutItsNextLevel) {
     EXPECT_EQ(Sql().size(), before) << "no lookup";
 
     // Space without a selected row goes back to the edit box, as Enter does.
-    svc->ShowWarehouseList("", 1, panel, 0, 0, 0, 0, Qt::white, w, "仓", edit, next);
+    svc->ShowWarehouseList(InPanel({.Mode = 1, .SearchText = "仓"}), w);
     ASSERT_TRUE(List()->isVisible());
     List()->clearSelection();
     List()->setCurrentItem(nullptr);
@@ -466,7 +462,7 @@ TEST_F(FurtherLists, MultiGoodsTakesADuplicateOnceAndTheRest) {
         values << 1 << 2 << "69" << 0 << 1;
         Answer("tm.f_spbm ='" + goods + "'", goodsFields, {values});
     }
-    svc->ShowMultiGoodsList(3, panel, 0, 0, 0, 0, Qt::white, g, "69", edit, next, chosen, "");
+    svc->ShowMultiGoodsList(InPanel({.Mode = 3, .SearchText = "69"}), g, chosen);
     ASSERT_EQ(List()->ItemCount(), 5);
     List()->SelectItem(4);
     for (int i = 0; i < 4; ++i)

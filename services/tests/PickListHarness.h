@@ -30,6 +30,15 @@ public:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 
+    // The request placed in this window: the list under the panel, Esc back to edit, a taken row on to
+    // next.
+    TPickListRequest InPanel(TPickListRequest request) const {
+        request.Parent = panel;
+        request.EditCtrl = edit;
+        request.FocusCtrl = next;
+        return request;
+    }
+
     TListView* List() const { return Service()->ListView(); }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(List(), key, modifiers);

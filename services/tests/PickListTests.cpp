@@ -47,11 +47,11 @@ protected:
     // The rows of tbSysMsg that the goods list reads.
     void Settings(const QList<QVariantList>& rows) { Answer(kGoodsPeriodSql, {"f_csmc", "f_csz"}, rows); }
     void Supplier(quint8 mode, TManufacturerInfo& out, const QString& text) {
-        svc->ShowSupplierList(mode, panel, 10, 30, 0, 0, Qt::white, out, text, edit, next);
+        svc->ShowSupplierList(InPanel({.Mode = mode, .Left = 10, .Top = 30, .SearchText = text}), out);
     }
     void Goods(quint8 mode, TGoodsInfo& out, const QString& text, bool origin = false) {
-        svc->ShowGoodsList(mode, panel, 10, 30, 0, 0, Qt::white, out, text, edit, next, QString(), false,
-                           origin);
+        svc->ShowGoodsList(
+            InPanel({.Mode = mode, .Left = 10, .Top = 30, .SearchText = text, .ShowOrigin = origin}), out);
     }
 
     // Out-records for tests that open many lists.
@@ -216,16 +216,24 @@ TEST_F(PickLists, TheListIsClampedToItsParent) {
     small->show();
     Answer("f_csmc Like", kPartyFields, {Party("01", 1), Party("02", 1)});
     TManufacturerInfo out;
-    svc->ShowSupplierList(4, small, 250, 100, 0, 0, Qt::white, out, "x", edit, next);
+    TPickListRequest request = InPanel({.Mode = 4, .Left = 250, .Top = 100, .SearchText = "x"});
+    request.Parent = small;
+    svc->ShowSupplierList(request, out);
     EXPECT_EQ(List()->parentWidget(), small);
     EXPECT_EQ(List()->width(), 101 * List()->CharWidth());
     EXPECT_EQ(List()->x(), 300 - List()->width()) << "negative when the list is wider than its parent";
     EXPECT_EQ(List()->y(), 200 - List()->height());
 
     Key(Qt::Key_Escape);
-    svc->ShowSupplierList(4, small, 250, 150, 80, 120, Qt::white, out, "x", edit, next);
+    request.Top = 150;
+    request.Height = 80;
+    request.Width = 120;
+    svc->ShowSupplierList(request, out);
     EXPECT_EQ(List()->geometry(), QRect(180, 120, 120, 80));
-    svc->ShowSupplierList(4, small, 20, 30, 80, 120, QColor(0xFFFFE0), out, "x", edit, next);
+    request.Left = 20;
+    request.Top = 30;
+    request.Color = QColor(0xFFFFE0);
+    svc->ShowSupplierList(request, out);
     EXPECT_EQ(List()->pos(), QPoint(20, 30));
     EXPECT_EQ(List()->Color(), QColor(0xFFFFE0));
     QWidget* rows = List()->viewport();
@@ -313,7 +321,7 @@ TEST_F(PickLists, DepartmentListTakesALevelZeroRowAndKeepsItsClausesOnADrillDown
     Answer("len(f_bmbm) f_len", {"f_len"}, {{4}});
     Answer("f_bmmc Like", fields, {{"00", "总部", "00", 0, 0, 7}});
     TDepartmentInfo out;
-    svc->ShowDepartmentList(1, panel, 0, 0, 0, 0, Qt::white, out, "总", edit, next, "", "", "0", "");
+    svc->ShowDepartmentList(InPanel({.Mode = 1, .SearchText = "总", .ControlFlag = "0"}), out);
     EXPECT_FALSE(List()->isVisible());
     EXPECT_EQ(out.FBmbm, "00");
     EXPECT_EQ(out.FBmlx, "00");
@@ -325,7 +333,7 @@ TEST_F(PickLists, DepartmentListTakesALevelZeroRowAndKeepsItsClausesOnADrillDown
     Answer("f_jb=3 and", fields,
            {{"010101", "一店一柜", "11", 3, 1, 5}, {"010102", "一店二柜", "11", 3, 1, 5}});
     fake.Calls.clear();
-    svc->ShowDepartmentList(0, panel, 0, 0, 0, 0, Qt::white, out, "01", edit, next, "", "U'1", "", "");
+    svc->ShowDepartmentList(InPanel({.SearchText = "01", .Unit = "U'1"}), out);
     Key(Qt::Key_Return);
     EXPECT_EQ(Sql().last(),
               "Select * from tbbmda where (f_bmlx='00' or f_bmlx='01' or f_bmlx='02' or "
@@ -356,8 +364,7 @@ TEST_F(PickLists, ColumnsAndListWidthsInWidthsOfA) {
     };
     const auto batch = [&](const QString& scope, const QString& warehouse) {
         return [=, this] {
-            svc->ShowBatchList(0, panel, 0, 0, 0, 0, Qt::white, b, "", edit, next, "202401", "", "", scope,
-                               "", "", warehouse, "");
+            svc->ShowBatchList(InPanel({.Period = "202401", .Scope = scope, .StockWarehouse = warehouse}), b);
         };
     };
     const QList<Case> cases = {
@@ -382,23 +389,17 @@ TEST_F(PickLists, ColumnsAndListWidthsInWidthsOfA) {
          {14, 22},
          45},
         {"department, distribution centres",
-         [&] {
-             svc->ShowDepartmentList(4, panel, 0, 0, 0, 0, Qt::white, d, "0", edit, next, "", "", "0", "");
-         },
+         [&] { svc->ShowDepartmentList(InPanel({.Mode = 4, .SearchText = "0", .ControlFlag = "0"}), d); },
          {"配送中心编码", "配送中心名称"},
          {16, 20},
          40},
         {"department, sub-malls",
-         [&] {
-             svc->ShowDepartmentList(15, panel, 0, 0, 0, 0, Qt::white, d, "x", edit, next, "", "", "0", "");
-         },
+         [&] { svc->ShowDepartmentList(InPanel({.Mode = 15, .SearchText = "x", .ControlFlag = "0"}), d); },
          {"分商场(部门)编码", "分商场(部门)名称"},
          {18, 20},
          42},
         {"department, the last type",
-         [&] {
-             svc->ShowDepartmentList(21, panel, 0, 0, 0, 0, Qt::white, d, "x", edit, next, "", "", "0", "");
-         },
+         [&] { svc->ShowDepartmentList(InPanel({.Mode = 21, .SearchText = "x", .ControlFlag = "0"}), d); },
          {"柜组仓库编码", "柜组仓库名称"},
          {16, 20},
          40},
@@ -432,12 +433,12 @@ TEST_F(PickLists, ColumnsAndListWidthsInWidthsOfA) {
          {15, 25, 20, 10, 20, 10},
          104},
         {"packaging units",
-         [&] { svc->ShowMorePackList(1, "01", panel, 0, 0, 0, 0, Qt::white, p, edit, next); },
+         [&] { svc->ShowMorePackList(InPanel({.PackagesOnly = 1, .GoodsCode = "01"}), p); },
          {"序号", "计量单位", "与标准单位比率"},
          {6, 10, 16},
          36},
         {"reasons",
-         [&] { svc->ShowReasonList(0, panel, 0, 0, 0, 0, Qt::white, r, "", edit, next); },
+         [&] { svc->ShowReasonList(InPanel({}), r); },
          {"原因编码", "助记符", "原因内容"},
          {10, 8, 20},
          40},
@@ -455,7 +456,7 @@ TEST_F(PickLists, ColumnsAndListWidthsInWidthsOfA) {
          {15, 15, 10},
          55},
         {"sub-codes",
-         [&] { svc->ShowSubCodeList(0, panel, 0, 0, 0, 0, Qt::white, z, "", edit, next, "01"); },
+         [&] { svc->ShowSubCodeList(InPanel({.GoodsCode = "01"}), z); },
          {"子码编码", "子码名称", "规格型号"},
          {14, 20, 20},
          58},
@@ -725,7 +726,12 @@ TEST_F(PickLists, PackagingUnitsNoneOneSeveralAndTheBaseUnit) {
     const QStringList fields = {"f_spbm", "f_sptm", "f_xh", "f_jldw_", "f_dwbl"};
     TMorePackInfo out;
     const auto open = [&](int packagesOnly, const QString& goods) {
-        svc->ShowMorePackList(packagesOnly, goods, panel, 0, 0, 0, 0, Qt::white, out, next, next);
+        svc->ShowMorePackList({.Parent = panel,
+                               .EditCtrl = next,
+                               .FocusCtrl = next,
+                               .PackagesOnly = packagesOnly,
+                               .GoodsCode = goods},
+                              out);
     };
     open(1, "G1");
     EXPECT_EQ(out.FXh, -1) << "no package";
@@ -799,12 +805,12 @@ TEST_F(PickLists, PackagingUnitsNoneOneSeveralAndTheBaseUnit) {
 TEST_F(PickLists, FlatListsTakeOneRowAndListSeveral) {
     TReasonInfo reason;
     Answer("from tbYyda", {"f_yybm", "f_zjf", "f_yymc"}, {{"01", "PS", "破损"}});
-    svc->ShowReasonList(0, panel, 0, 0, 0, 0, Qt::white, reason, "0", next, next);
+    svc->ShowReasonList({.Parent = panel, .SearchText = "0", .EditCtrl = next, .FocusCtrl = next}, reason);
     EXPECT_EQ(reason.FYybm, "01");
     EXPECT_EQ(reason.FYymc, "破损");
     EXPECT_FALSE(List()->isVisible());
     Answer("from tbYyda", {"f_yybm", "f_zjf", "f_yymc"}, {{"01", "PS", "破损"}, {"02", "GQ", "过期"}});
-    svc->ShowReasonList(1, panel, 0, 0, 0, 0, Qt::white, reason, "", next, next);
+    svc->ShowReasonList({.Mode = 1, .Parent = panel, .EditCtrl = next, .FocusCtrl = next}, reason);
     EXPECT_TRUE(reason.FYybm.isEmpty());
     Key(Qt::Key_Down);
     Key(Qt::Key_Return);
@@ -815,7 +821,8 @@ TEST_F(PickLists, FlatListsTakeOneRowAndListSeveral) {
 
     TZmInfo zm;
     Answer("from tbZmda", {"f_zmbm", "f_zmmc", "f_ggxh"}, {{"Z1", "红", "大"}, {"Z2", "蓝", "小"}});
-    svc->ShowSubCodeList(1, panel, 0, 0, 0, 0, Qt::white, zm, "", next, next, "G1");
+    svc->ShowSubCodeList({.Mode = 1, .Parent = panel, .EditCtrl = next, .FocusCtrl = next, .GoodsCode = "G1"},
+                         zm);
     Key(Qt::Key_Down);
     Key(Qt::Key_Return);
     EXPECT_EQ(zm.FZmbm, "Z2");
@@ -825,17 +832,23 @@ TEST_F(PickLists, FlatListsTakeOneRowAndListSeveral) {
     TSpphInfo batch;
     Answer("_Fzyhj yhj", {"f_spbm", "f_spph", "f_scrq", "f_kcsl"},
            {{"G1", "B1", "20250101", 5.5}, {"G1", "B2", "20250301", 2.0}});
-    svc->ShowBatchList(0, panel, 0, 0, 0, 0, Qt::white, batch, "", next, next, "202401", "01", "G1", "2", "",
-                       "", "", "");
+    svc->ShowBatchList({.Parent = panel,
+                        .EditCtrl = next,
+                        .FocusCtrl = next,
+                        .GoodsCode = "G1",
+                        .Period = "202401",
+                        .DeptCode = "01",
+                        .Scope = "2"},
+                       batch);
     EXPECT_EQ(TListView::SubItem(List()->Item(0), 1), "5.50");
     Key(Qt::Key_Down);
     Key(Qt::Key_Return);
     EXPECT_EQ(batch.FSpph, "B2");
     EXPECT_EQ(batch.FScrq, "20250301");
 
-    EXPECT_THROW(svc->ShowBatchList(0, panel, 0, 0, 0, 0, Qt::white, batch, "", next, next, "2024'1", "", "",
-                                    "", "", "", "", ""),
-                 Exception)
+    EXPECT_THROW(
+        svc->ShowBatchList({.Parent = panel, .EditCtrl = next, .FocusCtrl = next, .Period = "2024'1"}, batch),
+        Exception)
         << "a period names a table";
 }
 
@@ -857,19 +870,29 @@ TEST_F(PickLists, SqlOfEveryModeInBothDialects) {
     const auto dept = [&](quint8 mode, const QString& text, const QString& type, const QString& unit,
                           const QString& flag) {
         return [=, this] {
-            svc->ShowDepartmentList(mode, panel, 0, 0, 0, 0, Qt::white, d, text, edit, next, type, unit, flag,
-                                    "");
+            svc->ShowDepartmentList(
+                InPanel(
+                    {.Mode = mode, .SearchText = text, .DeptType = type, .Unit = unit, .ControlFlag = flag}),
+                d);
         };
     };
     const auto goods = [&](quint8 mode, const QString& text, bool base) {
         return [=, this] {
-            svc->ShowGoodsList(mode, panel, 0, 0, 0, 0, Qt::white, g, text, edit, next, "", base, false);
+            svc->ShowGoodsList(InPanel({.Mode = mode, .SearchText = text, .BaseUnitOnly = base}), g);
         };
     };
     const auto batch = [&](quint8 mode, const QString& scope) {
         return [=, this] {
-            svc->ShowBatchList(mode, panel, 0, 0, 0, 0, Qt::white, b, "B'", edit, next, "202401", "D1", "G1",
-                               scope, "S1", "M1", "W1", "");
+            svc->ShowBatchList(InPanel({.Mode = mode,
+                                        .SearchText = "B'",
+                                        .GoodsCode = "G1",
+                                        .Period = "202401",
+                                        .DeptCode = "D1",
+                                        .Scope = scope,
+                                        .SupplierCode = "S1",
+                                        .StoreCode = "M1",
+                                        .StockWarehouse = "W1"}),
+                               b);
         };
     };
     const QString batchQty = "(f_qcsl+f_jhsl+f_brsl+f_sysl+f_pssl-f_xssl-f_bcsl-f_shsl-f_phsl) f_kcsl";
@@ -997,25 +1020,25 @@ TEST_F(PickLists, SqlOfEveryModeInBothDialects) {
               " and tm.f_dwbl=1 and tm.f_sptm Like '69%' order by tm.f_sptm fetch first 1000 row only"}},
         {"packages only",
          "DB2",
-         [&] { svc->ShowMorePackList(1, "G1", panel, 0, 0, 0, 0, Qt::white, p, edit, next); },
+         [&] { svc->ShowMorePackList(InPanel({.PackagesOnly = 1, .GoodsCode = "G1"}), p); },
          {kPeriodSql, "Select f_spbm,f_sptm,f_xh,f_jldw f_jldw_,f_dwbl from tbsptm where f_dwbl>1 and "
                       "f_spbm='G1' order by f_xh"}},
         {"reasons by code",
          "SQLSERVER",
-         [&] { svc->ShowReasonList(0, panel, 0, 0, 0, 0, Qt::white, r, "9", edit, next); },
+         [&] { svc->ShowReasonList(InPanel({.SearchText = "9"}), r); },
          {"Select f_yybm,f_zjf,f_yymc from tbYyda where f_yybm<'9000' and f_yybm Like '9%'"}},
         {"reasons by mnemonic",
          "DB2",
-         [&] { svc->ShowReasonList(1, panel, 0, 0, 0, 0, Qt::white, r, "A'", edit, next); },
+         [&] { svc->ShowReasonList(InPanel({.Mode = 1, .SearchText = "A'"}), r); },
          {"Select f_yybm,f_zjf,f_yymc from tbYyda where f_yybm<'9000' and  f_zjf Like 'A''%'"}},
         {"sub-codes by code",
          "SQLSERVER",
-         [&] { svc->ShowSubCodeList(0, panel, 0, 0, 0, 0, Qt::white, z, "Z", edit, next, "G'1"); },
+         [&] { svc->ShowSubCodeList(InPanel({.SearchText = "Z", .GoodsCode = "G'1"}), z); },
          {" select f_zmbm,f_zmmc,f_ggxh from tbZmda  where f_spbm='G''1' and f_zmbm Like 'Z%' order by "
           "f_zmbm"}},
         {"sub-codes by name",
          "DB2",
-         [&] { svc->ShowSubCodeList(1, panel, 0, 0, 0, 0, Qt::white, z, "红", edit, next, "G1"); },
+         [&] { svc->ShowSubCodeList(InPanel({.Mode = 1, .SearchText = "红", .GoodsCode = "G1"}), z); },
          {" select f_zmbm,f_zmmc,f_ggxh from tbZmda  where f_spbm='G1' and f_zmmc Like '红%' order by "
           "f_zmbm"}},
         {"batches by number",
@@ -1068,8 +1091,7 @@ TEST_F(PickLists, BatchesOfASplitWarehouse) {
         Open(kind);
         Answer("from tbzyfgck where", {"f_zybm"}, {{"Z'1"}});
         TSpphInfo b;
-        svc->ShowBatchList(0, panel, 0, 0, 0, 0, Qt::white, b, "", edit, next, "202401", "", "G1", "", "", "",
-                           "", "Z'1");
+        svc->ShowBatchList(InPanel({.GoodsCode = "G1", .Period = "202401", .SplitWarehouse = "Z'1"}), b);
         EXPECT_EQ(
             Sql(),
             QStringList({

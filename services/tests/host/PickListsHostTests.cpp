@@ -32,7 +32,7 @@ protected:
 
 TEST_P(PickListsOnHost, SuppliersAndDepartmentsLevelByLevel) {
     TManufacturerInfo m;
-    svc->ShowSupplierList(3, panel, 0, 0, 0, 0, Qt::white, m, "1", edit, next);
+    svc->ShowSupplierList(InPanel({.Mode = 3, .SearchText = "1"}), m);
     EXPECT_EQ(Captions(), QStringList({"1"})) << "a single row with children is listed";
     Key(Qt::Key_Return);
     EXPECT_EQ(Captions(), QStringList({"101", "102", "103", "104", "199"}));
@@ -44,16 +44,16 @@ TEST_P(PickListsOnHost, SuppliersAndDepartmentsLevelByLevel) {
     EXPECT_EQ(m.FLxr, "李红");
     EXPECT_EQ(m.FSh, "330109000000102");
 
-    svc->ShowSupplierList(4, panel, 0, 0, 0, 0, Qt::white, m, "食品", edit, next);
+    svc->ShowSupplierList(InPanel({.Mode = 4, .SearchText = "食品"}), m);
     EXPECT_FALSE(List()->isVisible());
     EXPECT_EQ(m.FCsbm, "101");
     EXPECT_EQ(m.FCz, "0571-86000002");
-    svc->ShowSupplierList(5, panel, 0, 0, 0, 0, Qt::white, m, "H", edit, next);
+    svc->ShowSupplierList(InPanel({.Mode = 5, .SearchText = "H"}), m);
     EXPECT_EQ(Captions(), QStringList({"101", "102", "104"}));
     EXPECT_EQ(Sub(0, 1), "HLSP");
 
     TDepartmentInfo d;
-    svc->ShowDepartmentList(0, panel, 0, 0, 0, 0, Qt::white, d, "01", edit, next, "", "", "0", "");
+    svc->ShowDepartmentList(InPanel({.SearchText = "01", .ControlFlag = "0"}), d);
     EXPECT_EQ(svc->Level1CodeLen(), 2);
     EXPECT_EQ(Captions(), QStringList({"01"}));
     Key(Qt::Key_Return);
@@ -65,15 +65,15 @@ TEST_P(PickListsOnHost, SuppliersAndDepartmentsLevelByLevel) {
     EXPECT_EQ(d.FBmmc, "湖滨日化柜");
     EXPECT_EQ(d.FBmlx, "11");
 
-    svc->ShowDepartmentList(1, panel, 0, 0, 0, 0, Qt::white, d, "店", edit, next, "", "001", "0", "");
+    svc->ShowDepartmentList(InPanel({.Mode = 1, .SearchText = "店", .Unit = "001", .ControlFlag = "0"}), d);
     EXPECT_EQ(Captions().size(), 2);
-    svc->ShowDepartmentList(1, panel, 0, 0, 0, 0, Qt::white, d, "中心", edit, next, "", "", "0", "");
+    svc->ShowDepartmentList(InPanel({.Mode = 1, .SearchText = "中心", .ControlFlag = "0"}), d);
     EXPECT_EQ(d.FBmbm, "02") << "a level-1 leaf is taken at once";
 }
 
 TEST_P(PickListsOnHost, GoodsByEachModeWithStock) {
     TGoodsInfo g;
-    svc->ShowGoodsList(1, panel, 0, 0, 0, 0, Qt::white, g, "红", edit, next, "", false, false);
+    svc->ShowGoodsList(InPanel({.Mode = 1, .SearchText = "红"}), g);
     ASSERT_EQ(Captions(), QStringList({"010001", "010003"}));
     EXPECT_EQ(Sub(0, 4), "200.00") << "the sample shows stock";
     EXPECT_EQ(Sub(1, 4), "0.00");
@@ -82,7 +82,7 @@ TEST_P(PickListsOnHost, GoodsByEachModeWithStock) {
     EXPECT_EQ(g.FJldw, "斤");
     EXPECT_EQ(g.FDwbl, 1);
 
-    svc->ShowGoodsList(0, panel, 0, 0, 0, 0, Qt::white, g, "0", edit, next, "", false, false);
+    svc->ShowGoodsList(InPanel({.SearchText = "0"}), g);
     EXPECT_EQ(Captions(), QStringList({"01", "02"}));
     Take("01");
     EXPECT_EQ(Captions(), QStringList({"010001", "010002", "010004", "010003"})) << "by stock";
@@ -91,20 +91,20 @@ TEST_P(PickListsOnHost, GoodsByEachModeWithStock) {
     EXPECT_EQ(g.FSptm, "6901234500066");
     EXPECT_EQ(g.FXsdj, 39);
 
-    svc->ShowGoodsList(2, panel, 0, 0, 0, 0, Qt::white, g, "NN250", edit, next, "", false, false);
+    svc->ShowGoodsList(InPanel({.Mode = 2, .SearchText = "NN250"}), g);
     EXPECT_EQ(g.FSpbm, "010002");
     EXPECT_EQ(g.FSptm, "6901234500042") << "the barcode of the smallest ratio";
     EXPECT_EQ(g.FPhhs, 1);
 
-    svc->ShowGoodsList(3, panel, 0, 0, 0, 0, Qt::white, g, "6901234500028", edit, next, "", false, false);
+    svc->ShowGoodsList(InPanel({.Mode = 3, .SearchText = "6901234500028"}), g);
     EXPECT_EQ(g.FSpbm, "010001");
     EXPECT_EQ(g.FJldw_, "箱");
     EXPECT_EQ(g.FDwbl, 24);
     EXPECT_EQ(g.FXsdj_, 3.5);
-    svc->ShowGoodsList(3, panel, 0, 0, 0, 0, Qt::white, g, "6901234500028", edit, next, "", true, false);
+    svc->ShowGoodsList(InPanel({.Mode = 3, .SearchText = "6901234500028", .BaseUnitOnly = true}), g);
     EXPECT_TRUE(g.FSpbm.isEmpty()) << "no package barcode among base units";
 
-    svc->ShowGoodsList(3, panel, 0, 0, 0, 0, Qt::white, g, "69012345001", edit, next, "", false, false);
+    svc->ShowGoodsList(InPanel({.Mode = 3, .SearchText = "69012345001"}), g);
     ASSERT_EQ(Captions().size(), 4);
     List()->SelectItem(1);
     EXPECT_EQ(Sub(1, 0), "6901234500110");
@@ -118,17 +118,20 @@ TEST_P(PickListsOnHost, GoodsByEachModeWithStock) {
 
 TEST_P(PickListsOnHost, PackagesReasonsBatchesAndSubCodes) {
     TMorePackInfo p;
-    svc->ShowMorePackList(1, "010002", panel, 0, 0, 0, 0, Qt::white, p, next, next);
+    svc->ShowMorePackList(
+        {.Parent = panel, .EditCtrl = next, .FocusCtrl = next, .PackagesOnly = 1, .GoodsCode = "010002"}, p);
     EXPECT_EQ(p.FXh, 1);
     EXPECT_EQ(p.FDwbl, 12);
-    svc->ShowMorePackList(1, "010003", panel, 0, 0, 0, 0, Qt::white, p, next, next);
+    svc->ShowMorePackList(
+        {.Parent = panel, .EditCtrl = next, .FocusCtrl = next, .PackagesOnly = 1, .GoodsCode = "010003"}, p);
     EXPECT_EQ(p.FXh, -1);
-    svc->ShowMorePackList(1, "010001", panel, 0, 0, 0, 0, Qt::white, p, next, next);
+    svc->ShowMorePackList(
+        {.Parent = panel, .EditCtrl = next, .FocusCtrl = next, .PackagesOnly = 1, .GoodsCode = "010001"}, p);
     EXPECT_EQ(Captions(), QStringList({"1", "2"}));
     Take("2");
     EXPECT_EQ(p.FJldw, "提");
     EXPECT_EQ(p.FDwbl, 6);
-    svc->ShowMorePackList(0, "010001", panel, 0, 0, 0, 0, Qt::white, p, next, next);
+    svc->ShowMorePackList({.Parent = panel, .EditCtrl = next, .FocusCtrl = next, .GoodsCode = "010001"}, p);
     EXPECT_EQ(Captions(), QStringList({"0", "1", "2"}));
     EXPECT_EQ(Sub(0, 0), "袋");
     Take("0");
@@ -139,20 +142,33 @@ TEST_P(PickListsOnHost, PackagesReasonsBatchesAndSubCodes) {
     EXPECT_TRUE(p.FSptm == "6901234500028" || p.FSptm == "6901234500035") << p.FSptm.toStdString();
 
     TReasonInfo r;
-    svc->ShowReasonList(0, panel, 0, 0, 0, 0, Qt::white, r, "", next, next);
+    svc->ShowReasonList({.Parent = panel, .EditCtrl = next, .FocusCtrl = next}, r);
     EXPECT_EQ(Captions(), QStringList({"0001", "0002", "0003"})) << "codes from 9000 on are never offered";
     Key(Qt::Key_Escape);
-    svc->ShowReasonList(0, panel, 0, 0, 0, 0, Qt::white, r, "9", next, next);
+    svc->ShowReasonList({.Parent = panel, .SearchText = "9", .EditCtrl = next, .FocusCtrl = next}, r);
     EXPECT_FALSE(List()->isVisible());
     EXPECT_TRUE(r.FYybm.isEmpty());
-    svc->ShowReasonList(1, panel, 0, 0, 0, 0, Qt::white, r, "BZ", next, next);
+    svc->ShowReasonList({.Mode = 1, .Parent = panel, .SearchText = "BZ", .EditCtrl = next, .FocusCtrl = next},
+                        r);
     EXPECT_EQ(r.FYymc, "包装破损");
 
     TSpphInfo b;
     const auto batches = [&](quint8 mode, const QString& text, const QString& scope, const QString& warehouse,
                              const QString& split) {
-        svc->ShowBatchList(mode, panel, 0, 0, 0, 0, Qt::white, b, text, next, next, "202403", "0101",
-                           "010002", scope, "101", "0101", warehouse, split);
+        svc->ShowBatchList({.Mode = mode,
+                            .Parent = panel,
+                            .SearchText = text,
+                            .EditCtrl = next,
+                            .FocusCtrl = next,
+                            .GoodsCode = "010002",
+                            .Period = "202403",
+                            .DeptCode = "0101",
+                            .Scope = scope,
+                            .SupplierCode = "101",
+                            .StoreCode = "0101",
+                            .StockWarehouse = warehouse,
+                            .SplitWarehouse = split},
+                           b);
     };
     batches(0, "", "", "", "");
     EXPECT_EQ(Captions(), QStringList({"B001", "B002", "B003"}));
@@ -169,9 +185,15 @@ TEST_P(PickListsOnHost, PackagesReasonsBatchesAndSubCodes) {
     EXPECT_EQ(b.FSpph, "B003");
 
     TZmInfo z;
-    svc->ShowSubCodeList(0, panel, 0, 0, 0, 0, Qt::white, z, "", next, next, "020002");
+    svc->ShowSubCodeList({.Parent = panel, .EditCtrl = next, .FocusCtrl = next, .GoodsCode = "020002"}, z);
     EXPECT_EQ(Captions(), QStringList({"01", "02", "03"}));
-    svc->ShowSubCodeList(1, panel, 0, 0, 0, 0, Qt::white, z, "黑", next, next, "020002");
+    svc->ShowSubCodeList({.Mode = 1,
+                          .Parent = panel,
+                          .SearchText = "黑",
+                          .EditCtrl = next,
+                          .FocusCtrl = next,
+                          .GoodsCode = "020002"},
+                         z);
     EXPECT_EQ(z.FZmbm, "02");
     EXPECT_EQ(z.FGgxh, "均码");
 }
@@ -182,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Dialects, PickListsOnHost, ::testing::Values("SQLSERVER
 
 TEST_P(PickListsOnHost, PlainTreeListsFindTheirRows) {
     TCodeNameInfo o;
-    svc->ShowDeptClassList(0, panel, 0, 0, 0, 0, Qt::white, o, "0", edit, next, 0, "");
+    svc->ShowDeptClassList(InPanel({.SearchText = "0"}), o);
     EXPECT_EQ(Captions(), QStringList({"01", "02"}));
     Take("01");
     EXPECT_EQ(Captions(), QStringList({"0101", "0102"})) << "a class with children opens its level";
@@ -190,69 +212,69 @@ TEST_P(PickListsOnHost, PlainTreeListsFindTheirRows) {
     EXPECT_EQ(o.FCode, "0102");
     EXPECT_EQ(o.FName, "街边门店");
 
-    svc->ShowDeptClassList(1, panel, 0, 0, 0, 0, Qt::white, o, "社", edit, next, 2, "01");
+    svc->ShowDeptClassList(InPanel({.Mode = 1, .SearchText = "社", .Level = 2, .Prefix = "01"}), o);
     EXPECT_EQ(o.FCode, "0101") << "level 2 under 01 by name: one leaf, taken";
-    svc->ShowDistrictList(1, panel, 0, 0, 0, 0, Qt::white, o, "商圈", edit, next, 0, "");
+    svc->ShowDistrictList(InPanel({.Mode = 1, .SearchText = "商圈"}), o);
     EXPECT_EQ(Captions(), QStringList({"01", "0101", "0102"}));
     Key(Qt::Key_Escape);
-    svc->ShowDistrictList(0, panel, 0, 0, 0, 0, Qt::white, o, "", edit, next, 2, "01");
+    svc->ShowDistrictList(InPanel({.Level = 2, .Prefix = "01"}), o);
     EXPECT_EQ(Captions(), QStringList({"0101", "0102"}));
     Key(Qt::Key_Escape);
 
-    svc->ShowDjDeptClassList(0, panel, 0, 0, 0, 0, Qt::white, o, "M", edit, next);
+    svc->ShowDjDeptClassList(InPanel({.SearchText = "M"}), o);
     EXPECT_EQ(o.FCode, "MD");
-    svc->ShowClientList(1, panel, 0, 0, 0, 0, Qt::white, o, "团购", edit, next);
+    svc->ShowClientList(InPanel({.Mode = 1, .SearchText = "团购"}), o);
     EXPECT_EQ(o.FCode, "201");
     EXPECT_EQ(o.FName, "西湖团购客户");
-    svc->ShowClientList(0, panel, 0, 0, 0, 0, Qt::white, o, "2", edit, next);
+    svc->ShowClientList(InPanel({.SearchText = "2"}), o);
     EXPECT_EQ(Captions(), QStringList({"2"}));
     Take("2");
     EXPECT_EQ(o.FCode, "201") << "the client's level holds one leaf, taken";
-    svc->ShowClientClassList(1, panel, 0, 0, 0, 0, Qt::white, o, "团", edit, next);
+    svc->ShowClientClassList(InPanel({.Mode = 1, .SearchText = "团"}), o);
     EXPECT_EQ(o.FCode, "01");
-    svc->ShowAreaList(1, panel, 0, 0, 0, 0, Qt::white, o, "前", edit, next);
+    svc->ShowAreaList(InPanel({.Mode = 1, .SearchText = "前"}), o);
     EXPECT_EQ(o.FName, "前场");
-    svc->ShowAreaList(0, panel, 0, 0, 0, 0, Qt::white, o, "0", edit, next);
+    svc->ShowAreaList(InPanel({.SearchText = "0"}), o);
     EXPECT_EQ(o.FCode, "01");
 }
 
 TEST_P(PickListsOnHost, GoodsClassesOfTheirOwnTable) {
     TGoodsClassInfo c;
-    svc->ShowGoodsClassList(0, panel, 1, -1, 0, 0, 0, 0, Qt::white, c, "01", edit, next);
+    svc->ShowGoodsClassList(InPanel({.SearchText = "01", .ClassId = 1, .Level = -1}), c);
     EXPECT_EQ(Captions(), QStringList({"0101", "0102"})) << "leaves of any level";
     Take("0102");
     EXPECT_EQ(c.FFlbm, "0102");
     EXPECT_EQ(c.FFlmc, "乳品");
-    svc->ShowGoodsClassList(1, panel, 2, 1, 0, 0, 0, 0, Qt::white, c, "进口", edit, next);
+    svc->ShowGoodsClassList(InPanel({.Mode = 1, .SearchText = "进口", .ClassId = 2, .Level = 1}), c);
     EXPECT_EQ(c.FFlbm, "01");
     EXPECT_EQ(c.FFlmc, "进口商品");
     EXPECT_EQ(c.FJb, 1);
 
     // A class with children, chosen from a level listed by name, opens the level below it.
-    svc->ShowGoodsClassList(1, panel, 1, 1, 0, 0, 0, 0, Qt::white, c, "", edit, next);
+    svc->ShowGoodsClassList(InPanel({.Mode = 1, .ClassId = 1, .Level = 1}), c);
     EXPECT_EQ(Captions(), QStringList({"01", "11"}));
     Take("01");
     EXPECT_EQ(Captions(), QStringList({"0101", "0102"})) << "the classes under 01";
     Key(Qt::Key_Escape);
-    svc->ShowGoodsClassList(1, panel, 1, 1, 0, 0, 0, 0, Qt::white, c, "", edit, next);
+    svc->ShowGoodsClassList(InPanel({.Mode = 1, .ClassId = 1, .Level = 1}), c);
     Take("11");
     EXPECT_EQ(c.FFlbm, "1101") << "the only class under 11, taken at once";
     EXPECT_EQ(c.FFlmc, "速冻水饺");
 
-    svc->ShowGoodsClassListById(0, panel, 1, 10, 10, 0, 0, Qt::white, c, "0", edit, next);
+    svc->ShowGoodsClassListById(InPanel({.Left = 10, .Top = 10, .SearchText = "0", .ClassId = 1}), c);
     EXPECT_EQ(Captions(), QStringList({"01"}));
     Take("01");
     EXPECT_EQ(Captions(), QStringList({"0101", "0102"})) << "class 01 of table 1 has children";
     Take("0101");
     EXPECT_EQ(c.FFlbm, "0101");
     EXPECT_EQ(c.FJb, 2);
-    svc->ShowGoodsClassListById(0, panel, 2, 10, 10, 0, 0, Qt::white, c, "0", edit, next);
+    svc->ShowGoodsClassListById(InPanel({.Left = 10, .Top = 10, .SearchText = "0", .ClassId = 2}), c);
     EXPECT_EQ(c.FFlmc, "进口商品") << "table 2's class 01 is a leaf";
 }
 
 TEST_P(PickListsOnHost, WarehousesWithTheStockOfAGoods) {
     TWarehouseInfo w;
-    svc->ShowWarehouseList(" 010001 ", 0, panel, 0, 0, 0, 0, Qt::white, w, "0", edit, next);
+    svc->ShowWarehouseList(InPanel({.SearchText = "0", .GoodsCode = " 010001 "}), w);
     EXPECT_EQ(Captions(), QStringList({"01"}));
     Take("01");
     EXPECT_EQ(Captions(), QStringList({"0101", "0102"}));
@@ -262,7 +284,7 @@ TEST_P(PickListsOnHost, WarehousesWithTheStockOfAGoods) {
     EXPECT_EQ(w.FCkbm, "0101");
     EXPECT_EQ(w.FKcsl, 200.0);
 
-    svc->ShowWarehouseList("", 1, panel, 0, 0, 0, 0, Qt::white, w, "库", edit, next);
+    svc->ShowWarehouseList(InPanel({.Mode = 1, .SearchText = "库"}), w);
     EXPECT_EQ(Captions(), QStringList({"0101", "0102"}));
     Key(Qt::Key_Escape);
 
@@ -273,7 +295,7 @@ TEST_P(PickListsOnHost, WarehousesWithTheStockOfAGoods) {
     EXPECT_EQ(level, 0);
     EXPECT_EQ(length, 20) << "no warehouse stands at level 0";
     svc->SetStorageLevelOnly(true);
-    svc->ShowWarehouseList("", 0, panel, 0, 0, 0, 0, Qt::white, w, "0101", edit, next);
+    svc->ShowWarehouseList(InPanel({.SearchText = "0101"}), w);
     EXPECT_EQ(w.FCkbm, "0101");
     EXPECT_FALSE(svc->StorageLevelOnly()) << "a split level of 0 switches the restriction off";
 }
@@ -281,8 +303,8 @@ TEST_P(PickListsOnHost, WarehousesWithTheStockOfAGoods) {
 TEST_P(PickListsOnHost, DisplayItemsFreeAndBookedAndChannelFees) {
     const QString today = SampleDay.toString("yyyyMMdd");
     TExhibitInfo x;
-    svc->ShowExhibitItemList("01", 1, panel, 0, 0, 0, 0, Qt::white, x, "端架", "", today, "001", "", edit,
-                             next);
+    svc->ShowExhibitItemList(
+        InPanel({.Mode = 1, .SearchText = "端架", .Unit = "001", .Channel = "01", .Date = today}), x);
     ASSERT_EQ(Captions(), QStringList({"0101", "0102"}));
     EXPECT_EQ(Sub(0, 3), "空闲");
     EXPECT_EQ(Sub(1, 3), "非空闲");
@@ -292,23 +314,23 @@ TEST_P(PickListsOnHost, DisplayItemsFreeAndBookedAndChannelFees) {
     EXPECT_EQ(x.FSfbz, 150.0);
     EXPECT_EQ(x.FXmzt, "1");
     EXPECT_EQ(x.FHsdwh, "001");
-    svc->ShowExhibitItemList("01", 0, panel, 0, 0, 0, 0, Qt::white, x, "0101", "", today, "", "", edit, next);
+    svc->ShowExhibitItemList(InPanel({.SearchText = "0101", .Channel = "01", .Date = today}), x);
     EXPECT_EQ(x.FClxmbm, "0101") << "no unit given: the level is found all the same";
     EXPECT_EQ(x.FXmzt, "0");
 
     TChannelFeeInfo f;
-    svc->ShowChannelFeeList(1, panel, 0, 0, 0, 0, Qt::white, f, "端架", edit, next);
+    svc->ShowChannelFeeList(InPanel({.Mode = 1, .SearchText = "端架"}), f);
     EXPECT_EQ(Captions(), QStringList({"0101", "0102"}));
     Take("0101");
     EXPECT_EQ(f.FSfbz, 200.0);
-    svc->ShowChannelFeeList(0, panel, 0, 0, 0, 0, Qt::white, f, "0102", edit, next);
+    svc->ShowChannelFeeList(InPanel({.SearchText = "0102"}), f);
     EXPECT_EQ(f.FClxmmc, "二号端架");
 }
 
 TEST_P(PickListsOnHost, SeveralGoodsAtOnce) {
     TGoodsInfo g;
     QList<TGoodsInfo> chosen;
-    svc->ShowMultiGoodsList(3, panel, 0, 0, 0, 0, Qt::white, g, "690123450", edit, next, chosen, "");
+    svc->ShowMultiGoodsList(InPanel({.Mode = 3, .SearchText = "690123450"}), g, chosen);
     ASSERT_GE(List()->ItemCount(), 4);
     for (int i = 0; i < List()->ItemCount(); ++i)
         List()->Item(i)->setSelected(true);
@@ -322,7 +344,7 @@ TEST_P(PickListsOnHost, SeveralGoodsAtOnce) {
     EXPECT_TRUE(g.FSpbm.isEmpty());
 
     chosen.clear();
-    svc->ShowMultiGoodsList(1, panel, 0, 0, 0, 0, Qt::white, g, "纯牛奶", edit, next, chosen, "");
+    svc->ShowMultiGoodsList(InPanel({.Mode = 1, .SearchText = "纯牛奶"}), g, chosen);
     ASSERT_EQ(chosen.size(), 1) << "a single leaf is taken at once";
     EXPECT_EQ(chosen[0].FSpbm, "010002");
 }
@@ -330,7 +352,7 @@ TEST_P(PickListsOnHost, SeveralGoodsAtOnce) {
 // The goods' size and model of the sub-code, not the barcode's own text.
 TEST_P(PickListsOnHost, AGoodsTakenWholeCarriesItsSubCodesSize) {
     TGoodsInfo g;
-    svc->ShowGoodsList(0, panel, 0, 0, 0, 0, Qt::white, g, "020002", edit, next, "", false, false);
+    svc->ShowGoodsList(InPanel({.SearchText = "020002"}), g);
     EXPECT_EQ(g.FSpbm, "020002");
     EXPECT_EQ(g.FZmbm, "01");
     EXPECT_EQ(g.FZmgg, "均码");
