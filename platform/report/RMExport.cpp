@@ -60,9 +60,10 @@ int ColumnOf(const QList<double>& columns, double x) {
     return 0;
 }
 
-void WriteFile(const QString& fileName, const QByteArray& bytes) {
+void WriteFile(const QString& fileName, const QByteArray& bytes, const QByteArray& head = QByteArray()) {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(head) != head.size() ||
+        file.write(bytes) != bytes.size() || !file.commit())
         throw ERMReportError(RMMessages::CannotWrite.arg(fileName));
 }
 
@@ -109,8 +110,10 @@ TTable CellTable(const TRMPreparedReport& report) {
             QList<TCell>& row = cells[size_t(item.Row)];
             std::vector<bool>& here = taken[size_t(item.Row)];
             if (item.Column >= row.size()) {
-                row.resize(item.Column + 1);
-                here.resize(size_t(item.Column) + 1);
+                // at once as wide as the table, not a cell at a time: empty cells at the end go
+                const qsizetype width = std::max<qsizetype>(item.Column + 1, report.ColumnWidths.size());
+                row.resize(width);
+                here.resize(size_t(width));
             }
             if (!here[size_t(item.Column)]) {
                 row[item.Column] = TCell{item.Text, item.Value, item.ValueFormat};
@@ -200,7 +203,8 @@ QList<QStringList> Texts(const TTable& table) {
 void AppendCsvField(QString& out, const QString& s) {
     bool quote = s.startsWith(QLatin1Char('\''));
     for (const QChar c : s)
-        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') ||
+            c == QLatin1Char('\r')) {
             quote = true;
             break;
         }
@@ -274,7 +278,12 @@ void ExportText(const TTable& table, const QString& fileName) {
 }
 
 void ExportCsv(const TTable& table, const QString& fileName) {
+    qsizetype size = 0; // the cells, a separator each and a line break a row; quotes aside
+    for (const auto& row : table.Rows)
+        for (const TCell& cell : row)
+            size += cell.Text.size() + 2;
     QString out;
+    out.reserve(size);
     for (const auto& row : table.Rows) {
         for (qsizetype c = 0; c < row.size(); ++c) {
             if (c > 0)
@@ -284,7 +293,7 @@ void ExportCsv(const TTable& table, const QString& fileName) {
         out += QStringLiteral("\r\n");
     }
     // With the byte-order mark spreadsheet programs read the Chinese texts as UTF-8.
-    WriteFile(fileName, QByteArray("\xEF\xBB\xBF") + out.toUtf8());
+    WriteFile(fileName, out.toUtf8(), QByteArray("\xEF\xBB\xBF"));
 }
 
 void ExportRtf(const TTable& table, const QString& fileName) {

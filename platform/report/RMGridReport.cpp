@@ -179,7 +179,7 @@ void TRMGridReport::PrepareReport() {
     QStringList widest; // the widest text of each column at full size (titles aside)
     bool twoLevel = false;
     bool footers = false;
-    const RMPainter::TTextMeasure plain(TableFont(false));
+    const RMPainter::TTextMeasure plain(TableFont(false), true);
     for (const auto& c : Grid->Columns()) {
         TGridColumn g;
         gridWidths << std::max(1, c.Width);
@@ -199,24 +199,18 @@ void TRMGridReport::PrepareReport() {
     QList<double> widestWidths;
     for (const QString& footer : widest)
         widestWidths << plain.Width(footer);
-    // Every cell read once, its text and its value side by side; a column's texts repeat (dates,
-    // names, codes): each measured once.
+    // Every cell read once, its text and its value side by side.
     const int ncols = int(columns.size());
     std::vector<QString> texts(size_t(rows) * size_t(ncols));
     std::vector<QVariant> values(texts.size());
-    QHash<QString, double> measured;
     for (int r = 0; r < rows; ++r) {
         QString* row = texts.data() + size_t(r) * size_t(ncols);
         Grid->RowCells(r, ncols, row, values.data() + size_t(r) * size_t(ncols));
-        for (int c = 0; c < ncols; ++c) {
-            auto known = measured.constFind(row[c]);
-            if (known == measured.constEnd())
-                known = measured.insert(row[c], plain.Width(row[c]));
-            if (*known > widestWidths[c]) {
-                widestWidths[c] = *known;
+        for (int c = 0; c < ncols; ++c)
+            if (const double w = plain.Width(row[c]); w > widestWidths[c]) {
+                widestWidths[c] = w;
                 widest[c] = row[c];
             }
-        }
     }
     const auto cell = [&](int r, int c) -> size_t { return size_t(r) * size_t(ncols) + size_t(c); };
     // The widths at a scale, measured in the font of that size (glyphs do not shrink evenly); a
