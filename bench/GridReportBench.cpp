@@ -65,7 +65,7 @@ void BM_BareCellTexts(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(BareCells());
 }
-BENCHMARK(BM_BareCellTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareCellTexts)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
 void BM_GridReportPrepare(benchmark::State& state) {
     TRMGridReport report;
@@ -75,7 +75,7 @@ void BM_GridReportPrepare(benchmark::State& state) {
         benchmark::DoNotOptimize(report.PreparedReport().Pages.size());
     }
 }
-BENCHMARK(BM_GridReportPrepare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridReportPrepare)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
 void BM_BareCsv(benchmark::State& state) {
     QTemporaryDir dir;
@@ -86,7 +86,7 @@ void BM_BareCsv(benchmark::State& state) {
         WriteSafely(dir.filePath(QStringLiteral("bare.csv")), out.toUtf8());
     }
 }
-BENCHMARK(BM_BareCsv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareCsv)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
 void BM_GridReportCsv(benchmark::State& state) {
     QTemporaryDir dir;
@@ -95,7 +95,7 @@ void BM_GridReportCsv(benchmark::State& state) {
     for (auto _ : state)
         report.ExportTo(dir.filePath(QStringLiteral("grid.csv")));
 }
-BENCHMARK(BM_GridReportCsv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridReportCsv)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
 // Text: every column padded to its widest text (a wide character counts two).
 void BM_BareText(benchmark::State& state) {
@@ -124,7 +124,7 @@ void BM_BareText(benchmark::State& state) {
         WriteSafely(dir.filePath(QStringLiteral("bare.txt")), out.toUtf8());
     }
 }
-BENCHMARK(BM_BareText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareText)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
 void BM_GridReportText(benchmark::State& state) {
     QTemporaryDir dir;
@@ -133,7 +133,7 @@ void BM_GridReportText(benchmark::State& state) {
     for (auto _ : state)
         report.ExportTo(dir.filePath(QStringLiteral("grid.txt")));
 }
-BENCHMARK(BM_GridReportText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridReportText)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
 } // namespace
 
