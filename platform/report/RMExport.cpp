@@ -60,12 +60,44 @@ int ColumnOf(const QList<double>& columns, double x) {
     return 0;
 }
 
-void WriteFile(const QString& fileName, const QByteArray& bytes, const QByteArray& head = QByteArray()) {
+void WriteFile(const QString& fileName, const QByteArray& bytes) {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(head) != head.size() ||
-        file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw ERMReportError(RMMessages::CannotWrite.arg(fileName));
 }
+
+// A text file written as UTF-8 piece by piece as its lines are made (no copy of the whole file in
+// memory), whole or not at all.
+class TUtf8File {
+public:
+    explicit TUtf8File(const QString& fileName) : FName(fileName), FFile(fileName) {
+        if (!FFile.open(QIODevice::WriteOnly))
+            fail();
+    }
+    QString Text; // the lines not yet written
+    void WriteBytes(const QByteArray& bytes) {
+        if (FFile.write(bytes) != bytes.size())
+            fail();
+    }
+    void LineEnded() {
+        if (Text.size() >= 1 << 15)
+            flush();
+    }
+    void Commit() {
+        flush();
+        if (!FFile.commit())
+            fail();
+    }
+
+private:
+    void flush() {
+        WriteBytes(Text.toUtf8());
+        Text.resize(0); // keeps its room
+    }
+    [[noreturn]] void fail() { throw ERMReportError(RMMessages::CannotWrite.arg(FName)); }
+    QString FName;
+    QSaveFile FFile;
+};
 
 // A cell of the rebuilt table: its text and, for a number or a date, the value and display format.
 struct TCell {
@@ -260,7 +292,8 @@ void ExportText(const TTable& table, const QString& fileName) {
             widths[c] = std::max(widths[c], DisplayWidth(texts[r].back()));
         }
     }
-    QString out;
+    TUtf8File file(fileName);
+    QString& out = file.Text;
     for (const auto& row : texts) {
         const qsizetype start = out.size();
         bool blank = true;
@@ -273,17 +306,16 @@ void ExportText(const TTable& table, const QString& fileName) {
         if (blank)
             out.truncate(start);
         out += QLatin1Char('\n');
+        file.LineEnded();
     }
-    WriteFile(fileName, out.toUtf8());
+    file.Commit();
 }
 
 void ExportCsv(const TTable& table, const QString& fileName) {
-    qsizetype size = 0; // the cells, a separator each and a line break a row; quotes aside
-    for (const auto& row : table.Rows)
-        for (const TCell& cell : row)
-            size += cell.Text.size() + 2;
-    QString out;
-    out.reserve(size);
+    TUtf8File file(fileName);
+    // With the byte-order mark spreadsheet programs read the Chinese texts as UTF-8.
+    file.WriteBytes(QByteArray("\xEF\xBB\xBF"));
+    QString& out = file.Text;
     for (const auto& row : table.Rows) {
         for (qsizetype c = 0; c < row.size(); ++c) {
             if (c > 0)
@@ -291,9 +323,9 @@ void ExportCsv(const TTable& table, const QString& fileName) {
             AppendCsvField(out, GuardedText(row[c]));
         }
         out += QStringLiteral("\r\n");
+        file.LineEnded();
     }
-    // With the byte-order mark spreadsheet programs read the Chinese texts as UTF-8.
-    WriteFile(fileName, out.toUtf8(), QByteArray("\xEF\xBB\xBF"));
+    file.Commit();
 }
 
 void ExportRtf(const TTable& table, const QString& fileName) {
