@@ -88,12 +88,17 @@ void BM_BareCsv(benchmark::State& state) {
 }
 BENCHMARK(BM_BareCsv)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
-void BM_GridReportCsv(benchmark::State& state) {
+// The grid report exported to a file of that name, pages laid out first as the user's export does.
+void ExportReport(benchmark::State& state, const QString& name) {
     QTemporaryDir dir;
     TRMGridReport report;
     report.Grid = &Result().Source;
     for (auto _ : state)
-        report.ExportTo(dir.filePath(QStringLiteral("grid.csv")));
+        report.ExportTo(dir.filePath(name));
+}
+
+void BM_GridReportCsv(benchmark::State& state) {
+    ExportReport(state, QStringLiteral("grid.csv"));
 }
 BENCHMARK(BM_GridReportCsv)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
@@ -127,11 +132,7 @@ void BM_BareText(benchmark::State& state) {
 BENCHMARK(BM_BareText)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
 void BM_GridReportText(benchmark::State& state) {
-    QTemporaryDir dir;
-    TRMGridReport report;
-    report.Grid = &Result().Source;
-    for (auto _ : state)
-        report.ExportTo(dir.filePath(QStringLiteral("grid.txt")));
+    ExportReport(state, QStringLiteral("grid.txt"));
 }
 BENCHMARK(BM_GridReportText)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 

@@ -2,6 +2,7 @@
 #include "RMDBGridSource.h"
 #include "RMExport.h"
 #include "RMGridReport.h"
+#include "ReportFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -64,13 +65,5 @@ TEST(GridReport, ReadsTheDataAwareGrid) {
     EXPECT_EQ(keys(), QList<bool>({true, false, true}));
 
     // A row read at once: each cell's text and value as read one by one, the hidden column skipped.
-    for (int r = 0; r < source.RowCount(); ++r) {
-        QString texts[4];
-        QVariant values[4];
-        source.RowCells(r, 4, texts, values);
-        for (int c = 0; c < 4; ++c) {
-            EXPECT_EQ(texts[c], source.CellText(r, c)) << r << "," << c;
-            EXPECT_EQ(values[c], source.CellValue(r, c)) << r << "," << c;
-        }
-    }
+    ExpectRowCellsCellByCell(source, 4);
 }

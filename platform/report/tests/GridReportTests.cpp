@@ -1074,15 +1074,7 @@ TEST(GridReport, RowCellsAreTheCellsOneByOne) {
     const TRMDataSetGridSource source(&data);
     const int columns = int(source.Columns().size());
     ASSERT_EQ(columns, 4);
-    for (int r = 0; r < source.RowCount(); ++r) {
-        QString texts[6];
-        QVariant values[6];
-        source.RowCells(r, 6, texts, values);
-        for (int c = 0; c < 6; ++c) {
-            EXPECT_EQ(texts[c], source.CellText(r, c)) << r << "," << c;
-            EXPECT_EQ(values[c], source.CellValue(r, c)) << r << "," << c;
-        }
-    }
+    ExpectRowCellsCellByCell(source, 6);
 }
 
 namespace {
