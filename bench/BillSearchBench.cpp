@@ -125,6 +125,8 @@ struct Fixture {
     QWidget Window;
     TFrmSubdist2BillSearch* Form = nullptr;
     bool WarmedUp = false;
+    bool SharesTaken = false;
+    double PeakMb = 0; // up to the filled grid, before the shares hold a second result
 
     Fixture() {
         Server->SetClock(QDateTime(Day, QTime(10, 0)));
@@ -206,7 +208,6 @@ void BM_DetailQueryOverTwelveMonths(benchmark::State& state) {
                     b->click();
     });
     confirm.start(1);
-    double peakMb = 0; // up to the filled grid, before the shares below hold a second result
     TSampleTimes formTimes;
     TSampleTimes bareTimes;
     TSampleTimes hostTimes;
@@ -243,8 +244,12 @@ void BM_DetailQueryOverTwelveMonths(benchmark::State& state) {
                 if (rows != Expected)
                     state.SkipWithError("the bare query found another number of rows");
             });
+        // The process's peak is kept for good: read before the shares below first hold a second
+        // result beside the form's.
+        if (!f.SharesTaken)
+            f.PeakMb = std::max(f.PeakMb, PeakRssMb());
+        f.SharesTaken = true;
         // The shares of the form's time: the host's answer, and the data set reading it.
-        peakMb = std::max(peakMb, PeakRssMb());
         f.Form->QueryData().Close();
         clock.start();
         QVariant result;
@@ -261,7 +266,7 @@ void BM_DetailQueryOverTwelveMonths(benchmark::State& state) {
     state.counters["ratio"] = formTimes.MedianMs() / bareTimes.MedianMs();
     state.counters["host_ms"] = hostTimes.MedianMs();
     state.counters["fill_ms"] = fillTimes.MedianMs();
-    state.counters["peak_rss_mb"] = peakMb;
+    state.counters["peak_rss_mb"] = f.PeakMb;
 }
 
 } // namespace

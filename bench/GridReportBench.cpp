@@ -1,11 +1,12 @@
-// The grid report over a query result of 10,000 rows and 8 columns: laying out the pages and
-// writing CSV, beside the bare work of reading every cell text (and joining it into CSV).
+// The grid report over a query result of 10,000 rows and 8 columns: laying out the pages, writing
+// CSV and writing text, beside the bare work of reading every cell text (and joining it into CSV,
+// or padding it into columns of text, written to the file as the exports write theirs).
 #include "BenchMain.h"
 #include "ClientDataSet.h"
 #include "RMExport.h"
 #include "RMGridReport.h"
 
-#include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -52,11 +53,19 @@ QList<QStringList> BareCells() {
     return rows;
 }
 
+// As the exports write a file: whole or not at all, on the disk when done.
+void WriteSafely(const QString& fileName, const QByteArray& bytes) {
+    QSaveFile f(fileName);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    f.commit();
+}
+
 void BM_BareCellTexts(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(BareCells());
 }
-BENCHMARK(BM_BareCellTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareCellTexts)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
 void BM_GridReportPrepare(benchmark::State& state) {
     TRMGridReport report;
@@ -66,7 +75,7 @@ void BM_GridReportPrepare(benchmark::State& state) {
         benchmark::DoNotOptimize(report.PreparedReport().Pages.size());
     }
 }
-BENCHMARK(BM_GridReportPrepare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridReportPrepare)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
 void BM_BareCsv(benchmark::State& state) {
     QTemporaryDir dir;
@@ -74,21 +83,58 @@ void BM_BareCsv(benchmark::State& state) {
         QString out;
         for (const QStringList& row : BareCells())
             out += row.join(QLatin1Char(',')) + QStringLiteral("\r\n");
-        QFile f(dir.filePath(QStringLiteral("bare.csv")));
-        f.open(QIODevice::WriteOnly);
-        f.write(out.toUtf8());
+        WriteSafely(dir.filePath(QStringLiteral("bare.csv")), out.toUtf8());
     }
 }
-BENCHMARK(BM_BareCsv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareCsv)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
-void BM_GridReportCsv(benchmark::State& state) {
+// The grid report exported to a file of that name, pages laid out first as the user's export does.
+void ExportReport(benchmark::State& state, const QString& name) {
     QTemporaryDir dir;
     TRMGridReport report;
     report.Grid = &Result().Source;
     for (auto _ : state)
-        report.ExportTo(dir.filePath(QStringLiteral("grid.csv")));
+        report.ExportTo(dir.filePath(name));
 }
-BENCHMARK(BM_GridReportCsv)->Unit(benchmark::kMillisecond);
+
+void BM_GridReportCsv(benchmark::State& state) {
+    ExportReport(state, QStringLiteral("grid.csv"));
+}
+BENCHMARK(BM_GridReportCsv)->Unit(benchmark::kMillisecond)->Apply(Repeated);
+
+// Text: every column padded to its widest text (a wide character counts two).
+void BM_BareText(benchmark::State& state) {
+    QTemporaryDir dir;
+    const auto width = [](const QString& s) {
+        int w = 0;
+        for (const QChar c : s)
+            w += c.unicode() >= 0x2E80 ? 2 : 1;
+        return w;
+    };
+    for (auto _ : state) {
+        const QList<QStringList> rows = BareCells();
+        QList<int> widths(rows.isEmpty() ? 0 : rows.first().size());
+        for (const QStringList& row : rows)
+            for (int c = 0; c < row.size(); ++c)
+                widths[c] = std::max(widths[c], width(row[c]));
+        QString out;
+        for (const QStringList& row : rows) {
+            for (int c = 0; c < row.size(); ++c) {
+                out += row[c];
+                if (c + 1 < row.size())
+                    out += QString(widths[c] - width(row[c]) + 2, QLatin1Char(' '));
+            }
+            out += QLatin1Char('\n');
+        }
+        WriteSafely(dir.filePath(QStringLiteral("bare.txt")), out.toUtf8());
+    }
+}
+BENCHMARK(BM_BareText)->Unit(benchmark::kMillisecond)->Apply(Repeated);
+
+void BM_GridReportText(benchmark::State& state) {
+    ExportReport(state, QStringLiteral("grid.txt"));
+}
+BENCHMARK(BM_GridReportText)->Unit(benchmark::kMillisecond)->Apply(Repeated);
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QMutex>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -17,6 +18,9 @@
 #include <QPrinterInfo>
 #include <QStandardPaths>
 #include <QStringTokenizer>
+
+#include <array>
+#include <map>
 
 namespace {
 
@@ -77,23 +81,73 @@ const QImage& MeasureDevice() {
     return device;
 }
 
+// The characters of numbers, dates, times and codes.
+constexpr char QuickChars[] = "0123456789.,-+%:/ ";
+using TAdvances = std::array<double, 128>;
+
+// The advances of the quick characters in a font, when shaping any one or two of them gives the
+// sum of their advances (no kerning among them); else none. Kept per font: a property of the font.
+const double* QuickAdvances(const QFont& font, const QFontMetricsF& metrics) {
+    static QMutex lock;
+    static std::map<QString, std::unique_ptr<TAdvances>> known;
+    const QMutexLocker locker(&lock);
+    const QString key = font.key();
+    if (const auto found = known.find(key); found != known.end())
+        return found->second ? found->second->data() : nullptr;
+    auto advances = std::make_unique<TAdvances>();
+    advances->fill(-1);
+    const QString chars = QString::fromLatin1(QuickChars);
+    for (const QChar c : chars)
+        (*advances)[c.unicode()] = metrics.horizontalAdvance(QString(c));
+    bool additive = true;
+    for (const QChar a : chars)
+        for (const QChar b : chars)
+            additive = additive && metrics.horizontalAdvance(QString(a) + b) ==
+                                       (*advances)[a.unicode()] + (*advances)[b.unicode()];
+    if (!additive)
+        advances.reset();
+    return (known[key] = std::move(advances)) ? known[key]->data() : nullptr;
+}
+
 } // namespace
 
 namespace RMPainter {
 
-TTextMeasure::TTextMeasure(const TRMFont& font) {
+TTextMeasure::TTextMeasure(const TRMFont& font, bool many) {
     const QImage& device = MeasureDevice();
-    FMetrics =
-        std::make_unique<QFontMetricsF>(FontOf(font, MeasureDpi / 25.4, device.logicalDpiY()), &device);
+    const QFont f = FontOf(font, MeasureDpi / 25.4, device.logicalDpiY());
+    FMetrics = std::make_unique<QFontMetricsF>(f, &device);
+    FMany = many;
+    if (many)
+        FAdvances = QuickAdvances(f, *FMetrics);
 }
 
 TTextMeasure::~TTextMeasure() = default;
 
 double TTextMeasure::Width(const QString& text) const {
+    if (FAdvances) {
+        double sum = 0;
+        for (const QChar c : text) {
+            const double advance = c.unicode() < 128 ? FAdvances[c.unicode()] : -1;
+            if (advance < 0) {
+                sum = -1;
+                break;
+            }
+            sum += advance;
+        }
+        if (sum >= 0)
+            return sum * 25.4 / MeasureDpi;
+    }
+    if (FMany)
+        if (const auto known = FShaped.constFind(text); known != FShaped.constEnd())
+            return *known;
     double widest = 0;
     for (const QStringView line : QStringTokenizer(text, QLatin1Char('\n')))
         widest = std::max(widest, FMetrics->horizontalAdvance(line.toString()));
-    return widest * 25.4 / MeasureDpi;
+    widest = widest * 25.4 / MeasureDpi;
+    if (FMany)
+        FShaped.insert(text, widest);
+    return widest;
 }
 
 void PaintPage(QPainter& painter, const TRMPreparedPage& page, double dotsPerMm) {

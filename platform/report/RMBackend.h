@@ -5,6 +5,7 @@
 
 #include "RMPrepared.h"
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPointF>
@@ -19,10 +20,13 @@ class QWidget;
 
 namespace RMPainter {
 // Widths of texts as the painter draws them in that font, in millimetres (a text of several lines:
-// its widest line).
+// its widest line). For many texts: a text of digits, signs and separators alone (numbers, dates,
+// times, codes) is measured by adding its characters' advances, where the font was seen to shape
+// each of those characters and each pair of them to the sum of their advances; any other text is
+// shaped once and its width kept.
 class TTextMeasure {
 public:
-    explicit TTextMeasure(const TRMFont& font);
+    explicit TTextMeasure(const TRMFont& font, bool many = false);
     ~TTextMeasure();
     TTextMeasure(const TTextMeasure&) = delete;
     TTextMeasure& operator=(const TTextMeasure&) = delete;
@@ -30,6 +34,9 @@ public:
 
 private:
     std::unique_ptr<QFontMetricsF> FMetrics;
+    const double* FAdvances = nullptr; // by character below 128, < 0 for one that is shaped
+    bool FMany = false;
+    mutable QHash<QString, double> FShaped;
 };
 // Paints one page scaled to the painter's device; (0,0) is the paper's top left.
 void PaintPage(QPainter& painter, const TRMPreparedPage& page, double dotsPerMm);

@@ -50,3 +50,28 @@ QVariant TRMDBGridEhSource::CellValue(int row, int column) const {
     return f && f->Index() >= 0 ? ExportValue(*f, FGrid->DataSet()->RecordValue(row, f->Index()))
                                 : QVariant();
 }
+
+void TRMDBGridEhSource::RowCells(int row, int columns, QString* texts, QVariant* values) const {
+    int n = 0;
+    const bool active = FGrid && FGrid->DataLinkActive();
+    for (int c = 0; FGrid && c < FGrid->Columns().Count() && n < columns; ++c) {
+        const TColumnEh* column = FGrid->Columns()[c];
+        if (!column->Visible())
+            continue;
+        const TField* f = column->Field();
+        if (active && f && f->Index() >= 0) {
+            // read once for its text and its value
+            const QVariant value = FGrid->DataSet()->RecordValue(row, f->Index());
+            texts[n] = DisplayText(*f, value);
+            values[n] = ExportValue(*f, value);
+        } else {
+            texts[n] = QString();
+            values[n] = QVariant();
+        }
+        ++n;
+    }
+    for (; n < columns; ++n) {
+        texts[n] = QString();
+        values[n] = QVariant();
+    }
+}

@@ -15,6 +15,7 @@ public:
     int RowCount() const override;
     QString CellText(int row, int column) const override;
     QVariant CellValue(int row, int column) const override;
+    void RowCells(int row, int columns, QString* texts, QVariant* values) const override;
 
 private:
     QList<int> visibleColumns() const;

@@ -66,6 +66,39 @@ void WriteFile(const QString& fileName, const QByteArray& bytes) {
         throw ERMReportError(RMMessages::CannotWrite.arg(fileName));
 }
 
+// A text file written as UTF-8 piece by piece as its lines are made (no copy of the whole file in
+// memory), whole or not at all.
+class TUtf8File {
+public:
+    explicit TUtf8File(const QString& fileName) : FName(fileName), FFile(fileName) {
+        if (!FFile.open(QIODevice::WriteOnly))
+            fail();
+    }
+    QString Text; // the lines not yet written
+    void WriteBytes(const QByteArray& bytes) {
+        if (FFile.write(bytes) != bytes.size())
+            fail();
+    }
+    void LineEnded() {
+        if (Text.size() >= 1 << 15)
+            flush();
+    }
+    void Commit() {
+        flush();
+        if (!FFile.commit())
+            fail();
+    }
+
+private:
+    void flush() {
+        WriteBytes(Text.toUtf8());
+        Text.resize(0); // keeps its room
+    }
+    [[noreturn]] void fail() { throw ERMReportError(RMMessages::CannotWrite.arg(FName)); }
+    QString FName;
+    QSaveFile FFile;
+};
+
 // A cell of the rebuilt table: its text and, for a number or a date, the value and display format.
 struct TCell {
     QString Text;
@@ -109,8 +142,10 @@ TTable CellTable(const TRMPreparedReport& report) {
             QList<TCell>& row = cells[size_t(item.Row)];
             std::vector<bool>& here = taken[size_t(item.Row)];
             if (item.Column >= row.size()) {
-                row.resize(item.Column + 1);
-                here.resize(size_t(item.Column) + 1);
+                // at once as wide as the table, not a cell at a time: empty cells at the end go
+                const qsizetype width = std::max<qsizetype>(item.Column + 1, report.ColumnWidths.size());
+                row.resize(width);
+                here.resize(size_t(width));
             }
             if (!here[size_t(item.Column)]) {
                 row[item.Column] = TCell{item.Text, item.Value, item.ValueFormat};
@@ -177,24 +212,45 @@ bool NeedsFormulaGuard(const TCell& cell) {
            c == QLatin1Char('\t') || c == QLatin1Char('\r');
 }
 
-QList<QStringList> Texts(const TTable& table, bool guardFormulas = false) {
+// A cell's text as the text and CSV filters write it.
+QString GuardedText(const TCell& cell) {
+    return NeedsFormulaGuard(cell) ? QLatin1Char('\'') + cell.Text : cell.Text;
+}
+
+QList<QStringList> Texts(const TTable& table) {
     QList<QStringList> out;
+    out.reserve(table.Rows.size());
     for (const auto& row : table.Rows) {
         QStringList texts;
+        texts.reserve(row.size());
         for (const TCell& cell : row)
-            texts << (guardFormulas && NeedsFormulaGuard(cell) ? QLatin1Char('\'') + cell.Text : cell.Text);
+            texts << cell.Text;
         out << texts;
     }
     return out;
 }
 
-QString CsvField(const QString& s) {
-    if (!s.contains(QLatin1Char(',')) && !s.contains(QLatin1Char('"')) && !s.contains(QLatin1Char('\n')) &&
-        !s.contains(QLatin1Char('\r')) && !s.startsWith(QLatin1Char('\'')))
-        return s;
-    QString q = s;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
+// Quoted when it holds a separator, a quote or a line break, or starts with an apostrophe (a
+// guarded formula among them).
+void AppendCsvField(QString& out, const QString& s) {
+    bool quote = s.startsWith(QLatin1Char('\''));
+    for (const QChar c : s)
+        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') ||
+            c == QLatin1Char('\r')) {
+            quote = true;
+            break;
+        }
+    if (!quote) {
+        out += s;
+        return;
+    }
+    out += QLatin1Char('"');
+    for (const QChar c : s) {
+        if (c == QLatin1Char('"'))
+            out += QLatin1Char('"');
+        out += c;
+    }
+    out += QLatin1Char('"');
 }
 
 QString RtfText(const QString& s) {
@@ -220,38 +276,56 @@ int DisplayWidth(const QString& s) {
     return w;
 }
 
-void ExportText(const QList<QStringList>& table, const QString& fileName) {
-    QList<int> widths;
-    for (const auto& row : table)
-        for (int c = 0; c < row.size(); ++c) {
+// Columns padded to their widest text (a wide character counts two); a line of blanks is left
+// empty.
+void ExportText(const TTable& table, const QString& fileName) {
+    std::vector<std::vector<QString>> texts(size_t(table.Rows.size()));
+    std::vector<int> widths;
+    for (size_t r = 0; r < texts.size(); ++r) {
+        const QList<TCell>& row = table.Rows[qsizetype(r)];
+        texts[r].reserve(size_t(row.size()));
+        for (const TCell& cell : row) {
+            const size_t c = texts[r].size();
+            texts[r].push_back(GuardedText(cell));
             if (widths.size() <= c)
-                widths << 0;
-            widths[c] = std::max(widths[c], DisplayWidth(row[c]));
+                widths.push_back(0);
+            widths[c] = std::max(widths[c], DisplayWidth(texts[r].back()));
         }
-    QString out;
-    for (const auto& row : table) {
-        QString line;
-        for (int c = 0; c < row.size(); ++c) {
-            line += row[c];
-            if (c + 1 < row.size())
-                line += QString(widths[c] - DisplayWidth(row[c]) + 2, QLatin1Char(' '));
-        }
-        out += line.trimmed().isEmpty() ? QString() : line;
-        out += QLatin1Char('\n');
     }
-    WriteFile(fileName, out.toUtf8());
+    TUtf8File file(fileName);
+    QString& out = file.Text;
+    for (const auto& row : texts) {
+        const qsizetype start = out.size();
+        bool blank = true;
+        for (size_t c = 0; c < row.size(); ++c) {
+            out += row[c];
+            blank = blank && std::all_of(row[c].begin(), row[c].end(), [](QChar ch) { return ch.isSpace(); });
+            if (c + 1 < row.size())
+                out.resize(out.size() + widths[c] - DisplayWidth(row[c]) + 2, QLatin1Char(' '));
+        }
+        if (blank)
+            out.truncate(start);
+        out += QLatin1Char('\n');
+        file.LineEnded();
+    }
+    file.Commit();
 }
 
-void ExportCsv(const QList<QStringList>& table, const QString& fileName) {
-    QString out;
-    for (const auto& row : table) {
-        QStringList fields;
-        for (const QString& s : row)
-            fields << CsvField(s);
-        out += fields.join(QLatin1Char(',')) + QStringLiteral("\r\n");
-    }
+void ExportCsv(const TTable& table, const QString& fileName) {
+    TUtf8File file(fileName);
     // With the byte-order mark spreadsheet programs read the Chinese texts as UTF-8.
-    WriteFile(fileName, QByteArray("\xEF\xBB\xBF") + out.toUtf8());
+    file.WriteBytes(QByteArray("\xEF\xBB\xBF"));
+    QString& out = file.Text;
+    for (const auto& row : table.Rows) {
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            if (c > 0)
+                out += QLatin1Char(',');
+            AppendCsvField(out, GuardedText(row[c]));
+        }
+        out += QStringLiteral("\r\n");
+        file.LineEnded();
+    }
+    file.Commit();
 }
 
 void ExportRtf(const TTable& table, const QString& fileName) {
@@ -408,9 +482,9 @@ void Export(const TRMPreparedReport& report, const QString& fileName, TFormat fo
         throw ERMReportError(RMMessages::NoPages);
     switch (format) {
     case efText:
-        return ExportText(Texts(BuildTable(report), true), fileName);
+        return ExportText(BuildTable(report), fileName);
     case efCsv:
-        return ExportCsv(Texts(BuildTable(report), true), fileName);
+        return ExportCsv(BuildTable(report), fileName);
     case efRtf:
         return ExportRtf(BuildTable(report), fileName);
     case efPdf:

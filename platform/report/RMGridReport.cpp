@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <numeric>
+#include <vector>
 
 namespace {
 
@@ -132,6 +133,32 @@ QVariant TRMDataSetGridSource::CellValue(int row, int column) const {
     return ExportValue(*FDataSet->Fields(field), FDataSet->RecordValue(row, field));
 }
 
+void IRMGridSource::RowCells(int row, int columns, QString* texts, QVariant* values) const {
+    for (int c = 0; c < columns; ++c) {
+        texts[c] = CellText(row, c);
+        values[c] = CellValue(row, c);
+    }
+}
+
+void TRMDataSetGridSource::RowCells(int row, int columns, QString* texts, QVariant* values) const {
+    int n = 0;
+    if (FDataSet && FDataSet->Active())
+        for (int i = 0; i < FDataSet->FieldCount() && n < columns; ++i) {
+            const TField* f = FDataSet->Fields(i);
+            if (!f->Visible)
+                continue;
+            // read once for its text and its value
+            const QVariant value = FDataSet->RecordValue(row, i);
+            texts[n] = DisplayText(*f, value);
+            values[n] = ExportValue(*f, value);
+            ++n;
+        }
+    for (; n < columns; ++n) {
+        texts[n] = QString();
+        values[n] = QVariant();
+    }
+}
+
 TRMPage TRMGridReport::DefaultPage() {
     TRMPage page;
     page.MarginLeft = page.MarginTop = page.MarginRight = page.MarginBottom = 38 * MmPerPixel;
@@ -152,7 +179,7 @@ void TRMGridReport::PrepareReport() {
     QStringList widest; // the widest text of each column at full size (titles aside)
     bool twoLevel = false;
     bool footers = false;
-    const RMPainter::TTextMeasure plain(TableFont(false));
+    const RMPainter::TTextMeasure plain(TableFont(false), true);
     for (const auto& c : Grid->Columns()) {
         TGridColumn g;
         gridWidths << std::max(1, c.Width);
@@ -172,21 +199,20 @@ void TRMGridReport::PrepareReport() {
     QList<double> widestWidths;
     for (const QString& footer : widest)
         widestWidths << plain.Width(footer);
-    QList<QStringList> texts(rows);
-    // a column's texts repeat (dates, names, codes): each measured once
-    QHash<QString, double> measured;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns.size(); ++c) {
-            texts[r] << Grid->CellText(r, c);
-            auto known = measured.find(texts[r][c]);
-            if (known == measured.end())
-                known = measured.insert(texts[r][c], plain.Width(texts[r][c]));
-            const double w = *known;
-            if (w > widestWidths[c]) {
+    // Every cell read once, its text and its value side by side.
+    const int ncols = int(columns.size());
+    std::vector<QString> texts(size_t(rows) * size_t(ncols));
+    std::vector<QVariant> values(texts.size());
+    for (int r = 0; r < rows; ++r) {
+        QString* row = texts.data() + size_t(r) * size_t(ncols);
+        Grid->RowCells(r, ncols, row, values.data() + size_t(r) * size_t(ncols));
+        for (int c = 0; c < ncols; ++c)
+            if (const double w = plain.Width(row[c]); w > widestWidths[c]) {
                 widestWidths[c] = w;
-                widest[c] = texts[r][c];
+                widest[c] = row[c];
             }
-        }
+    }
+    const auto cell = [&](int r, int c) -> size_t { return size_t(r) * size_t(ncols) + size_t(c); };
     // The widths at a scale, measured in the font of that size (glyphs do not shrink evenly); a
     // group title wider than its columns widens the last of them.
     const auto widthsAt = [&](double scale) {
@@ -336,10 +362,19 @@ void TRMGridReport::PrepareReport() {
         double y = firstRow;
         for (int r = rowPage * perPage; r < std::min(rows, (rowPage + 1) * perPage); ++r) {
             for (int i = 0; i < run.Columns.size(); ++i) {
+                // built in place: a page holds one item per cell
                 const int c = run.Columns[i];
-                add(TableCell(Cell(QRectF(run.Xs[i], y, columns[c].Width, rowHeight), texts[r][c],
-                                   columns[c].Align, TRMBandType::MasterData, frAll, fontSize),
-                              firstLineRow + r, c, Grid->CellValue(r, c), columns[c].Format));
+                TRMPreparedItem& item = page.Items.emplaceBack();
+                item.Rect = QRectF(run.Xs[i], y, columns[c].Width, rowHeight);
+                item.Text = texts[cell(r, c)];
+                item.Align = columns[c].Align;
+                item.Frame = frAll;
+                item.Font.Size = fontSize;
+                item.Band = TRMBandType::MasterData;
+                item.Row = firstLineRow + r;
+                item.Column = c;
+                item.Value = values[cell(r, c)];
+                item.ValueFormat = columns[c].Format;
             }
             y += rowHeight;
         }

@@ -36,6 +36,9 @@ public:
     virtual QString CellText(int row, int column) const = 0; // as the grid displays it
     // The value behind the cell's text for the exports (see ExportValue); null: the text alone.
     virtual QVariant CellValue(int row, int column) const = 0;
+    // The texts and values of a row's first `columns` columns, as CellText and CellValue give them;
+    // a source may read the row once for all of them.
+    virtual void RowCells(int row, int columns, QString* texts, QVariant* values) const;
 };
 
 // A grid source over a data set's visible fields (label, display width, display format); numbers
@@ -47,6 +50,7 @@ public:
     int RowCount() const override;
     QString CellText(int row, int column) const override;
     QVariant CellValue(int row, int column) const override;
+    void RowCells(int row, int columns, QString* texts, QVariant* values) const override;
     QStringList Footers; // by visible column
 
 private:

@@ -2,6 +2,7 @@
 #include "RMDBGridSource.h"
 #include "RMExport.h"
 #include "RMGridReport.h"
+#include "ReportFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -62,4 +63,7 @@ TEST(GridReport, ReadsTheDataAwareGrid) {
     EXPECT_EQ(keys(), QList<bool>({true, false, false}));
     source.KeyFields = {QStringLiteral("F_GJSL")};
     EXPECT_EQ(keys(), QList<bool>({true, false, true}));
+
+    // A row read at once: each cell's text and value as read one by one, the hidden column skipped.
+    ExpectRowCellsCellByCell(source, 4);
 }

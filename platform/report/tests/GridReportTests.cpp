@@ -1035,3 +1035,134 @@ TEST(GridReport, ExportTableIsThePlainTableOfTheCells) {
         ASSERT_LT(at, table.size()) << "line " << r;
     }
 }
+
+// Measuring many texts adds the advances of digits, signs and separators; the widths are the
+// shaped widths to the last bit, in either font weight, and texts of other characters (or of
+// several lines) are shaped as before.
+TEST(GridReport, QuickTextWidthsAreTheShapedWidths) {
+    const QStringList texts{"",      "0",     "1234567.89", "-1,234.50", "2026-12-01 12:30:00",
+                            "12.5%", "+7",    "0000000001", "  42 ",     "可口可乐, 330ml",
+                            "a1",    "1\n22", "合计:60条",  "20261201",  "3/4"};
+    for (bool bold : {false, true}) {
+        TRMFont font;
+        font.Size = 9 * 0.8;
+        font.Bold = bold;
+        const RMPainter::TTextMeasure shaped(font), quick(font, true);
+        for (const QString& text : texts) {
+            EXPECT_EQ(quick.Width(text), shaped.Width(text)) << text.toStdString();
+            EXPECT_EQ(quick.Width(text), shaped.Width(text)) << "again: " << text.toStdString();
+        }
+    }
+}
+
+// Reading a row at once gives each cell's text and value as reading it cell by cell does: hidden
+// fields skipped, nulls, dates and masks as they are, columns past the last empty.
+TEST(GridReport, RowCellsAreTheCellsOneByOne) {
+    TClientDataSet data;
+    data.FieldDefs.Add(QStringLiteral("f_djh"), ftString, 10);
+    data.FieldDefs.Add(QStringLiteral("f_bz"), ftString, 20);
+    data.FieldDefs.Add(QStringLiteral("f_rq"), ftDate);
+    data.FieldDefs.Add(QStringLiteral("f_sl"), ftInteger);
+    data.FieldDefs.Add(QStringLiteral("f_je"), ftFloat);
+    data.CreateDataSet();
+    data.AppendRecord({QStringLiteral("0000000001"), QStringLiteral("x"), QDate(2026, 12, 1), 3, 1.255});
+    data.AppendRecord({QStringLiteral("0000000002"), QVariant(), QVariant(), QVariant(), QVariant()});
+    data.AppendRecord({QStringLiteral("=1+2"), QStringLiteral("y"), QDate(2026, 12, 31), -4, -2.5});
+    data.MergeChangeLog();
+    data.FieldByName(QStringLiteral("f_bz"))->Visible = false;
+    data.FieldByName(QStringLiteral("f_je"))->DisplayFormat = QStringLiteral("0.00");
+    const TRMDataSetGridSource source(&data);
+    const int columns = int(source.Columns().size());
+    ASSERT_EQ(columns, 4);
+    ExpectRowCellsCellByCell(source, 6);
+}
+
+namespace {
+// The CSV and text files as written cell by cell from the table of the report's cells, each text
+// cell that starts like a formula behind an apostrophe.
+struct TPlainExports {
+    QByteArray Csv, Text;
+};
+TPlainExports PlainExports(const TRMPreparedReport& report) {
+    std::map<int, std::map<int, const TRMPreparedItem*>> cells;
+    for (const auto& page : report.Pages)
+        for (const auto& item : page.Items)
+            if (item.Kind == TRMObjectKind::Text && item.Row >= 0 && item.Column >= 0)
+                cells[item.Row].emplace(item.Column, &item);
+    QList<QStringList> table;
+    for (const auto& [r, row] : cells) {
+        QStringList texts(row.rbegin()->first + 1);
+        for (const auto& [c, item] : row) {
+            const bool formula = !item->Text.isEmpty() && item->Value.typeId() != QMetaType::Double &&
+                                 QStringLiteral("=+-@\t\r").contains(item->Text.front());
+            texts[c] = formula ? QLatin1Char('\'') + item->Text : item->Text;
+        }
+        while (!texts.isEmpty() && texts.last().isEmpty())
+            texts.removeLast();
+        if (!texts.isEmpty())
+            table << texts;
+    }
+    const auto width = [](const QString& s) {
+        int w = 0;
+        for (const QChar c : s)
+            w += c.unicode() >= 0x2E80 ? 2 : 1;
+        return w;
+    };
+    QList<int> widths;
+    for (const auto& row : table)
+        for (int c = 0; c < row.size(); ++c) {
+            if (widths.size() <= c)
+                widths << 0;
+            widths[c] = std::max(widths[c], width(row[c]));
+        }
+    QString csv, text;
+    for (const auto& row : table) {
+        QStringList fields;
+        QString line;
+        for (int c = 0; c < row.size(); ++c) {
+            QString f = row[c];
+            if (f.contains(QLatin1Char(',')) || f.contains(QLatin1Char('"')) ||
+                f.contains(QLatin1Char('\n')) || f.contains(QLatin1Char('\r')) ||
+                f.startsWith(QLatin1Char('\'')))
+                f = QLatin1Char('"') + f.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+            fields << f;
+            line += row[c];
+            if (c + 1 < row.size())
+                line += QString(widths[c] - width(row[c]) + 2, QLatin1Char(' '));
+        }
+        csv += fields.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+        text += (line.trimmed().isEmpty() ? QString() : line) + QLatin1Char('\n');
+    }
+    return {QByteArray("\xEF\xBB\xBF") + csv.toUtf8(), text.toUtf8()};
+}
+} // namespace
+
+// The CSV and text files are, byte for byte, the table's cells written one by one: quotes, commas,
+// line breaks, guarded formulas, wide characters, blank rows and the columns of a wide grid.
+TEST(GridReport, CsvAndTextFilesAreThePlainWritingOfTheCells) {
+    TGridFixture narrow(45);
+    narrow.Data.First();
+    narrow.Data.Edit();
+    narrow.Data.FieldByName(QStringLiteral("f_spmc"))->SetAsString(QStringLiteral("=A1,\"two\"\nlines"));
+    narrow.Data.FieldByName(QStringLiteral("f_djh"))->SetAsString(QStringLiteral("-5"));
+    narrow.Data.Post();
+    narrow.Data.Next();
+    narrow.Data.Edit();
+    narrow.Data.FieldByName(QStringLiteral("f_spmc"))->SetAsString(QStringLiteral("   "));
+    narrow.Data.FieldByName(QStringLiteral("f_djh"))->SetAsString(QStringLiteral(" "));
+    narrow.Data.Post();
+    TWideFixture wide(70);
+    QTemporaryDir dir;
+    for (TRMGridReport* report : {&narrow.Report, &wide.Report}) {
+        report->PrepareReport();
+        const TPlainExports plain = PlainExports(report->PreparedReport());
+        for (const char* suffix : {"csv", "txt"}) {
+            const QString file = dir.filePath(QStringLiteral("plain.") + QLatin1String(suffix));
+            RMExport::Export(report->PreparedReport(), file);
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QLatin1String(suffix) == QLatin1String("csv") ? plain.Csv : plain.Text)
+                << suffix;
+        }
+    }
+}

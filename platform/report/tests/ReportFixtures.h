@@ -2,8 +2,12 @@
 // A small print data set and template for the report tests.
 
 #include "ClientDataSet.h"
+#include "RMGridReport.h"
 
 #include <QString>
+#include <gtest/gtest.h>
+
+#include <vector>
 
 // n lines: f_spbm "G001".., f_spmc, f_gjsl i+1 (display format "0.000"), f_gjje 1.5*(i+1), f_dqrq.
 inline void FillLines(TClientDataSet& ds, int n) {
@@ -46,4 +50,19 @@ inline QString SmallTemplate(int lineCount = 0) {
                "Band PageFooter height=8\n"
                "  Text x=0 y=0 w=90 h=8 align=right text=\"第[Page#]页 共[TotalPages]页\"\n")
         .arg(lineCount);
+}
+
+// A grid source's rows read at once give each cell's text and value as reading them one by one,
+// for `columns` columns (past the last: empty).
+inline void ExpectRowCellsCellByCell(const IRMGridSource& source, int columns) {
+    for (int r = 0; r < source.RowCount(); ++r) {
+        const size_t n = size_t(columns);
+        std::vector<QString> texts(n);
+        std::vector<QVariant> values(n);
+        source.RowCells(r, columns, texts.data(), values.data());
+        for (int c = 0; c < columns; ++c) {
+            EXPECT_EQ(texts[size_t(c)], source.CellText(r, c)) << r << "," << c;
+            EXPECT_EQ(values[size_t(c)], source.CellValue(r, c)) << r << "," << c;
+        }
+    }
 }
