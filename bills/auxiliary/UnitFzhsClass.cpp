@@ -21,8 +21,6 @@ namespace {
 const QString Yes = QStringLiteral("是");
 const QString No = QStringLiteral("否");
 const QString QtyErrorText = QStringLiteral("数量输入错误！");
-const QString PriceMask = QStringLiteral("*.****");
-const QString AmountMask = QStringLiteral("*.**");
 
 const TFzhsField Descriptors[12] = {
     {QStringLiteral("f_phhs"), QStringLiteral("批号启用"), FzhsIntegerField, 0, FzhsStringField, 2, false},
@@ -272,10 +270,10 @@ void TFZHSClass::PaintLine(int index, TInCounterRecords* lines) {
 
     // The input tax and the margin give the cost away as well as the prices and amounts do.
     if (!FCostVisible && line->FLsdj != 0 && !(FStorePriced && FStorePriced(line->FSpbm))) {
-        cell(14, PriceMask);
-        cell(16, PriceMask);
+        cell(14, MaskedPrice);
+        cell(16, MaskedPrice);
         for (int col : {15, 17, 18, 20})
-            cell(col, AmountMask);
+            cell(col, MaskedAmount);
     }
 
     if (line->FZpbz) {
