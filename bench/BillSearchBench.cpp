@@ -257,7 +257,9 @@ void BM_DetailQueryOverTwelveMonths(benchmark::State& state) {
         hostTimes.Add(clock.nsecsElapsed());
         clock.start();
         TADODataSet copy;
-        copy.SetRecordset(VarToRecordset(result).get());
+        TRecordsetRef answer = VarToRecordset(result); // handed over as the form hands it
+        result.clear();
+        copy.SetRecordset(std::move(answer));
         fillTimes.Add(clock.nsecsElapsed());
     }
     sqlite3_close(db);

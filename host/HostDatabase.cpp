@@ -351,6 +351,16 @@ TSqlColumns TSqliteDb::ReadOnlyColumns(const QString& sql) {
     return WithKept(sql, {}, true, [this](sqlite3_stmt* st) { return ReadColumns(st); });
 }
 
+void TSqlColumnCells::NoteOtherKind(TCellKind kind, size_t row) {
+    if (Kinds.empty() && Kind == ckNull) {
+        Kind = kind;
+        return;
+    }
+    if (Kinds.empty()) // a second kind: from now on each cell's own
+        Kinds.assign(row, Kind);
+    Kinds.push_back(kind);
+}
+
 TSqlColumns TSqliteDb::ReadColumns(sqlite3_stmt* st) {
     TSqlColumns result;
     // Texts as QString::fromUtf8 reads them, straight into the column's characters.
@@ -362,14 +372,61 @@ TSqlColumns TSqliteDb::ReadColumns(sqlite3_stmt* st) {
         qint64 Cell = -1;
     };
     std::vector<TLastText> last;
+    // The row count is known only at the end. Growing each column's array as rows come copies it
+    // again and again into fresh pages; instead the cells and null flags of the first rows are read
+    // into blocks of a fixed size, which the heap hands out again query after query, and each column
+    // is made of its blocks once, in one array of its exact size. A result larger than the blocks
+    // take grows its arrays from there (the copy of the blocks and the blocks, twice its size, would
+    // then cost more than growing).
+    constexpr qsizetype BlockRows = 8192;
+    constexpr qsizetype BlockedRows = 32 * BlockRows;
+    struct TBlocks {
+        std::vector<TPodVector<qint64>> Cells;
+        std::vector<TPodVector<quint8>> Nulls;
+    };
+    std::vector<TBlocks> blocks;
+    const auto joinBlocks = [&] {
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            TBlocks& done = blocks[i];
+            if (done.Cells.empty())
+                continue;
+            TSqlColumnCells& c = result.Cells[i];
+            done.Cells.push_back(std::move(c.Cells));
+            done.Nulls.push_back(std::move(c.Nulls));
+            c.Cells.reserve(size_t(result.Rows));
+            c.Nulls.reserve(size_t(result.Rows));
+            for (size_t b = 0; b < done.Cells.size(); ++b) {
+                c.Cells.append(done.Cells[b].begin(), done.Cells[b].end());
+                c.Nulls.append(done.Nulls[b].begin(), done.Nulls[b].end());
+                done.Cells[b] = TPodVector<qint64>();
+                done.Nulls[b] = TPodVector<quint8>();
+            }
+            done = TBlocks();
+        }
+    };
     int n = 0;
     const auto begin = [&](QList<TSqlColumn> columns) {
         result.Columns = std::move(columns);
         n = int(result.Columns.size());
         result.Cells.resize(size_t(n));
         last.resize(size_t(n));
+        blocks.resize(size_t(n));
     };
     stepRows(FDb, st, begin, [&] {
+        if (result.Rows == BlockedRows)
+            joinBlocks();
+        else if (result.Rows < BlockedRows && result.Rows % BlockRows == 0)
+            for (int i = 0; i < n; ++i) {
+                TSqlColumnCells& c = result.Cells[size_t(i)];
+                if (result.Rows > 0) {
+                    blocks[size_t(i)].Cells.push_back(std::move(c.Cells));
+                    blocks[size_t(i)].Nulls.push_back(std::move(c.Nulls));
+                }
+                c.Cells = TPodVector<qint64>();
+                c.Nulls = TPodVector<quint8>();
+                c.Cells.reserve(BlockRows);
+                c.Nulls.reserve(BlockRows);
+            }
         for (int i = 0; i < n; ++i) {
             TSqlColumnCells& c = result.Cells[size_t(i)];
             // the cell read through its value: the connection is used by this thread alone
@@ -379,7 +436,8 @@ TSqlColumns TSqliteDb::ReadColumns(sqlite3_stmt* st) {
             case SQLITE_INTEGER: {
                 const qint64 v = sqlite3_value_int64(value);
                 c.Cells.push_back(v);
-                c.Kinds.push_back(TSqlColumnCells::ckInteger);
+                c.Nulls.push_back(0);
+                c.NoteKind(TSqlColumnCells::ckInteger, size_t(result.Rows));
                 c.HasInteger = true;
                 if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
                     c.HasLargeInteger = true;
@@ -387,7 +445,8 @@ TSqlColumns TSqliteDb::ReadColumns(sqlite3_stmt* st) {
             }
             case SQLITE_FLOAT:
                 c.Cells.push_back(std::bit_cast<qint64>(sqlite3_value_double(value)));
-                c.Kinds.push_back(TSqlColumnCells::ckFloat);
+                c.Nulls.push_back(0);
+                c.NoteKind(TSqlColumnCells::ckFloat, size_t(result.Rows));
                 c.HasFloat = true;
                 break;
             case SQLITE_TEXT:
@@ -399,7 +458,8 @@ TSqlColumns TSqliteDb::ReadColumns(sqlite3_stmt* st) {
                 TLastText& above = last[size_t(i)];
                 if (size > 0 && above.Cell >= 0 && std::string_view(bytes, size_t(size)) == above.Bytes) {
                     c.Cells.push_back(above.Cell);
-                    c.Kinds.push_back(TSqlColumnCells::ckText);
+                    c.Nulls.push_back(0);
+                    c.NoteKind(TSqlColumnCells::ckText, size_t(result.Rows));
                     break;
                 }
                 const size_t offset = c.Chars.size();
@@ -409,7 +469,7 @@ TSqlColumns TSqliteDb::ReadColumns(sqlite3_stmt* st) {
                     ++ascii;
                 qsizetype length = size;
                 if (ascii == size) {
-                    c.Chars.insert(c.Chars.end(), bytes, bytes + size);
+                    c.Chars.append(bytes, bytes + size);
                 } else {
                     c.Chars.resize(offset + size_t(utf8.requiredSpace(size)));
                     QChar* start = reinterpret_cast<QChar*>(c.Chars.data() + offset);
@@ -421,18 +481,22 @@ TSqlColumns TSqliteDb::ReadColumns(sqlite3_stmt* st) {
                 above.Cell = qint64((quint64(length) << 32) | quint64(offset));
                 above.Bytes.assign(bytes, size_t(size));
                 c.Cells.push_back(above.Cell);
-                c.Kinds.push_back(TSqlColumnCells::ckText);
+                c.Nulls.push_back(0);
+                c.NoteKind(TSqlColumnCells::ckText, size_t(result.Rows));
                 c.HasText = true;
                 break;
             }
             default:
                 c.Cells.push_back(0);
-                c.Kinds.push_back(TSqlColumnCells::ckNull);
+                c.Nulls.push_back(1);
+                if (!c.Kinds.empty())
+                    c.Kinds.push_back(TSqlColumnCells::ckNull);
                 break;
             }
         }
         ++result.Rows;
     });
+    joinBlocks();
     return result;
 }
 

@@ -2,6 +2,7 @@
 // The host's SQLite connection: statements with bound values, result sets, transactions, and the
 // functions that the dialect adapter renames SQL Server and DB2 functions to.
 
+#include "PodVector.h"
 #include "SysUtils.h"
 
 #include <QList>
@@ -34,14 +35,29 @@ struct TSqlResult {
 
 // A result read column by column, for results handed on whole. Each column's cells are kept as the
 // recordset gives them (see IRecordset::TColumn): integers, the bits of doubles, or texts (blobs read
-// as UTF-8 text) as spans of Chars; Kinds says which, per cell.
+// as UTF-8 text) as spans of Chars, with a null flag per cell.
 struct TSqlColumnCells {
     enum TCellKind : quint8 { ckNull, ckInteger, ckFloat, ckText };
-    std::vector<qint64> Cells;
+    TPodVector<qint64> Cells;
+    TPodVector<quint8> Nulls; // 1 for SQL NULL
+    TPodVector<char16_t> Chars;
+    // The kind of every cell (whatever it says of a null one), kept only once the column holds values
+    // of two kinds: until then Kind, the kind of all its values, says it.
     std::vector<quint8> Kinds;
-    std::vector<char16_t> Chars;
+    TCellKind Kind = ckNull;
     // What the column holds, noted while it is read.
     bool HasInteger = false, HasLargeInteger = false, HasFloat = false, HasText = false;
+
+    TCellKind KindAt(size_t row) const {
+        return Nulls[row] ? ckNull : Kinds.empty() ? Kind : TCellKind(Kinds[row]);
+    }
+    // Notes the kind of the value of the row just added (not null).
+    void NoteKind(TCellKind kind, size_t row) {
+        if (Kinds.empty() && kind == Kind)
+            return;
+        NoteOtherKind(kind, row);
+    }
+    void NoteOtherKind(TCellKind kind, size_t row);
 };
 struct TSqlColumns {
     QList<TSqlColumn> Columns;

@@ -124,18 +124,14 @@ IRecordset::TFieldKind kindOf(TFieldType t) {
 class THostRecordset : public TRefCounted<IRecordset> {
 public:
     explicit THostRecordset(TSqlColumns result) : FResult(std::move(result)) {
-        FNulls.resize(FResult.Cells.size());
         FFloatTextWidth.resize(FResult.Cells.size());
+        FTaken.resize(FResult.Cells.size());
         for (size_t c = 0; c < FResult.Cells.size(); ++c) {
             TSqlColumnCells& cells = FResult.Cells[c];
             const TColumnType type =
                 typeOf(declaredType(FResult.Columns[qsizetype(c)].DeclType),
                        {cells.HasInteger, cells.HasLargeInteger, cells.HasFloat, cells.HasText});
             FTypes << type;
-            std::vector<quint8>& nulls = FNulls[c];
-            nulls.resize(cells.Kinds.size());
-            for (size_t r = 0; r < cells.Kinds.size(); ++r)
-                nulls[r] = cells.Kinds[r] == TSqlColumnCells::ckNull;
             FFloatTextWidth[c] = settle(cells, type.Type);
         }
     }
@@ -152,7 +148,7 @@ public:
             ++FRow;
     }
     QVariant Value(int index) override {
-        if (Eof() || index < 0 || index >= FTypes.size() || FNulls[size_t(index)][size_t(FRow)])
+        if (Eof() || !given(index) || FResult.Cells[size_t(index)].Nulls[size_t(FRow)])
             return QVariant();
         const qint64 cell = FResult.Cells[size_t(index)].Cells[size_t(FRow)];
         switch (FTypes[index].Type) {
@@ -167,14 +163,25 @@ public:
         }
     }
     bool Column(int index, TColumn& column) override {
-        if (index < 0 || index >= FTypes.size())
+        if (!given(index))
             return false;
         const TSqlColumnCells& cells = FResult.Cells[size_t(index)];
         column.Rows = FResult.Rows;
         column.Cells = cells.Cells.data();
-        column.Nulls = FNulls[size_t(index)].data();
+        column.Nulls = cells.Nulls.data();
         column.Chars = cells.Chars.data();
         column.CharCount = qsizetype(cells.Chars.size());
+        return true;
+    }
+    bool TakeColumn(int index, TColumnStorage& column) override {
+        if (HeldElsewhere() || !given(index))
+            return false;
+        TSqlColumnCells& cells = FResult.Cells[size_t(index)];
+        column.Cells = std::move(cells.Cells);
+        column.Nulls = std::move(cells.Nulls);
+        column.Chars = std::move(cells.Chars);
+        cells = TSqlColumnCells();
+        FTaken[size_t(index)] = 1;
         return true;
     }
 
@@ -186,14 +193,18 @@ public:
 private:
     ~THostRecordset() override = default;
 
+    bool given(int index) const { return index >= 0 && index < FTypes.size() && !FTaken[size_t(index)]; }
+
     int width(int index) const {
-        if (index < 0 || index >= FTypes.size() || FTypes[index].Type != ftString)
+        if (!given(index) || FTypes[index].Type != ftString)
             return 0;
         const TSqlColumnCells& cells = FResult.Cells[size_t(index)];
         int width = qMax(FTypes[index].Width, FFloatTextWidth[size_t(index)]);
-        for (size_t r = 0; r < cells.Kinds.size(); ++r)
-            if (cells.Kinds[r] != TSqlColumnCells::ckNull && cells.Kinds[r] != TSqlColumnCells::ckFloat)
+        for (size_t r = 0; r < cells.Nulls.size(); ++r) {
+            const TSqlColumnCells::TCellKind kind = cells.KindAt(r);
+            if (kind != TSqlColumnCells::ckNull && kind != TSqlColumnCells::ckFloat)
                 width = qMax(width, int(AnsiLength(text(index, qsizetype(r)).toString())));
+        }
         return width;
     }
 
@@ -209,21 +220,22 @@ private:
         int floatWidth = 0;
         if (type == ftFloat && cells.HasInteger) {
             for (size_t r = 0; r < cells.Cells.size(); ++r)
-                if (cells.Kinds[r] == TSqlColumnCells::ckInteger)
+                if (cells.KindAt(r) == TSqlColumnCells::ckInteger)
                     cells.Cells[r] = std::bit_cast<qint64>(double(cells.Cells[r]));
         } else if (type == ftString && (cells.HasInteger || cells.HasFloat)) {
             for (size_t r = 0; r < cells.Cells.size(); ++r) {
                 QString shown;
-                if (cells.Kinds[r] == TSqlColumnCells::ckInteger)
+                const TSqlColumnCells::TCellKind kind = cells.KindAt(r);
+                if (kind == TSqlColumnCells::ckInteger)
                     shown = QString::number(cells.Cells[r]);
-                else if (cells.Kinds[r] == TSqlColumnCells::ckFloat) {
+                else if (kind == TSqlColumnCells::ckFloat) {
                     const double d = std::bit_cast<double>(cells.Cells[r]);
                     shown = QString::number(d, 'g', 15);
                     floatWidth = qMax(floatWidth, int(AnsiLength(QVariant(d).toString())));
                 } else
                     continue;
                 const size_t offset = cells.Chars.size();
-                cells.Chars.insert(cells.Chars.end(), shown.utf16(), shown.utf16() + shown.size());
+                cells.Chars.append(shown.utf16(), shown.utf16() + shown.size());
                 cells.Cells[r] = qint64((quint64(shown.size()) << 32) | quint64(offset));
             }
         }
@@ -232,8 +244,8 @@ private:
 
     TSqlColumns FResult;
     QList<TColumnType> FTypes;
-    std::vector<std::vector<quint8>> FNulls;
     std::vector<int> FFloatTextWidth;
+    std::vector<quint8> FTaken; // columns handed over
     qsizetype FRow = 0;
 };
 
@@ -340,13 +352,22 @@ QByteArray PacketFromColumns(TSqlColumns result) {
             }
         for (int i = 0; i < kept.size(); ++i) {
             const TFieldDef& def = defs[size_t(i)];
-            const IRecordset::TColumn& c = columns[size_t(i)];
-            store.SetColumn(i, c.Cells, c.Nulls, c.Chars, size_t(c.CharCount));
             // a float's text may be wider than the column measured it, and is cut to the width
+            std::vector<int> floats;
             if (def.DataType == ftString && recordset->Cells(kept[i]).HasFloat)
                 for (int r = 0; r < count; ++r)
-                    if (recordset->Cells(kept[i]).Kinds[size_t(r)] == TSqlColumnCells::ckFloat)
-                        StoreValue(store, def, r, i, ConvertFieldValue(def, store.Text(r, i).toString()));
+                    if (recordset->Cells(kept[i]).KindAt(size_t(r)) == TSqlColumnCells::ckFloat)
+                        floats.push_back(r);
+            // the packet's maker holds the recordset alone: its columns move into the store
+            IRecordset::TColumnStorage taken;
+            if (recordset->TakeColumn(kept[i], taken)) {
+                store.SetColumn(i, std::move(taken.Cells), std::move(taken.Nulls), std::move(taken.Chars));
+            } else {
+                const IRecordset::TColumn& c = columns[size_t(i)];
+                store.SetColumn(i, c.Cells, c.Nulls, c.Chars, size_t(c.CharCount));
+            }
+            for (const int r : floats)
+                StoreValue(store, def, r, i, ConvertFieldValue(def, store.Text(r, i).toString()));
         }
         rows.resize(size_t(count));
         std::iota(rows.begin(), rows.end(), 0);

@@ -421,7 +421,10 @@ void TFrmSubdist2BillSearch::btnSearchClick() {
             ShowErrorList(WindowHandle(this), result);
             return;
         }
-        cdspass.SetRecordset(VarToRecordset(result).get());
+        // The data set, holding the answer alone, takes its columns over instead of copying them.
+        TRecordsetRef answer = VarToRecordset(result);
+        result.clear();
+        cdspass.SetRecordset(std::move(answer));
         // The masks and the texts that describe the rows change only with the rows themselves.
         SetCostFormats(request.Mode);
         StartDateText = QDate::fromString(s, QStringLiteral("yyyyMMdd")).toString(DateFormat);

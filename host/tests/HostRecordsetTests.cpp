@@ -55,8 +55,25 @@ public:
     void MoveNext() override { F->MoveNext(); }
     QVariant Value(int i) override { return F->Value(i); }
 
+protected:
+    IRecordset* Inner() const { return F.get(); }
+
 private:
     TRecordsetRef F;
+};
+
+// The host's recordset as a wrapper holding it alone hands it on, counting the columns it gives up.
+class TCountingTakes : public TRowByRow {
+public:
+    using TRowByRow::TRowByRow;
+    bool Column(int i, TColumn& column) override { return Inner()->Column(i, column); }
+    bool TakeColumn(int i, TColumnStorage& column) override {
+        if (HeldElsewhere() || !Inner()->TakeColumn(i, column))
+            return false;
+        ++Taken;
+        return true;
+    }
+    int Taken = 0;
 };
 
 // Every cell of the data set with its type.
@@ -84,13 +101,11 @@ TEST_F(HostFixture, RecordsetColumnsGiveTheCellsThatRowsDo) {
                                    "insert into tbmix values (1, 'ab', 3, 5), (null, '中文', 4000000000, "
                                    "'text'), (2, null, 1.0/3, 2.5);"));
     TComPtr<THostServer> server = OpenServer();
-    const TCall c = Call(server.get(), CoorDisp::OpenRecordset,
-                         {"select a, c, d, e, case a when 1 then 1.0/3 when 2 then 'z' else 7 end x, "
-                          "case a when 1 then 5000000000 else 1 end big, "
-                          "case a when 1 then x'E4B8AD' when 2 then x'EFBBBF41E4B8' end bl, "
-                          "isnull(a, -1) n from tbmix order by rowid",
-                          QVariant()},
-                         1);
+    const QString sql = QStringLiteral("select a, c, d, e, case a when 1 then 1.0/3 when 2 then 'z' else 7 end x, "
+                                       "case a when 1 then 5000000000 else 1 end big, "
+                                       "case a when 1 then x'E4B8AD' when 2 then x'EFBBBF41E4B8' end bl, "
+                                       "isnull(a, -1) n from tbmix order by rowid");
+    const TCall c = Call(server.get(), CoorDisp::OpenRecordset, {sql, QVariant()}, 1);
     ASSERT_TRUE(c.Ok);
     const TRecordsetRef rs = c.Out.value<TRecordsetRef>();
     ASSERT_TRUE(rs);
@@ -159,6 +174,42 @@ TEST_F(HostFixture, RecordsetColumnsGiveTheCellsThatRowsDo) {
     EXPECT_EQ(declaredWhole.RecordCount(), 3);
     EXPECT_EQ(digest(declaredWhole), digest(declaredByRow));
 
+    // Handed over by its last holder, the columns move into the data set instead of being copied, with
+    // the same cells; a recordset that another holds too gives none up.
+    const auto answer = [&] {
+        TCall again = Call(server.get(), CoorDisp::OpenRecordset, {sql, QVariant()}, 1);
+        TRecordsetRef alone = again.Out.value<TRecordsetRef>();
+        again.Out.clear();
+        return alone;
+    };
+    {
+        TRecordsetRef shared = answer();
+        TRecordsetRef other = shared;
+        IRecordset::TColumnStorage storage;
+        EXPECT_FALSE(shared->TakeColumn(0, storage));
+        other.reset();
+        ASSERT_TRUE(shared->TakeColumn(0, storage));
+        EXPECT_EQ(storage.Cells.size(), 3u);
+        EXPECT_EQ(storage.Nulls.size(), 3u);
+        EXPECT_FALSE(shared->Column(0, column)) << "a column given up is given no more";
+        EXPECT_FALSE(shared->TakeColumn(0, storage));
+        EXPECT_TRUE(shared->Value(0).isNull());
+    }
+    TCountingTakes* counting = new TCountingTakes(answer());
+    TRecordsetRef handed(counting);
+    TADODataSet takenWhole;
+    takenWhole.SetRecordset(handed);
+    EXPECT_EQ(counting->Taken, 0) << "held by the caller too";
+    takenWhole.SetRecordset(std::move(handed));
+    EXPECT_EQ(counting->Taken, 8);
+    EXPECT_EQ(digest(takenWhole), digest(byRow));
+    counting = new TCountingTakes(answer());
+    TADODataSet takenDeclared;
+    declare(takenDeclared);
+    takenDeclared.SetRecordset(TRecordsetRef(counting));
+    EXPECT_EQ(counting->Taken, 8);
+    EXPECT_EQ(digest(takenDeclared), digest(declaredByRow));
+
     // A value out of the field's range is refused either way.
     TADODataSet narrow, narrowByRow;
     narrow.AddField(QStringLiteral("big"), ftInteger);
@@ -213,6 +264,11 @@ TEST_F(HostFixture, PacketOfColumnsIsThePacketOfRows) {
         "select a, c from tbmix where a > 99",
         // the sample goods as a pick list reads them
         "select distinct f_spbm, f_spmc, f_xsdj, f_mj from tbspda order by f_spbm",
+        // more rows than are read in blocks, columns that change their kind among the blocks and after
+        "with recursive n(x) as (select 1 union all select x + 1 from n where x < 270000) "
+        "select x, case when x % 7 = 0 then null else 'g' || (x % 5) end t, "
+        "case when x = 200000 then 'late' when x % 3 = 0 then null else x * 0.5 end m, "
+        "case when x > 265000 then x * 1.5 else x end w from n",
     };
     for (const QString& sql : cases) {
         SCOPED_TRACE(sql.toStdString());

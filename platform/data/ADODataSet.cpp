@@ -64,45 +64,59 @@ void storeCell(TRowStore& store, const TFieldDef& def, int row, int field, const
     StoreValue(store, def, row, field, ConvertFieldValue(def, v));
 }
 
+// The recordset's column into the store: its arrays taken over where the recordset gives them up
+// (`from`, when no other field reads the column), else copied; integers stored as doubles when
+// `toFloat`.
+void putColumn(TRowStore& store, int field, const IRecordset::TColumn& column, IRecordset* from, int source,
+               bool toFloat) {
+    IRecordset::TColumnStorage taken;
+    if (from && from->TakeColumn(source, taken)) {
+        if (toFloat)
+            for (qint64& cell : taken.Cells)
+                cell = std::bit_cast<qint64>(double(cell));
+        store.SetColumn(field, std::move(taken.Cells), std::move(taken.Nulls), std::move(taken.Chars));
+        return;
+    }
+    if (!toFloat) {
+        store.SetColumn(field, column.Cells, column.Nulls, column.Chars, size_t(column.CharCount));
+        return;
+    }
+    std::vector<qint64> floats(size_t(column.Rows));
+    for (size_t r = 0; r < floats.size(); ++r)
+        floats[r] = std::bit_cast<qint64>(double(column.Cells[r]));
+    store.SetColumn(field, floats.data(), column.Nulls);
+}
+
 // Stores a whole column when the recordset gives it in a kind the field takes as it is; false when
 // the field must take it row by row (a value out of its range raises there, as a single one would).
 bool storeColumn(TRowStore& store, const TFieldDef& def, int field, IRecordset::TFieldKind kind,
-                 const IRecordset::TColumn& column) {
+                 const IRecordset::TColumn& column, IRecordset* from, int source) {
     if (column.Rows != store.RowCount())
         return false;
-    const size_t rows = size_t(column.Rows);
     switch (def.DataType) {
     case ftString:
     case ftWideString:
         if (kind != IRecordset::fkString)
             return false;
         // the host's text is kept whole: the declared size is for display
-        store.SetColumn(field, column.Cells, column.Nulls, column.Chars, size_t(column.CharCount));
+        putColumn(store, field, column, from, source, false);
         return true;
     case ftFloat:
     case ftBCD:
-        if (kind == IRecordset::fkFloat) {
-            store.SetColumn(field, column.Cells, column.Nulls);
-            return true;
-        }
-        if (kind == IRecordset::fkInteger) {
-            std::vector<qint64> floats(rows);
-            for (size_t r = 0; r < rows; ++r)
-                floats[r] = std::bit_cast<qint64>(double(column.Cells[r]));
-            store.SetColumn(field, floats.data(), column.Nulls);
-            return true;
-        }
-        return false;
+        if (kind != IRecordset::fkFloat && kind != IRecordset::fkInteger)
+            return false;
+        putColumn(store, field, column, from, source, kind == IRecordset::fkInteger);
+        return true;
     case ftSmallint:
     case ftInteger:
     case ftLargeint: {
         if (kind != IRecordset::fkInteger)
             return false;
         const TIntegerRange range = IntegerRange(def.DataType);
-        for (size_t r = 0; r < rows; ++r)
+        for (size_t r = 0; r < size_t(column.Rows); ++r)
             if (!column.Nulls[r] && (column.Cells[r] < range.Low || column.Cells[r] > range.High))
                 return false;
-        store.SetColumn(field, column.Cells, column.Nulls);
+        putColumn(store, field, column, from, source, false);
         return true;
     }
     default:
@@ -112,12 +126,16 @@ bool storeColumn(TRowStore& store, const TFieldDef& def, int field, IRecordset::
 
 } // namespace
 
-void TADODataSet::SetRecordset(IRecordset* rs) {
+void TADODataSet::SetRecordset(IRecordset* recordset) {
+    SetRecordset(TRecordsetRef(recordset));
+}
+
+void TADODataSet::SetRecordset(TRecordsetRef hold) {
+    IRecordset* rs = hold.get();
     if (!rs) {
         Close();
         return;
     }
-    TRecordsetRef hold(rs);
     const int columns = rs->FieldCount();
     std::vector<TFieldDef> defs;
     if (FieldsDeclared())
@@ -154,11 +172,16 @@ void TADODataSet::SetRecordset(IRecordset* rs) {
             wholeRows = int(given[f].Rows);
             whole[f] = 1;
         }
+    // A column read by one field alone may be taken over: nothing reads it again.
+    std::vector<int> readers(size_t(qMax(columns, 0)), 0);
+    for (const int c : source)
+        ++readers[size_t(c)];
     if (wholeRows >= 0) {
         store.StartColumns(wholeRows);
         for (size_t f = 0; f < defs.size(); ++f) {
             if (whole[f])
-                whole[f] = storeColumn(store, defs[f], int(f), rs->FieldKind(source[f]), given[f]);
+                whole[f] = storeColumn(store, defs[f], int(f), rs->FieldKind(source[f]), given[f],
+                                       readers[size_t(source[f])] == 1 ? rs : nullptr, source[f]);
             if (!whole[f])
                 store.NullColumn(int(f));
         }

@@ -13,6 +13,9 @@ public:
     // recordset lacks raises EDatabaseError and leaves the data set as it was. Without, it has every column
     // of the recordset. A null recordset closes the data set.
     void SetRecordset(IRecordset* recordset);
+    // The same, given the caller's reference: when it was the recordset's only one, the data set takes
+    // the recordset's columns over instead of copying them.
+    void SetRecordset(TRecordsetRef recordset);
 
     // "f_a ASC,f_b DESC" (ASC when no direction is given); empty: the recordset's order. A text naming a
     // missing field or a direction that is neither raises EDatabaseError and keeps the order.

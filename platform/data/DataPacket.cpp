@@ -47,6 +47,14 @@ void TRowStore::SetColumn(int field, const qint64* cells, const quint8* nulls, c
     Chars[size_t(field)].assign(chars, chars + charCount);
 }
 
+void TRowStore::SetColumn(int field, TPodVector<qint64>&& cells, TPodVector<quint8>&& nulls,
+                          TPodVector<char16_t>&& chars) {
+    Q_ASSERT(cells.size() == size_t(FRows) && nulls.size() == size_t(FRows));
+    Cells[size_t(field)] = std::move(cells);
+    Nulls[size_t(field)] = std::move(nulls);
+    Chars[size_t(field)] = std::move(chars);
+}
+
 void TRowStore::Reserve(int rows) {
     for (int f = 0; f < FieldCount; ++f) {
         Cells[size_t(f)].reserve(size_t(rows));
@@ -82,11 +90,11 @@ int TRowStore::CopyRow(const TRowStore& from, int row, const std::vector<TFieldD
 }
 
 void TRowStore::SetText(int row, int field, QStringView v) {
-    std::vector<char16_t>& chars = Chars[size_t(field)];
+    TPodVector<char16_t>& chars = Chars[size_t(field)];
     const size_t offset = chars.size();
     if (offset + size_t(v.size()) > 0xffffffffu)
         throw EDatabaseError(QStringLiteral("The data set holds too much text"));
-    chars.insert(chars.end(), v.utf16(), v.utf16() + v.size());
+    chars.append(v.utf16(), v.utf16() + v.size());
     SetInt(row, field, qint64((quint64(v.size()) << 32) | quint64(offset)));
 }
 

@@ -2,6 +2,7 @@
 // Cell storage of TClientDataSet and the XML data packet reader and writer.
 
 #include "ClientDataSet.h"
+#include "PodVector.h"
 
 #include <QStringView>
 
@@ -17,9 +18,9 @@
 // Rows are never changed once written, except while being built.
 struct TRowStore {
     int FieldCount = 0;
-    std::vector<std::vector<qint64>> Cells;   // [field][row]
-    std::vector<std::vector<quint8>> Nulls;   // [field][row]
-    std::vector<std::vector<char16_t>> Chars; // [field]
+    std::vector<TPodVector<qint64>> Cells;   // [field][row]
+    std::vector<TPodVector<quint8>> Nulls;   // [field][row]
+    std::vector<TPodVector<char16_t>> Chars; // [field]
     std::vector<QByteArray> Blobs;
 
     void Reset(int fieldCount);
@@ -32,6 +33,8 @@ struct TRowStore {
     // Every row's cells of one field as stored (texts as spans of chars, given with them).
     void SetColumn(int field, const qint64* cells, const quint8* nulls, const char16_t* chars = nullptr,
                    size_t charCount = 0);
+    // The same, taking the arrays over (a row's cells each).
+    void SetColumn(int field, TPodVector<qint64>&& cells, TPodVector<quint8>&& nulls, TPodVector<char16_t>&& chars);
     void Reserve(int rows);
     int CopyRow(const TRowStore& from, int row, const std::vector<TFieldDef>& defs);
     size_t TextSize() const; // characters of every string cell

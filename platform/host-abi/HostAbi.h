@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <QtGlobal>
 
+#include "PodVector.h"
+
 #include <atomic>
 
 class QWidget;
@@ -79,6 +81,10 @@ public:
             delete this;
         return left;
     }
+
+protected:
+    // Whether a reference besides the caller's is held.
+    bool HeldElsewhere() const { return FRefs.load() > 1; }
 
 private:
     std::atomic<quint32> FRefs{0};
@@ -155,6 +161,20 @@ public:
     // The column as a whole, for readers that take every row at once; false when the recordset
     // gives this column row by row only (Value). The cells are those Value gives.
     virtual bool Column(int index, TColumn& column) {
+        Q_UNUSED(index);
+        Q_UNUSED(column);
+        return false;
+    }
+    // A column's arrays, as Column gives them, owned.
+    struct TColumnStorage {
+        TPodVector<qint64> Cells;
+        TPodVector<quint8> Nulls;
+        TPodVector<char16_t> Chars;
+    };
+    // Hands the column's arrays over instead of their copy when the caller holds the recordset's only
+    // reference: nobody can read the column again, and the recordset gives it no more. False when
+    // another holds it too, or the recordset keeps its columns: read it with Column then.
+    virtual bool TakeColumn(int index, TColumnStorage& column) {
         Q_UNUSED(index);
         Q_UNUSED(column);
         return false;
