@@ -376,8 +376,8 @@ TSqlColumns TSqliteDb::ReadColumns(sqlite3_stmt* st) {
     // again and again into fresh pages; instead the cells and null flags of the first rows are read
     // into blocks of a fixed size, which the heap hands out again query after query, and each column
     // is made of its blocks once, in one array of its exact size. A result larger than the blocks
-    // take grows its arrays from there (the copy of the blocks and the blocks, twice its size, would
-    // then cost more than growing).
+    // take (joining them would hold it twice) is joined into mapped pages, which grow without a copy.
+    // A column without a value keeps no cells: they are zeros that take no memory.
     constexpr qsizetype BlockRows = 8192;
     constexpr qsizetype BlockedRows = 32 * BlockRows;
     struct TBlocks {
@@ -385,7 +385,8 @@ TSqlColumns TSqliteDb::ReadColumns(sqlite3_stmt* st) {
         std::vector<TPodVector<quint8>> Nulls;
     };
     std::vector<TBlocks> blocks;
-    const auto joinBlocks = [&] {
+    const auto joinBlocks = [&](bool mapped) {
+        const size_t capacity = size_t(mapped ? 2 * result.Rows : result.Rows);
         for (size_t i = 0; i < blocks.size(); ++i) {
             TBlocks& done = blocks[i];
             if (done.Cells.empty())
@@ -393,8 +394,11 @@ TSqlColumns TSqliteDb::ReadColumns(sqlite3_stmt* st) {
             TSqlColumnCells& c = result.Cells[i];
             done.Cells.push_back(std::move(c.Cells));
             done.Nulls.push_back(std::move(c.Nulls));
-            c.Cells.reserve(size_t(result.Rows));
-            c.Nulls.reserve(size_t(result.Rows));
+            c.Cells = mapped ? TPodVector<qint64>::Mapped(capacity) : TPodVector<qint64>();
+            c.Nulls = mapped ? TPodVector<quint8>::Mapped(capacity) : TPodVector<quint8>();
+            if (c.Kind != TSqlColumnCells::ckNull)
+                c.Cells.reserve(capacity);
+            c.Nulls.reserve(capacity);
             for (size_t b = 0; b < done.Cells.size(); ++b) {
                 c.Cells.append(done.Cells[b].begin(), done.Cells[b].end());
                 c.Nulls.append(done.Nulls[b].begin(), done.Nulls[b].end());
@@ -403,6 +407,13 @@ TSqlColumns TSqliteDb::ReadColumns(sqlite3_stmt* st) {
             }
             done = TBlocks();
         }
+    };
+    // The cells of a column's rows so far, all null, once its first value comes.
+    const auto startCells = [&](size_t i) {
+        TBlocks& done = blocks[i];
+        for (size_t b = 0; b < done.Cells.size(); ++b)
+            done.Cells[b].assign(done.Nulls[b].size(), 0);
+        result.Cells[i].Cells.assign(result.Cells[i].Nulls.size(), 0);
     };
     int n = 0;
     const auto begin = [&](QList<TSqlColumn> columns) {
@@ -414,7 +425,7 @@ TSqlColumns TSqliteDb::ReadColumns(sqlite3_stmt* st) {
     };
     stepRows(FDb, st, begin, [&] {
         if (result.Rows == BlockedRows)
-            joinBlocks();
+            joinBlocks(true);
         else if (result.Rows < BlockedRows && result.Rows % BlockRows == 0)
             for (int i = 0; i < n; ++i) {
                 TSqlColumnCells& c = result.Cells[size_t(i)];
@@ -424,7 +435,8 @@ TSqlColumns TSqliteDb::ReadColumns(sqlite3_stmt* st) {
                 }
                 c.Cells = TPodVector<qint64>();
                 c.Nulls = TPodVector<quint8>();
-                c.Cells.reserve(BlockRows);
+                if (c.Kind != TSqlColumnCells::ckNull)
+                    c.Cells.reserve(BlockRows);
                 c.Nulls.reserve(BlockRows);
             }
         for (int i = 0; i < n; ++i) {
@@ -432,6 +444,8 @@ TSqlColumns TSqliteDb::ReadColumns(sqlite3_stmt* st) {
             // the cell read through its value: the connection is used by this thread alone
             sqlite3_value* value = sqlite3_column_value(st, i);
             const int type = sqlite3_value_type(value);
+            if (c.Kind == TSqlColumnCells::ckNull && type != SQLITE_NULL)
+                startCells(size_t(i));
             switch (type) {
             case SQLITE_INTEGER: {
                 const qint64 v = sqlite3_value_int64(value);
@@ -487,7 +501,8 @@ TSqlColumns TSqliteDb::ReadColumns(sqlite3_stmt* st) {
                 break;
             }
             default:
-                c.Cells.push_back(0);
+                if (c.Kind != TSqlColumnCells::ckNull)
+                    c.Cells.push_back(0);
                 c.Nulls.push_back(1);
                 if (!c.Kinds.empty())
                     c.Kinds.push_back(TSqlColumnCells::ckNull);
@@ -496,7 +511,11 @@ TSqlColumns TSqliteDb::ReadColumns(sqlite3_stmt* st) {
         }
         ++result.Rows;
     });
-    joinBlocks();
+    joinBlocks(false);
+    for (TSqlColumnCells& c : result.Cells)
+        if (c.Kind == TSqlColumnCells::ckNull)
+            c.Cells = result.Rows >= BlockRows ? TPodVector<qint64>::Zeros(size_t(result.Rows))
+                                               : TPodVector<qint64>(size_t(result.Rows));
     return result;
 }
 

@@ -101,10 +101,11 @@ TEST_F(HostFixture, RecordsetColumnsGiveTheCellsThatRowsDo) {
                                    "insert into tbmix values (1, 'ab', 3, 5), (null, '中文', 4000000000, "
                                    "'text'), (2, null, 1.0/3, 2.5);"));
     TComPtr<THostServer> server = OpenServer();
-    const QString sql = QStringLiteral("select a, c, d, e, case a when 1 then 1.0/3 when 2 then 'z' else 7 end x, "
-                                       "case a when 1 then 5000000000 else 1 end big, "
-                                       "case a when 1 then x'E4B8AD' when 2 then x'EFBBBF41E4B8' end bl, "
-                                       "isnull(a, -1) n from tbmix order by rowid");
+    const QString sql =
+        QStringLiteral("select a, c, d, e, case a when 1 then 1.0/3 when 2 then 'z' else 7 end x, "
+                       "case a when 1 then 5000000000 else 1 end big, "
+                       "case a when 1 then x'E4B8AD' when 2 then x'EFBBBF41E4B8' end bl, "
+                       "isnull(a, -1) n from tbmix order by rowid");
     const TCall c = Call(server.get(), CoorDisp::OpenRecordset, {sql, QVariant()}, 1);
     ASSERT_TRUE(c.Ok);
     const TRecordsetRef rs = c.Out.value<TRecordsetRef>();
@@ -264,11 +265,13 @@ TEST_F(HostFixture, PacketOfColumnsIsThePacketOfRows) {
         "select a, c from tbmix where a > 99",
         // the sample goods as a pick list reads them
         "select distinct f_spbm, f_spmc, f_xsdj, f_mj from tbspda order by f_spbm",
-        // more rows than are read in blocks, columns that change their kind among the blocks and after
+        // more rows than are read in blocks; columns that change their kind among the blocks and after
+        // them, that hold their first value there, or none
         "with recursive n(x) as (select 1 union all select x + 1 from n where x < 270000) "
         "select x, case when x % 7 = 0 then null else 'g' || (x % 5) end t, "
         "case when x = 200000 then 'late' when x % 3 = 0 then null else x * 0.5 end m, "
-        "case when x > 265000 then x * 1.5 else x end w from n",
+        "case when x > 265000 then x * 1.5 else x end w, case when x > 100000 then x end v1, "
+        "case when x > 268000 then 'v' || x end v2, null z from n",
     };
     for (const QString& sql : cases) {
         SCOPED_TRACE(sql.toStdString());

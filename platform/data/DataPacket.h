@@ -34,7 +34,8 @@ struct TRowStore {
     void SetColumn(int field, const qint64* cells, const quint8* nulls, const char16_t* chars = nullptr,
                    size_t charCount = 0);
     // The same, taking the arrays over (a row's cells each).
-    void SetColumn(int field, TPodVector<qint64>&& cells, TPodVector<quint8>&& nulls, TPodVector<char16_t>&& chars);
+    void SetColumn(int field, TPodVector<qint64>&& cells, TPodVector<quint8>&& nulls,
+                   TPodVector<char16_t>&& chars);
     void Reserve(int rows);
     int CopyRow(const TRowStore& from, int row, const std::vector<TFieldDef>& defs);
     size_t TextSize() const; // characters of every string cell

@@ -1,8 +1,8 @@
 #pragma once
 // TPodVector: a growable array of plain values (cells, null flags, characters) for results of any size.
-// Its large blocks are pages mapped for it alone: growing remaps the pages instead of copying the
-// values into a block twice the size (and touching the new block's pages once more), and freeing
-// hands the pages back to the system at once. Small blocks come from the heap.
+// Its block comes from the heap and grows by realloc, or, for an array made mapped (Mapped, Zeros),
+// is pages mapped for it alone: growing then remaps the pages instead of copying the values, pages
+// never written take no memory, and freeing hands the pages back to the system at once.
 
 #include <QtGlobal>
 
@@ -48,25 +48,68 @@ public:
         std::swap(FSize, other.FSize);
         std::swap(FCapacity, other.FCapacity);
         std::swap(FMapped, other.FMapped);
+        std::swap(FMapPages, other.FMapPages);
     }
 
-    size_t size() const { return FSize; }
-    size_t capacity() const { return FCapacity; }
-    bool empty() const { return FSize == 0; }
-    T* data() { return FData; }
-    const T* data() const { return FData; }
-    T* begin() { return FData; }
-    T* end() { return FData + FSize; }
-    const T* begin() const { return FData; }
-    const T* end() const { return FData + FSize; }
-    T& operator[](size_t i) { return FData[i]; }
-    const T& operator[](size_t i) const { return FData[i]; }
+    // An empty array of `capacity` values in mapped pages (on systems that map pages; else the heap).
+    static TPodVector Mapped(size_t capacity) {
+        TPodVector v;
+        v.FMapPages = true;
+        v.reserve(capacity);
+        return v;
+    }
+    // `count` zeros in mapped pages that nothing has written: they take no memory until written.
+    static TPodVector Zeros(size_t count) {
+        TPodVector v = Mapped(count);
+#ifdef Q_OS_LINUX
+        v.FSize = count; // fresh pages read as zeros
+#else
+        v.resize(count);
+#endif
+        return v;
+    }
+
+    size_t size() const {
+        return FSize;
+    }
+    size_t capacity() const {
+        return FCapacity;
+    }
+    bool empty() const {
+        return FSize == 0;
+    }
+    T* data() {
+        return FData;
+    }
+    const T* data() const {
+        return FData;
+    }
+    T* begin() {
+        return FData;
+    }
+    T* end() {
+        return FData + FSize;
+    }
+    const T* begin() const {
+        return FData;
+    }
+    const T* end() const {
+        return FData + FSize;
+    }
+    T& operator[](size_t i) {
+        return FData[i];
+    }
+    const T& operator[](size_t i) const {
+        return FData[i];
+    }
     const T& at(size_t i) const {
         if (i >= FSize)
             throw std::out_of_range("TPodVector::at");
         return FData[i];
     }
-    T& back() { return FData[FSize - 1]; }
+    T& back() {
+        return FData[FSize - 1];
+    }
 
     void reserve(size_t count) {
         if (count > FCapacity)
@@ -84,7 +127,9 @@ public:
             std::fill(FData + FSize, FData + count, value);
         FSize = count;
     }
-    void clear() { FSize = 0; }
+    void clear() {
+        FSize = 0;
+    }
     void assign(size_t count, T value) {
         FSize = 0;
         resize(count, value);
@@ -108,14 +153,14 @@ public:
     }
 
     bool operator==(const TPodVector& other) const {
-        return FSize == other.FSize && (FSize == 0 || std::memcmp(FData, other.FData, FSize * sizeof(T)) == 0);
+        return FSize == other.FSize &&
+               (FSize == 0 || std::memcmp(FData, other.FData, FSize * sizeof(T)) == 0);
     }
 
 private:
-    // From this size on a block is mapped pages of its own.
-    static constexpr size_t MappedBytes = size_t(256) * 1024;
-
-    size_t grown(size_t needed) const { return std::max({needed, FCapacity * 2, size_t(16)}); }
+    size_t grown(size_t needed) const {
+        return std::max({needed, FCapacity * 2, size_t(16)});
+    }
 
     static size_t pageBytes(size_t bytes) {
 #ifdef Q_OS_LINUX
@@ -130,6 +175,20 @@ private:
         if (capacity > size_t(-1) / sizeof(T))
             throw std::bad_alloc();
         size_t bytes = capacity * sizeof(T);
+#ifdef Q_OS_LINUX
+        if (FMapPages) {
+            bytes = pageBytes(bytes);
+            void* block =
+                FMapped ? mremap(FData, FCapacity * sizeof(T), bytes, MREMAP_MAYMOVE)
+                        : mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (block == MAP_FAILED)
+                throw std::bad_alloc();
+            FData = static_cast<T*>(block);
+            FCapacity = bytes / sizeof(T);
+            FMapped = true;
+            return;
+        }
+#endif
         void* block = std::realloc(FData, bytes);
         if (!block)
             throw std::bad_alloc();
@@ -153,5 +212,6 @@ private:
     T* FData = nullptr;
     size_t FSize = 0;
     size_t FCapacity = 0;
-    bool FMapped = false;
+    bool FMapped = false;   // FData is mapped pages
+    bool FMapPages = false; // its block is to be mapped pages
 };
