@@ -11,6 +11,9 @@
 
 #include <bit>
 #include <limits>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <string>
 #include <string_view>
 #include <utility>
@@ -406,7 +409,17 @@ TSqlColumns TSqliteDb::ReadColumns(sqlite3_stmt* st) {
                 done.Nulls[b] = TPodVector<quint8>();
             }
             done = TBlocks();
+            if (mapped) {
+                TPodVector<char16_t> chars = TPodVector<char16_t>::Mapped(2 * c.Chars.size() + BlockRows);
+                chars.append(c.Chars.begin(), c.Chars.end());
+                c.Chars = std::move(chars);
+            }
         }
+#ifdef __GLIBC__
+        // The heap keeps the pages of the blocks freed between blocks still held: handed back now.
+        if (mapped)
+            malloc_trim(0);
+#endif
     };
     // The cells of a column's rows so far, all null, once its first value comes.
     const auto startCells = [&](size_t i) {
