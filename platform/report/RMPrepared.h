@@ -9,6 +9,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <iterator>
+#include <memory>
+#include <vector>
+
 struct TRMPreparedItem {
     TRMObjectKind Kind = TRMObjectKind::Text;
     QRectF Rect; // on the page, in millimetres
@@ -27,9 +31,92 @@ struct TRMPreparedItem {
     QString ValueFormat;
 };
 
+// The cells of a table's lines, each text and value once, line after line; the pages that show
+// the lines share them.
+struct TRMPreparedCells {
+    int Columns = 0;
+    std::vector<QString> Texts; // by line * Columns + column
+    std::vector<QVariant> Values;
+};
+
+// How the pages of one run of columns draw a table's lines: each cell an item of the master data
+// band with a frame on all sides, in its column's place, alignment and display format. Shared by
+// those pages.
+struct TRMPreparedTable {
+    struct TColumn {
+        int Column = 0; // in the cells and the table
+        double X = 0, Width = 0;
+        Qt::Alignment Align;
+        QString Format;
+    };
+    std::shared_ptr<const TRMPreparedCells> Cells;
+    QList<TColumn> Columns;
+    std::vector<double> Tops; // of the rows on a page, from the first
+    double RowHeight = 0;
+    TRMFont Font;
+    int FirstRow = 0; // the table row of the first line
+};
+
+// A page's items in drawing order, read as TRMPreparedItem values. Items appended one by one are
+// kept whole; a table's lines (hundreds of cells to a page) are kept as a range of lines that a
+// shared table draws, and made into items as they are read.
+class TRMPreparedItems {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = TRMPreparedItem;
+        using difference_type = qsizetype;
+        using pointer = void;
+        using reference = TRMPreparedItem;
+        const_iterator() = default;
+        TRMPreparedItem operator*() const { return FItems->at(FIndex); }
+        const_iterator& operator++() {
+            ++FIndex;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator old = *this;
+            ++FIndex;
+            return old;
+        }
+        bool operator==(const const_iterator&) const = default;
+
+    private:
+        friend class TRMPreparedItems;
+        const_iterator(const TRMPreparedItems* items, qsizetype index) : FItems(items), FIndex(index) {}
+        const TRMPreparedItems* FItems = nullptr;
+        qsizetype FIndex = 0;
+    };
+
+    qsizetype size() const { return FItems.size() + CellCount(); }
+    bool isEmpty() const { return size() == 0; }
+    TRMPreparedItem at(qsizetype index) const;
+    TRMPreparedItem operator[](qsizetype index) const { return at(index); }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, size()); }
+    void append(const TRMPreparedItem& item) { FItems.append(item); }
+    void reserve(qsizetype items) { FItems.reserve(items); }
+    // The table's lines [first, first + count) on this page, after the items appended so far; once
+    // a page.
+    void AppendLines(std::shared_ptr<const TRMPreparedTable> table, int first, int count);
+
+    // The lines as kept, for a reader that takes the cells straight from the table.
+    const TRMPreparedTable* Table() const { return FTable.get(); }
+    int FirstLine() const { return FFirstLine; }
+    int LineCount() const { return FLines; }
+
+private:
+    qsizetype CellCount() const { return FTable ? qsizetype(FLines) * FTable->Columns.size() : 0; }
+    QList<TRMPreparedItem> FItems;
+    std::shared_ptr<const TRMPreparedTable> FTable;
+    int FFirstLine = 0, FLines = 0;
+    qsizetype FLinesAt = 0; // items drawn before the lines
+};
+
 struct TRMPreparedPage {
     TRMPage Paper;
-    QList<TRMPreparedItem> Items;
+    TRMPreparedItems Items;
     QStringList Texts() const; // the non-empty texts, in drawing order
 };
 

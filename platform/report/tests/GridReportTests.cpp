@@ -765,12 +765,12 @@ TEST(GridReport, PagesAcrossRepeatTheLeadingKeyColumns) {
             firstLine = std::min(firstLine, item.Row);
     QMap<int, int> pagesOfColumn; // by column, the pages whose lines show it
     for (int p = 0; p < r.Pages.size(); ++p) {
-        QMap<int, QList<const TRMPreparedItem*>> lines; // by row, left to right
+        QMap<int, QList<TRMPreparedItem>> lines; // by row, left to right
         QSet<int> columns;
         for (const auto& item : r.Pages[p].Items) {
             EXPECT_LE(item.Rect.right(), paper.Width - paper.MarginRight + 1e-6) << item.Text.toStdString();
             if (item.Band == TRMBandType::MasterData) {
-                lines[item.Row] << &item;
+                lines[item.Row] << item;
                 columns << item.Column;
             }
         }
@@ -780,10 +780,10 @@ TEST(GridReport, PagesAcrossRepeatTheLeadingKeyColumns) {
             ASSERT_GE(line.size(), 4) << "page " << p + 1;
             // The bill number, the code and the name lead every line, at the left margin.
             for (int k = 0; k < 3; ++k)
-                EXPECT_EQ(line[k]->Column, k) << "page " << p + 1;
-            EXPECT_NEAR(line[0]->Rect.left(), paper.MarginLeft, 1e-6);
+                EXPECT_EQ(line[k].Column, k) << "page " << p + 1;
+            EXPECT_NEAR(line[0].Rect.left(), paper.MarginLeft, 1e-6);
             for (int k = 0; k < 3; ++k)
-                EXPECT_EQ(line[k]->Text, f.Source.CellText(it.key() - firstLine, k));
+                EXPECT_EQ(line[k].Text, f.Source.CellText(it.key() - firstLine, k));
         }
         EXPECT_TRUE(
             BandTexts(r.Pages[p], TRMBandType::PageHeader).contains(QStringLiteral("内部供应商名称2")));
@@ -1084,18 +1084,18 @@ struct TPlainExports {
     QByteArray Csv, Text;
 };
 TPlainExports PlainExports(const TRMPreparedReport& report) {
-    std::map<int, std::map<int, const TRMPreparedItem*>> cells;
+    std::map<int, std::map<int, TRMPreparedItem>> cells;
     for (const auto& page : report.Pages)
         for (const auto& item : page.Items)
             if (item.Kind == TRMObjectKind::Text && item.Row >= 0 && item.Column >= 0)
-                cells[item.Row].emplace(item.Column, &item);
+                cells[item.Row].emplace(item.Column, item);
     QList<QStringList> table;
     for (const auto& [r, row] : cells) {
         QStringList texts(row.rbegin()->first + 1);
         for (const auto& [c, item] : row) {
-            const bool formula = !item->Text.isEmpty() && item->Value.typeId() != QMetaType::Double &&
-                                 QStringLiteral("=+-@\t\r").contains(item->Text.front());
-            texts[c] = formula ? QLatin1Char('\'') + item->Text : item->Text;
+            const bool formula = !item.Text.isEmpty() && item.Value.typeId() != QMetaType::Double &&
+                                 QStringLiteral("=+-@\t\r").contains(item.Text.front());
+            texts[c] = formula ? QLatin1Char('\'') + item.Text : item.Text;
         }
         while (!texts.isEmpty() && texts.last().isEmpty())
             texts.removeLast();
