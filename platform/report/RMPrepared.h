@@ -101,10 +101,9 @@ public:
     // a page.
     void AppendLines(std::shared_ptr<const TRMPreparedTable> table, int first, int count);
 
-    // The lines as kept, for a reader that takes the cells straight from the table.
-    const TRMPreparedTable* Table() const { return FTable.get(); }
-    int FirstLine() const { return FFirstLine; }
-    int LineCount() const { return FLines; }
+    // The texts that name their place in a table (Row and Column set), in drawing order, the lines'
+    // cells without being made into items: fn(row, column, text, value, valueFormat).
+    template <class F> void ForEachPlacedText(F&& fn) const;
 
 private:
     qsizetype CellCount() const { return FTable ? qsizetype(FLines) * FTable->Columns.size() : 0; }
@@ -113,6 +112,27 @@ private:
     int FFirstLine = 0, FLines = 0;
     qsizetype FLinesAt = 0; // items drawn before the lines
 };
+
+template <class F> void TRMPreparedItems::ForEachPlacedText(F&& fn) const {
+    const auto whole = [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
+            const TRMPreparedItem& item = FItems[i];
+            if (item.Kind == TRMObjectKind::Text && item.Row >= 0 && item.Column >= 0)
+                fn(item.Row, item.Column, item.Text, item.Value, item.ValueFormat);
+        }
+    };
+    whole(0, FTable ? FLinesAt : FItems.size());
+    if (!FTable)
+        return;
+    const TRMPreparedCells& store = *FTable->Cells;
+    for (int line = FFirstLine; line < FFirstLine + FLines; ++line) {
+        const size_t first = size_t(line) * size_t(store.Columns);
+        for (const TRMPreparedTable::TColumn& column : FTable->Columns)
+            fn(FTable->FirstRow + line, column.Column, store.Texts[first + size_t(column.Column)],
+               store.Values[first + size_t(column.Column)], column.Format);
+    }
+    whole(FLinesAt, FItems.size());
+}
 
 struct TRMPreparedPage {
     TRMPage Paper;

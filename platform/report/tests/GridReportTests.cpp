@@ -998,42 +998,95 @@ TEST(GridReport, CsvAndTextExportsGuardFormulaTexts) {
     EXPECT_FALSE(text.contains(QStringLiteral("'-2.50")));
 }
 
+namespace {
+
+// The report with every page's items kept whole, one by one.
+TRMPreparedReport WholeItems(const TRMPreparedReport& report) {
+    TRMPreparedReport out = report;
+    for (TRMPreparedPage& page : out.Pages) {
+        TRMPreparedItems items;
+        for (const TRMPreparedItem& item : page.Items)
+            items.append(item);
+        page.Items = items;
+    }
+    return out;
+}
+
+// The entries of a zip file but its document properties (which hold the time it was written).
+const QString ZipEntries = QStringLiteral(R"(
+import json, sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+print(json.dumps([[n, z.read(n).decode('utf-8')] for n in sorted(z.namelist()) if not n.startswith('docProps/')]))
+)");
+
+} // namespace
+
 // The export's table, built from the cells' places, is the table a plain search of every page's
-// items gives (each cell once, the first wins, rows in order, trailing empty cells dropped); and its
-// lines are the grid's cell texts read row by row, across the runs of columns of a wide grid.
+// items gives (each cell once, the first wins, rows in order, trailing empty cells dropped), and
+// every table file is written as from the same pages with each item kept whole; the table's lines
+// are the grid's cell texts read row by row, across the runs of columns of a wide grid.
 TEST(GridReport, ExportTableIsThePlainTableOfTheCells) {
     TWideFixture f(120);
-    f.Report.PrepareReport();
-    const TRMPreparedReport& report = f.Report.PreparedReport();
-    std::map<int, std::map<int, QString>> cells;
-    for (const auto& page : report.Pages)
-        for (const auto& item : page.Items)
-            if (item.Kind == TRMObjectKind::Text && item.Row >= 0 && item.Column >= 0)
-                cells[item.Row].emplace(item.Column, item.Text);
-    QList<QStringList> plain;
-    for (const auto& [r, row] : cells) {
-        QStringList texts(row.rbegin()->first + 1);
-        for (const auto& [c, text] : row)
-            texts[c] = text;
-        while (!texts.isEmpty() && texts.last().isEmpty())
-            texts.removeLast();
-        if (!texts.isEmpty())
-            plain << texts;
-    }
-    const QList<QStringList> table = RMExport::Table(report);
-    EXPECT_EQ(table, plain);
+    TKeyedSource keyed(f.Source, 3);
+    TGridFixture narrow(60), none(0);
+    QTemporaryDir dir;
+    for (const auto& [report, grid] :
+         std::initializer_list<std::pair<TRMGridReport*, IRMGridSource*>>{{&f.Report, &f.Source},
+                                                                          {&f.Report, &keyed},
+                                                                          {&narrow.Report, &narrow.Source},
+                                                                          {&none.Report, &none.Source}}) {
+        report->Grid = grid;
+        report->PrepareReport();
+        const TRMPreparedReport& prepared = report->PreparedReport();
+        std::map<int, std::map<int, QString>> cells;
+        for (const auto& page : prepared.Pages)
+            for (const auto& item : page.Items)
+                if (item.Kind == TRMObjectKind::Text && item.Row >= 0 && item.Column >= 0)
+                    cells[item.Row].emplace(item.Column, item.Text);
+        QList<QStringList> plain;
+        for (const auto& [r, row] : cells) {
+            QStringList texts(row.rbegin()->first + 1);
+            for (const auto& [c, text] : row)
+                texts[c] = text;
+            while (!texts.isEmpty() && texts.last().isEmpty())
+                texts.removeLast();
+            if (!texts.isEmpty())
+                plain << texts;
+        }
+        const QList<QStringList> table = RMExport::Table(prepared);
+        EXPECT_EQ(table, plain);
 
-    const int columns = int(f.Source.Columns().size());
-    int at = 0;
-    for (int r = 0; r < f.Source.RowCount(); ++r) {
-        QStringList line;
-        for (int c = 0; c < columns; ++c)
-            line << f.Source.CellText(r, c);
-        while (!line.isEmpty() && line.last().isEmpty())
-            line.removeLast();
-        while (at < table.size() && table[at] != line)
-            ++at;
-        ASSERT_LT(at, table.size()) << "line " << r;
+        const TRMPreparedReport whole = WholeItems(prepared);
+        for (const char* suffix : {"csv", "txt", "rtf", "xlsx"}) {
+            QByteArray files[2];
+            for (int k = 0; k < 2; ++k) {
+                const QString file = dir.filePath(QStringLiteral("%1.%2").arg(k).arg(QLatin1String(suffix)));
+                RMExport::Export(k ? whole : prepared, file);
+                QFile in(file);
+                ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+                files[k] = in.readAll();
+                if (QLatin1String(suffix) == QLatin1String("xlsx") &&
+                    !QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty()) {
+                    files[k].clear();
+                    for (const QStringList& entry : PythonRows(ZipEntries, file))
+                        files[k] += entry.join(QLatin1Char('\n')).toUtf8();
+                }
+            }
+            EXPECT_EQ(files[0], files[1]) << suffix;
+        }
+
+        const int columns = int(grid->Columns().size());
+        int at = 0;
+        for (int r = 0; r < grid->RowCount(); ++r) {
+            QStringList line;
+            for (int c = 0; c < columns; ++c)
+                line << grid->CellText(r, c);
+            while (!line.isEmpty() && line.last().isEmpty())
+                line.removeLast();
+            while (at < table.size() && table[at] != line)
+                ++at;
+            ASSERT_LT(at, table.size()) << "line " << r;
+        }
     }
 }
 
