@@ -3,12 +3,15 @@
 #include "HostMessages.h"
 #include "SqlDialect.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QStringDecoder>
+#include <QThread>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <bit>
 #include <limits>
 #ifdef __GLIBC__
@@ -19,6 +22,11 @@
 #include <utility>
 
 namespace {
+
+// The connections of this thread whose read transaction lingers, and whether their end waits in the
+// event loop's queue.
+thread_local std::vector<TSqliteDb*> lingeringReads;
+thread_local bool lingeringEndQueued = false;
 
 QString lastError(sqlite3* db) {
     return QString::fromUtf8(sqlite3_errmsg(db));
@@ -186,6 +194,7 @@ int TSqliteDb::Authorize(void* db, int action, const char*, const char*, const c
 }
 
 TSqliteDb::~TSqliteDb() {
+    EndLingeringRead();
     // a connection with statements left open would not close
     FinalizeKept(FKept);
     FinalizeKept(FKeptReading);
@@ -199,6 +208,7 @@ void TSqliteDb::RefuseWrite() const {
 
 void TSqliteDb::ExecScript(const QString& sql) {
     RefuseWrite();
+    EndLingeringReads();
     char* err = nullptr;
     if (sqlite3_exec(FDb, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString why = QString::fromUtf8(err);
@@ -277,6 +287,9 @@ qint64 TSqliteDb::PrepareCount() const {
 template <class F>
 auto TSqliteDb::WithKept(const QString& sql, const QVariantList& params, bool readOnly, F read) {
     sqlite3_stmt* st = KeptStatement(sql, readOnly);
+    // a lingering read of this thread would keep the write waiting on it
+    if (!lingeringReads.empty() && !sqlite3_stmt_readonly(st))
+        EndLingeringReads();
     const auto done = qScopeGuard([st] {
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
@@ -540,6 +553,7 @@ bool TSqliteDb::TableExists(const QString& name) {
 
 void TSqliteDb::Begin() {
     RefuseWrite(); // a transaction is only begun to write
+    EndLingeringReads();
     Exec(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
@@ -560,9 +574,37 @@ std::pair<qint64, qint64> TSqliteDb::ChangeStamp() {
     return {QueryValue(QStringLiteral("PRAGMA data_version")).toLongLong(), sqlite3_total_changes64(FDb)};
 }
 
-TReadTransaction::TReadTransaction(TSqliteDb& db) : FDb(db) {
+void TSqliteDb::EndLingeringReads() {
+    for (TSqliteDb* db : std::exchange(lingeringReads, {}))
+        db->EndLingeringRead();
+}
+
+void TSqliteDb::EndLingeringRead() {
+    if (!std::exchange(FLingering, false))
+        return;
+    std::erase(lingeringReads, this);
+    if (!InTransaction())
+        return;
+    try {
+        Commit();
+    } catch (const EHostError&) {
+        Rollback();
+    }
+}
+
+TReadTransaction::TReadTransaction(TSqliteDb& db, TEnd end) : FDb(db), FEnd(end) {
+    if (FDb.FLingering) {
+        if (FDb.InTransaction() && FDb.FReadingSince.elapsed() < LingerLimitMs) {
+            FDb.FLingering = false;
+            std::erase(lingeringReads, &FDb);
+            FOpen = true;
+            return;
+        }
+        FDb.EndLingeringRead(); // let a writer that waits on it in
+    }
     if (!FDb.InTransaction()) {
         FDb.Exec(QStringLiteral("BEGIN"));
+        FDb.FReadingSince.start();
         FOpen = true;
     }
 }
@@ -570,6 +612,21 @@ TReadTransaction::TReadTransaction(TSqliteDb& db) : FDb(db) {
 void TReadTransaction::End() {
     if (!std::exchange(FOpen, false) || !FDb.InTransaction())
         return;
+    // Only a thread whose event loop will run again may leave its lock held until then.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (FEnd == Linger && app && QThread::currentThread() == app->thread()) {
+        FDb.FLingering = true;
+        lingeringReads.push_back(&FDb);
+        if (!std::exchange(lingeringEndQueued, true))
+            QMetaObject::invokeMethod(
+                app,
+                [] {
+                    lingeringEndQueued = false;
+                    TSqliteDb::EndLingeringReads();
+                },
+                Qt::QueuedConnection);
+        return;
+    }
     try {
         FDb.Commit();
     } catch (const EHostError&) {

@@ -5,6 +5,7 @@
 #include "PodVector.h"
 #include "SysUtils.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -103,7 +104,13 @@ public:
     // kept statement included.
     qint64 PrepareCount() const;
 
+    // Ends the read transactions that calls of this thread left open for the next (see
+    // TReadTransaction::Linger).
+    static void EndLingeringReads();
+
 private:
+    friend class TReadTransaction;
+    void EndLingeringRead();
     struct TStatement;
     TStatement Prepare(const QString& sql, bool readOnly);
     using TKept = std::unordered_map<QString, sqlite3_stmt*, TTextHash>;
@@ -126,13 +133,24 @@ private:
     TKept FKept;
     TKept FKeptReading;
     qint64 FPrepareCount = 0; // kept statements' own count once they are finalized
+    // A read transaction left open by TReadTransaction::Linger, and since when the lock is held.
+    bool FLingering = false;
+    QElapsedTimer FReadingSince;
 };
 
 // A read transaction: the statements inside take the file's lock once, and see one snapshot. Ends on
 // destruction, or earlier by End.
+//
+// With Linger the transaction stays open for the next one on the connection, so that the calls of
+// one burst (a bill's line checks) take the file's lock once: it ends when the thread's event loop
+// next runs, before any write of a connection of this thread, or at the next transaction once it has
+// held the lock for LingerLimitMs. While it holds the lock no other connection commits, so what it
+// reads stays the stored state.
 class TReadTransaction {
 public:
-    explicit TReadTransaction(TSqliteDb& db);
+    enum TEnd { Commit, Linger };
+    static constexpr qint64 LingerLimitMs = 100;
+    explicit TReadTransaction(TSqliteDb& db, TEnd end = Commit);
     ~TReadTransaction() { End(); }
     TReadTransaction(const TReadTransaction&) = delete;
     TReadTransaction& operator=(const TReadTransaction&) = delete;
@@ -140,6 +158,7 @@ public:
 
 private:
     TSqliteDb& FDb;
+    TEnd FEnd;
     bool FOpen = false;
 };
 

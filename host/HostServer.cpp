@@ -200,17 +200,18 @@ HRESULT THostServer::Invoke(DISPID dispId, TDispArgs& args, QVariant* result, TE
     bool ok = true;
     QString error;
     try {
-        // One lock on the file for the whole call; the month tables made outside it, since a read
+        // One lock on the file for the whole call, kept for the calls that follow before the event
+        // loop runs again (a bill's line checks); the month tables made outside it, since a read
         // transaction that starts writing could find another writer in its way.
         const bool writes = Impl::Writes(dispId, args);
         std::optional<TReadTransaction> reading;
         if (!writes)
-            reading.emplace(d->Db);
+            reading.emplace(d->Db, TReadTransaction::Linger);
         if (d->PeriodMoved()) {
             reading.reset();
             d->SyncPeriod();
             if (!writes)
-                reading.emplace(d->Db);
+                reading.emplace(d->Db, TReadTransaction::Linger);
         }
         ok = (d.get()->*operation)(args);
     } catch (const Exception& e) {

@@ -1,9 +1,15 @@
 // The host's connection: its own statements and the module's kept prepared between calls, apart.
 #include "HostDatabase.h"
+#include "HostFixture.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -145,4 +151,52 @@ TEST_F(HostDatabase, ChangeStampAndReadTransactionSeeOtherConnectionsCommits) {
     EXPECT_FALSE(Db.InTransaction());
     EXPECT_NO_THROW(other.Exec(QStringLiteral("insert into t (k, v) values (4, 'd')")));
     EXPECT_EQ(Db.Query(count).Rows.value(0).value(0).toInt(), 4);
+}
+
+// A read that lingers keeps the file's lock from one transaction to the next, so that a burst of calls
+// takes it once. A writer elsewhere waits until this thread's event loop runs or the lock has been held
+// for its limit; a write on this thread, its own connection's too, ends it first.
+TEST_F(HostDatabase, ALingeringReadKeepsTheLockUntilTheEventLoopAWriteOrItsLimit) {
+    const auto lingeringCount = [this] {
+        TReadTransaction reading(Db, TReadTransaction::Linger);
+        return Db.Query(QStringLiteral("select count(*) from t")).Rows.value(0).value(0).toInt();
+    };
+    const auto insert = [](int k) { return QStringLiteral("insert into t (k, v) values (%1, 'x')").arg(k); };
+
+    EXPECT_EQ(lingeringCount(), 2);
+    EXPECT_TRUE(Db.InTransaction());
+    EXPECT_FALSE(WriteFromAnotherThread(Path, insert(3), 0)) << "the lock is kept after the read";
+    EXPECT_EQ(lingeringCount(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Db.InTransaction());
+    EXPECT_TRUE(WriteFromAnotherThread(Path, insert(3), 0));
+
+    EXPECT_EQ(lingeringCount(), 3);
+    TSqliteDb(Path, false).Exec(insert(4));
+    EXPECT_FALSE(Db.InTransaction());
+    EXPECT_EQ(lingeringCount(), 4);
+    Db.Exec(insert(5));
+    EXPECT_FALSE(Db.InTransaction()) << "the write is committed, not left inside the read";
+    EXPECT_TRUE(WriteFromAnotherThread(Path, insert(6), 0));
+    EXPECT_EQ(lingeringCount(), 6);
+    {
+        TTransaction writing(Db);
+        Db.Exec(insert(7));
+        writing.Commit();
+    }
+    EXPECT_EQ(lingeringCount(), 7);
+
+    bool written = false;
+    std::thread writer([&] { written = WriteFromAnotherThread(Path, insert(8), 5000); });
+    QElapsedTimer clock;
+    clock.start();
+    int seen = 7;
+    while (seen == 7 && clock.elapsed() < 3000) {
+        QThread::msleep(5);
+        seen = lingeringCount();
+    }
+    writer.join();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(seen, 8) << "no event loop ran, yet the writer got in";
+    QCoreApplication::processEvents();
 }

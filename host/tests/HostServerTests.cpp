@@ -2,6 +2,7 @@
 #include "ClientDataSet.h"
 #include "HostFixture.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QScopeGuard>
 
@@ -511,4 +512,19 @@ TEST_F(HostServerTest, TheClockFixedByAnotherProcessShowsOnTheNextCall) {
                                 packet(NewBillLayout, {line("010001", "0", 1, 2)}));
     EXPECT_TRUE(save.Ok) << "a writing call sees the period fixed back: "
                          << save.Errors().join(' ').toStdString();
+}
+
+// The reading calls made before the event loop runs again take the file's lock once; then another
+// process may write.
+TEST_F(HostServerTest, ReadingCallsKeepOneLockUntilTheEventLoopRuns) {
+    const auto insert = [](const char* key) {
+        return QStringLiteral("insert into tbSysMsg (f_csmc, f_csz) values ('%1', 'y')")
+            .arg(QLatin1String(key));
+    };
+    ASSERT_TRUE(
+        Call(Server.get(), CoorDisp::RunQuery, {"select count(*) as n from tbspda", QVariant()}, 1).Ok);
+    ASSERT_TRUE(Call(Server.get(), CoorDisp::GetCurrentDate, {QVariant()}, 0).Ok);
+    EXPECT_FALSE(WriteFromAnotherThread(Path, insert("x1"), 0));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(WriteFromAnotherThread(Path, insert("x2"), 0));
 }

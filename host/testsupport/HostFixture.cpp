@@ -2,11 +2,27 @@
 
 #include "SysUtils.h"
 
+#include <thread>
+
 TSampleHost::TSampleHost(const QDate& day) {
     if (!FDir.isValid())
         throw Exception(QStringLiteral("no temporary folder for the sample database"));
     FPath = FDir.filePath(QStringLiteral("sample.db"));
     CreateSampleDatabase(FPath, day);
+}
+
+bool WriteFromAnotherThread(const QString& path, const QString& sql, int busyMs) {
+    bool written = false;
+    std::thread([&] {
+        TSqliteDb other(path, false);
+        other.ExecScript(QStringLiteral("pragma busy_timeout = %1").arg(busyMs));
+        try {
+            other.Exec(sql);
+            written = true;
+        } catch (const EHostError&) {
+        }
+    }).join();
+    return written;
 }
 
 void HostFixture::SetUp() {}

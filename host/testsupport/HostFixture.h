@@ -28,6 +28,10 @@ private:
     QString FPath;
 };
 
+// Runs a change of the file at `path` on a connection of another thread, which waits up to `busyMs`
+// for the file's lock as another process would; whether it went through.
+bool WriteFromAnotherThread(const QString& path, const QString& sql, int busyMs);
+
 class HostFixture : public testing::Test {
 protected:
     void SetUp() override;

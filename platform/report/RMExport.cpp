@@ -132,26 +132,25 @@ TTable CellTable(const TRMPreparedReport& report) {
     std::vector<QList<TCell>> cells;
     std::vector<std::vector<bool>> taken;
     for (const auto& page : report.Pages)
-        for (const auto& item : page.Items) {
-            if (item.Kind != TRMObjectKind::Text || item.Row < 0 || item.Column < 0)
-                continue;
-            if (size_t(item.Row) >= cells.size()) {
-                cells.resize(size_t(item.Row) + 1);
-                taken.resize(size_t(item.Row) + 1);
-            }
-            QList<TCell>& row = cells[size_t(item.Row)];
-            std::vector<bool>& here = taken[size_t(item.Row)];
-            if (item.Column >= row.size()) {
-                // at once as wide as the table, not a cell at a time: empty cells at the end go
-                const qsizetype width = std::max<qsizetype>(item.Column + 1, report.ColumnWidths.size());
-                row.resize(width);
-                here.resize(size_t(width));
-            }
-            if (!here[size_t(item.Column)]) {
-                row[item.Column] = TCell{item.Text, item.Value, item.ValueFormat};
-                here[size_t(item.Column)] = true;
-            }
-        }
+        page.Items.ForEachPlacedText(
+            [&](int r, int c, const QString& text, const QVariant& value, const QString& format) {
+                if (size_t(r) >= cells.size()) {
+                    cells.resize(size_t(r) + 1);
+                    taken.resize(size_t(r) + 1);
+                }
+                QList<TCell>& row = cells[size_t(r)];
+                std::vector<bool>& here = taken[size_t(r)];
+                if (c >= row.size()) {
+                    // at once as wide as the table, not a cell at a time: empty cells at the end go
+                    const qsizetype width = std::max<qsizetype>(c + 1, report.ColumnWidths.size());
+                    row.resize(width);
+                    here.resize(size_t(width));
+                }
+                if (!here[size_t(c)]) {
+                    row[c] = TCell{text, value, format};
+                    here[size_t(c)] = true;
+                }
+            });
     TTable table;
     for (QList<TCell>& row : cells)
         AppendRow(table, std::move(row));

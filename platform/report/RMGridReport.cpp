@@ -199,20 +199,21 @@ void TRMGridReport::PrepareReport() {
     QList<double> widestWidths;
     for (const QString& footer : widest)
         widestWidths << plain.Width(footer);
-    // Every cell read once, its text and its value side by side.
+    // Every cell read once, its text and its value side by side, and kept so for the pages.
     const int ncols = int(columns.size());
-    std::vector<QString> texts(size_t(rows) * size_t(ncols));
-    std::vector<QVariant> values(texts.size());
+    auto cells = std::make_shared<TRMPreparedCells>();
+    cells->Columns = ncols;
+    cells->Texts.resize(size_t(rows) * size_t(ncols));
+    cells->Values.resize(cells->Texts.size());
     for (int r = 0; r < rows; ++r) {
-        QString* row = texts.data() + size_t(r) * size_t(ncols);
-        Grid->RowCells(r, ncols, row, values.data() + size_t(r) * size_t(ncols));
+        QString* row = cells->Texts.data() + size_t(r) * size_t(ncols);
+        Grid->RowCells(r, ncols, row, cells->Values.data() + size_t(r) * size_t(ncols));
         for (int c = 0; c < ncols; ++c)
             if (const double w = plain.Width(row[c]); w > widestWidths[c]) {
                 widestWidths[c] = w;
                 widest[c] = row[c];
             }
     }
-    const auto cell = [&](int r, int c) -> size_t { return size_t(r) * size_t(ncols) + size_t(c); };
     // The widths at a scale, measured in the font of that size (glyphs do not shrink evenly); a
     // group title wider than its columns widens the last of them.
     const auto widthsAt = [&](double scale) {
@@ -312,12 +313,30 @@ void TRMGridReport::PrepareReport() {
     FPrepared.Title = Variables.Value(QStringLiteral("Title")).toString();
     FPrepared.ColumnWidths = gridWidths;
     const Qt::Alignment centre = Qt::AlignCenter;
+    // The lines' cells are kept once: each run of columns draws them alike on its pages.
+    std::vector<double> tops;
+    for (double y = firstRow; tops.size() <= size_t(perPage); y += rowHeight)
+        tops.push_back(y);
+    QList<std::shared_ptr<const TRMPreparedTable>> tables;
+    for (const TColumnRun& run : runs) {
+        auto table = std::make_shared<TRMPreparedTable>();
+        table->Cells = cells;
+        for (int i = 0; i < run.Columns.size(); ++i) {
+            const int c = run.Columns[i];
+            table->Columns.append({c, run.Xs[i], columns[c].Width, columns[c].Align, columns[c].Format});
+        }
+        table->Tops = tops;
+        table->RowHeight = rowHeight;
+        table->Font.Size = fontSize;
+        table->FirstRow = firstLineRow;
+        tables << table;
+    }
     for (int p = 0; p < pages; ++p) {
         const TColumnRun& run = runs[p / rowPages];
         const int rowPage = p % rowPages;
         TRMPreparedPage page;
         page.Paper = Page;
-        page.Items.reserve(qsizetype(perPage + 4) * (run.Columns.size() + 1) + 8);
+        page.Items.reserve(2 * run.Columns.size() + 8);
         auto add = [&](const TRMPreparedItem& item) { page.Items.append(item); };
         // Page header: the title, then the conditions below it.
         const double titleHeight = std::min(headerHeight, TitleLineHeight);
@@ -359,25 +378,11 @@ void TRMGridReport::PrepareReport() {
                           titlesRow + 1, c));
         }
         // Rows of this page.
-        double y = firstRow;
-        for (int r = rowPage * perPage; r < std::min(rows, (rowPage + 1) * perPage); ++r) {
-            for (int i = 0; i < run.Columns.size(); ++i) {
-                // built in place: a page holds one item per cell
-                const int c = run.Columns[i];
-                TRMPreparedItem& item = page.Items.emplaceBack();
-                item.Rect = QRectF(run.Xs[i], y, columns[c].Width, rowHeight);
-                item.Text = texts[cell(r, c)];
-                item.Align = columns[c].Align;
-                item.Frame = frAll;
-                item.Font.Size = fontSize;
-                item.Band = TRMBandType::MasterData;
-                item.Row = firstLineRow + r;
-                item.Column = c;
-                item.Value = values[cell(r, c)];
-                item.ValueFormat = columns[c].Format;
-            }
-            y += rowHeight;
-        }
+        const int firstLine = rowPage * perPage;
+        const int lines = std::max(0, std::min(rows, firstLine + perPage) - firstLine);
+        if (lines > 0)
+            page.Items.AppendLines(tables[p / rowPages], firstLine, lines);
+        const double y = tops[size_t(lines)];
         if (footers && rowPage == rowPages - 1)
             for (int i = 0; i < run.Columns.size(); ++i) {
                 const int c = run.Columns[i];

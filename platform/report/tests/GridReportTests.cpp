@@ -30,6 +30,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <malloc.h>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -765,12 +766,12 @@ TEST(GridReport, PagesAcrossRepeatTheLeadingKeyColumns) {
             firstLine = std::min(firstLine, item.Row);
     QMap<int, int> pagesOfColumn; // by column, the pages whose lines show it
     for (int p = 0; p < r.Pages.size(); ++p) {
-        QMap<int, QList<const TRMPreparedItem*>> lines; // by row, left to right
+        QMap<int, QList<TRMPreparedItem>> lines; // by row, left to right
         QSet<int> columns;
         for (const auto& item : r.Pages[p].Items) {
             EXPECT_LE(item.Rect.right(), paper.Width - paper.MarginRight + 1e-6) << item.Text.toStdString();
             if (item.Band == TRMBandType::MasterData) {
-                lines[item.Row] << &item;
+                lines[item.Row] << item;
                 columns << item.Column;
             }
         }
@@ -780,10 +781,10 @@ TEST(GridReport, PagesAcrossRepeatTheLeadingKeyColumns) {
             ASSERT_GE(line.size(), 4) << "page " << p + 1;
             // The bill number, the code and the name lead every line, at the left margin.
             for (int k = 0; k < 3; ++k)
-                EXPECT_EQ(line[k]->Column, k) << "page " << p + 1;
-            EXPECT_NEAR(line[0]->Rect.left(), paper.MarginLeft, 1e-6);
+                EXPECT_EQ(line[k].Column, k) << "page " << p + 1;
+            EXPECT_NEAR(line[0].Rect.left(), paper.MarginLeft, 1e-6);
             for (int k = 0; k < 3; ++k)
-                EXPECT_EQ(line[k]->Text, f.Source.CellText(it.key() - firstLine, k));
+                EXPECT_EQ(line[k].Text, f.Source.CellText(it.key() - firstLine, k));
         }
         EXPECT_TRUE(
             BandTexts(r.Pages[p], TRMBandType::PageHeader).contains(QStringLiteral("内部供应商名称2")));
@@ -997,42 +998,95 @@ TEST(GridReport, CsvAndTextExportsGuardFormulaTexts) {
     EXPECT_FALSE(text.contains(QStringLiteral("'-2.50")));
 }
 
+namespace {
+
+// The report with every page's items kept whole, one by one.
+TRMPreparedReport WholeItems(const TRMPreparedReport& report) {
+    TRMPreparedReport out = report;
+    for (TRMPreparedPage& page : out.Pages) {
+        TRMPreparedItems items;
+        for (const TRMPreparedItem& item : page.Items)
+            items.append(item);
+        page.Items = items;
+    }
+    return out;
+}
+
+// The entries of a zip file but its document properties (which hold the time it was written).
+const QString ZipEntries = QStringLiteral(R"(
+import json, sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+print(json.dumps([[n, z.read(n).decode('utf-8')] for n in sorted(z.namelist()) if not n.startswith('docProps/')]))
+)");
+
+} // namespace
+
 // The export's table, built from the cells' places, is the table a plain search of every page's
-// items gives (each cell once, the first wins, rows in order, trailing empty cells dropped); and its
-// lines are the grid's cell texts read row by row, across the runs of columns of a wide grid.
+// items gives (each cell once, the first wins, rows in order, trailing empty cells dropped), and
+// every table file is written as from the same pages with each item kept whole; the table's lines
+// are the grid's cell texts read row by row, across the runs of columns of a wide grid.
 TEST(GridReport, ExportTableIsThePlainTableOfTheCells) {
     TWideFixture f(120);
-    f.Report.PrepareReport();
-    const TRMPreparedReport& report = f.Report.PreparedReport();
-    std::map<int, std::map<int, QString>> cells;
-    for (const auto& page : report.Pages)
-        for (const auto& item : page.Items)
-            if (item.Kind == TRMObjectKind::Text && item.Row >= 0 && item.Column >= 0)
-                cells[item.Row].emplace(item.Column, item.Text);
-    QList<QStringList> plain;
-    for (const auto& [r, row] : cells) {
-        QStringList texts(row.rbegin()->first + 1);
-        for (const auto& [c, text] : row)
-            texts[c] = text;
-        while (!texts.isEmpty() && texts.last().isEmpty())
-            texts.removeLast();
-        if (!texts.isEmpty())
-            plain << texts;
-    }
-    const QList<QStringList> table = RMExport::Table(report);
-    EXPECT_EQ(table, plain);
+    TKeyedSource keyed(f.Source, 3);
+    TGridFixture narrow(60), none(0);
+    QTemporaryDir dir;
+    for (const auto& [report, grid] :
+         std::initializer_list<std::pair<TRMGridReport*, IRMGridSource*>>{{&f.Report, &f.Source},
+                                                                          {&f.Report, &keyed},
+                                                                          {&narrow.Report, &narrow.Source},
+                                                                          {&none.Report, &none.Source}}) {
+        report->Grid = grid;
+        report->PrepareReport();
+        const TRMPreparedReport& prepared = report->PreparedReport();
+        std::map<int, std::map<int, QString>> cells;
+        for (const auto& page : prepared.Pages)
+            for (const auto& item : page.Items)
+                if (item.Kind == TRMObjectKind::Text && item.Row >= 0 && item.Column >= 0)
+                    cells[item.Row].emplace(item.Column, item.Text);
+        QList<QStringList> plain;
+        for (const auto& [r, row] : cells) {
+            QStringList texts(row.rbegin()->first + 1);
+            for (const auto& [c, text] : row)
+                texts[c] = text;
+            while (!texts.isEmpty() && texts.last().isEmpty())
+                texts.removeLast();
+            if (!texts.isEmpty())
+                plain << texts;
+        }
+        const QList<QStringList> table = RMExport::Table(prepared);
+        EXPECT_EQ(table, plain);
 
-    const int columns = int(f.Source.Columns().size());
-    int at = 0;
-    for (int r = 0; r < f.Source.RowCount(); ++r) {
-        QStringList line;
-        for (int c = 0; c < columns; ++c)
-            line << f.Source.CellText(r, c);
-        while (!line.isEmpty() && line.last().isEmpty())
-            line.removeLast();
-        while (at < table.size() && table[at] != line)
-            ++at;
-        ASSERT_LT(at, table.size()) << "line " << r;
+        const TRMPreparedReport whole = WholeItems(prepared);
+        for (const char* suffix : {"csv", "txt", "rtf", "xlsx"}) {
+            QByteArray files[2];
+            for (int k = 0; k < 2; ++k) {
+                const QString file = dir.filePath(QStringLiteral("%1.%2").arg(k).arg(QLatin1String(suffix)));
+                RMExport::Export(k ? whole : prepared, file);
+                QFile in(file);
+                ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+                files[k] = in.readAll();
+                if (QLatin1String(suffix) == QLatin1String("xlsx") &&
+                    !QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty()) {
+                    files[k].clear();
+                    for (const QStringList& entry : PythonRows(ZipEntries, file))
+                        files[k] += entry.join(QLatin1Char('\n')).toUtf8();
+                }
+            }
+            EXPECT_EQ(files[0], files[1]) << suffix;
+        }
+
+        const int columns = int(grid->Columns().size());
+        int at = 0;
+        for (int r = 0; r < grid->RowCount(); ++r) {
+            QStringList line;
+            for (int c = 0; c < columns; ++c)
+                line << grid->CellText(r, c);
+            while (!line.isEmpty() && line.last().isEmpty())
+                line.removeLast();
+            while (at < table.size() && table[at] != line)
+                ++at;
+            ASSERT_LT(at, table.size()) << "line " << r;
+        }
     }
 }
 
@@ -1078,24 +1132,168 @@ TEST(GridReport, RowCellsAreTheCellsOneByOne) {
 }
 
 namespace {
+
+// The lines' items of every page are the grid's cells placed one by one: row after row, each in
+// its column's place under its title (the columns in the order of the page's titles), each row
+// right below the one before, in the titles' font but not bold, framed, with the column's alignment
+// and display format and the grid's text and value of that cell; every cell is printed.
+void ExpectLinesAreTheCellsOneByOne(const TRMPreparedReport& report, const IRMGridSource& grid) {
+    const QList<IRMGridSource::TColumn> columns = grid.Columns();
+    QSet<QPair<int, int>> printed; // line, column
+    int firstLineRow = 0;          // below the titles of every page
+    for (const TRMPreparedPage& page : report.Pages)
+        for (const TRMPreparedItem& item : page.Items)
+            if (item.Band == TRMBandType::PageHeader)
+                firstLineRow = std::max(firstLineRow, item.Row + 1);
+    for (int p = 0; p < report.Pages.size(); ++p) {
+        QList<TRMPreparedItem> items;
+        for (const TRMPreparedItem& item : report.Pages[p].Items)
+            items << item;
+        std::map<int, TRMPreparedItem> titles; // by column: its own title, the lowest
+        double titlesBottom = 0;
+        for (const TRMPreparedItem& item : items)
+            if (item.Band == TRMBandType::PageHeader && item.Row >= 2) {
+                if (!titles.count(item.Column) || titles[item.Column].Row <= item.Row)
+                    titles[item.Column] = item;
+                titlesBottom = std::max(titlesBottom, item.Rect.bottom());
+            }
+        ASSERT_FALSE(titles.empty()) << "page " << p + 1;
+        QList<int> order;
+        for (const auto& [c, title] : titles)
+            order << c;
+        std::sort(order.begin(), order.end(),
+                  [&](int a, int b) { return titles[a].Rect.left() < titles[b].Rect.left(); });
+        TRMFont font = titles.begin()->second.Font;
+        font.Bold = false;
+        const double height = 5.5 * font.Size / 9;
+        qsizetype first = -1;
+        int n = 0;
+        double top = titlesBottom;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const TRMPreparedItem& item = items[i];
+            if (item.Band != TRMBandType::MasterData)
+                continue;
+            if (first < 0)
+                first = i;
+            ASSERT_EQ(i, first + n) << "page " << p + 1 << ": the lines' cells come one after another";
+            const int c = order[n % order.size()];
+            const int line = item.Row - firstLineRow;
+            const std::string where = QStringLiteral("page %1, item %2").arg(p + 1).arg(i).toStdString();
+            if (n % order.size() == 0) {
+                if (n > 0)
+                    top += height;
+                ASSERT_GE(line, 0) << where;
+            } else {
+                EXPECT_EQ(item.Row, items[i - 1].Row) << where;
+            }
+            EXPECT_EQ(item.Column, c) << where;
+            EXPECT_EQ(item.Kind, TRMObjectKind::Text) << where;
+            EXPECT_EQ(item.Text, grid.CellText(line, c)) << where;
+            EXPECT_EQ(item.Value, grid.CellValue(line, c)) << where;
+            EXPECT_EQ(item.ValueFormat, columns[c].Format) << where;
+            EXPECT_EQ(item.Rect.left(), titles[c].Rect.left()) << where;
+            EXPECT_EQ(item.Rect.width(), titles[c].Rect.width()) << where;
+            EXPECT_NEAR(item.Rect.top(), top, 1e-9) << where;
+            EXPECT_NEAR(item.Rect.height(), height, 1e-9) << where;
+            if (n >= order.size()) {
+                EXPECT_EQ(item.Rect.top(), items[i - order.size()].Rect.bottom()) << where;
+            }
+            EXPECT_EQ(item.Font, font) << where;
+            EXPECT_EQ(item.Align, (columns[c].Align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter) << where;
+            EXPECT_EQ(item.Frame, int(frAll)) << where;
+            EXPECT_FALSE(item.WordWrap) << where;
+            EXPECT_EQ(item.LineWidth, TRMPreparedItem().LineWidth) << where;
+            printed.insert({line, c});
+            ++n;
+        }
+        EXPECT_EQ(n % std::max<qsizetype>(1, order.size()), 0) << "page " << p + 1 << ": whole lines";
+        // The totals row right below the last line.
+        for (const TRMPreparedItem& item : items)
+            if (item.Band == TRMBandType::Summary) {
+                EXPECT_NEAR(item.Rect.top(), n ? top + height : titlesBottom, 1e-9) << "page " << p + 1;
+                if (n) {
+                    EXPECT_EQ(item.Rect.top(), items[first + n - 1].Rect.bottom()) << "page " << p + 1;
+                }
+            }
+    }
+    EXPECT_EQ(printed.size(), qsizetype(grid.RowCount()) * columns.size());
+}
+
+size_t HeapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+} // namespace
+
+// Each page's line items, kept as the cells of its lines, read back as the cells placed one by one
+// would be: a short grid, a page of lines that pushes the totals onto a page of their own, and a
+// wide grid whose runs of columns repeat the leading keys.
+TEST(GridReport, LineItemsAreTheCellsPlacedOneByOne) {
+    TGridFixture many(120);
+    many.Report.PrepareReport();
+    ExpectLinesAreTheCellsOneByOne(many.Report.PreparedReport(), many.Source);
+    int perPage = 0;
+    for (const auto& item : many.Report.PreparedReport().Pages[0].Items)
+        perPage += item.Band == TRMBandType::MasterData && item.Column == 0;
+    for (int rows : {0, 3, perPage}) {
+        SCOPED_TRACE(rows);
+        TGridFixture f(rows);
+        f.Report.PrepareReport();
+        ExpectLinesAreTheCellsOneByOne(f.Report.PreparedReport(), f.Source);
+        if (rows == perPage) {
+            EXPECT_EQ(f.Report.PreparedReport().Pages.size(), 2) << "the totals on a page of their own";
+        }
+    }
+    TWideFixture wide(120);
+    TKeyedSource keyed(wide.Source, 3);
+    wide.Report.Grid = &keyed;
+    wide.Report.PrepareReport();
+    ExpectLinesAreTheCellsOneByOne(wide.Report.PreparedReport(), keyed);
+}
+
+// The pages keep each cell's text and value once and no item of its own: preparing a report of
+// many lines takes little more memory than reading its cells does.
+TEST(GridReport, ManyLinesTakeLittleMoreMemoryThanTheirCells) {
+    TGridFixture(3).Report.PrepareReport(); // fonts loaded
+    TGridFixture f(20000);
+    const IRMGridSource& grid = f.Source;
+    const int columns = int(grid.Columns().size());
+    size_t cells = 0;
+    {
+        const size_t before = HeapInUse();
+        std::vector<QString> texts(size_t(grid.RowCount()) * size_t(columns));
+        std::vector<QVariant> values(texts.size());
+        for (int r = 0; r < grid.RowCount(); ++r)
+            grid.RowCells(r, columns, texts.data() + size_t(r) * size_t(columns),
+                          values.data() + size_t(r) * size_t(columns));
+        cells = HeapInUse() - before;
+    }
+    const size_t before = HeapInUse();
+    f.Report.PrepareReport();
+    const size_t prepared = HeapInUse() - before;
+    EXPECT_LT(prepared, cells * 3 / 2) << prepared << " bytes against " << cells << " bytes of cells";
+}
+
+namespace {
 // The CSV and text files as written cell by cell from the table of the report's cells, each text
 // cell that starts like a formula behind an apostrophe.
 struct TPlainExports {
     QByteArray Csv, Text;
 };
 TPlainExports PlainExports(const TRMPreparedReport& report) {
-    std::map<int, std::map<int, const TRMPreparedItem*>> cells;
+    std::map<int, std::map<int, TRMPreparedItem>> cells;
     for (const auto& page : report.Pages)
         for (const auto& item : page.Items)
             if (item.Kind == TRMObjectKind::Text && item.Row >= 0 && item.Column >= 0)
-                cells[item.Row].emplace(item.Column, &item);
+                cells[item.Row].emplace(item.Column, item);
     QList<QStringList> table;
     for (const auto& [r, row] : cells) {
         QStringList texts(row.rbegin()->first + 1);
         for (const auto& [c, item] : row) {
-            const bool formula = !item->Text.isEmpty() && item->Value.typeId() != QMetaType::Double &&
-                                 QStringLiteral("=+-@\t\r").contains(item->Text.front());
-            texts[c] = formula ? QLatin1Char('\'') + item->Text : item->Text;
+            const bool formula = !item.Text.isEmpty() && item.Value.typeId() != QMetaType::Double &&
+                                 QStringLiteral("=+-@\t\r").contains(item.Text.front());
+            texts[c] = formula ? QLatin1Char('\'') + item.Text : item.Text;
         }
         while (!texts.isEmpty() && texts.last().isEmpty())
             texts.removeLast();
