@@ -62,10 +62,11 @@ private:
     TRecordsetRef F;
 };
 
-// The host's recordset as a wrapper holding it alone hands it on, counting the columns it gives up.
+// The host's recordset as a wrapper holding it alone hands it on, counting the columns it gives up
+// (in a count that outlives the wrapper, which the data set may release once it took them).
 class TCountingTakes : public TRowByRow {
 public:
-    using TRowByRow::TRowByRow;
+    TCountingTakes(TRecordsetRef rs, int& taken) : TRowByRow(std::move(rs)), Taken(taken) {}
     bool Column(int i, TColumn& column) override { return Inner()->Column(i, column); }
     bool TakeColumn(int i, TColumnStorage& column) override {
         if (HeldElsewhere() || !Inner()->TakeColumn(i, column))
@@ -73,7 +74,7 @@ public:
         ++Taken;
         return true;
     }
-    int Taken = 0;
+    int& Taken;
 };
 
 // Every cell of the data set with its type.
@@ -196,19 +197,19 @@ TEST_F(HostFixture, RecordsetColumnsGiveTheCellsThatRowsDo) {
         EXPECT_FALSE(shared->TakeColumn(0, storage));
         EXPECT_TRUE(shared->Value(0).isNull());
     }
-    TCountingTakes* counting = new TCountingTakes(answer());
-    TRecordsetRef handed(counting);
+    int taken = 0;
+    TRecordsetRef handed(new TCountingTakes(answer(), taken));
     TADODataSet takenWhole;
     takenWhole.SetRecordset(handed);
-    EXPECT_EQ(counting->Taken, 0) << "held by the caller too";
+    EXPECT_EQ(taken, 0) << "held by the caller too";
     takenWhole.SetRecordset(std::move(handed));
-    EXPECT_EQ(counting->Taken, 8);
+    EXPECT_EQ(taken, 8);
     EXPECT_EQ(digest(takenWhole), digest(byRow));
-    counting = new TCountingTakes(answer());
+    taken = 0;
     TADODataSet takenDeclared;
     declare(takenDeclared);
-    takenDeclared.SetRecordset(TRecordsetRef(counting));
-    EXPECT_EQ(counting->Taken, 8);
+    takenDeclared.SetRecordset(TRecordsetRef(new TCountingTakes(answer(), taken)));
+    EXPECT_EQ(taken, 8);
     EXPECT_EQ(digest(takenDeclared), digest(declaredByRow));
 
     // A value out of the field's range is refused either way.

@@ -32,6 +32,9 @@
 #include <QToolButton>
 #include <malloc.h>
 #include <map>
+#ifdef __SANITIZE_ADDRESS__
+extern "C" size_t __sanitizer_get_current_allocated_bytes(); // the sanitizer's runtime
+#endif
 
 #include <gtest/gtest.h>
 
@@ -1220,8 +1223,13 @@ void ExpectLinesAreTheCellsOneByOne(const TRMPreparedReport& report, const IRMGr
 }
 
 size_t HeapInUse() {
+#ifdef __SANITIZE_ADDRESS__
+    // the sanitizer's allocator stands in for the C library's, whose counts then stay at zero
+    return __sanitizer_get_current_allocated_bytes();
+#else
     const struct mallinfo2 m = mallinfo2();
     return m.uordblks + m.hblkhd;
+#endif
 }
 
 } // namespace
