@@ -303,6 +303,87 @@ TEST_F(HostServerTest, SavesSplitsModifiesAndDeletesBills) {
               QStringList{QStringLiteral("代配单0000000006不存在！")});
 }
 
+namespace {
+// The non-null cells of the stored rows of bills, as "column=type:value" in column order.
+QStringList StoredRows(TSqliteDb& db, const QString& numbers) {
+    QStringList out;
+    for (const char* table : {"tb202403_spgjzb", "tb202403_spgjcb"}) {
+        const TSqlResult r = db.Query(
+            QStringLiteral("select * from %1 where f_djh in (%2) order by f_djh, rowid").arg(table, numbers));
+        for (const QVariantList& row : r.Rows) {
+            QStringList cells;
+            for (int c = 0; c < r.Columns.size(); ++c)
+                if (!row[c].isNull())
+                    cells << r.Columns[c].Name + QLatin1Char('=') + QLatin1String(row[c].typeName()) +
+                                 QLatin1Char(':') + row[c].toString();
+            out << QLatin1String(table) + QLatin1Char(' ') + cells.join(QLatin1Char(' '));
+        }
+    }
+    return out;
+}
+} // namespace
+
+// Every value a saved bill's rows hold, as the packet sent it and as the host completes it: the
+// header from the first line, the lines numbered, the master data's values, the kept internal
+// supplier of a changed bill.
+TEST_F(HostServerTest, SavedBillsStoreEveryValueOfTheirPackets) {
+    QVariantMap fromOrder = line("010001", "0", 24, 2.6);
+    fromOrder.insert("f_hth", "0000000001");
+    fromOrder.insert("f_htdnxh", 0);
+    fromOrder.insert("f_ysbz", QStringLiteral("验收"));
+    ASSERT_TRUE(
+        SaveBill(Server.get(), bskSaveNew, Tabs({SamplePeriod, "0"}),
+                 packet(NewBillLayout, {fromOrder, line("020001", "1", 10, 11), line("010002", "0", 6, 2)}))
+            .Ok);
+    QVariantMap changed = line("010002", "0", 30, 2.1);
+    changed.insert("f_djh", "0000000005");
+    changed.insert("f_dpgysbm", "");
+    QVariantMap added = line("020001", "1", 2, 11);
+    added.insert("f_djh", "0000000005");
+    added.insert("f_yhdh", "YH2");
+    ASSERT_TRUE(SaveBill(Server.get(), bskSaveModified, Tabs({SamplePeriod, "", "", ""}),
+                         packet(NewBillLayout, {changed, added}))
+                    .Ok);
+    const char* const expected[] = {
+        "tb202403_spgjzb f_djh=QString:0000000004 f_bmbm=QString:0101 f_gjlx=QString:5 "
+        "f_bmmc=QString:中山路店 f_zdrq=QString:20240315 f_rzrq=QString:20240315 f_zdrbm=QString:0001 "
+        "f_zdrmc=QString:张三 f_fhrbm=QString: f_fhrmc=QString: f_yhdh=QString:YH1 "
+        "f_gysbm=QString:101 f_gyszjf=QString:HLSP f_gysmc=QString:华联食品有限公司 f_zrrbm=QString: "
+        "f_zrrmc=QString: f_nbgysbm=QString:199",
+        "tb202403_spgjzb f_djh=QString:0000000005 f_bmbm=QString:0101 f_gjlx=QString:5 "
+        "f_bmmc=QString:中山路店 f_zdrq=QString:20240315 f_rzrq=QString:20240315 f_zdrbm=QString:0001 "
+        "f_zdrmc=QString:张三 f_fhrbm=QString: f_fhrmc=QString: f_yhdh=QString:YH1 "
+        "f_gysbm=QString:101 f_gyszjf=QString:HLSP f_gysmc=QString:华联食品有限公司 f_zrrbm=QString: "
+        "f_zrrmc=QString: f_nbgysbm=QString:199",
+        "tb202403_spgjcb f_djh=QString:0000000004 f_bmbm=QString:0101 f_gjlx=QString:5 "
+        "f_dnxh=qlonglong:0 f_spbm=QString:010001 f_spmc=QString:010001 f_jldwlx=qlonglong:0 "
+        "f_dwbl=double:1 f_gjsl=double:24 f_gjdj=double:2.6 f_gjje=double:62.400000000000006 "
+        "f_gjsj=double:0 f_sl=double:13 f_lsdj=double:3.5 f_lsje=double:84 "
+        "f_hth=QString:0000000001 f_htdnxh=qlonglong:0 f_ysbz=QString:验收 f_zpbz=QString:0 "
+        "f_spfl=QString:0 f_xskz=qlonglong:0 f_zghdjj=double:2.8 f_phhs=qlonglong:0 "
+        "f_zmqy=qlonglong:0",
+        "tb202403_spgjcb f_djh=QString:0000000004 f_bmbm=QString:0101 f_gjlx=QString:5 "
+        "f_dnxh=qlonglong:1 f_spbm=QString:010002 f_spmc=QString:010002 f_jldwlx=qlonglong:0 "
+        "f_dwbl=double:1 f_gjsl=double:6 f_gjdj=double:2 f_gjje=double:12 f_gjsj=double:0 "
+        "f_sl=double:13 f_lsdj=double:3.5 f_lsje=double:21 f_zpbz=QString:0 f_spfl=QString:0 "
+        "f_xskz=qlonglong:0 f_zghdjj=double:2.2 f_phhs=qlonglong:0 f_zmqy=qlonglong:0",
+        "tb202403_spgjcb f_djh=QString:0000000005 f_bmbm=QString:0101 f_gjlx=QString:5 "
+        "f_dnxh=qlonglong:0 f_spbm=QString:010002 f_spmc=QString:010002 f_jldwlx=qlonglong:0 "
+        "f_dwbl=double:1 f_gjsl=double:30 f_gjdj=double:2.1 f_gjje=double:63 f_gjsj=double:0 "
+        "f_sl=double:13 f_lsdj=double:3.5 f_lsje=double:105 f_zpbz=QString:0 f_spfl=QString:0 "
+        "f_xskz=qlonglong:0 f_zghdjj=double:2.2 f_phhs=qlonglong:0 f_zmqy=qlonglong:0",
+        "tb202403_spgjcb f_djh=QString:0000000005 f_bmbm=QString:0101 f_gjlx=QString:5 "
+        "f_dnxh=qlonglong:1 f_spbm=QString:020001 f_spmc=QString:020001 f_jldwlx=qlonglong:0 "
+        "f_dwbl=double:1 f_gjsl=double:2 f_gjdj=double:11 f_gjje=double:22 f_gjsj=double:0 "
+        "f_sl=double:13 f_lsdj=double:3.5 f_lsje=double:7 f_zpbz=QString:0 f_spfl=QString:1 "
+        "f_xskz=qlonglong:0 f_phhs=qlonglong:0 f_zmqy=qlonglong:0",
+    };
+    const QStringList rows = StoredRows(Db(), QStringLiteral("'0000000004','0000000005'"));
+    ASSERT_EQ(rows.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(rows[qsizetype(i)], QString::fromUtf8(expected[i]));
+}
+
 TEST_F(HostServerTest, ASaveThatFailsHalfWayLeavesTheDatabaseUnchanged) {
     Db().ExecScript("create trigger fail_second before insert on tb202403_spgjcb when new.f_dnxh = 1 "
                     "begin select raise(abort, 'disk full'); end");
