@@ -24,42 +24,44 @@ const QStringList ChangedBillFields = NewBillFields + QStringList{QStringLiteral
 const QStringList SharedHeaderFields = {QStringLiteral("f_bmbm"), QStringLiteral("f_gysbm"),
                                         QStringLiteral("f_rzrq")};
 
-QString text(const QVariantMap& rec, const QString& field) {
+QString text(const THostRecord& rec, const QString& field) {
     return rec.value(field).toString().trimmed();
 }
 
-QStringList tableColumns(TSqliteDb& db, const QString& table) {
-    QStringList out;
+struct TTableColumns {
+    QString Table;
+    QStringList Names;
+    QStringList LowerNames;
+};
+
+TTableColumns tableColumns(TSqliteDb& db, const QString& table) {
+    TTableColumns out{table, {}, {}};
     for (const QVariantList& row :
-         db.Query(QStringLiteral("select name from pragma_table_info(?)"), {table}).Rows)
-        out << row.value(0).toString();
+         db.Query(QStringLiteral("select name from pragma_table_info(?)"), {table}).Rows) {
+        out.Names << row.value(0).toString();
+        out.LowerNames << out.Names.last().toLower();
+    }
     return out;
 }
 
-// Inserts the values whose names are columns of the table (its columns as tableColumns gave them);
-// the others keep their defaults.
-void insertRow(TSqliteDb& db, const QString& table, const QStringList& tableColumns,
-               const QVariantMap& values) {
+// Inserts a row of the values `valueOf` gives for the table's columns by lower-case name; a column
+// whose value is null or invalid keeps its default.
+template <class ValueOf> void insertRow(TSqliteDb& db, const TTableColumns& table, const ValueOf& valueOf) {
     QStringList columns;
     QVariantList params;
-    for (const QString& c : tableColumns) {
-        const QVariant v = values.value(c.toLower());
+    columns.reserve(table.Names.size());
+    params.reserve(table.Names.size());
+    for (qsizetype i = 0; i < table.Names.size(); ++i) {
+        QVariant v = valueOf(table.LowerNames[i]);
         if (v.isValid() && !v.isNull()) {
-            columns << c;
-            params << v;
+            columns << table.Names[i];
+            params << std::move(v);
         }
     }
     db.Exec(QStringLiteral("insert into %1 (%2) values (%3)")
-                .arg(table, columns.join(QLatin1Char(',')),
+                .arg(table.Table, columns.join(QLatin1Char(',')),
                      QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))),
             params);
-}
-
-QVariantMap rowMap(const TSqlResult& r, int row) {
-    QVariantMap m;
-    for (int c = 0; c < r.Columns.size(); ++c)
-        m.insert(r.Columns[c].Name.toLower(), r.Rows[row][c]);
-    return m;
 }
 
 } // namespace
@@ -93,14 +95,14 @@ struct TBillCheck {
     TSqliteDb& Db;
     QString Period;
 
-    void Lines(const QList<QVariantMap>& lines, bool numbered) {
+    void Lines(const THostRecords& lines, bool numbered) {
         if (lines.isEmpty())
             throw EHostError(HostMsg::PacketEmpty);
         QStringList shared = SharedHeaderFields;
         if (numbered)
             shared << QStringLiteral("f_djh");
         for (const QString& f : shared)
-            for (const QVariantMap& line : lines)
+            for (const THostRecord& line : lines)
                 if (text(line, f) != text(lines[0], f))
                     throw EHostError(HostMsg::PacketHeaderDiffers.arg(f));
         for (int i = 0; i < lines.size(); ++i)
@@ -114,7 +116,7 @@ struct TBillCheck {
               HostMsg::DepartmentUnknown);
         Known(QStringLiteral("select 1 from tbcsda where f_csbm=?"),
               text(lines[0], QStringLiteral("f_gysbm")), HostMsg::SupplierUnknown);
-        for (const QVariantMap& line : lines)
+        for (const THostRecord& line : lines)
             Known(QStringLiteral("select 1 from tbspda where f_spbm=?"), text(line, QStringLiteral("f_spbm")),
                   HostMsg::GoodsUnknown);
     }
@@ -126,10 +128,10 @@ struct TBillCheck {
 };
 
 // Moves the received quantities of the order lines that the bill lines came from.
-void applyOrderReceipts(TSqliteDb& db, const QList<QVariantMap>& lines, double sign) {
-    for (const QVariantMap& line : lines) {
+void applyOrderReceipts(TSqliteDb& db, const THostRecords& lines, double sign) {
+    for (const THostRecord& line : lines) {
         const QString order = text(line, QStringLiteral("f_hth"));
-        const QVariant orderLine = line.value(QStringLiteral("f_htdnxh"));
+        const QVariant& orderLine = line.value(QStringLiteral("f_htdnxh"));
         if (order.isEmpty() || orderLine.isNull() || !orderLine.isValid())
             continue;
         db.Exec(QStringLiteral("update tbddcb set f_lxsl = f_lxsl + ? where f_djh=? and f_dnxh=?"),
@@ -146,11 +148,12 @@ struct TMasterValues {
     QString Supplier;
     QHash<QString, std::pair<QVariant, QVariant>> Known; // goods: f_xskz, f_zghdjj
 
-    void Complete(QVariantMap& line) {
-        const bool noControl = line.value(QStringLiteral("f_xskz")).isNull();
-        const bool noCeiling = line.value(QStringLiteral("f_zghdjj")).isNull();
-        if (!noControl && !noCeiling)
-            return;
+    // The line's f_xskz and f_zghdjj as stored: its own, or the master data's where it has none.
+    std::pair<QVariant, QVariant> Of(const THostRecord& line) {
+        const QVariant& control = line.value(QStringLiteral("f_xskz"));
+        const QVariant& ceiling = line.value(QStringLiteral("f_zghdjj"));
+        if (!control.isNull() && !ceiling.isNull())
+            return {control, ceiling};
         const QString goods = text(line, QStringLiteral("f_spbm"));
         auto it = Known.find(goods);
         if (it == Known.end())
@@ -162,36 +165,49 @@ struct TMasterValues {
                                  {Supplier, goods})
                             .Rows.value(0)
                             .value(0)});
-        if (noControl)
-            line.insert(QStringLiteral("f_xskz"), it->first);
-        if (noCeiling)
-            line.insert(QStringLiteral("f_zghdjj"), it->second);
+        return {control.isNull() ? it->first : control, ceiling.isNull() ? it->second : ceiling};
     }
 };
 
 // Stores one bill under its number: the header from its first line, the lines numbered from 0.
-void storeBill(TSqliteDb& db, const QString& period, const QString& number, const QList<QVariantMap>& lines,
+void storeBill(TSqliteDb& db, const QString& period, const QString& number, const THostRecords& lines,
                const QString& internalSupplier) {
-    QVariantMap header = lines.first();
-    header.insert(QStringLiteral("f_djh"), number);
-    header.insert(QStringLiteral("f_gjlx"), BillType);
-    QString supplier = text(header, QStringLiteral("f_dpgysbm"));
+    const THostRecord& first = lines.first();
+    QString supplier = text(first, QStringLiteral("f_dpgysbm"));
     if (supplier.isEmpty())
-        supplier = text(header, QStringLiteral("f_nbgysbm"));
-    header.insert(QStringLiteral("f_nbgysbm"), supplier.isEmpty() ? internalSupplier : supplier);
-    const QString headerTable = MonthTable(period, HeaderSuffix);
-    insertRow(db, headerTable, tableColumns(db, headerTable), header);
-    TMasterValues master{db, text(header, QStringLiteral("f_gysbm")), {}};
-    const QString lineTable = MonthTable(period, LineSuffix);
-    const QStringList lineColumns = tableColumns(db, lineTable);
+        supplier = text(first, QStringLiteral("f_nbgysbm"));
+    if (supplier.isEmpty())
+        supplier = internalSupplier;
+    insertRow(db, tableColumns(db, MonthTable(period, HeaderSuffix)), [&](const QString& column) -> QVariant {
+        if (column == QLatin1String("f_djh"))
+            return number;
+        if (column == QLatin1String("f_gjlx"))
+            return BillType;
+        if (column == QLatin1String("f_nbgysbm"))
+            return supplier;
+        return first.value(column);
+    });
+    TMasterValues master{db, text(first, QStringLiteral("f_gysbm")), {}};
+    const QVariant& department = first.value(QStringLiteral("f_bmbm"));
+    const TTableColumns lineTable = tableColumns(db, MonthTable(period, LineSuffix));
     for (int i = 0; i < lines.size(); ++i) {
-        QVariantMap line = lines[i];
-        line.insert(QStringLiteral("f_djh"), number);
-        line.insert(QStringLiteral("f_gjlx"), BillType);
-        line.insert(QStringLiteral("f_dnxh"), i);
-        line.insert(QStringLiteral("f_bmbm"), header.value(QStringLiteral("f_bmbm")));
-        master.Complete(line);
-        insertRow(db, lineTable, lineColumns, line);
+        const THostRecord& line = lines[i];
+        const std::pair<QVariant, QVariant> stored = master.Of(line);
+        insertRow(db, lineTable, [&](const QString& column) -> QVariant {
+            if (column == QLatin1String("f_djh"))
+                return number;
+            if (column == QLatin1String("f_gjlx"))
+                return BillType;
+            if (column == QLatin1String("f_dnxh"))
+                return i;
+            if (column == QLatin1String("f_bmbm"))
+                return department;
+            if (column == QLatin1String("f_xskz"))
+                return stored.first;
+            if (column == QLatin1String("f_zghdjj"))
+                return stored.second;
+            return line.value(column);
+        });
     }
 }
 
@@ -204,23 +220,23 @@ void useNumber(TSqliteDb& db, const QString& period, const QString& number) {
 
 QString THostServer::Impl::SaveNewBill(const QByteArray& packet, const QStringList& command) {
     const QString period = CurrentPeriodOnly(Field(command, 0));
-    const QList<QVariantMap> lines = PacketRecords(packet, NewBillFields);
+    const THostRecords lines = PacketRecords(packet, NewBillFields);
     // the checks too under the save's lock, taken once
     TTransaction transaction(Db);
     TBillCheck{Db, period}.Lines(lines, false);
 
     // With split bills on, the lines of goods class "0" and the others become two bills.
-    QList<QList<QVariantMap>> bills{lines};
+    QList<THostRecords> bills{lines};
     if (SysParam(QStringLiteral("dztqy")) == QLatin1String("1")) {
-        QList<QVariantMap> first, second;
-        for (const QVariantMap& line : lines)
+        THostRecords first, second;
+        for (const THostRecord& line : lines)
             (text(line, QStringLiteral("f_spfl")) == QLatin1String("0") ? first : second) << line;
         if (!first.isEmpty() && !second.isEmpty())
             bills = {first, second};
     }
 
     QStringList numbers;
-    for (const QList<QVariantMap>& bill : bills) {
+    for (const THostRecords& bill : bills) {
         const QString number = NewBillNumber(period);
         storeBill(Db, period, number, bill, QString());
         useNumber(Db, period, number);
@@ -234,8 +250,8 @@ QString THostServer::Impl::SaveNewBill(const QByteArray& packet, const QStringLi
 namespace {
 
 struct TStoredBill {
-    QVariantMap Header;
-    QList<QVariantMap> Lines;
+    THostRecord Header;
+    THostRecords Lines;
 };
 
 TStoredBill findBill(TSqliteDb& db, const QString& period, const QString& number, const QString& department) {
@@ -248,13 +264,12 @@ TStoredBill findBill(TSqliteDb& db, const QString& period, const QString& number
         {BillType, number, department, department});
     if (h.Rows.isEmpty())
         throw EHostError(HostMsg::BillNotFound.arg(number));
-    bill.Header = rowMap(h, 0);
+    bill.Header = RecordsOfResult(h).first();
     const TSqlResult l =
         db.Query(QStringLiteral("select * from %1 where f_gjlx=? and f_djh=? order by f_dnxh")
                      .arg(MonthTable(period, LineSuffix)),
                  {BillType, number});
-    for (int i = 0; i < l.Rows.size(); ++i)
-        bill.Lines << rowMap(l, i);
+    bill.Lines = RecordsOfResult(l);
     return bill;
 }
 
@@ -341,7 +356,7 @@ void THostServer::Impl::DeleteBill(const QStringList& command) {
 
 void THostServer::Impl::SaveModifiedBill(const QByteArray& packet, const QStringList& command) {
     const QString period = CurrentPeriodOnly(Field(command, 0));
-    const QList<QVariantMap> lines = PacketRecords(packet, ChangedBillFields);
+    const THostRecords lines = PacketRecords(packet, ChangedBillFields);
     TBillCheck{Db, period}.Lines(lines, true);
     const QString number = BillNumberText(text(lines[0], QStringLiteral("f_djh")));
 
@@ -455,12 +470,14 @@ QByteArray THostServer::Impl::BillLines(const QStringList& command, const QByteA
     RememberHandedOut(period, number, layoutKey(fields), stamp);
 
     answer.CreateDataSet();
-    for (int row = 0; row < r.Rows.size(); ++row) {
-        const QVariantMap values = rowMap(r, row); // a later column of the same name wins
+    QStringList lowerFields;
+    for (const QString& f : fields)
+        lowerFields << f.toLower();
+    for (const THostRecord& row : RecordsOfResult(r)) { // a later column of the same name wins
         QVariantList record;
+        record.reserve(lowerFields.size());
         for (int i = 0; i < answer.FieldDefs.Count(); ++i)
-            record << ValueForField(values.value(answer.FieldDefs[i].Name.toLower()),
-                                    answer.FieldDefs[i].DataType);
+            record << ValueForField(row.value(lowerFields[i]), answer.FieldDefs[i].DataType);
         answer.AppendRecord(record);
     }
     answer.MergeChangeLog();

@@ -90,10 +90,10 @@ void THostServer::Impl::WeightAllocation(const QByteArray& orders, const QString
     const bool shareShort = mode != QLatin1String("1");
     const bool shareOver = mode != QLatin1String("0");
 
-    const QList<QVariantMap> records =
+    const THostRecords records =
         PacketRecords(orders, {QStringLiteral("f_ddlx"), QStringLiteral("f_dhbm"), QStringLiteral("f_djh")});
     QStringList numbers;
-    for (const QVariantMap& order : records) {
+    for (const THostRecord& order : records) {
         const QString number = BillNumberText(order.value(QStringLiteral("f_djh")).toString());
         if (!orderExists(Db, number, order.value(QStringLiteral("f_dhbm")).toString().trimmed()))
             throw EHostError(HostMsg::OrderUnknown.arg(number));

@@ -378,3 +378,84 @@ QByteArray PacketFromColumns(TSqlColumns result) {
 TRecordsetRef RecordsetFromColumns(TSqlColumns result) {
     return TRecordsetRef(new THostRecordset(std::move(result)));
 }
+
+// ---- records -------------------------------------------------------------------------------------
+
+struct THostRecord::TBlock {
+    QStringList Names;
+    QHash<QString, qsizetype> Index;
+    std::vector<QVariant> Values; // record by record, each in the order of Names
+};
+
+// Gathers the names once and the values record by record into one block.
+class THostRecordsMaker {
+public:
+    // Adds a name and answers its place; a name met before answers the place it already has.
+    qsizetype Name(const QString& lowerName) {
+        const auto it = FBlock->Index.constFind(lowerName);
+        if (it != FBlock->Index.cend())
+            return *it;
+        FBlock->Names << lowerName;
+        return FBlock->Index.insert(lowerName, FBlock->Names.size() - 1).value();
+    }
+    qsizetype NameCount() const { return FBlock->Names.size(); }
+    // Room for that many records; their values start null.
+    void Records(qsizetype count) { FBlock->Values.resize(size_t(count * NameCount())); }
+    QVariant& Value(qsizetype record, qsizetype name) {
+        return FBlock->Values[size_t(record * NameCount() + name)];
+    }
+    THostRecords Take() {
+        THostRecords records;
+        const qsizetype width = NameCount();
+        const qsizetype count = width ? qsizetype(FBlock->Values.size()) / width : 0;
+        records.resize(count);
+        std::shared_ptr<const THostRecord::TBlock> block = std::move(FBlock);
+        for (qsizetype i = 0; i < count; ++i) {
+            records[i].FBlock = block;
+            records[i].FFirst = i * width;
+        }
+        return records;
+    }
+
+private:
+    std::shared_ptr<THostRecord::TBlock> FBlock = std::make_shared<THostRecord::TBlock>();
+};
+
+const QVariant& THostRecord::value(const QString& name) const {
+    static const QVariant none;
+    if (!FBlock)
+        return none;
+    const auto it = FBlock->Index.constFind(name);
+    return it == FBlock->Index.cend() ? none : FBlock->Values[size_t(FFirst + *it)];
+}
+
+const QStringList& THostRecord::keys() const {
+    static const QStringList none;
+    return FBlock ? FBlock->Names : none;
+}
+
+THostRecords RecordsOfDataSet(TClientDataSet& dataSet) {
+    THostRecordsMaker maker;
+    std::vector<const TField*> fields; // by name place, the first field of each name
+    for (int i = 0; i < dataSet.FieldCount(); ++i)
+        if (maker.Name(dataSet.Fields(i)->FieldName().toLower()) == qsizetype(fields.size()))
+            fields.push_back(dataSet.Fields(i));
+    maker.Records(dataSet.RecordCount());
+    qsizetype record = 0;
+    for (dataSet.First(); !dataSet.Eof(); dataSet.Next(), ++record)
+        for (size_t f = 0; f < fields.size(); ++f)
+            maker.Value(record, qsizetype(f)) = fields[f]->Value();
+    return maker.Take();
+}
+
+THostRecords RecordsOfResult(const TSqlResult& result) {
+    THostRecordsMaker maker;
+    std::vector<qsizetype> place; // by column
+    for (const TSqlColumn& column : result.Columns)
+        place.push_back(maker.Name(column.Name.toLower()));
+    maker.Records(result.Rows.size());
+    for (qsizetype r = 0; r < result.Rows.size(); ++r)
+        for (size_t c = 0; c < place.size(); ++c)
+            maker.Value(r, place[c]) = result.Rows[r].value(qsizetype(c));
+    return maker.Take();
+}

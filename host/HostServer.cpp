@@ -120,8 +120,7 @@ QString THostServer::Impl::CurrentPeriodOnly(const QString& text) {
     return p;
 }
 
-QList<QVariantMap> THostServer::Impl::PacketRecords(const QByteArray& packet,
-                                                    const QStringList& requiredFields) {
+THostRecords THostServer::Impl::PacketRecords(const QByteArray& packet, const QStringList& requiredFields) {
     TClientDataSet cds;
     try {
         cds.SetData(packet);
@@ -134,21 +133,7 @@ QList<QVariantMap> THostServer::Impl::PacketRecords(const QByteArray& packet,
             missing << f;
     if (!missing.isEmpty())
         throw EHostError(HostMsg::PacketFieldMissing.arg(missing.join(QStringLiteral("、"))));
-    // Each name once, lower-cased once: the first of fields that differ only in case wins.
-    QList<QPair<const TField*, QString>> fields;
-    for (int i = 0; i < cds.FieldCount(); ++i) {
-        const QString name = cds.Fields(i)->FieldName().toLower();
-        if (std::none_of(fields.cbegin(), fields.cend(), [&name](const auto& f) { return f.second == name; }))
-            fields.append({cds.Fields(i), name});
-    }
-    QList<QVariantMap> records;
-    records.reserve(cds.RecordCount());
-    for (cds.First(); !cds.Eof(); cds.Next()) {
-        QVariantMap& rec = records.emplace_back();
-        for (const auto& [field, name] : fields)
-            rec.insert(name, field->Value());
-    }
-    return records;
+    return RecordsOfDataSet(cds);
 }
 
 // ---- THostServer ----------------------------------------------------------------------------------

@@ -3,13 +3,13 @@
 // EHostError with the message for the error list; Invoke turns it into a False answer.
 
 #include "HostDatabase.h"
+#include "HostPackets.h"
 #include "HostServer.h"
 #include "SqlDialect.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QStringList>
-#include <QVariantMap>
 
 struct THostServer::Impl {
     Impl(const QString& path, const QString& kind);
@@ -88,7 +88,7 @@ struct THostServer::Impl {
     // ---- helpers shared by the operations
     // The records of a packet by lower-case field name; refuses a packet that cannot be read or
     // lacks one of the fields.
-    QList<QVariantMap> PacketRecords(const QByteArray& packet, const QStringList& requiredFields);
+    THostRecords PacketRecords(const QByteArray& packet, const QStringList& requiredFields);
     QString ValidPeriod(const QString& text);
     QString CurrentPeriodOnly(const QString& text);
 };

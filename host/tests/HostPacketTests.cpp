@@ -1,4 +1,5 @@
 // The packet of a query result: field types and widths from the declared types and the values.
+#include "HeapInUse.h"
 #include "HostPackets.h"
 
 #include <gtest/gtest.h>
@@ -109,4 +110,101 @@ TEST(HostPacket, ValuesOfAResultInTheirColumnsTypes) {
     const QString refused = messageOf([&] { PacketFromResult(unnamed); });
     EXPECT_FALSE(refused.isEmpty());
     EXPECT_EQ(refused, messageOf([] { packetOf({{"a", ftInteger}, {" ", ftInteger}}, {0, 0}, {}); }));
+}
+
+namespace {
+
+// What a record must answer, read field by field the slow way: each lower-case name once, with the
+// value of its first field (data sets) or last column (results).
+using TSlowRecord = QMap<QString, QVariant>;
+
+void ExpectRecordsAre(const THostRecords& records, const QList<TSlowRecord>& slow) {
+    ASSERT_EQ(records.size(), slow.size());
+    for (qsizetype r = 0; r < slow.size(); ++r) {
+        SCOPED_TRACE(r);
+        QStringList keys = records[r].keys();
+        keys.sort();
+        EXPECT_EQ(keys, slow[r].keys());
+        for (auto it = slow[r].cbegin(); it != slow[r].cend(); ++it) {
+            const QVariant& v = records[r].value(it.key());
+            EXPECT_EQ(v.typeId(), it->typeId()) << it.key().toStdString();
+            EXPECT_EQ(v, *it) << it.key().toStdString();
+        }
+        EXPECT_FALSE(records[r].value(QStringLiteral("f_none")).isValid());
+    }
+}
+
+} // namespace
+
+// A packet's and a result's records answer each name as reading their fields one by one does, of
+// names that differ only in case the data set's first field and the result's last column.
+TEST(HostPacket, RecordsGiveTheValuesThatReadingFieldByFieldGives) {
+    const QVariant null;
+    for (const int rows : {0, 1, 3}) {
+        SCOPED_TRACE(rows);
+        TClientDataSet cds;
+        cds.FieldDefs.Add("f_Spbm", ftString, 20);
+        cds.FieldDefs.Add("F_GJSL", ftFloat);
+        cds.FieldDefs.Add("f_spbm", ftString, 20);
+        cds.FieldDefs.Add("f_dnxh", ftInteger);
+        cds.FieldDefs.Add("f_big", ftLargeint);
+        cds.CreateDataSet();
+        for (int i = 0; i < rows; ++i)
+            cds.AppendRecord({QStringLiteral("0100%1").arg(i), i == 1 ? null : QVariant(2.5 * i), "second", i,
+                              i == 2 ? null : QVariant(qlonglong(5000000000) + i)});
+        cds.MergeChangeLog();
+        TClientDataSet read;
+        read.SetData(cds.Data());
+        QList<TSlowRecord> slow;
+        for (read.First(); !read.Eof(); read.Next()) {
+            TSlowRecord& rec = slow.emplace_back();
+            for (int f = 0; f < read.FieldCount(); ++f)
+                if (!rec.contains(read.Fields(f)->FieldName().toLower()))
+                    rec.insert(read.Fields(f)->FieldName().toLower(), read.Fields(f)->Value());
+        }
+        ExpectRecordsAre(RecordsOfDataSet(read), slow);
+        if (rows) {
+            EXPECT_EQ(slow[0].value("f_spbm"), QStringLiteral("01000"));
+        }
+
+        TSqlResult result;
+        result.Columns = {{"f_djh", ""}, {"F_BMBM", ""}, {"f_xskz", ""}, {"f_bmbm", ""}, {"F_XSKZ", ""}};
+        for (int i = 0; i < rows; ++i)
+            result.Rows << QVariantList{QStringLiteral("000000000%1").arg(i), "0101", null, "0102",
+                                        i == 1 ? null : QVariant(qint64(i))};
+        slow.clear();
+        for (const QVariantList& row : result.Rows) {
+            TSlowRecord& rec = slow.emplace_back();
+            for (qsizetype c = 0; c < result.Columns.size(); ++c)
+                rec.insert(result.Columns[c].Name.toLower(), row[c]);
+        }
+        ExpectRecordsAre(RecordsOfResult(result), slow);
+        if (rows) {
+            EXPECT_EQ(slow[0].value("f_bmbm"), QStringLiteral("0102"));
+        }
+    }
+}
+
+// The records of a large packet hold their values in one block, without an allocation per value:
+// little more memory than the values themselves.
+TEST(HostPacket, ManyRecordsTakeLittleMoreMemoryThanTheirValues) {
+    TClientDataSet cds;
+    const int fields = 16, rows = 4000;
+    for (int f = 0; f < fields; ++f)
+        cds.FieldDefs.Add(QStringLiteral("f_%1").arg(f), f % 2 ? ftFloat : ftInteger);
+    cds.CreateDataSet();
+    for (int r = 0; r < rows; ++r) {
+        QVariantList values;
+        for (int f = 0; f < fields; ++f)
+            values << (f % 2 ? QVariant(r + 0.5) : QVariant(r));
+        cds.AppendRecord(values);
+    }
+    cds.MergeChangeLog();
+    const size_t before = HeapInUse();
+    const THostRecords records = RecordsOfDataSet(cds);
+    const size_t taken = HeapInUse() - before;
+    const size_t values = size_t(fields) * rows * sizeof(QVariant);
+    EXPECT_LT(taken, values * 5 / 4) << taken << " bytes against " << values << " bytes of values";
+    ASSERT_EQ(records.size(), rows);
+    EXPECT_EQ(records[rows - 1].value(QStringLiteral("f_15")).toDouble(), rows - 0.5);
 }

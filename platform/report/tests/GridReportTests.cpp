@@ -1,3 +1,4 @@
+#include "HeapInUse.h"
 #include "ModalDriver.h"
 #include "RMBackend.h"
 #include "RMExport.h"
@@ -30,11 +31,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <malloc.h>
 #include <map>
-#ifdef __SANITIZE_ADDRESS__
-extern "C" size_t __sanitizer_get_current_allocated_bytes(); // the sanitizer's runtime
-#endif
 
 #include <gtest/gtest.h>
 
@@ -1220,16 +1217,6 @@ void ExpectLinesAreTheCellsOneByOne(const TRMPreparedReport& report, const IRMGr
             }
     }
     EXPECT_EQ(printed.size(), qsizetype(grid.RowCount()) * columns.size());
-}
-
-size_t HeapInUse() {
-#ifdef __SANITIZE_ADDRESS__
-    // the sanitizer's allocator stands in for the C library's, whose counts then stay at zero
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
-#endif
 }
 
 } // namespace
