@@ -554,14 +554,17 @@ bool TSqliteDb::TableExists(const QString& name) {
 void TSqliteDb::Begin() {
     RefuseWrite(); // a transaction is only begun to write
     EndLingeringReads();
+    FReadSerial = 0;
     Exec(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 void TSqliteDb::Commit() {
+    FReadSerial = 0;
     Exec(QStringLiteral("COMMIT"));
 }
 
 void TSqliteDb::Rollback() {
+    FReadSerial = 0;
     if (!sqlite3_get_autocommit(FDb))
         sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
 }
@@ -571,7 +574,11 @@ bool TSqliteDb::InTransaction() const {
 }
 
 std::pair<qint64, qint64> TSqliteDb::ChangeStamp() {
-    return {QueryValue(QStringLiteral("PRAGMA data_version")).toLongLong(), sqlite3_total_changes64(FDb)};
+    if (FReadSerial == 0 || FVersionSerial != FReadSerial || !InTransaction()) {
+        FVersion = QueryValue(QStringLiteral("PRAGMA data_version")).toLongLong(); // takes the snapshot
+        FVersionSerial = FReadSerial;
+    }
+    return {FVersion, sqlite3_total_changes64(FDb)};
 }
 
 void TSqliteDb::EndLingeringReads() {
@@ -604,6 +611,7 @@ TReadTransaction::TReadTransaction(TSqliteDb& db, TEnd end) : FDb(db), FEnd(end)
     }
     if (!FDb.InTransaction()) {
         FDb.Exec(QStringLiteral("BEGIN"));
+        FDb.FReadSerial = ++FDb.FReadSerials;
         FDb.FReadingSince.start();
         FOpen = true;
     }

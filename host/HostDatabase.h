@@ -136,6 +136,10 @@ private:
     // A read transaction left open by TReadTransaction::Linger, and since when the lock is held.
     bool FLingering = false;
     QElapsedTimer FReadingSince;
+    // Which read transaction TReadTransaction began is open (0: none), and the data version read in
+    // it: within one, no other connection's commit shows, so the version is read once.
+    qint64 FReadSerial = 0, FReadSerials = 0;
+    qint64 FVersion = 0, FVersionSerial = 0;
 };
 
 // A read transaction: the statements inside take the file's lock once, and see one snapshot. Ends on

@@ -22,7 +22,7 @@ struct TDeclared {
     int Width = 0;
 };
 
-TDeclared declaredType(const QString& declType) {
+TDeclared readDeclaredType(const QString& declType) {
     // Searched as Latin-1 bytes, upper-cased as QString does it: the words looked for are ASCII, and a
     // character that is not Latin-1 becomes '?', which none of them holds.
     const QByteArray decl = declType.toUpper().toLatin1();
@@ -46,6 +46,17 @@ TDeclared declaredType(const QString& declType) {
         }
     }
     return d;
+}
+
+// A module's queries name a few declared types again and again.
+TDeclared declaredType(const QString& declType) {
+    constexpr qsizetype MaxRemembered = 256;
+    thread_local QHash<QString, TDeclared> remembered;
+    if (const auto it = remembered.constFind(declType); it != remembered.cend())
+        return *it;
+    if (remembered.size() >= MaxRemembered)
+        remembered.clear();
+    return *remembered.insert(declType, readDeclaredType(declType));
 }
 
 // What a column's values are: the declared type decides where there is one, the values otherwise, and

@@ -87,7 +87,12 @@ QDateTime THostServer::Impl::Now() {
 
 QString THostServer::Impl::Period() {
     const QString& fixed = FixedClock().Period;
-    return IsPeriod(fixed) ? fixed : PeriodOf(Now().date());
+    if (IsPeriod(fixed))
+        return fixed;
+    const QDate today = Now().date();
+    if (today != TodaysPeriod.first) // asked on every call
+        TodaysPeriod = {today, PeriodOf(today)};
+    return TodaysPeriod.second;
 }
 
 void THostServer::Impl::SyncPeriod() {

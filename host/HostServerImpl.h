@@ -26,6 +26,7 @@ struct THostServer::Impl {
         std::pair<qint64, qint64> Stamp{-1, -1};
         QString Period, Date;
     } ClockParams;
+    std::pair<QDate, QString> TodaysPeriod;
 
     // ---- clock and period
     QDateTime Now();

@@ -2,6 +2,7 @@
 
 #include "HostDatabase.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 
@@ -365,9 +366,18 @@ bool SqlNeedsAdapting(const QString& text, TSqlDialect dialect) {
 }
 
 TAdaptedSql AdaptSql(const QString& text, TSqlDialect dialect) {
+    // A bill's checks send the same texts line after line; those that vary fill the memo, which then
+    // starts again.
+    constexpr qsizetype MaxRemembered = 64;
+    thread_local QHash<QString, TAdaptedSql> remembered[2];
+    QHash<QString, TAdaptedSql>& memo = remembered[dialect == TSqlDialect::SqlServer ? 0 : 1];
+    if (const auto it = memo.constFind(text); it != memo.cend())
+        return *it;
     if (!SqlNeedsAdapting(text, dialect))
         return {QString(), text, QString()};
-    return AdaptSqlFully(text, dialect);
+    if (memo.size() >= MaxRemembered)
+        memo.clear();
+    return *memo.insert(text, AdaptSqlFully(text, dialect));
 }
 
 TAdaptedSql AdaptSqlFully(const QString& text, TSqlDialect dialect) {

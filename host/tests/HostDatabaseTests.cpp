@@ -134,10 +134,11 @@ TEST_F(HostDatabase, ChangeStampAndReadTransactionSeeOtherConnectionsCommits) {
     Db.Exec(QStringLiteral("update t set v='z' where k=1"));
     EXPECT_NE(Db.ChangeStamp(), afterOther) << "a row of this connection";
 
+    std::pair<qint64, qint64> inside;
     {
         TReadTransaction reading(Db);
         EXPECT_TRUE(Db.InTransaction());
-        const auto inside = Db.ChangeStamp();
+        inside = Db.ChangeStamp();
         EXPECT_EQ(Db.Query(count).Rows.value(0).value(0).toInt(), 3);
         // another connection may still commit only once the reading is over
         EXPECT_THROW(other.Exec(QStringLiteral("insert into t (k, v) values (4, 'd')")), EHostError);
@@ -151,6 +152,8 @@ TEST_F(HostDatabase, ChangeStampAndReadTransactionSeeOtherConnectionsCommits) {
     EXPECT_FALSE(Db.InTransaction());
     EXPECT_NO_THROW(other.Exec(QStringLiteral("insert into t (k, v) values (4, 'd')")));
     EXPECT_EQ(Db.Query(count).Rows.value(0).value(0).toInt(), 4);
+    TReadTransaction next(Db);
+    EXPECT_NE(Db.ChangeStamp(), inside) << "the next transaction sees what was committed meanwhile";
 }
 
 // A read that lingers keeps the file's lock from one transaction to the next, so that a burst of calls

@@ -48,6 +48,7 @@ TEST(HostPacket, DeclaredWidthsAndTypesOfAResult) {
     expected.AppendRecord(values);
     expected.MergeChangeLog();
     EXPECT_EQ(PacketFromResult(result), expected.Data());
+    EXPECT_EQ(PacketFromResult(result), expected.Data()) << "again, with the types read before";
 }
 
 namespace {

@@ -63,9 +63,12 @@ class SqlDialectCase : public testing::TestWithParam<TCase> {};
 
 TEST_P(SqlDialectCase, Adapts) {
     const TCase& c = GetParam();
-    const TAdaptedSql out = AdaptSql(QString::fromUtf8(c.In), c.Dialect);
-    EXPECT_TRUE(out.Condition.isEmpty());
-    EXPECT_EQ(out.Sql, QString::fromUtf8(c.Out));
+    for (int time : {1, 2}) { // the second from what the first left remembered
+        SCOPED_TRACE(time);
+        const TAdaptedSql out = AdaptSql(QString::fromUtf8(c.In), c.Dialect);
+        EXPECT_TRUE(out.Condition.isEmpty());
+        EXPECT_EQ(out.Sql, QString::fromUtf8(c.Out));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Constructs, SqlDialectCase, testing::ValuesIn(Cases),
