@@ -461,9 +461,12 @@ TSqlColumns TSqliteDb::ReadColumns(sqlite3_stmt* st) {
                 }
                 c.Cells = TPodVector<qint64>();
                 c.Nulls = TPodVector<quint8>();
-                if (c.Kind != TSqlColumnCells::ckNull)
-                    c.Cells.reserve(BlockRows);
-                c.Nulls.reserve(BlockRows);
+                // the first block grows to its size: most results are a row or a few
+                if (result.Rows > 0) {
+                    if (c.Kind != TSqlColumnCells::ckNull)
+                        c.Cells.reserve(BlockRows);
+                    c.Nulls.reserve(BlockRows);
+                }
             }
         for (int i = 0; i < n; ++i) {
             TSqlColumnCells& c = result.Cells[size_t(i)];

@@ -312,6 +312,8 @@ double pascalDateTime(const QDateTime& dt) {
 
 QStringList splitNames(const QString& names) {
     QStringList out;
+    if (names.isEmpty()) // a data set without an index, opened packet after packet
+        return out;
     for (const QString& n : names.split(QLatin1Char(';')))
         if (!n.trimmed().isEmpty())
             out << n.trimmed();
