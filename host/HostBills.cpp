@@ -169,8 +169,18 @@ struct TMasterValues {
     }
 };
 
+// The columns of the period's bill tables, read once for a save of one or two bills.
+struct TBillTables {
+    TTableColumns Header, Lines;
+};
+
+TBillTables billTables(TSqliteDb& db, const QString& period) {
+    return {tableColumns(db, MonthTable(period, HeaderSuffix)),
+            tableColumns(db, MonthTable(period, LineSuffix))};
+}
+
 // Stores one bill under its number: the header from its first line, the lines numbered from 0.
-void storeBill(TSqliteDb& db, const QString& period, const QString& number, const THostRecords& lines,
+void storeBill(TSqliteDb& db, const TBillTables& tables, const QString& number, const THostRecords& lines,
                const QString& internalSupplier) {
     const THostRecord& first = lines.first();
     QString supplier = text(first, QStringLiteral("f_dpgysbm"));
@@ -178,7 +188,7 @@ void storeBill(TSqliteDb& db, const QString& period, const QString& number, cons
         supplier = text(first, QStringLiteral("f_nbgysbm"));
     if (supplier.isEmpty())
         supplier = internalSupplier;
-    insertRow(db, tableColumns(db, MonthTable(period, HeaderSuffix)), [&](const QString& column) -> QVariant {
+    insertRow(db, tables.Header, [&](const QString& column) -> QVariant {
         if (column == QLatin1String("f_djh"))
             return number;
         if (column == QLatin1String("f_gjlx"))
@@ -189,11 +199,10 @@ void storeBill(TSqliteDb& db, const QString& period, const QString& number, cons
     });
     TMasterValues master{db, text(first, QStringLiteral("f_gysbm")), {}};
     const QVariant& department = first.value(QStringLiteral("f_bmbm"));
-    const TTableColumns lineTable = tableColumns(db, MonthTable(period, LineSuffix));
     for (int i = 0; i < lines.size(); ++i) {
         const THostRecord& line = lines[i];
         const std::pair<QVariant, QVariant> stored = master.Of(line);
-        insertRow(db, lineTable, [&](const QString& column) -> QVariant {
+        insertRow(db, tables.Lines, [&](const QString& column) -> QVariant {
             if (column == QLatin1String("f_djh"))
                 return number;
             if (column == QLatin1String("f_gjlx"))
@@ -236,9 +245,10 @@ QString THostServer::Impl::SaveNewBill(const QByteArray& packet, const QStringLi
     }
 
     QStringList numbers;
+    const TBillTables tables = billTables(Db, period);
     for (const THostRecords& bill : bills) {
         const QString number = NewBillNumber(period);
-        storeBill(Db, period, number, bill, QString());
+        storeBill(Db, tables, number, bill, QString());
         useNumber(Db, period, number);
         numbers << number;
     }
@@ -366,7 +376,7 @@ void THostServer::Impl::SaveModifiedBill(const QByteArray& packet, const QString
     RefuseChangedBill(period, number, layoutKey(lines[0].keys()));
     applyOrderReceipts(Db, old.Lines, -1);
     removeBill(Db, period, number);
-    storeBill(Db, period, number, lines, text(old.Header, QStringLiteral("f_nbgysbm")));
+    storeBill(Db, billTables(Db, period), number, lines, text(old.Header, QStringLiteral("f_nbgysbm")));
     applyOrderReceipts(Db, lines, 1);
     const QByteArray stamp = billStamp(Db, period, number);
     transaction.Commit();
