@@ -6,6 +6,8 @@
 
 #include <QCryptographicHash>
 
+#include <optional>
+
 namespace {
 
 const QString BillType = QStringLiteral("5");
@@ -179,6 +181,15 @@ TBillTables billTables(TSqliteDb& db, const QString& period) {
             tableColumns(db, MonthTable(period, LineSuffix))};
 }
 
+// The bill's number and type, which its header and each of its lines store.
+std::optional<QVariant> billKey(const QString& column, const QString& number) {
+    if (column == QLatin1String("f_djh"))
+        return number;
+    if (column == QLatin1String("f_gjlx"))
+        return BillType;
+    return std::nullopt;
+}
+
 // Stores one bill under its number: the header from its first line, the lines numbered from 0.
 void storeBill(TSqliteDb& db, const TBillTables& tables, const QString& number, const THostRecords& lines,
                const QString& internalSupplier) {
@@ -189,10 +200,8 @@ void storeBill(TSqliteDb& db, const TBillTables& tables, const QString& number, 
     if (supplier.isEmpty())
         supplier = internalSupplier;
     insertRow(db, tables.Header, [&](const QString& column) -> QVariant {
-        if (column == QLatin1String("f_djh"))
-            return number;
-        if (column == QLatin1String("f_gjlx"))
-            return BillType;
+        if (const auto key = billKey(column, number))
+            return *key;
         if (column == QLatin1String("f_nbgysbm"))
             return supplier;
         return first.value(column);
@@ -203,10 +212,8 @@ void storeBill(TSqliteDb& db, const TBillTables& tables, const QString& number, 
         const THostRecord& line = lines[i];
         const std::pair<QVariant, QVariant> stored = master.Of(line);
         insertRow(db, tables.Lines, [&](const QString& column) -> QVariant {
-            if (column == QLatin1String("f_djh"))
-                return number;
-            if (column == QLatin1String("f_gjlx"))
-                return BillType;
+            if (const auto key = billKey(column, number))
+                return *key;
             if (column == QLatin1String("f_dnxh"))
                 return i;
             if (column == QLatin1String("f_bmbm"))
