@@ -13,18 +13,20 @@ namespace {
 
 // The steps every export takes; only the form it creates differs.
 void OpenForm(HWND appHandle, HWND notifyWindow, const unsigned char* userCode, HWND container,
-              IDispatch* server, const std::function<TFrmBase*(QWidget*, const TModuleContext&)>& create) {
+              IDispatch* server,
+              const std::function<TFrmBase*(QWidget*, const std::shared_ptr<TModuleContext>&)>& create) {
     QWidget* owner = FindWindowWidget(container);
     try {
         const QByteArray code =
             userCode ? QByteArray(reinterpret_cast<const char*>(userCode) + 1, userCode[0]) : QByteArray();
         const TComPtr<IDispatch> hold(server); // for the duration of the call
-        TModuleContext context;
-        context.AppHandle = appHandle;
+        // The values of this call are those of every form of the module from now on.
+        const std::shared_ptr<TModuleContext>& context = HostContext();
+        context->AppHandle = appHandle;
         Application.Handle = 0;
-        context.NotifyWindow = notifyWindow;
-        context.Server = ICoorDisp(server);
-        context.OperatorCode = FromAnsi(code);
+        context->NotifyWindow = notifyWindow;
+        context->Server = ICoorDisp(server);
+        context->OperatorCode = FromAnsi(code);
         TFrmBase* form = create(owner, context);
         if (owner) {
             form->setParent(owner);
@@ -45,7 +47,7 @@ void OpenForm(HWND appHandle, HWND notifyWindow, const unsigned char* userCode, 
 void GetVeyraFormBillSearch(HWND AppHandle, HWND NotifyWindow, const unsigned char* UserCode, HWND Container,
                             IDispatch* Server) {
     OpenForm(AppHandle, NotifyWindow, UserCode, Container, Server,
-             [](QWidget* owner, const TModuleContext& context) {
+             [](QWidget* owner, const std::shared_ptr<TModuleContext>& context) {
                  return FrmSubdist2BillSearch = TFrmBase::Create<TFrmSubdist2BillSearch>(context, owner);
              });
 }
@@ -53,7 +55,7 @@ void GetVeyraFormBillSearch(HWND AppHandle, HWND NotifyWindow, const unsigned ch
 void GetVeyraFormSearch(HWND AppHandle, HWND NotifyWindow, const unsigned char* UserCode, HWND Container,
                         IDispatch* Server) {
     OpenForm(AppHandle, NotifyWindow, UserCode, Container, Server,
-             [](QWidget* owner, const TModuleContext& context) {
+             [](QWidget* owner, const std::shared_ptr<TModuleContext>& context) {
                  return FrmSubdist2Search = TFrmSubdist2Search::CreateEmbedded(owner, context);
              });
 }
@@ -61,7 +63,7 @@ void GetVeyraFormSearch(HWND AppHandle, HWND NotifyWindow, const unsigned char* 
 void GetVeyraFormModify(HWND AppHandle, HWND NotifyWindow, const unsigned char* UserCode, HWND Container,
                         IDispatch* Server) {
     OpenForm(AppHandle, NotifyWindow, UserCode, Container, Server,
-             [](QWidget* owner, const TModuleContext& context) {
+             [](QWidget* owner, const std::shared_ptr<TModuleContext>& context) {
                  return FrmSubdist2Modify = TFrmBase::Create<TFrmSubdist2Modify>(context, owner);
              });
 }
@@ -69,7 +71,7 @@ void GetVeyraFormModify(HWND AppHandle, HWND NotifyWindow, const unsigned char* 
 void GetVeyraFormInput(HWND AppHandle, HWND NotifyWindow, const unsigned char* UserCode, HWND Container,
                        IDispatch* Server) {
     OpenForm(AppHandle, NotifyWindow, UserCode, Container, Server,
-             [](QWidget* owner, const TModuleContext& context) {
+             [](QWidget* owner, const std::shared_ptr<TModuleContext>& context) {
                  return FrmSubdist2Input = TFrmBase::Create<TFrmSubdist2Input>(context, owner);
              });
 }

@@ -1,2 +1,8 @@
-// The shared module: the exports come from the bills library. Each form holds the host's server
-// object in its context and lets it go when it is freed, so unloading has nothing to release.
+// The shared module: the exports come from the bills library; this file adds the unload step.
+#include "UnitBaseForm.h"
+
+// Unloading releases the module's reference on the host's server object. Forms still open keep the
+// context they read; nothing of the module runs after this.
+__attribute__((destructor)) static void Subdist2Unload() {
+    FreeHostContext();
+}

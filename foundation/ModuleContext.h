@@ -1,6 +1,7 @@
 #pragma once
-// What the host hands over when it opens a form. Each form holds its own copy and hands it to its
-// services, so forms opened for different operators or servers keep theirs apart.
+// What the host hands over when it opens a form. The module keeps one (HostContext) that every
+// export call overwrites and every form an export opened reads; a form's services copy it when they
+// are created and keep their own reference on the server.
 
 #include "HostAbi.h"
 #include "QuorinMIS_TLB.h"

@@ -13,6 +13,28 @@ void* SharedMapView = nullptr;
 QString SharedMapText;
 bool NotifyHostOnClose = true;
 
+namespace {
+
+// Never destroyed by a static destructor: the host may have freed its server by then.
+std::shared_ptr<TModuleContext>* HostContextHolder = nullptr;
+
+} // namespace
+
+const std::shared_ptr<TModuleContext>& HostContext() {
+    if (!HostContextHolder)
+        HostContextHolder = new std::shared_ptr<TModuleContext>(std::make_shared<TModuleContext>());
+    return *HostContextHolder;
+}
+
+void FreeHostContext() {
+    if (!HostContextHolder)
+        return;
+    (*HostContextHolder)->Server = ICoorDisp();
+    (*HostContextHolder)->OperatorCode.clear();
+    delete HostContextHolder;
+    HostContextHolder = nullptr;
+}
+
 bool OpenSharedName(HWND appHandle) {
     Application.Handle = appHandle;
     SharedMapHandle = OpenFileMappingA(FILE_MAP_WRITE, false, SharedMapName);
@@ -37,6 +59,8 @@ bool OpenSharedName(HWND appHandle) {
 
 void FinalizeBaseFormUnit() {
     SharedMapText.clear();
+    HostContext()->OperatorCode.clear();
+    HostContext()->Server = ICoorDisp();
 }
 
 TFrmBase::TFrmBase(QWidget* owner) : QWidget(owner), ui(new Ui::TFrmBase) {
@@ -59,8 +83,8 @@ QWidget* TFrmBase::PanelMain() const {
 }
 
 void TFrmBase::FormCreate() {
-    Application.Handle = FContext.AppHandle;
-    OpenSharedName(FContext.AppHandle);
+    Application.Handle = FContext->AppHandle;
+    OpenSharedName(FContext->AppHandle);
     if (SharedMapHandle != 0) {
         CloseHandle(SharedMapHandle);
         SharedMapHandle = 0;
@@ -69,7 +93,7 @@ void TFrmBase::FormCreate() {
 
 void TFrmBase::FormClose(TCloseAction& action) {
     if (NotifyHostOnClose)
-        SendMessageA(FContext.NotifyWindow, WM_FORMCLOSED, 0, 0);
+        SendMessageA(FContext->NotifyWindow, WM_FORMCLOSED, 0, 0);
     action = caFree;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The embedded base form of every form the host shows in one of its windows, and the host's file
-// mapping, which names the same thing for every form of the module.
+// The embedded base form of every form the host shows in one of its windows, the values the host
+// hands over when it opens a form (shared by all forms; the last export call wins) and the host's
+// file mapping.
 
 #include "FileMapping.h"
 #include "HostAbi.h"
@@ -8,6 +9,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 namespace Ui {
 class TFrmBase;
@@ -21,10 +23,18 @@ extern bool NotifyHostOnClose;
 // The name of the host's file mapping.
 inline const QString SharedMapName = QStringLiteral("QuormisMapName");
 
+// What the latest export call handed over. Every form an export opens reads it, so a later call
+// changes them for the forms already open; the server's reference is held until the next call
+// replaces it or the module unloads.
+const std::shared_ptr<TModuleContext>& HostContext();
+
 // Reads up to three characters from the host's named file mapping into SharedMapText.
 bool OpenSharedName(HWND appHandle);
-// Module unload: clears the mapping's text.
+// Module unload: clears the mapping's text and the operator, and lets the host's server go.
 void FinalizeBaseFormUnit();
+// Module unload: lets the host's server go and frees what holds the context, so an unloaded module
+// leaves nothing behind. The module's static texts are left to their own destructors.
+void FreeHostContext();
 
 enum TCloseAction { caNone, caHide, caFree };
 
@@ -36,16 +46,22 @@ public:
 
     // Constructs a form the way the class library does: the form, then its creation handler, which
     // already reads the form's context.
-    template <class T, class... Args> static T* Create(const TModuleContext& context, Args&&... args) {
+    template <class T, class... Args>
+    static T* Create(std::shared_ptr<TModuleContext> context, Args&&... args) {
         T* form = new T(std::forward<Args>(args)...);
-        form->SetContext(context);
+        form->SetContext(std::move(context));
         form->FormCreate();
         return form;
     }
+    // A form on a context of its own, which no export call changes.
+    template <class T, class... Args> static T* Create(const TModuleContext& context, Args&&... args) {
+        return Create<T>(std::make_shared<TModuleContext>(context), std::forward<Args>(args)...);
+    }
 
-    // The host's server, operator and windows this form was opened with.
-    const TModuleContext& Context() const { return FContext; }
-    void SetContext(const TModuleContext& context) { FContext = context; }
+    // The host's server, operator and windows this form reads, as they are now.
+    const TModuleContext& Context() const { return *FContext; }
+    const std::shared_ptr<TModuleContext>& SharedContext() const { return FContext; }
+    void SetContext(std::shared_ptr<TModuleContext> context) { FContext = std::move(context); }
 
     QWidget* PanelMain() const;
     QString Caption() const { return windowTitle(); }
@@ -73,7 +89,7 @@ protected:
 private:
     void fillParent();
     Ui::TFrmBase* ui;
-    TModuleContext FContext;
+    std::shared_ptr<TModuleContext> FContext = std::make_shared<TModuleContext>();
     bool FClosing = false;
     QWidget* FWatchedParent = nullptr;
 };

@@ -547,7 +547,7 @@ void TFrmSubdist2BillSearch::dgdViewDblClick() {
         ~TRestoreCursor() { QApplication::restoreOverrideCursor(); }
     } restore;
     std::unique_ptr<TFrmSubdist2Search> viewer(TFrmSubdist2Search::CreateModal(
-        this, Context(), cdspass.FieldByName(QStringLiteral("f_bmbm"))->AsString(),
+        this, SharedContext(), cdspass.FieldByName(QStringLiteral("f_bmbm"))->AsString(),
         cdspass.FieldByName(QStringLiteral("f_djh"))->AsString(),
         cdspass.FieldByName(QStringLiteral("f_rzrq"))->AsString().left(6)));
     ApplyColourScheme(viewer.get());

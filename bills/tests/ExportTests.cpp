@@ -88,46 +88,42 @@ TEST_F(Exports, OperatorCodeIsAShortStringInCodePage936) {
     EXPECT_EQ(opened(), QString::fromUtf8("张三"));
 }
 
-TEST_F(Exports, TwoFormsOfTwoOperatorsOnTwoServersEachKeepTheirOwn) {
+TEST_F(Exports, TwoFormsShareTheLatestHostValuesAndEachNotifiesTheLatestWindowOnce) {
     TFakeServer otherServer;
     AnswerModifyStart(otherServer);
-    TMessageSink otherWindow;
+    TMessageSink second;
     open(GetVeyraFormInput, shortString("001"));
     QPointer<TFrmSubdist2Input> first = FrmSubdist2Input;
+    const int firstFormsReferences = fake.RefCount() - 1;
     {
         const QByteArray user = shortString("002");
-        GetVeyraFormInput(HWND(4712), WindowHandle(&otherWindow),
+        GetVeyraFormInput(HWND(4712), WindowHandle(&second),
                           reinterpret_cast<const unsigned char*>(user.constData()), WindowHandle(&container),
                           &otherServer);
     }
-    QPointer<TFrmSubdist2Input> second = FrmSubdist2Input;
-    ASSERT_TRUE(first && second);
-    ASSERT_NE(first.data(), second.data());
+    ASSERT_TRUE(first && FrmSubdist2Input);
+    EXPECT_NE(first.data(), FrmSubdist2Input.data());
 
-    // Each form started on its own server and asked it for its own operator's name.
-    const auto operatorsAsked = [](const TFakeServer& server) {
-        QStringList codes;
-        for (const TFakeCall& call : server.CallsTo(CoorDisp::GetOperator))
-            codes << call.Input.toString();
-        return codes;
-    };
-    EXPECT_EQ(operatorsAsked(fake), QStringList({QStringLiteral("001")}));
-    EXPECT_EQ(operatorsAsked(otherServer), QStringList({QStringLiteral("002")}));
-    EXPECT_EQ(first->Context().OperatorCode, QStringLiteral("001"));
-    EXPECT_EQ(second->Context().OperatorCode, QStringLiteral("002"));
-    EXPECT_EQ(first->Context().AppHandle, HWND(4711));
-    EXPECT_EQ(second->Context().AppHandle, HWND(4712));
+    // The last call's values hold for both forms, the first one included.
+    for (TFrmBase* form :
+         {static_cast<TFrmBase*>(first.data()), static_cast<TFrmBase*>(FrmSubdist2Input.data())}) {
+        EXPECT_EQ(form->Context().OperatorCode, QStringLiteral("002"));
+        EXPECT_EQ(form->Context().AppHandle, HWND(4712));
+        EXPECT_EQ(form->Context().Server.Server(), &otherServer);
+    }
+    EXPECT_EQ(fake.RefCount(), firstFormsReferences)
+        << "the module let the first server go; the first form's "
+           "services keep theirs";
+    EXPECT_EQ(otherServer.RefCount(), 1 + firstFormsReferences) << "the module holds one reference";
 
-    // Each form tells its own window that it closed, and lets its own server go.
     first->Close();
-    EXPECT_EQ(sink.Count(WM_FORMCLOSED), 1);
-    EXPECT_EQ(otherWindow.Count(WM_FORMCLOSED), 0);
+    EXPECT_EQ(sink.Count(WM_FORMCLOSED), 0);
+    EXPECT_EQ(second.Count(WM_FORMCLOSED), 1) << "the notification goes to the window of the latest call";
+    FrmSubdist2Input->Close();
+    EXPECT_EQ(second.Count(WM_FORMCLOSED), 2);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(fake.RefCount(), 0);
-    EXPECT_GT(otherServer.RefCount(), 0);
-    second->Close();
-    EXPECT_EQ(sink.Count(WM_FORMCLOSED), 1);
-    EXPECT_EQ(otherWindow.Count(WM_FORMCLOSED), 1);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(otherServer.RefCount(), 1) << "kept until the next call or the unload";
+    FinalizeBaseFormUnit();
     EXPECT_EQ(otherServer.RefCount(), 0);
 }

@@ -142,12 +142,13 @@ void TFrmSubdist2Search::SetToolVisible(QWidget* tool, bool visible) {
 
 // ---- start-up ---------------------------------------------------------------------------------------
 
-TFrmSubdist2Search* TFrmSubdist2Search::CreateEmbedded(QWidget* owner, const TModuleContext& context) {
+TFrmSubdist2Search* TFrmSubdist2Search::CreateEmbedded(QWidget* owner,
+                                                       std::shared_ptr<TModuleContext> context) {
     auto* form = new TFrmSubdist2Search(owner);
-    form->SetContext(context);
+    form->SetContext(std::move(context));
     form->FormCreate();
     try {
-        form->FNav.FServerRef = context.Server;
+        form->FNav.FServerRef = form->Context().Server;
         form->CreateFailed = false;
         if (!form->StartCommon())
             return form;
@@ -179,11 +180,11 @@ TFrmSubdist2Search* TFrmSubdist2Search::CreateEmbedded(QWidget* owner, const TMo
     return form;
 }
 
-TFrmSubdist2Search* TFrmSubdist2Search::CreateModal(QWidget* owner, const TModuleContext& context,
+TFrmSubdist2Search* TFrmSubdist2Search::CreateModal(QWidget* owner, std::shared_ptr<TModuleContext> context,
                                                     const QString& department, const QString& billNo,
                                                     const QString& period) {
     auto* form = new TFrmSubdist2Search(owner);
-    form->SetContext(context);
+    form->SetContext(std::move(context));
     form->FormCreate();
     form->Modal = true;
     form->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -194,7 +195,7 @@ TFrmSubdist2Search* TFrmSubdist2Search::CreateModal(QWidget* owner, const TModul
          {static_cast<QWidget*>(form->ui->lblTemplate), static_cast<QWidget*>(form->ui->ChkTemplate)})
         w->setFixedWidth(ModalTemplateWidth - 2 * w->x());
     try {
-        form->FNav.FServerRef = context.Server;
+        form->FNav.FServerRef = form->Context().Server;
         form->CreateFailed = false;
         if (!form->StartCommon())
             return form;

@@ -31,9 +31,9 @@ class TFrmSubdist2Search : public TFrmBase, public IBillBrowseForm {
 
 public:
     // The embedded viewer with its start-up.
-    static TFrmSubdist2Search* CreateEmbedded(QWidget* owner, const TModuleContext& context);
+    static TFrmSubdist2Search* CreateEmbedded(QWidget* owner, std::shared_ptr<TModuleContext> context);
     // The viewer of one bill for the detail query: the caller shows it with ShowModal and frees it.
-    static TFrmSubdist2Search* CreateModal(QWidget* owner, const TModuleContext& context,
+    static TFrmSubdist2Search* CreateModal(QWidget* owner, std::shared_ptr<TModuleContext> context,
                                            const QString& department, const QString& billNo,
                                            const QString& period);
     ~TFrmSubdist2Search() override;

@@ -567,10 +567,8 @@ TEST_F(Viewer, BillWithoutLinesOrRefusedKeepsTheBillOnScreen) {
 TEST_F(Viewer, OnlyTheEmbeddedViewerNotifiesTheHostAndEachKeepsItsOwnState) {
     TFrmSubdist2Search* embedded = open();
     ASSERT_NE(embedded, nullptr);
-    TModuleContext context = embedded->Context();
-    context.OperatorCode = QStringLiteral("001");
-    TFrmSubdist2Search* modal =
-        TFrmSubdist2Search::CreateModal(&container, context, "0101", "0000000002", "202412");
+    TFrmSubdist2Search* modal = TFrmSubdist2Search::CreateModal(&container, embedded->SharedContext(), "0101",
+                                                                "0000000002", "202412");
     EXPECT_EQ(modal->windowTitle(), "代配单显示");
     EXPECT_EQ(PART(modal, edtdjh)->text(), "0000000002");
     EXPECT_NE(modal->Veyra(), embedded->Veyra());
