@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -22,6 +23,9 @@ const QStringList NewBillFields = {
     QStringLiteral("f_gjje"), QStringLiteral("f_gjsj"),  QStringLiteral("f_sl"),    QStringLiteral("f_lsdj"),
     QStringLiteral("f_lsje")};
 const QStringList ChangedBillFields = NewBillFields + QStringList{QStringLiteral("f_djh")};
+// The lines' order link: a layout that carries it is an editing form's, which gives the bill back
+// with it; a viewer shows a bill without it.
+const QStringList EditingLayoutFields = {QStringLiteral("f_hth"), QStringLiteral("f_htdnxh")};
 // Header values every line of a bill repeats.
 const QStringList SharedHeaderFields = {QStringLiteral("f_bmbm"), QStringLiteral("f_gysbm"),
                                         QStringLiteral("f_rzrq")};
@@ -344,6 +348,11 @@ QString layoutKey(QStringList fields) {
     return fields.join(QLatin1Char(','));
 }
 
+bool isEditingLayout(const QStringList& fields) {
+    return std::all_of(EditingLayoutFields.begin(), EditingLayoutFields.end(),
+                       [&](const QString& f) { return fields.contains(f, Qt::CaseInsensitive); });
+}
+
 } // namespace
 
 void THostServer::Impl::RefuseChangedBill(const QString& period, const QString& number,
@@ -354,9 +363,10 @@ void THostServer::Impl::RefuseChangedBill(const QString& period, const QString& 
 }
 
 void THostServer::Impl::RememberHandedOut(const QString& period, const QString& number, const QString& layout,
-                                          const QByteArray& stamp) {
+                                          const QByteArray& stamp, bool forEditing) {
     HandedOut.insert(handedOutKey(period, number, layout), stamp);
-    HandedOut.insert(handedOutKey(period, number, QString()), stamp);
+    if (forEditing)
+        EditedBills.insert(number, {period, stamp});
 }
 
 void THostServer::Impl::DeleteBill(const QStringList& command) {
@@ -364,8 +374,16 @@ void THostServer::Impl::DeleteBill(const QStringList& command) {
     const QString number = BillNumberText(Field(command, 1));
     // What is checked is what is deleted: no other process writes in between.
     TTransaction transaction(Db);
+    // Only the bill the editing form holds: called up before the month turned, it is not the one
+    // this period keeps under its number.
+    const auto edited = EditedBills.constFind(number);
+    if (edited == EditedBills.constEnd())
+        throw EHostError(HostMsg::BillNotCalledUp.arg(number));
+    if (edited->Period != period)
+        throw EHostError(HostMsg::NotCurrentPeriod.arg(edited->Period, period));
     const TStoredBill bill = findBill(Db, period, number, Field(command, 0).trimmed());
-    RefuseChangedBill(period, number, QString());
+    if (edited->Stamp != billStamp(Db, period, number))
+        throw EHostError(HostMsg::BillChangedSinceLoaded.arg(number));
     applyOrderReceipts(Db, bill.Lines, -1);
     removeBill(Db, period, number);
     transaction.Commit();
@@ -388,7 +406,7 @@ void THostServer::Impl::SaveModifiedBill(const QByteArray& packet, const QString
     const QByteArray stamp = billStamp(Db, period, number);
     transaction.Commit();
     // The saver holds what was stored, so its next save or delete is not a stale one.
-    RememberHandedOut(period, number, layoutKey(lines[0].keys()), stamp);
+    RememberHandedOut(period, number, layoutKey(lines[0].keys()), stamp, true);
 }
 
 // ---- reading ------------------------------------------------------------------------------------
@@ -484,7 +502,7 @@ QByteArray THostServer::Impl::BillLines(const QStringList& command, const QByteA
         throw EHostError(HostMsg::BillNotFound.arg(number));
     const QByteArray stamp = billStamp(Db, period, number);
     reading.End();
-    RememberHandedOut(period, number, layoutKey(fields), stamp);
+    RememberHandedOut(period, number, layoutKey(fields), stamp, isEditingLayout(fields));
 
     answer.CreateDataSet();
     QStringList lowerFields;

@@ -21,6 +21,7 @@ inline const QString BadMonths = QStringLiteral("查询月数%1不合法！");
 inline const QString NotCurrentPeriod = QStringLiteral("会计年月%1不是当前会计年月%2，不能保存或删除单据！");
 inline const QString PostingDateOutside = QStringLiteral("入账日期%1不在会计年月%2内！");
 inline const QString BillNotFound = QStringLiteral("代配单%1不存在！");
+inline const QString BillNotCalledUp = QStringLiteral("代配单%1未调出，不能删除！");
 inline const QString BillChangedSinceLoaded = QStringLiteral("代配单%1已被其他用户修改，请重新调出!");
 inline const QString PacketUnreadable = QStringLiteral("数据包无法读取：%1");
 inline const QString PacketNoFields = QStringLiteral("数据包没有字段");

@@ -69,14 +69,21 @@ struct THostServer::Impl {
     QString NavigateBill(int kind, const QStringList& command);
     QByteArray BillLines(const QStringList& command, const QByteArray& layout);
     // The stamp of each bill as this server object last handed it out, by period, number and the
-    // layout it went out in (the editing form loads and saves through one data set), and under an
-    // empty layout the last one in any layout. Another process may change the bill meanwhile.
+    // layout it went out in (the editing form loads and saves through one data set). Another
+    // process may change the bill meanwhile.
     QHash<QString, QByteArray> HandedOut;
-    // Refuses a save (in `layout`) or a delete (empty layout) of a bill whose stored rows are no
-    // longer those handed out; a bill never handed out is not checked.
+    // The bill as last handed out for editing, by number: loaded in an editing form's layout, or
+    // saved. A delete names no period and no layout; it is checked against this.
+    struct TEditedBill {
+        QString Period;
+        QByteArray Stamp;
+    };
+    QHash<QString, TEditedBill> EditedBills;
+    // Refuses a save in `layout` of a bill whose stored rows are no longer those handed out in that
+    // layout; a bill never handed out in it is not checked.
     void RefuseChangedBill(const QString& period, const QString& number, const QString& layout);
     void RememberHandedOut(const QString& period, const QString& number, const QString& layout,
-                           const QByteArray& stamp);
+                           const QByteArray& stamp, bool forEditing);
     QByteArray UserDepartments();
     QString InternalSupplier(const QStringList& command);
     QByteArray GoodsHistory(const QStringList& command);

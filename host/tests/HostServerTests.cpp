@@ -294,6 +294,16 @@ TEST_F(HostServerTest, SavesSplitsModifiesAndDeletesBills) {
                   .Errors(),
               QStringList{QStringLiteral("代配单0000000099不存在！")});
 
+    // Only a bill called up for editing is deleted (in the layout changed bills come in here): not
+    // one never called up, nor one only read in a viewer's layout.
+    const QStringList notCalledUp{QStringLiteral("代配单0000000006未调出，不能删除！")};
+    EXPECT_EQ(SaveBill(Server.get(), bskDelete, Tabs({"0101", "0000000006"})).Errors(), notCalledUp);
+    BillLines("0101", "0000000006");
+    EXPECT_EQ(SaveBill(Server.get(), bskDelete, Tabs({"0101", "0000000006"})).Errors(), notCalledUp);
+    ASSERT_TRUE(QueryBill(Server.get(), bqkBillLines, Tabs({SamplePeriod, "0101", "0000000006", ""}),
+                          packet(NewBillLayout, {}))
+                    .Ok);
+
     // A deleted bill is gone and its number is not given again.
     ASSERT_TRUE(SaveBill(Server.get(), bskDelete, Tabs({"0101", "0000000006"})).Ok);
     EXPECT_EQ(QueryBill(Server.get(), bqkLastBill, Tabs({SamplePeriod, "", "", ""})).Out.toString(),

@@ -14,6 +14,7 @@
 #include "TestArtifacts.h"
 #include "UnitBaseForm.h"
 #include "UnitSubdistModify.h"
+#include "UnitSubdistSearch.h"
 #include "UnitVeyraClass.h"
 
 #include <QAbstractButton>
@@ -24,6 +25,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPrinterInfo>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -449,6 +451,89 @@ TEST_F(ModifyOnHost, ABillChangedSinceItWasLoadedIsNotSavedOverAndTheFormKeepsIt
     Save(form);
     EXPECT_EQ(stored(0), 55);
     EXPECT_EQ(stored(1), 35);
+}
+
+// The delete names no month: a bill called up before the month turned is refused, and neither
+// February's bill nor March's bill of the same number is touched.
+TEST_F(ModifyOnHost, ABillCalledUpBeforeTheMonthTurnedIsNotDeletedInTheNewMonth) {
+    // February's last bill is then 0000000001 of department 0101, as in March, and the form shows it.
+    for (const char* table : {"tb202402_spgjcb", "tb202402_spgjzb"})
+        Db().Exec(QStringLiteral("delete from %1 where f_djh='0000000002'").arg(QLatin1String(table)));
+    server->SetClock(QDateTime(QDate(2024, 2, 29), QTime(23, 50)));
+    TFrmSubdist2Modify* form = Open();
+    ASSERT_NE(form, nullptr);
+    const QString number = QStringLiteral("0000000001");
+    ASSERT_EQ(form->BillNo(), number);
+    ASSERT_EQ(form->Lines().Count(), 2);
+    const auto lines = [&](const char* period) {
+        return Count(QStringLiteral("select count(*) from tb%1_spgjcb where f_gjlx='5' and f_djh=?")
+                         .arg(QLatin1String(period)),
+                     {number});
+    };
+    ASSERT_EQ(lines("202402"), 2);
+    ASSERT_EQ(lines("202403"), 3);
+
+    server->SetClock(QDateTime(QDate(2024, 3, 1), QTime(0, 5)));
+    boxes.Then(TModalDriver::Click(QStringLiteral("是(Y)")));
+    boxes.Then(TModalDriver::Accept());
+    form->btnDeleteBillClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(FrmSubdist2Modify.isNull()) << "the form stays open";
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Last().Text,
+              QStringLiteral("会计年月202402不是当前会计年月202403，不能保存或删除单据！"));
+    EXPECT_EQ(boxes.Last().Caption, QStringLiteral("错误"));
+    EXPECT_EQ(form->BillNo(), number);
+    EXPECT_EQ(form->Lines().Count(), 2) << "the bill stays on screen";
+    EXPECT_EQ(lines("202402"), 2);
+    EXPECT_EQ(lines("202403"), 3);
+}
+
+// A viewer of the same host process that reads the bill again after another user's change does not
+// make the editing form's older copy current: its delete is refused and the change stays.
+TEST_F(ModifyOnHost, AViewersLaterLoadDoesNotLetTheEditingFormDeleteAChangedBill) {
+    TFrmSubdist2Modify* form = Open();
+    ASSERT_NE(form, nullptr);
+    form->btnFirstClick();
+    const QString number = QStringLiteral("0000000001");
+    ASSERT_EQ(form->BillNo(), number);
+    QWidget viewerContainer;
+    viewerContainer.resize(1000, 640);
+    viewerContainer.show();
+    const QByteArray user = QByteArray(1, 4) + QByteArray("0001");
+    GetVeyraFormSearch(HWND(1), WindowHandle(&sink), reinterpret_cast<const unsigned char*>(user.constData()),
+                       WindowHandle(&viewerContainer), server.get());
+    QCoreApplication::processEvents();
+    const QPointer<TFrmSubdist2Search> viewer = FrmSubdist2Search.data();
+    ASSERT_NE(viewer, nullptr);
+    const auto closeViewer = qScopeGuard([&] { delete viewer.data(); });
+    viewer->btnFirstClick();
+    ASSERT_EQ(viewer->Navigator().FBillNo, number);
+
+    // Another editor, in another host process, stores its change of line 2.
+    const auto stored = [&](int line) {
+        return Count(
+            QStringLiteral("select f_gjsl from tb%1_spgjcb where f_gjlx='5' and f_djh=? and f_dnxh=?")
+                .arg(SamplePeriod),
+            {number, line});
+    };
+    Db().Exec(QStringLiteral("update tb%1_spgjcb set f_gjsl=35 where f_gjlx='5' and f_djh=? and f_dnxh=1")
+                  .arg(SamplePeriod),
+              {number});
+    viewer->btnFirstClick();
+    ASSERT_EQ(viewer->Lines().Items(1)->FGjsl, 35) << "the viewer shows the change";
+
+    boxes.Then(TModalDriver::Click(QStringLiteral("是(Y)")));
+    boxes.Then(TModalDriver::Accept());
+    form->btnDeleteBillClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(FrmSubdist2Modify.isNull()) << "the form stays open";
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Last().Text, QStringLiteral("代配单0000000001已被其他用户修改，请重新调出!"));
+    EXPECT_EQ(boxes.Last().Caption, QStringLiteral("错误"));
+    EXPECT_EQ(form->BillNo(), number);
+    EXPECT_EQ(form->Lines().Count(), 3);
+    EXPECT_EQ(stored(1), 35) << "the other change stays";
 }
 
 TEST_F(ModifyOnHost, ALoadedBillCarriesItsSuppliersStopFlag) {
