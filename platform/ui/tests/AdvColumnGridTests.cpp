@@ -601,7 +601,7 @@ TEST(AdvColumnGrid, ScrollBarsPaintTheirPartsInPlainFills) {
     EXPECT_GE(count(disabled, up, greyArrow), 4);
 }
 
-// A paste that brings a control character into an edit box or a grid cell is undone with the bad-data
+// A paste that brings a control character into an edit box or a grid cell is refused with the bad-data
 // message; TAB, LF and CR stay pastable, and a text the program set is left alone.
 TEST(AdvColumnGrid, EditBoxesAndCellsRefuseAPastedControlCharacter) {
     GridFixture f(2);
