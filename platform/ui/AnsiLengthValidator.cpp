@@ -1,5 +1,6 @@
 #include "AnsiLengthValidator.h"
 
+#include "ControlCharacterGuard.h"
 #include "Encoding.h"
 
 #include <QLineEdit>
@@ -23,14 +24,14 @@ QValidator::State TAnsiLengthValidator::validate(QString& input, int& pos) const
 }
 
 void SetAnsiMaxLength(QLineEdit* box, int bytes) {
-    auto* limit = qobject_cast<TAnsiLengthValidator*>(const_cast<QValidator*>(box->validator()));
+    auto* limit = qobject_cast<TAnsiLengthValidator*>(const_cast<QValidator*>(EditValidator(box)));
     if (bytes <= 0) {
         if (limit)
-            box->setValidator(nullptr);
+            SetEditValidator(box, nullptr);
         return;
     }
     if (!limit)
         limit = new TAnsiLengthValidator(bytes, box);
     limit->SetBytes(bytes);
-    box->setValidator(limit);
+    SetEditValidator(box, limit);
 }

@@ -1,5 +1,7 @@
 #include "StandardControls.h"
 
+#include "ControlCharacterGuard.h"
+
 #include <QAbstractScrollArea>
 #include <QPainter>
 
@@ -84,6 +86,7 @@ void TToolBar::Restyle() {
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
     Restyle();
+    RefuseControlCharacters(this);
 }
 
 void TEdit::Restyle() {

@@ -601,7 +601,7 @@ TEST(AdvColumnGrid, ScrollBarsPaintTheirPartsInPlainFills) {
     EXPECT_GE(count(disabled, up, greyArrow), 4);
 }
 
-// A paste that brings a control character into an edit box or a grid cell is undone with the bad-data
+// A paste that brings a control character into an edit box or a grid cell is refused with the bad-data
 // message; TAB, LF and CR stay pastable, and a text the program set is left alone.
 TEST(AdvColumnGrid, EditBoxesAndCellsRefuseAPastedControlCharacter) {
     GridFixture f(2);
@@ -644,4 +644,29 @@ TEST(AdvColumnGrid, EditBoxesAndCellsRefuseAPastedControlCharacter) {
     EXPECT_EQ(f.grid->Cells(f.grid->Col(), f.grid->Row()), QStringLiteral("旧=1+2"));
     edit->setText(QStringLiteral("主机\x02"));
     EXPECT_EQ(edit->text(), QStringLiteral("主机\x02"));
+}
+
+// Ctrl+V of a text with a control character and Return come in one batch of input: Return walks on
+// from the cell as it was, and neither cell takes the refused text or the other's.
+TEST(AdvColumnGrid, ReturnAfterARefusedPasteLeavesBothCellsAsTheyWere) {
+    GridFixture f(2);
+    f.grid->Navigation.AdvanceOnEnter = true;
+    f.grid->SetCells(0, 1, QStringLiteral("甲"));
+    f.grid->SetCells(1, 1, QStringLiteral("乙"));
+    f.focus();
+    ASSERT_TRUE(f.grid->MoveTo(0, 1));
+    ASSERT_TRUE(f.grid->EditorOpen());
+    QGuiApplication::clipboard()->setText(QStringLiteral("x\x01"));
+    TModalDriver driver;
+    driver.Then(TModalDriver::Accept());
+    QTest::keyClick(f.grid->InplaceEditor(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(f.grid->InplaceEditor(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.grid->Cells(0, 1), QStringLiteral("甲"));
+    EXPECT_EQ(f.grid->Cells(1, 1), QStringLiteral("乙"));
+    EXPECT_EQ(f.grid->Col(), 1);
+    ASSERT_EQ(driver.Count(), 1);
+    EXPECT_EQ(driver.Last().Text, QStringLiteral("录入的数据有误!"));
+    EXPECT_EQ(driver.Last().Caption, QStringLiteral("错误"));
+    EXPECT_EQ(driver.Last().Icon, QStringLiteral("error"));
 }
