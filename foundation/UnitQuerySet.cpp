@@ -333,7 +333,7 @@ const TConditionField* TFrmQuerySet::fieldOf(const QString& label) const {
 bool TFrmQuerySet::valueAccepted() {
     if (ui->editValue->text().isEmpty()) {
         FlatMessageDlg(MsgEnterValue, mtWarning, {mbOK}, 0);
-        ui->editValue->setFocus();
+        FocusBox(ui->editValue);
         return false;
     }
     if (const TConditionField* f = fieldOf(ui->cbxField->currentText())) {
@@ -341,7 +341,7 @@ bool TFrmQuerySet::valueAccepted() {
             CheckConditionValue(*f, ui->editValue->text());
         } catch (const Exception& e) {
             FlatMessageDlg(e.Message(), mtWarning, {mbOK}, 0);
-            ui->editValue->setFocus();
+            FocusBox(ui->editValue);
             return false;
         }
     }

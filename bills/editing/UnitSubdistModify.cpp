@@ -290,5 +290,5 @@ void TFrmSubdist2Modify::HeadKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModi
     // A loaded bill always has lines: the pick lists and the waybill check act once every line has
     // been deleted. The bill number is read-only.
     if (!ui->pnlHeader->Enter(HeaderParties(), Sender) && box == QLatin1String("edtdjh"))
-        ui->pnlHeader->edtYhdh()->setFocus();
+        FocusBox(ui->pnlHeader->edtYhdh());
 }

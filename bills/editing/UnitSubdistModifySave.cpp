@@ -22,7 +22,7 @@ void TFrmSubdist2Modify::btnSaveBillClick() {
     const HWND owner = WindowHandle(this);
     if (ui->pnlHeader->edtYhdh()->text() == QStringLiteral("抽检") && !ui->btnCj->isChecked()) {
         MessageBoxA(owner, QStringLiteral("抽检不能在修改中进行!"), BillText::CaptionWarning, MB_ICONWARNING);
-        ui->pnlHeader->edtYhdh()->setFocus();
+        FocusBox(ui->pnlHeader->edtYhdh());
         return;
     }
     // The maker becomes the operator who saves the change, on the day of the save; the posting date

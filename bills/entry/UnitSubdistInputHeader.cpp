@@ -66,7 +66,7 @@ void TFrmSubdist2Input::HeadKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModif
     if (!Trim(ui->pnlHeader->edtdjh()->text()).isEmpty())
         ui->pnlHeader->edtdjh()->setText(
             ZeroPad(10, true, StrToInt64Def(Trim(ui->pnlHeader->edtdjh()->text()), 0)));
-    ui->pnlHeader->edtYhdh()->setFocus();
+    FocusBox(ui->pnlHeader->edtYhdh());
 }
 
 bool TFrmSubdist2Input::CheckLineMappings() {

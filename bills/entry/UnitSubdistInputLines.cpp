@@ -42,11 +42,11 @@ void TFrmSubdist2Input::sgdInputEnter() {
     if (Trim(FDepartment.FBmbm).isEmpty()) {
         MessageBoxA(WindowHandle(this), QStringLiteral("部门编码不能为空!"), QStringLiteral("警告"),
                     MB_ICONWARNING);
-        ui->pnlHeader->edtbmbm()->setFocus();
+        FocusBox(ui->pnlHeader->edtbmbm());
     } else if (Trim(FSupplier.FCsbm).isEmpty()) {
         MessageBoxA(WindowHandle(this), QStringLiteral("供应商编码不能为空!"), QStringLiteral("警告"),
                     MB_ICONWARNING);
-        ui->pnlHeader->edtGysbm()->setFocus();
+        FocusBox(ui->pnlHeader->edtGysbm());
     } else {
         SkipReadOnlyCols(ui->sgdInput);
     }

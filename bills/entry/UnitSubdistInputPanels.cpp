@@ -106,7 +106,7 @@ void TFrmSubdist2Input::ImportOrderLines(const QString& OrderDept, const QString
     if (BillLines.Count() > 0)
         ui->sgdInput->setFocus();
     else
-        ui->pnlHeader->edtGysbm()->setFocus();
+        FocusBox(ui->pnlHeader->edtGysbm());
 }
 
 void TFrmSubdist2Input::PaintImportedLines(const QString& OrderNo) {

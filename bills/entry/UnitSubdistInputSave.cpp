@@ -99,7 +99,7 @@ void TFrmSubdist2Input::ResetBill(bool ClearHeader) {
     ui->pnlHeader->edtdjh()->setReadOnly(true);
     if (!TakeNewBillNo())
         return;
-    ui->pnlHeader->edtYhdh()->setFocus();
+    FocusBox(ui->pnlHeader->edtYhdh());
     ShowLineDetails(0);
     if (ClearHeader) {
         if (FSysInfo.FDwlx != QLatin1String("02")) {

@@ -134,7 +134,7 @@ void TFrmSubdist2Input::FormShow() {
         QTimer::singleShot(0, this, [this] { GuardEvent(this, [this] { Close(); }); });
         return;
     }
-    ui->pnlHeader->edtYhdh()->setFocus();
+    FocusBox(ui->pnlHeader->edtYhdh());
     LineState.ChangedColumn = -1;
     ReadSettings();
 }

@@ -5,6 +5,7 @@
 #include "BillHeaderPanel.h"
 #include "BillLineDetails.h"
 #include "BillLinePanels.h"
+#include "FlatControls.h"
 #include "Forms.h"
 #include "RMReport.h"
 #include "StorePricedGoods.h"
@@ -168,7 +169,7 @@ bool TBillForm::ShowShelfLifePanel(int row) {
     LineState.ProbingCells = true;
     const bool lastColumn = IsLastEditableCol(grid);
     LineState.ProbingCells = false;
-    C.SpeYear->setFocus();
+    FocusBox(C.SpeYear);
     return !lastColumn && grid->Row() <= BillLines.Count();
 }
 

@@ -101,12 +101,18 @@ bool TBillHeaderPanel::ShowStart(const TsysmsgInfo& info, TDepartmentInfo& depar
 
 void TBillHeaderPanel::ShowParties(const QString& unitType, const TDepartmentInfo& department,
                                    const TManufacturerInfo& supplier) {
+    // A box that shows its text already keeps it as it is, selection and caret included: the refresh
+    // runs whenever a header box gains or loses the focus.
+    const auto show = [](QLineEdit* box, const QString& text) {
+        if (box->text() != text)
+            box->setText(text);
+    };
     if (unitType == QLatin1String("10") || unitType == QLatin1String("11")) {
-        ui->edtbmbm->setText(department.FBmbm);
-        ui->edtbmmc->setText(department.FBmmc);
+        show(ui->edtbmbm, department.FBmbm);
+        show(ui->edtbmmc, department.FBmmc);
     }
-    ui->edtGysbm->setText(supplier.FCsbm);
-    ui->edtGyszjf->setText(supplier.FZjf);
+    show(ui->edtGysbm, supplier.FCsbm);
+    show(ui->edtGyszjf, supplier.FZjf);
     if (ui->meoGysmc->toPlainText() != supplier.FCsmc)
         ui->meoGysmc->setPlainText(supplier.FCsmc);
 }
@@ -139,7 +145,7 @@ bool TBillHeaderPanel::Refuse(HWND owner, const TBillHeader& header) const {
                    : fault == THeaderFault::Department ? ui->edtbmbm
                    : fault == THeaderFault::Supplier   ? ui->edtGysbm
                                                        : ui->edtdjh;
-    box->setFocus();
+    FocusBox(box);
     return true;
 }
 
@@ -150,21 +156,21 @@ void TBillHeaderPanel::MoveFocus(const QString& box, int key, QWidget* grid) con
         break;
     case Qt::Key_Up:
         if (box == QLatin1String("edtbmbm") || box == QLatin1String("edtyhdh"))
-            ui->edtdjh->setFocus();
+            FocusBox(ui->edtdjh);
         else if (box == QLatin1String("edtbmmc") || box == QLatin1String("edtgysbm"))
-            ui->edtbmbm->setFocus();
+            FocusBox(ui->edtbmbm);
         else if (box == QLatin1String("edtgyszjf"))
-            ui->edtGysbm->setFocus();
+            FocusBox(ui->edtGysbm);
         else if (box == QLatin1String("meogysmc"))
-            ui->edtGyszjf->setFocus();
+            FocusBox(ui->edtGyszjf);
         break;
     case Qt::Key_Down:
         if (box == QLatin1String("edtbmbm") || box == QLatin1String("edtbmmc"))
-            ui->edtGysbm->setFocus();
+            FocusBox(ui->edtGysbm);
         else if (box == QLatin1String("edtdjh"))
-            ui->edtYhdh->setFocus();
+            FocusBox(ui->edtYhdh);
         else if (box == QLatin1String("edtyhdh"))
-            ui->edtbmbm->setFocus();
+            FocusBox(ui->edtbmbm);
         else if (box == QLatin1String("edtgysbm") || box == QLatin1String("edtgyszjf") ||
                  box == QLatin1String("meogysmc"))
             grid->setFocus();
@@ -186,7 +192,7 @@ void TBillHeaderPanel::CheckSupplierCleared(const TBillHeaderParties& p) {
     ui->edtGyszjf->clear();
     ui->meoGysmc->clear();
     MessageBoxA(p.Owner, QStringLiteral("该供应商已经清场!"), QStringLiteral("警告"), MB_ICONWARNING);
-    ui->edtGysbm->setFocus();
+    FocusBox(ui->edtGysbm);
     Abort();
 }
 
@@ -228,7 +234,7 @@ void TBillHeaderPanel::OpenDepartmentList(const TBillHeaderParties& p, QWidget* 
         Abort();
     if (!p.Department->FBmbm.isEmpty()) {
         p.Refresh();
-        ui->edtGysbm->setFocus();
+        FocusBox(ui->edtGysbm);
     }
 }
 
@@ -253,7 +259,7 @@ bool TBillHeaderPanel::Enter(const TBillHeaderParties& p, QWidget* sender) {
             MessageBoxA(p.Owner, ui->edtYhdh->text() + QStringLiteral("运货单号已经存在!"),
                         QStringLiteral("提示"), MB_ICONINFORMATION);
         const bool chain = p.Info->FDwlx == QLatin1String("10") || p.Info->FDwlx == QLatin1String("11");
-        (chain ? static_cast<QWidget*>(ui->edtbmbm) : ui->edtGysbm)->setFocus();
+        FocusBox(chain ? static_cast<QWidget*>(ui->edtbmbm) : ui->edtGysbm);
     }
     return true;
 }

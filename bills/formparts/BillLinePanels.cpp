@@ -3,6 +3,7 @@
 #include "AdvColumnGrid.h"
 #include "BillLineEntry.h"
 #include "Dialogs.h"
+#include "FlatControls.h"
 #include "Forms.h"
 #include "HostAbi.h"
 #include "ListView.h"
@@ -86,10 +87,10 @@ bool TBillLinePanels::eventFilter(QObject* watched, QEvent* e) {
             Entry.Grid->setFocus();
         } else if (watched == C.Year && next) {
             handled = true;
-            C.Month->setFocus();
+            FocusBox(C.Month);
         } else if (watched == C.Month && next) {
             handled = true;
-            C.Day->setFocus();
+            FocusBox(C.Day);
         } else if (watched == C.Day && IsEnter(key)) {
             handled = true;
             TakeShelfLifeDate();
@@ -125,7 +126,7 @@ void TBillLinePanels::btnbzqClick() {
     }
     panel->show();
     panel->raise();
-    C.Year->setFocus();
+    FocusBox(C.Year);
 }
 
 void TBillLinePanels::pnlBzqInputExit() {
@@ -233,7 +234,7 @@ bool TBillLinePanels::ShowReturnPriceHistory(int row) {
     panel->move(grid->width() - panel->width(), grid->y() + grid->height() - panel->height() - 62);
     panel->show();
     panel->raise();
-    C.Months->setFocus();
+    FocusBox(C.Months);
     return true;
 }
 

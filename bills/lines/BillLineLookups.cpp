@@ -83,6 +83,13 @@ void TBillLineEntry::KeyDown(int& key, Qt::KeyboardModifiers) {
     }
     if (Policy.LinesLocked())
         return;
+    // Enter in a column without an action of its own; past the last column it starts the next line.
+    const auto moveOn = [&] {
+        if (row > 0 && row == Lines.Count() && col >= LastVisibleCol()) {
+            key = 0;
+            AdvancePastLastLine(row);
+        }
+    };
     switch (col) {
     case BillCol::Goods:
     case BillCol::ArticleNo:
@@ -94,7 +101,10 @@ void TBillLineEntry::KeyDown(int& key, Qt::KeyboardModifiers) {
         BatchLookup();
         break;
     case BillCol::ProdDate:
-        if (HasLine(row) && !State.InsertPending) {
+        // A cell the rules keep read-only holds no typed date to check: Enter moves on there.
+        if (!Grid->CanEditCell(col, row)) {
+            moveOn();
+        } else if (HasLine(row) && !State.InsertPending) {
             Grid->Navigation.AdvanceOnEnter = false;
             key = 0;
             if (Policy.ApplyProductionDate(Trim(Grid->Cells(BillCol::ProdDate, row)), row))
@@ -124,10 +134,7 @@ void TBillLineEntry::KeyDown(int& key, Qt::KeyboardModifiers) {
         }
         [[fallthrough]];
     default:
-        if (row > 0 && row == Lines.Count() && col >= LastVisibleCol()) {
-            key = 0;
-            AdvancePastLastLine(row);
-        }
+        moveOn();
         break;
     }
 }

@@ -191,7 +191,7 @@ void TFrmSelectJobBill::showEvent(QShowEvent* e) {
 void TFrmSelectJobBill::FormShow() {
     FShowing = true;
     ui->AV->setFocus();
-    ui->edtbm->setFocus();
+    FocusBox(ui->edtbm);
 }
 
 void TFrmSelectJobBill::keyPressEvent(QKeyEvent* e) {
@@ -217,7 +217,7 @@ bool TFrmSelectJobBill::eventFilter(QObject* watched, QEvent* e) {
 void TFrmSelectJobBill::FormKeyDown(QWidget* sender, int& key) {
     const bool onward = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down;
     if (onward && sender == ui->edtbm) {
-        ui->edtmc->setFocus();
+        FocusBox(ui->edtmc);
         key = 0;
     } else if (onward && sender == ui->edtmc) {
         ui->AV->setFocus();

@@ -113,6 +113,8 @@ TEST(AdvDBEhQuery, AddingRowsWithTheirMessagesAndEnterTwiceConfirms) {
         offered = comboItems(dialog);
         enter(dialog, QStringLiteral("单据号"), 0, QString());
         enter(dialog, QStringLiteral("购进数量"), 0, QStringLiteral("0 ) or ( 1=1"));
+        EXPECT_EQ(part<QLineEdit>(dialog, "editValue")->selectedText(), QStringLiteral("0 ) or ( 1=1"))
+            << "the refused value is selected, for the next one to replace";
         enter(dialog, QStringLiteral("商品名称"), 0, QStringLiteral("苹果"));
         enter(dialog, QStringLiteral("购进数量"), 1, QStringLiteral("5"));
         EXPECT_EQ(conditionList(dialog)->ItemCount(), 3);

@@ -369,6 +369,16 @@ private:
 
 } // namespace
 
+void FocusBox(QWidget* box) {
+    box->setFocus(Qt::OtherFocusReason);
+    // Selected here rather than on the focus event: while the window is not yet active again (a
+    // message box just closed) the event comes later, as a window activation, which selects nothing.
+    if (auto* edit = qobject_cast<QLineEdit*>(box))
+        edit->selectAll();
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(box))
+        spin->selectAll();
+}
+
 QStyle* FlatStyle() {
     // Freed with the code it runs (the module may be unloaded before the application goes), not by
     // the application.

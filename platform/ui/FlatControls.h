@@ -27,6 +27,11 @@
 // lines from it.
 QStyle* FlatStyle();
 
+// Gives a box the focus from the program with its text selected, so that what is typed next replaces
+// it: the edit boxes of the original select their text whenever the program focuses them. A widget
+// without text just takes the focus.
+void FocusBox(QWidget* box);
+
 class TFlatEdit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(int ColorFlat READ ColorFlat WRITE setColorFlat)

@@ -540,3 +540,56 @@ TEST_F(ModifyForm, WithoutBatchAccountingTheToolBarClosesUp) {
     EXPECT_EQ(W<QWidget>("Cbpack")->parentWidget()->geometry().left(), bzq.right() + 3);
     EXPECT_EQ(W<QWidget>("btnSaveBill")->geometry().left(), 469) << "the first row stays";
 }
+
+TEST_F(ModifyForm, ShelfLifeBoxesTakeTypedDigitsAlsoAfterAClickOnTheQuantityOpenedThePanel) {
+    container.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&container));
+    ASSERT_NE(Open(), nullptr);
+    TAdvColumnGrid* grid = W<TAdvColumnGrid>("sgdInput");
+    QWidget* panel = W<QWidget>("pnlBzqInput");
+    const auto focused = [&] { return container.focusWidget(); };
+    const auto click = [&](int col, int row) {
+        const QPoint at = grid->visualRect(grid->model()->index(row - 1, col)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    };
+    TInCounterRecord& first = *form->Lines().Items(0);
+    first.FBzq = 10;
+    grid->setFocus();
+    form->EntryState().ProbingCells = true;
+    grid->MoveTo(BillCol::LooseQty, 1);
+    form->EntryState().ProbingCells = false;
+
+    // 保质期: each box the panel focuses takes the digits in place of its text.
+    W<QAbstractButton>("btnbzq")->click();
+    const struct {
+        const char* box;
+        const char* typed;
+        int value;
+    } cases[] = {{"SpeYear", "2023", 2023}, {"SpeMonth", "7", 7}, {"SpeDay", "9", 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        ASSERT_EQ(focused(), W<QSpinBox>(c.box));
+        QTest::keyClicks(focused(), QLatin1String(c.typed));
+        EXPECT_EQ(W<QSpinBox>(c.box)->value(), c.value);
+        QTest::keyClick(focused(), Qt::Key_Return);
+    }
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(first.FScrq, QStringLiteral("20230709"));
+
+    // A click on the quantity of a line without dates opens the panel: the digits typed next are its
+    // year's. Esc leaves it, and the next click on the quantity takes them.
+    form->Lines().Items(1)->FBzq = 10;
+    W<QComboBox>("FCzbqkz")->setCurrentIndex(1);
+    click(BillCol::LooseQty, 2);
+    ASSERT_TRUE(panel->isVisible());
+    ASSERT_EQ(focused(), W<QSpinBox>("SpeYear"));
+    QTest::keyClicks(focused(), QStringLiteral("15"));
+    EXPECT_EQ(W<QSpinBox>("SpeYear")->text(), QStringLiteral("15"));
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+    click(BillCol::LooseQty, 2);
+    EXPECT_FALSE(panel->isVisible());
+    QTest::keyClicks(focused(), QStringLiteral("15"));
+    EXPECT_EQ(grid->Cells(BillCol::LooseQty, 2), QStringLiteral("15"));
+    EXPECT_EQ(boxes.Count(), 0);
+}

@@ -631,3 +631,40 @@ TEST_F(ModifyOnHost, UnderReturnMode2EveryReturnOpensItsPrices) {
         EXPECT_TRUE(grid->CanEditCell(col, 3)) << col;
     }
 }
+
+TEST_F(ModifyOnHost, EnterWalksASavedLinePastAProductionDateCellTheRulesKeepReadOnlyToTheRemark) {
+    container.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&container));
+    TFrmSubdist2Modify* form = Open();
+    ASSERT_NE(form, nullptr);
+    // The period's last bill: goods without batch tracking, in a form with batch accounting on.
+    TAdvColumnGrid* grid = form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
+    ASSERT_TRUE(grid->Columns()[BillCol::ProdDate]->Visible());
+    ASSERT_EQ(form->Lines().Items(0)->FPhhs, 0);
+    ASSERT_FALSE(grid->CanEditCell(BillCol::ProdDate, 1));
+    QWidget* panel = form->findChild<QWidget*>(QStringLiteral("pnlBzqInput"));
+    TListView* list = form->Veyra()->ListView();
+    grid->setFocus();
+    grid->MoveTo(BillCol::Goods, 1);
+
+    // A clerk presses Enter, and Esc where the shelf-life panel or a pick list opens on the way.
+    QList<int> walked{grid->Col()};
+    for (int i = 0; i < 60 && grid->Col() != BillCol::Remark; ++i) {
+        if (panel->isVisible()) {
+            QTest::keyClick(container.focusWidget(), Qt::Key_Escape);
+            continue;
+        }
+        QTimer::singleShot(0, list, [list] {
+            if (list->isVisible())
+                QTest::keyClick(list, Qt::Key_Escape);
+        });
+        QTest::keyClick(container.focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        if (walked.last() != grid->Col())
+            walked << grid->Col();
+    }
+    EXPECT_EQ(grid->Col(), BillCol::Remark);
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_TRUE(walked.contains(BillCol::ProdDate));
+    EXPECT_EQ(boxes.Count(), 0);
+}

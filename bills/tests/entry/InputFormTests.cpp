@@ -291,11 +291,14 @@ TEST_F(InputForm, HeaderBoxesAreInertOnceTheBillHasALine) {
 TEST_F(InputForm, WaybillNumberAlreadyUsedIsReportedAndKept) {
     ASSERT_TRUE(Open());
     fake.OnSql("f_yhdh='W1'", TFakeAnswer::Ok(MakePacket({"f_Yhdh"}, {{"W1"}})));
+    FillHeader();
+    W<QLineEdit>("edtbmbm")->setText(form->Department().FBmbm);
     boxes.Then(TModalDriver::Accept());
     TypeAndEnter(W("edtYhdh"), "W1");
     ExpectOneBox(QStringLiteral("W1运货单号已经存在!"), QStringLiteral("提示"));
     EXPECT_EQ(Text("edtYhdh"), QStringLiteral("W1"));
     EXPECT_EQ(Focused(), W("edtbmbm"));
+    EXPECT_EQ(W<QLineEdit>("edtbmbm")->selectedText(), QStringLiteral("0102")) << "for typing to replace";
     EXPECT_TRUE(Sql().last().contains("f_gjlx=3")) << Sql().last().toStdString();
 }
 
@@ -452,4 +455,42 @@ TEST_F(InputForm, EscAsksTheExitQuestionOnceWhereverTheFocusIs) {
         EXPECT_EQ(boxes.Count(), 1);
     }
     EXPECT_FALSE(form.isNull());
+}
+
+TEST_F(InputForm, HeaderBoxTheArrowsFocusIsSelectedSoTypingReplacesIt) {
+    ASSERT_TRUE(Open());
+    FillHeader();
+    form->Supplier().FZjf = QStringLiteral("HLSP");
+    W<QLineEdit>("edtdjh")->setText(QStringLiteral("0000000101"));
+    W<QLineEdit>("edtYhdh")->setText(QStringLiteral("YH01"));
+    const struct {
+        const char* from;
+        Qt::Key key;
+        const char* to;
+        const char* text;
+    } cases[] = {
+        {"edtbmbm", Qt::Key_Up, "edtdjh", "0000000101"}, {"edtGysbm", Qt::Key_Up, "edtbmbm", "0102"},
+        {"edtGyszjf", Qt::Key_Up, "edtGysbm", "0301"},   {"meoGysmc", Qt::Key_Up, "edtGyszjf", "HLSP"},
+        {"edtbmbm", Qt::Key_Down, "edtGysbm", "0301"},   {"edtdjh", Qt::Key_Down, "edtYhdh", "YH01"},
+        {"edtYhdh", Qt::Key_Down, "edtbmbm", "0102"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
+        W(c.from)->setFocus();
+        QTest::keyClick(W(c.from), c.key);
+        ASSERT_EQ(Focused(), W(c.to));
+        EXPECT_EQ(W<QLineEdit>(c.to)->selectedText(), QLatin1String(c.text));
+    }
+
+    // Focused while another window is active (a message box closing), the box is still selected once
+    // the form's window is active again, though its focus refreshes the header.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QTest::keyClick(W("edtGysbm"), Qt::Key_Up);
+    container.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&container));
+    ASSERT_EQ(Focused(), W("edtbmbm"));
+    EXPECT_EQ(W<QLineEdit>("edtbmbm")->selectedText(), QStringLiteral("0102"));
 }

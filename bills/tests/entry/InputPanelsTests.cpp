@@ -481,3 +481,43 @@ TEST_F(InputPanels, PanelsAsDesignedAndAClickInTheGridClosesTheShelfLifePanel) {
     EXPECT_EQ(Cell(BillCol::Price), QStringLiteral("9"));
     EXPECT_EQ(boxes.Count(), 0);
 }
+
+TEST_F(InputPanels, BoxesThePanelsFocusTakeTypedDigitsInPlaceOfTheirText) {
+    TInCounterRecord& line = OpenWithLine({{"jjkz", "0"}});
+    line.FBzq = 10;
+    line.FDqrq = QStringLiteral("20240131"); // the panel opens on 2024-01-21
+    fake.On(CoorDisp::QueryGoodsHistory, ghkPurchasePrices, QString(),
+            TFakeAnswer::Ok(MakePacket({"f_zdrq", "f_gjdj", "f_hsgjdj"}, {{"20241102", 5.0, 5.65}})));
+    const struct {
+        const char* box; // focused by the panel's opening or by Enter in the box before it
+        const char* typed;
+        int value;
+    } cases[] = {{"SpeYear", "2023", 2023}, {"SpeMonth", "7", 7}, {"SpeDay", "9", 9}, {"edtjjmon", "6", 6}};
+    W<QAbstractButton>("btnbzq")->click();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        if (QLatin1String(c.box) == QLatin1String("edtjjmon"))
+            form->Panels()->ShowReturnPriceHistory(1);
+        ASSERT_EQ(Focused(), Spin(c.box));
+        QTest::keyClicks(Focused(), QLatin1String(c.typed));
+        EXPECT_EQ(Spin(c.box)->value(), c.value);
+        QTest::keyClick(Focused(), Qt::Key_Return);
+    }
+    EXPECT_EQ(line.FScrq, QStringLiteral("20230709"));
+    EXPECT_EQ(fake.CallsTo(CoorDisp::QueryGoodsHistory).last().Command,
+              QStringLiteral("202412\t0301\t010001\t6\t5"));
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_F(InputPanels, EnterPassesAProductionDateCellTheRulesKeepReadOnly) {
+    TInCounterRecord& line = OpenWithLine();
+    line.FPhhs = 0; // no batch tracking: the batch and production-date cells are read-only
+    line.FScrq = QStringLiteral("20241101");
+    Cursor(BillCol::Batch, 1);
+    QTest::keyClick(Grid(), Qt::Key_Return);
+    ASSERT_EQ(Grid()->Col(), BillCol::ProdDate);
+    QTest::keyClick(Grid(), Qt::Key_Return);
+    EXPECT_EQ(Grid()->Col(), BillCol::SubCode) << "on as in a column without an action";
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(line.FScrq, QStringLiteral("20241101"));
+}

@@ -196,6 +196,12 @@ TEST_F(PickerTest, FiltersTakeTypedTextAsPlainText) {
     EXPECT_EQ(Shown(p.get()), QStringList());
     mc->setText(" ");
     EXPECT_EQ(Shown(p.get()), QStringList({"1", "2", "3"})) << "blank text filters nothing";
+
+    // Enter in the code box moves on to the name box with its text selected, for the next filter.
+    mc->setText(QStringLiteral("便利"));
+    bm->setFocus();
+    QTest::keyClick(bm, Qt::Key_Return);
+    EXPECT_EQ(mc->selectedText(), QStringLiteral("便利"));
 }
 
 TEST_F(PickerTest, DepartmentClassReachesTheHostQuoted) {

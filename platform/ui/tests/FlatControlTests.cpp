@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QStyleOptionViewItem>
 #include <QTableView>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -223,4 +224,45 @@ TEST(FlatControls, ViewRowPanelsPaintAsTheApplicationStylePaintsThem) {
         };
         EXPECT_EQ(paint(FlatStyle()), paint(QApplication::style())) << int(c.State) << " " << int(c.Features);
     }
+}
+
+TEST(FocusBox, SelectsTheTextOfEachKindOfBoxAlsoWhileItsWindowIsNotActive) {
+    QWidget window;
+    auto* edit = new TFlatEdit(&window);
+    auto* spin = new TFlatSpinEditInteger(&window);
+    auto* other = new TFlatEdit(&window);
+    spin->move(0, 30);
+    other->move(0, 60);
+    spin->setRange(1000, 9999);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto selected = [&](QWidget* box) {
+        return box == edit ? edit->selectedText() : spin->findChild<QLineEdit*>()->selectedText();
+    };
+
+    edit->setText(QStringLiteral("0101"));
+    spin->setValue(2024);
+    for (QWidget* box : {static_cast<QWidget*>(edit), static_cast<QWidget*>(spin)}) {
+        other->setFocus();
+        FocusBox(box);
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(selected(box), box == edit ? QStringLiteral("0101") : QStringLiteral("2024"));
+    }
+    QTest::keyClicks(spin, QStringLiteral("2025"));
+    EXPECT_EQ(spin->value(), 2025) << "the digits replace the text";
+
+    // Focused while another window is active (a message box just closing): the box shows its text
+    // selected once its window is active again.
+    other->setFocus();
+    QWidget box;
+    box.show();
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    FocusBox(edit);
+    box.hide();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("0101"));
 }
