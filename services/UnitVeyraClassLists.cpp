@@ -3,6 +3,7 @@
 #include "UnitVeyraClass.h"
 
 #include "Dialogs.h"
+#include "FlatControls.h"
 #include "Forms.h"
 #include "ListRowRules.h"
 #include "ListView.h"
@@ -108,7 +109,7 @@ void TVeyraClass::TakeListRowAtOnce() {
 void TVeyraClass::EndListWithoutChoice() {
     if (ListView()->isVisible()) {
         if (ListView()->hasFocus() && FList.TargetEdit)
-            FList.TargetEdit->setFocus();
+            FocusBox(FList.TargetEdit);
         ListView()->hide();
     }
     FList.DrillLevel = 0;
@@ -170,7 +171,7 @@ void TVeyraClass::ChooseListRow(TListView* sender, bool asIs) {
         if (FList.ClosePending && FList.TargetGrid)
             FList.TargetGrid->setFocus();
     } else if (FList.TargetEdit) {
-        FList.TargetEdit->setFocus();
+        FocusBox(FList.TargetEdit);
     }
     if (FList.ClosePending)
         CloseList();
@@ -189,7 +190,7 @@ void TVeyraClass::OnListKeyDown(TListView* sender, int& key, Qt::KeyboardModifie
     } else if (key == TListView::VK_ESCAPE) {
         // Focus first: a hidden focus widget hands the focus to the next control of the tab order.
         if (FList.TargetEdit)
-            FList.TargetEdit->setFocus();
+            FocusBox(FList.TargetEdit);
         CloseList();
     }
 }

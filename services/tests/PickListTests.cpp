@@ -150,6 +150,7 @@ TEST_F(PickLists, EscClickElsewhereAndSpaceChooseNothingAMessageBoxKeepsTheList)
     Answer("f_jb=3 and", kPartyFields, {Party("010101", 1), Party("010102", 1)});
     Answer("where f_csbm='0101'", kPartyLookupFields, {{"0101", "n", "z", 2, 0, "", "", "", "", 0}});
     TManufacturerInfo out;
+    edit->setText("01");
     Supplier(3, out, "01");
     Key(Qt::Key_Return); // down to level 3
     ASSERT_EQ(svc->DrillLevel(), 3);
@@ -181,6 +182,7 @@ TEST_F(PickLists, EscClickElsewhereAndSpaceChooseNothingAMessageBoxKeepsTheList)
     EXPECT_FALSE(spy.Entered);
     EXPECT_FALSE(List()->isVisible());
     EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->selectedText(), "01") << "what is typed next replaces the text";
     EXPECT_EQ(svc->DrillLevel(), 0);
     EXPECT_TRUE(out.FCsbm.isEmpty());
 
