@@ -666,9 +666,14 @@ TEST_F(HostServerTest, TheClockFixedByAnotherProcessShowsOnTheNextCall) {
 }
 
 // A host whose reading calls hold their read open until its event loop runs does not hold up another
-// process's save: it goes through at once, and shows from the reader's next read on.
+// process's save: it goes through at once, and shows from the reader's next read on. So too on a file
+// an older host left in rollback-journal mode.
 TEST_F(HostServerTest, ASaveGoesOnBesideAnotherHostsOpenRead) {
-    TComPtr<THostServer> other = OpenServer();
+    Server = nullptr;
+    Db().ExecScript(QStringLiteral("pragma journal_mode = delete"));
+    CloseDb();
+    Server = Sample.Open(QStringLiteral("SQLSERVER"));
+    TComPtr<THostServer> other = Sample.Open(QStringLiteral("SQLSERVER"));
     ASSERT_TRUE(
         Call(Server.get(), CoorDisp::RunQuery, {"select count(*) as n from tb202403_spgjcb", QVariant()}, 1)
             .Ok);
