@@ -196,7 +196,7 @@ TSqliteDb::TSqliteDb(const QString& path, bool create) : FPath(path) {
     int flags = SQLITE_OPEN_READWRITE | (create && !marked ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     QByteArray name = path.toUtf8();
     if (marked) {
-        // The file alone is read only: the schema of stand-in tables beside it is written.
+        // The file is opened read only, not the connection: it makes stand-in tables in memory.
         name = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?mode=ro";
         // Such a file in write-ahead-log mode would get the log's files made beside it, which a folder
         // nobody may write refuses; with an empty log it is read as it lies, nobody writing it meanwhile.
