@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 #include <QStringDecoder>
 #include <QThread>
+#include <QUrl>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -30,6 +31,38 @@ thread_local bool lingeringEndQueued = false;
 
 QString lastError(sqlite3* db) {
     return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+// A statement's failure with SQLite's message; EHostBusy when the file stayed locked.
+[[noreturn]] void raiseFailure(int rc, const QString& why) {
+    if ((rc & 0xff) == SQLITE_BUSY)
+        throw EHostBusy(HostMsg::SqlFailed.arg(why));
+    throw EHostError(HostMsg::SqlFailed.arg(why));
+}
+
+[[noreturn]] void raiseFailure(sqlite3* db, int rc) {
+    raiseFailure(rc, lastError(db));
+}
+
+void execScript(sqlite3* db, const QByteArray& sql) {
+    char* err = nullptr;
+    if (const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &err); rc != SQLITE_OK) {
+        const QString why = QString::fromUtf8(err);
+        sqlite3_free(err);
+        raiseFailure(rc, why);
+    }
+}
+
+// Whether the file is in write-ahead-log mode with nothing in its log: what it holds is all in the
+// file itself.
+bool walWithEmptyLog(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    // the file format's write and read versions, 2 for the log
+    return header.size() == 20 && header.startsWith("SQLite format 3") && header[18] == 2 &&
+           header[19] == 2 && QFileInfo(path + QStringLiteral("-wal")).size() == 0;
 }
 
 QString argText(sqlite3_value* v) {
@@ -160,29 +193,53 @@ TSqliteDb::TSqliteDb(const QString& path, bool create) : FPath(path) {
     const bool marked = QFileInfo::exists(path) &&
                         !(QFile::permissions(path) &
                           (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
-    const int flags =
-        (marked ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0)) |
-        SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &FDb, flags, nullptr);
+    int flags = SQLITE_OPEN_READWRITE | (create && !marked ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    QByteArray name = path.toUtf8();
+    if (marked) {
+        // The file is opened read only, not the connection: it makes stand-in tables in memory.
+        name = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?mode=ro";
+        // Such a file in write-ahead-log mode would get the log's files made beside it, which a folder
+        // nobody may write refuses; with an empty log it is read as it lies, nobody writing it meanwhile.
+        if (walWithEmptyLog(path))
+            name += "&immutable=1";
+        flags |= SQLITE_OPEN_URI;
+    }
+    const int rc = sqlite3_open_v2(name.constData(), &FDb, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString why = FDb ? lastError(FDb) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(FDb);
         FDb = nullptr;
         throw EHostError(HostMsg::DatabaseOpenFailed.arg(path, why));
     }
-    // SQLite opens a file it may not write for reading alone
-    FReadOnly = sqlite3_db_readonly(FDb, "main") == 1;
-    sqlite3_busy_timeout(FDb, 5000);
-    struct Fn {
-        const char* Name;
-        int Args;
-        void (*Impl)(sqlite3_context*, int, sqlite3_value**);
-    };
-    for (const Fn& f : {Fn{SqlFnLen, 1, fnLen}, Fn{SqlFnLeft, 2, fnLeft}, Fn{SqlFnRight, 2, fnRight}})
-        sqlite3_create_function_v2(FDb, f.Name, f.Args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.Impl,
-                                   nullptr, nullptr, nullptr);
-    sqlite3_set_authorizer(FDb, Authorize, this);
-    Exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    try {
+        // SQLite opens a file it may not write for reading alone
+        FReadOnly = sqlite3_db_readonly(FDb, "main") == 1;
+        sqlite3_busy_timeout(FDb, 5000);
+        struct Fn {
+            const char* Name;
+            int Args;
+            void (*Impl)(sqlite3_context*, int, sqlite3_value**);
+        };
+        for (const Fn& f : {Fn{SqlFnLen, 1, fnLen}, Fn{SqlFnLeft, 2, fnLeft}, Fn{SqlFnRight, 2, fnRight}})
+            sqlite3_create_function_v2(FDb, f.Name, f.Args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                       f.Impl, nullptr, nullptr, nullptr);
+        sqlite3_set_authorizer(FDb, Authorize, this);
+        Exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        // A save waits on no reader and no reader on a save. A file in rollback-journal mode is turned
+        // over once, which waits as a save does for the readers of other processes; a file that cannot
+        // be turned over for another reason is left as it is, and its first statement meets the fault.
+        if (!FReadOnly) {
+            try {
+                execScript(FDb, "PRAGMA journal_mode = WAL");
+            } catch (const EHostBusy&) {
+                throw;
+            } catch (const EHostError&) {
+            }
+        }
+    } catch (...) {
+        Close();
+        throw;
+    }
 }
 
 int TSqliteDb::Authorize(void* db, int action, const char*, const char*, const char*, const char*) {
@@ -194,11 +251,16 @@ int TSqliteDb::Authorize(void* db, int action, const char*, const char*, const c
 }
 
 TSqliteDb::~TSqliteDb() {
+    Close();
+}
+
+void TSqliteDb::Close() {
     EndLingeringRead();
     // a connection with statements left open would not close
     FinalizeKept(FKept);
     FinalizeKept(FKeptReading);
     sqlite3_close(FDb);
+    FDb = nullptr;
 }
 
 void TSqliteDb::RefuseWrite() const {
@@ -209,12 +271,16 @@ void TSqliteDb::RefuseWrite() const {
 void TSqliteDb::ExecScript(const QString& sql) {
     RefuseWrite();
     EndLingeringReads();
-    char* err = nullptr;
-    if (sqlite3_exec(FDb, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString why = QString::fromUtf8(err);
-        sqlite3_free(err);
-        throw EHostError(HostMsg::SqlFailed.arg(why));
+    execScript(FDb, sql.toUtf8());
+}
+
+void TSqliteDb::ExecStandInScript(const QString& sql) {
+    EndLingeringReads();
+    if (!FStandIn) {
+        execScript(FDb, QByteArrayLiteral("ATTACH ':memory:' AS ") + StandInSchema);
+        FStandIn = true;
     }
+    execScript(FDb, sql.toUtf8());
 }
 
 struct TSqliteDb::TStatement {
@@ -239,7 +305,7 @@ TSqliteDb::TStatement TSqliteDb::Prepare(const QString& sql, bool readOnly) {
     if (FRefused)
         throw EHostError(HostMsg::SqlNotAQuery);
     if (prepared != SQLITE_OK)
-        throw EHostError(HostMsg::SqlFailed.arg(lastError(FDb)));
+        raiseFailure(FDb, prepared);
     if (!st)
         throw EHostError(HostMsg::SqlEmpty);
     if (readOnly && (!sqlite3_stmt_readonly(st) || sqlite3_stmt_isexplain(st) || !onlyBlanks(tail)))
@@ -287,7 +353,8 @@ qint64 TSqliteDb::PrepareCount() const {
 template <class F>
 auto TSqliteDb::WithKept(const QString& sql, const QVariantList& params, bool readOnly, F read) {
     sqlite3_stmt* st = KeptStatement(sql, readOnly);
-    // a lingering read of this thread would keep the write waiting on it
+    // a lingering read of this thread would read on from before the write, and its own connection
+    // cannot write from a state another connection has committed over
     if (!lingeringReads.empty() && !sqlite3_stmt_readonly(st))
         EndLingeringReads();
     const auto done = qScopeGuard([st] {
@@ -307,7 +374,7 @@ QVariant TSqliteDb::QueryValue(const QString& sql, const QVariantList& params) {
     return WithKept(sql, params, false, [this](sqlite3_stmt* st) {
         const int rc = sqlite3_step(st);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            throw EHostError(HostMsg::SqlFailed.arg(lastError(FDb)));
+            raiseFailure(FDb, rc);
         return rc == SQLITE_ROW && sqlite3_column_count(st) > 0 ? columnValue(st, 0) : QVariant();
     });
 }
@@ -334,7 +401,7 @@ template <class TBegin, class TRow> void stepRows(sqlite3* db, sqlite3_stmt* st,
     for (bool begun = false;;) {
         const int rc = sqlite3_step(st);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            throw EHostError(HostMsg::SqlFailed.arg(lastError(db)));
+            raiseFailure(db, rc);
         // a kept statement is prepared again on its first step after the schema changed
         if (!begun) {
             begin(resultColumns(st));
@@ -610,7 +677,7 @@ TReadTransaction::TReadTransaction(TSqliteDb& db, TEnd end) : FDb(db), FEnd(end)
             FOpen = true;
             return;
         }
-        FDb.EndLingeringRead(); // let a writer that waits on it in
+        FDb.EndLingeringRead(); // the state it reads is old enough: read the file as it is now
     }
     if (!FDb.InTransaction()) {
         FDb.Exec(QStringLiteral("BEGIN"));
@@ -623,7 +690,7 @@ TReadTransaction::TReadTransaction(TSqliteDb& db, TEnd end) : FDb(db), FEnd(end)
 void TReadTransaction::End() {
     if (!std::exchange(FOpen, false) || !FDb.InTransaction())
         return;
-    // Only a thread whose event loop will run again may leave its lock held until then.
+    // Only a thread whose event loop will run again may leave its transaction open until then.
     QCoreApplication* app = QCoreApplication::instance();
     if (FEnd == Linger && app && QThread::currentThread() == app->thread()) {
         FDb.FLingering = true;

@@ -21,6 +21,11 @@ class EHostError : public Exception {
     using Exception::Exception;
 };
 
+// Another connection kept the file locked for longer than a statement waits for it.
+class EHostBusy : public EHostError {
+    using EHostError::EHostError;
+};
+
 struct TSqlColumn {
     QString Name;
     QString DeclType; // the declared type of a plain column reference, else empty
@@ -69,7 +74,9 @@ struct TSqlColumns {
 class TSqliteDb {
 public:
     // Opens an existing file, or creates it when create is set; raises EHostError. A file the host
-    // may not write is opened for reading: every change is then refused naming the file.
+    // writes is kept in SQLite's write-ahead-log mode, so that readers and a writer work side by side.
+    // A file the host may not write is opened for reading as it lies: every change is then refused
+    // naming the file.
     TSqliteDb(const QString& path, bool create);
     ~TSqliteDb();
     TSqliteDb(const TSqliteDb&) = delete;
@@ -77,6 +84,11 @@ public:
 
     // Runs a script of several statements without results.
     void ExecScript(const QString& sql);
+    // The schema, in memory, of the empty tables that stand in for tables a file opened for reading
+    // lacks; searched after the file's own, whose table of the same name comes first.
+    static constexpr const char* StandInSchema = "standin";
+    // Runs a script that makes tables in that schema, on a file opened for reading.
+    void ExecStandInScript(const QString& sql);
     // Runs one statement of the host's own with values bound to its "?" in order; raises EHostError.
     // The statement is kept prepared for the next call with the same text.
     TSqlResult Query(const QString& sql, const QVariantList& params = {});
@@ -110,6 +122,7 @@ public:
 
 private:
     friend class TReadTransaction;
+    void Close();
     void EndLingeringRead();
     struct TStatement;
     TStatement Prepare(const QString& sql, bool readOnly);
@@ -124,6 +137,7 @@ private:
     sqlite3* FDb = nullptr;
     QString FPath;
     bool FReadOnly = false;
+    bool FStandIn = false; // the stand-in schema is attached
     // The authorizer stays installed: installing one discards the plans of every prepared statement.
     bool FReadingOnly = false; // while a statement that may only read is prepared
     bool FRefused = false;
@@ -133,7 +147,7 @@ private:
     TKept FKept;
     TKept FKeptReading;
     qint64 FPrepareCount = 0; // kept statements' own count once they are finalized
-    // A read transaction left open by TReadTransaction::Linger, and since when the lock is held.
+    // A read transaction left open by TReadTransaction::Linger, and since when it is open.
     bool FLingering = false;
     QElapsedTimer FReadingSince;
     // Which read transaction TReadTransaction began is open (0: none), and the data version read in
@@ -142,14 +156,14 @@ private:
     qint64 FVersion = 0, FVersionSerial = 0;
 };
 
-// A read transaction: the statements inside take the file's lock once, and see one snapshot. Ends on
+// A read transaction: the statements inside see one state of the file, as it stood at the first of
+// them. Another connection commits beside it; that shows from the next transaction on. Ends on
 // destruction, or earlier by End.
 //
 // With Linger the transaction stays open for the next one on the connection, so that the calls of
-// one burst (a bill's line checks) take the file's lock once: it ends when the thread's event loop
-// next runs, before any write of a connection of this thread, or at the next transaction once it has
-// held the lock for LingerLimitMs. While it holds the lock no other connection commits, so what it
-// reads stays the stored state.
+// one burst (a bill's line checks) read one state and begin reading once: it ends when the thread's
+// event loop next runs, before any write of a connection of this thread, or at the next transaction
+// once it has been open for LingerLimitMs, which bounds how old a state it reads.
 class TReadTransaction {
 public:
     enum TEnd { Commit, Linger };

@@ -7,6 +7,7 @@ namespace HostMsg {
 inline const QString DatabaseOpenFailed = QStringLiteral("无法打开数据库%1：%2");
 inline const QString SampleTargetExists = QStringLiteral("文件已存在");
 inline const QString DatabaseReadOnly = QStringLiteral("数据库文件%1只读，不能保存！");
+inline const QString DatabaseBusy = QStringLiteral("数据库文件%1正忙，请稍后再试！");
 inline const QString NotAHostDatabase = QStringLiteral("%1不是代配单宿主数据库：%2");
 inline const QString MissingTables = QStringLiteral("缺少表%1");
 inline const QString SqlFailed = QStringLiteral("SQL语句无法执行：%1");

@@ -1,6 +1,7 @@
 #include "HostSchema.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 static void initHostResources() {
     Q_INIT_RESOURCE(host);
@@ -67,5 +68,18 @@ void CreateMonthTables(TSqliteDb& db, const QString& period) {
     if (!IsPeriod(period))
         return;
     QString script = HostScript(QStringLiteral("month.sql"));
-    db.ExecScript(script.replace(QStringLiteral("tb000000"), QStringLiteral("tb") + period));
+    script.replace(QStringLiteral("tb000000"), QStringLiteral("tb") + period);
+    if (!db.IsReadOnly()) {
+        db.ExecScript(script);
+        return;
+    }
+    // A month the file lacks reads as a month without bills.
+    static const QRegularExpression created(QStringLiteral("CREATE TABLE IF NOT EXISTS (\\w+)"));
+    bool lacking = false;
+    for (auto it = created.globalMatch(script); it.hasNext() && !lacking;)
+        lacking = !db.TableExists(it.next().captured(1));
+    if (lacking)
+        db.ExecStandInScript(script.replace(
+            QStringLiteral("CREATE TABLE IF NOT EXISTS "),
+            QStringLiteral("CREATE TABLE IF NOT EXISTS %1.").arg(QLatin1String(TSqliteDb::StandInSchema))));
 }

@@ -23,5 +23,6 @@ QString HostScript(const QString& name);
 void CreateHostSchema(TSqliteDb& db);
 // Adds the indexes of code lookups to a database that lacks them.
 void CreateLookupIndexes(TSqliteDb& db);
-// Creates the month tables of the period when they are missing.
+// Creates the month tables of the period when they are missing; on a file opened for reading, empty
+// tables that stand in for them.
 void CreateMonthTables(TSqliteDb& db, const QString& period);

@@ -43,6 +43,8 @@ THostServer::Impl::Impl(const QString& path, const QString& kind)
         for (const char* table : {"tbSysMsg", "tbHostParam", "tbDjxh", "tbbmda", "tbspda"})
             if (!Db.TableExists(QLatin1String(table)))
                 missing << QLatin1String(table);
+    } catch (const EHostBusy&) {
+        throw;
     } catch (const EHostError& e) {
         throw EHostError(HostMsg::NotAHostDatabase.arg(path, e.Message()));
     }
@@ -97,11 +99,10 @@ QString THostServer::Impl::Period() {
 
 void THostServer::Impl::SyncPeriod() {
     const QString period = Period();
-    if (Db.IsReadOnly()) {
-        SyncedPeriod = period;
-        return;
-    }
-    Db.Exec(QStringLiteral("insert or replace into tbSysMsg (f_csmc, f_csz) values ('dqny', ?)"), {period});
+    // A read-only file keeps the period it was stored with; its missing month tables stand in empty.
+    if (!Db.IsReadOnly())
+        Db.Exec(QStringLiteral("insert or replace into tbSysMsg (f_csmc, f_csz) values ('dqny', ?)"),
+                {period});
     QString month = SysParam(QStringLiteral("qyny"));
     if (!IsPeriod(month) || month > period)
         month = period;
@@ -149,7 +150,11 @@ THostServer::THostServer(const QString& databasePath, const QString& databaseKin
 THostServer::~THostServer() = default;
 
 TComPtr<THostServer> THostServer::Open(const QString& databasePath, const QString& databaseKind) {
-    return TComPtr<THostServer>(new THostServer(databasePath, databaseKind));
+    try {
+        return TComPtr<THostServer>(new THostServer(databasePath, databaseKind));
+    } catch (const EHostBusy&) {
+        throw EHostError(HostMsg::DatabaseBusy.arg(databasePath));
+    }
 }
 
 void THostServer::SetOperator(const QString& code) {
@@ -190,9 +195,9 @@ HRESULT THostServer::Invoke(DISPID dispId, TDispArgs& args, QVariant* result, TE
     bool ok = true;
     QString error;
     try {
-        // One lock on the file for the whole call, kept for the calls that follow before the event
+        // One read transaction for the whole call, kept for the calls that follow before the event
         // loop runs again (a bill's line checks); the month tables made outside it, since a read
-        // transaction that starts writing could find another writer in its way.
+        // transaction cannot start writing once another writer has committed since it began.
         const bool writes = Impl::Writes(dispId, args);
         std::optional<TReadTransaction> reading;
         if (!writes)

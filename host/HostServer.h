@@ -14,7 +14,7 @@ class THostServer : public TRefCounted<IDispatch> {
 public:
     // Opens a host database; databaseKind is what GetDatabaseType answers ("SQLSERVER" or "DB2")
     // and selects the SQL dialect. Raises Exception with a clear message when the file cannot be
-    // opened or is not a host database.
+    // opened, is not a host database or stays busy for as long as a save waits.
     static TComPtr<THostServer> Open(const QString& databasePath, const QString& databaseKind);
 
     HRESULT Invoke(DISPID dispId, TDispArgs& args, QVariant* result, TExcepInfo* excepInfo) override;

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 namespace {
 
 class HostDatabase : public testing::Test {
@@ -120,7 +118,7 @@ TEST_F(HostDatabase, QueryValueGivesTheFirstValueOrNull) {
 }
 
 // The change stamp moves with another connection's commit and with a row this one changes, and
-// with nothing else; a read transaction sees one snapshot and, once ended, holds no lock.
+// with nothing else; a read transaction sees one snapshot, beside which another connection commits.
 TEST_F(HostDatabase, ChangeStampAndReadTransactionSeeOtherConnectionsCommits) {
     TSqliteDb other(Path, false);
     other.ExecScript(QStringLiteral("pragma busy_timeout = 0"));
@@ -140,9 +138,9 @@ TEST_F(HostDatabase, ChangeStampAndReadTransactionSeeOtherConnectionsCommits) {
         EXPECT_TRUE(Db.InTransaction());
         inside = Db.ChangeStamp();
         EXPECT_EQ(Db.Query(count).Rows.value(0).value(0).toInt(), 3);
-        // another connection may still commit only once the reading is over
-        EXPECT_THROW(other.Exec(QStringLiteral("insert into t (k, v) values (4, 'd')")), EHostError);
+        EXPECT_NO_THROW(other.Exec(QStringLiteral("insert into t (k, v) values (4, 'd')")));
         EXPECT_EQ(Db.ChangeStamp(), inside);
+        EXPECT_EQ(Db.Query(count).Rows.value(0).value(0).toInt(), 3);
         {
             TReadTransaction nested(Db); // joins the open one and leaves it open
             EXPECT_EQ(Db.Query(count).Rows.value(0).value(0).toInt(), 3);
@@ -150,31 +148,35 @@ TEST_F(HostDatabase, ChangeStampAndReadTransactionSeeOtherConnectionsCommits) {
         EXPECT_TRUE(Db.InTransaction());
     }
     EXPECT_FALSE(Db.InTransaction());
-    EXPECT_NO_THROW(other.Exec(QStringLiteral("insert into t (k, v) values (4, 'd')")));
     EXPECT_EQ(Db.Query(count).Rows.value(0).value(0).toInt(), 4);
     TReadTransaction next(Db);
     EXPECT_NE(Db.ChangeStamp(), inside) << "the next transaction sees what was committed meanwhile";
 }
 
-// A read that lingers keeps the file's lock from one transaction to the next, so that a burst of calls
-// takes it once. A writer elsewhere waits until this thread's event loop runs or the lock has been held
-// for its limit; a write on this thread, its own connection's too, ends it first.
-TEST_F(HostDatabase, ALingeringReadKeepsTheLockUntilTheEventLoopAWriteOrItsLimit) {
+// A read that lingers keeps its transaction from one call to the next, so that a burst of calls reads
+// one state of the file. A writer elsewhere never waits on it; what it commits shows once this thread's
+// event loop runs or the read has lingered for its limit; a write on this thread, its own connection's
+// too, ends it first.
+TEST_F(HostDatabase, ALingeringReadKeepsItsStateUntilTheEventLoopAWriteOrItsLimit) {
     const auto lingeringCount = [this] {
         TReadTransaction reading(Db, TReadTransaction::Linger);
         return Db.Query(QStringLiteral("select count(*) from t")).Rows.value(0).value(0).toInt();
     };
     const auto insert = [](int k) { return QStringLiteral("insert into t (k, v) values (%1, 'x')").arg(k); };
 
+    QElapsedTimer lingering;
+    lingering.start();
     EXPECT_EQ(lingeringCount(), 2);
     EXPECT_TRUE(Db.InTransaction());
-    EXPECT_FALSE(WriteFromAnotherThread(Path, insert(3), 0)) << "the lock is kept after the read";
-    EXPECT_EQ(lingeringCount(), 2);
+    EXPECT_TRUE(WriteFromAnotherThread(Path, insert(3), 0)) << "the writer did not wait on the read";
+    const int seen = lingeringCount();
+    if (lingering.elapsed() < TReadTransaction::LingerLimitMs) {
+        EXPECT_EQ(seen, 2) << "the burst reads one state";
+    }
     QCoreApplication::processEvents();
     EXPECT_FALSE(Db.InTransaction());
-    EXPECT_TRUE(WriteFromAnotherThread(Path, insert(3), 0));
-
     EXPECT_EQ(lingeringCount(), 3);
+
     TSqliteDb(Path, false).Exec(insert(4));
     EXPECT_FALSE(Db.InTransaction());
     EXPECT_EQ(lingeringCount(), 4);
@@ -189,17 +191,14 @@ TEST_F(HostDatabase, ALingeringReadKeepsTheLockUntilTheEventLoopAWriteOrItsLimit
     }
     EXPECT_EQ(lingeringCount(), 7);
 
-    bool written = false;
-    std::thread writer([&] { written = WriteFromAnotherThread(Path, insert(8), 5000); });
+    EXPECT_TRUE(WriteFromAnotherThread(Path, insert(8), 0));
     QElapsedTimer clock;
     clock.start();
-    int seen = 7;
-    while (seen == 7 && clock.elapsed() < 3000) {
+    int now = 7;
+    while (now == 7 && clock.elapsed() < 3000) {
         QThread::msleep(5);
-        seen = lingeringCount();
+        now = lingeringCount();
     }
-    writer.join();
-    EXPECT_TRUE(written);
-    EXPECT_EQ(seen, 8) << "no event loop ran, yet the writer got in";
+    EXPECT_EQ(now, 8) << "no event loop ran, yet the commit shows";
     QCoreApplication::processEvents();
 }

@@ -3,8 +3,13 @@
 #include "HostFixture.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
+#include <QThread>
+
+#include <thread>
 
 namespace {
 
@@ -542,43 +547,108 @@ TEST_F(HostServerTest, PeriodFollowsTheClockUnlessTheDatabaseFixesIt) {
               SamplePeriod);
 }
 
-// A database file nobody may write opens for reading: bills, queries and the module's query texts
-// are answered; every change is refused naming the file, and the file stays as it was.
+// A database file nobody may write opens for reading however it was left: in either journal mode, with
+// a writing host's log files beside it or alone, in a folder nobody may write. Bills, queries and the
+// module's query texts are answered as stored; every change is refused naming the file; the file and
+// its folder stay as they were.
 TEST_F(HostServerTest, AReadOnlyDatabaseAnswersQueriesAndRefusesChanges) {
-    const QString saved = Next();
     Server = nullptr;
-    QFile file(Path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray before = file.readAll();
-    file.close();
+    const QString folder = QFileInfo(Path).absolutePath();
+    const auto files = [&folder] {
+        QStringList out;
+        for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
+            out << f.fileName() + QLatin1Char(' ') + QString::number(f.size());
+        return out;
+    };
+    const auto contents = [this] {
+        QFile file(Path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto writable = [&folder, this](bool on) {
+        QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                        (on ? QFileDevice::WriteOwner : QFileDevice::Permissions()));
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                          (on ? QFileDevice::WriteOwner : QFileDevice::Permissions()));
+    };
+    const auto restore = qScopeGuard([&writable] { writable(true); });
+    enum TLeft { lRollbackJournal, lWithLogFiles, lAlone };
+    const struct {
+        const char* Name;
+        TLeft Left;
+    } cases[] = {
+        {"in rollback-journal mode", lRollbackJournal},
+        {"with the log files of a host that writes it", lWithLogFiles},
+        {"alone in write-ahead-log mode", lAlone},
+    };
+    qint64 used = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Db().ExecScript(c.Left == lRollbackJournal ? QStringLiteral("pragma journal_mode = delete")
+                                                   : QStringLiteral("pragma journal_mode = wal"));
+        // a number the last writer used, which the reader must see
+        Db().Exec(QStringLiteral("insert or replace into tbDjxh (f_ny, f_gjlx, f_xh) values (?, '5', ?)"),
+                  {SamplePeriod, ++used});
+        if (c.Left != lWithLogFiles)
+            CloseDb();
+        writable(false);
+        const QByteArray before = contents();
+        const QStringList filesBefore = files();
+        {
+            // the clock fixed as OpenServer fixes it, which would be a write
+            TComPtr<THostServer> server = Sample.Open(QStringLiteral("SQLSERVER"));
+            server->SetOperator(QStringLiteral("0001"));
+            IDispatch* s = server.get();
+            EXPECT_EQ(QueryBill(s, bqkLastBill, Tabs({SamplePeriod, "0101", "", ""})).Out.toString(),
+                      QStringLiteral("0000000003"));
+            const TCall lines = QueryBill(s, bqkBillLines, Tabs({SamplePeriod, "0101", "0000000001", ""}),
+                                          packet(ViewerLayout, {}));
+            ASSERT_TRUE(lines.Ok) << lines.Errors().join(' ').toStdString();
+            EXPECT_GT(TRows(lines.Out).Count(), 0);
+            TCall q =
+                Call(s, CoorDisp::RunQuery, {"select count(*) as n from tb202403_spgjcb", QVariant()}, 1);
+            ASSERT_TRUE(q.Ok) << q.Errors().join(' ').toStdString();
+            EXPECT_GT(TRows(q.Out).At(0, "n").toInt(), 0);
+
+            const QStringList refused{QStringLiteral("数据库文件%1只读，不能保存！").arg(Path)};
+            EXPECT_EQ(SaveBill(s, bskSaveNew, Tabs({SamplePeriod, "0"}),
+                               packet(NewBillLayout, {line("010001", "0", 1, 2)}))
+                          .Errors(),
+                      refused);
+            EXPECT_EQ(SaveBill(s, bskDelete, Tabs({"0101", "0000000001"})).Errors(), refused);
+            EXPECT_EQ(QueryBill(s, bqkNewBillNo, SamplePeriod).Out.toString(),
+                      QStringLiteral("%1").arg(used + 1, 10, 10, QLatin1Char('0')));
+        }
+        EXPECT_EQ(contents(), before);
+        EXPECT_EQ(files(), filesBefore);
+        writable(true);
+    }
+}
+
+// On a database file nobody may write, a month whose tables the file never got reads as a month
+// without bills: every month table of the period the clock has moved into answers no rows.
+TEST_F(HostServerTest, OnAReadOnlyDatabaseAMonthWithoutTablesHasNoBills) {
+    Server = nullptr;
+    Db().Exec(QStringLiteral("update tbHostParam set f_csz='20240410' where f_csmc='gdrq'"));
+    const QString bills = QString::number(Count(QStringLiteral("select count(*) from tb202403_spgjzb")));
+    CloseDb();
     ASSERT_TRUE(QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     const auto restore = qScopeGuard(
         [this] { QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
-    // the clock fixed as OpenServer fixes it, which would be a write
     TComPtr<THostServer> server = Sample.Open(QStringLiteral("SQLSERVER"));
-    server->SetOperator(QStringLiteral("0001"));
     IDispatch* s = server.get();
-
-    EXPECT_EQ(QueryBill(s, bqkLastBill, Tabs({SamplePeriod, "0101", "", ""})).Out.toString(),
-              QStringLiteral("0000000003"));
-    const TCall lines =
-        QueryBill(s, bqkBillLines, Tabs({SamplePeriod, "0101", "0000000001", ""}), packet(ViewerLayout, {}));
-    ASSERT_TRUE(lines.Ok) << lines.Errors().join(' ').toStdString();
-    EXPECT_GT(TRows(lines.Out).Count(), 0);
-    TCall c = Call(s, CoorDisp::RunQuery, {"select count(*) as n from tb202403_spgjcb", QVariant()}, 1);
-    ASSERT_TRUE(c.Ok) << c.Errors().join(' ').toStdString();
-    EXPECT_GT(TRows(c.Out).At(0, "n").toInt(), 0);
-
-    const QStringList refused{QStringLiteral("数据库文件%1只读，不能保存！").arg(Path)};
-    EXPECT_EQ(
-        SaveBill(s, bskSaveNew, Tabs({SamplePeriod, "0"}), packet(NewBillLayout, {line("010001", "0", 1, 2)}))
-            .Errors(),
-        refused);
-    EXPECT_EQ(SaveBill(s, bskDelete, Tabs({"0101", "0000000001"})).Errors(), refused);
-    EXPECT_EQ(QueryBill(s, bqkNewBillNo, SamplePeriod).Out.toString(), saved);
-    server = nullptr;
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(Call(s, CoorDisp::GetCurrentPeriod, {QVariant()}, 0).Out.toString(), QStringLiteral("202404"));
+    for (const char* table : {"spgjzb", "spgjcb", "ckslyhj", "Fzyhj", "ckslfzyhj"}) {
+        const TCall c = Call(
+            s, CoorDisp::RunQuery,
+            {QStringLiteral("select count(*) as n from tb202404_%1").arg(QLatin1String(table)), QVariant()},
+            1);
+        ASSERT_TRUE(c.Ok) << table << " " << c.Errors().join(' ').toStdString();
+        EXPECT_EQ(TRows(c.Out).At(0, "n"), QStringLiteral("0")) << table;
+    }
+    const TCall stored =
+        Call(s, CoorDisp::RunQuery, {"select count(*) as n from tb202403_spgjzb", QVariant()}, 1);
+    EXPECT_EQ(TRows(stored.Out).At(0, "n"), bills) << "a month the file has reads as stored";
+    EXPECT_EQ(QueryBill(s, bqkLastBill, Tabs({"202404", "", "", ""})).Out.toString(), QStringLiteral("0"));
 }
 
 // The clock's parameters are kept between calls, yet a change another process makes to them shows
@@ -605,17 +675,46 @@ TEST_F(HostServerTest, TheClockFixedByAnotherProcessShowsOnTheNextCall) {
                          << save.Errors().join(' ').toStdString();
 }
 
-// The reading calls made before the event loop runs again take the file's lock once; then another
-// process may write.
-TEST_F(HostServerTest, ReadingCallsKeepOneLockUntilTheEventLoopRuns) {
-    const auto insert = [](const char* key) {
-        return QStringLiteral("insert into tbSysMsg (f_csmc, f_csz) values ('%1', 'y')")
-            .arg(QLatin1String(key));
-    };
+// A host whose reading calls hold their read open until its event loop runs does not hold up another
+// process's save: it goes through at once, and shows from the reader's next read on. So too on a file
+// an older host left in rollback-journal mode.
+TEST_F(HostServerTest, ASaveGoesOnBesideAnotherHostsOpenRead) {
+    Server = nullptr;
+    Db().ExecScript(QStringLiteral("pragma journal_mode = delete"));
+    CloseDb();
+    Server = Sample.Open(QStringLiteral("SQLSERVER"));
+    TComPtr<THostServer> other = Sample.Open(QStringLiteral("SQLSERVER"));
     ASSERT_TRUE(
-        Call(Server.get(), CoorDisp::RunQuery, {"select count(*) as n from tbspda", QVariant()}, 1).Ok);
-    ASSERT_TRUE(Call(Server.get(), CoorDisp::GetCurrentDate, {QVariant()}, 0).Ok);
-    EXPECT_FALSE(WriteFromAnotherThread(Path, insert("x1"), 0));
+        Call(Server.get(), CoorDisp::RunQuery, {"select count(*) as n from tb202403_spgjcb", QVariant()}, 1)
+            .Ok);
+    ASSERT_EQ(Next(), QStringLiteral("0000000004"));
+    TCall saved;
+    std::thread([&] {
+        saved = SaveBill(other.get(), bskSaveNew, Tabs({SamplePeriod, "0"}),
+                         packet(NewBillLayout, {line("010001", "0", 1, 2)}));
+    }).join();
+    EXPECT_TRUE(saved.Ok) << saved.Errors().join(' ').toStdString();
+    EXPECT_EQ(saved.Out.toString(), QStringLiteral("0000000004"));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(WriteFromAnotherThread(Path, insert("x2"), 0));
+    EXPECT_EQ(Next(), QStringLiteral("0000000005"));
+}
+
+// A host started while another holds the file's write lock waits for it as a save does; when the
+// lock is not given up meanwhile, it says the file is busy.
+TEST_F(HostServerTest, AHostStartedOnABusyFileWaitsThenSaysItIsBusy) {
+    Server = nullptr;
+    TSqliteDb holder(Path, false);
+    holder.ExecScript(QStringLiteral("begin exclusive"));
+    try {
+        Sample.Open(QStringLiteral("SQLSERVER"));
+        ADD_FAILURE() << "started on a busy file";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("数据库文件%1正忙，请稍后再试！").arg(Path));
+    }
+    std::thread release([&holder] {
+        QThread::msleep(300);
+        holder.ExecScript(QStringLiteral("commit"));
+    });
+    EXPECT_NO_THROW(Sample.Open(QStringLiteral("SQLSERVER")));
+    release.join();
 }

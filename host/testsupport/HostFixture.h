@@ -45,6 +45,8 @@ protected:
     }
     // A second connection for looking at (or tampering with) the stored rows.
     TSqliteDb& Db();
+    // Closes that connection, so that the server objects' own are the only ones on the file.
+    void CloseDb() { FDb.reset(); }
     int Count(const QString& sql, const QVariantList& params = {});
 
     TSampleHost Sample;

@@ -3,6 +3,7 @@
 
 #include "AdvDBEh.h"
 #include "BillSearchSql.h"
+#include "ClientDataSet.h"
 #include "FormPart.h"
 #include "HostFixture.h"
 #include "IniFiles.h"
@@ -22,6 +23,7 @@
 #include <QMap>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -142,6 +144,42 @@ INSTANTIATE_TEST_SUITE_P(Dialects, BillSearchOnHost, testing::Values("SQLSERVER"
 
 TEST_F(BillSearchSqlOnHost, TextsRunInBothDialects) {
     RunSqlCases(Db(), billSearchCases());
+}
+
+// On a database file nobody may write, a month whose tables the file never got reads as a month
+// without bills: the detail query over a range reaching into it answers the lines of the months the
+// file has, and over its default range of today no lines.
+TEST_F(BillSearchSqlOnHost, OnAReadOnlyDatabaseAMonthWithoutTablesReadsAsAMonthWithoutBills) {
+    Db().Exec(QStringLiteral("update tbHostParam set f_csz='20240410' where f_csmc='gdrq'"));
+    CloseDb();
+    ASSERT_TRUE(QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const auto restore = qScopeGuard(
+        [this] { QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
+    for (const char* kind : {"SQLSERVER", "DB2"}) {
+        SCOPED_TRACE(kind);
+        TComPtr<THostServer> server = Sample.Open(QLatin1String(kind));
+        // the posting months of the detail lines of the range
+        const auto months = [&](const char* start, const char* end) {
+            TBillSearchRequest q;
+            q.DbType = QLatin1String(kind);
+            q.StartDate = QLatin1String(start);
+            q.EndDate = QLatin1String(end);
+            const TCall c = Call(server.get(), CoorDisp::RunQuery, {BuildBillSearchSql(q), QVariant()}, 1);
+            EXPECT_TRUE(c.Ok) << c.Errors().join(' ').toStdString();
+            QStringList out;
+            TClientDataSet lines;
+            if (!c.Ok)
+                return out;
+            lines.SetData(c.Out.toByteArray());
+            for (lines.First(); !lines.Eof(); lines.Next())
+                out << lines.FieldByName(QStringLiteral("f_rzrq"))->AsString().left(6);
+            return out;
+        };
+        const QStringList reaching = months("20240201", "20240410");
+        EXPECT_EQ(reaching.size(), 10);
+        EXPECT_EQ(reaching.count(QStringLiteral("202402")) + reaching.count(QStringLiteral("202403")), 10);
+        EXPECT_EQ(months("20240410", "20240410"), QStringList());
+    }
 }
 
 TEST_P(BillSearchOnHost, EveryModeAddsUpToTheMonthTables) {
