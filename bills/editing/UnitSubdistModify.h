@@ -6,8 +6,11 @@
 #include "BillForm.h"
 
 #include <QPointer>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace Ui {
 class TFrmSubdist2Modify;
@@ -79,6 +82,21 @@ private:
     void SetUpLineEntry();
     void SetUpBrowsing();
     bool Start();
+    // Browsing away from a changed bill asks first; false keeps the bill and its changes.
+    bool LeaveBill();
+    // The lines, the grid or the waybill differ from the bill as it was loaded.
+    bool BillChanged() const;
+
+    // What browsing away would lose: the lines, every cell (a typed figure reaches its line only when
+    // the row is left) and the waybill.
+    struct TShownBill {
+        std::vector<TInCounterRecord> Lines;
+        QStringList Cells;
+        QString Waybill;
+        bool operator==(const TShownBill&) const = default;
+    };
+    TShownBill ShownBill() const;
+    std::optional<TShownBill> FLoadedBill;
 
     Ui::TFrmSubdist2Modify* ui;
     std::shared_ptr<IBillBrowseForm> FBrowseForm;
