@@ -69,8 +69,6 @@ public:
     QString FZmbm;                // sub-code
     QString FZmmc;                // sub-code name
     QString FSpph;                // batch number
-
-    bool operator==(const TInCounterRecord&) const = default;
 };
 
 class TInCounterRecords {

@@ -10,7 +10,6 @@
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace Ui {
 class TFrmSubdist2Modify;
@@ -84,14 +83,15 @@ private:
     bool Start();
     // Browsing away from a changed bill asks first; false keeps the bill and its changes.
     bool LeaveBill();
-    // The lines, the grid or the waybill differ from the bill as it was loaded.
+    // The grid, the lines' dates or the waybill differ from the bill as it was loaded.
     bool BillChanged() const;
 
-    // What browsing away would lose: the lines, every cell (a typed figure reaches its line only when
-    // the row is left) and the waybill.
+    // What browsing away would lose: every cell as shown (a typed figure reaches its line only when the
+    // row is left, and leaving a row recomputes figures to the same text), the production and expiry
+    // dates the shelf-life panel gives a line that no cell shows, and the waybill.
     struct TShownBill {
-        std::vector<TInCounterRecord> Lines;
         QStringList Cells;
+        QStringList Dates;
         QString Waybill;
         bool operator==(const TShownBill&) const = default;
     };

@@ -78,9 +78,10 @@ void TFrmSubdist2Modify::SetBrowsePeriod(const QString& period) {
 
 TFrmSubdist2Modify::TShownBill TFrmSubdist2Modify::ShownBill() const {
     TShownBill shown;
-    shown.Lines.reserve(size_t(BillLines.Count()));
-    for (int i = 0; i < BillLines.Count(); ++i)
-        shown.Lines.push_back(*BillLines.Items(i));
+    for (int i = 0; i < BillLines.Count(); ++i) {
+        const TInCounterRecord* line = BillLines.Items(i);
+        shown.Dates << line->FScrq << line->FDqrq;
+    }
     const TAdvColumnGrid* g = ui->sgdInput;
     for (int row = 0; row < g->RowCount(); ++row)
         for (int col = 0; col < g->ColCount(); ++col)
