@@ -6,8 +6,10 @@
 #include "BillForm.h"
 
 #include <QPointer>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TFrmSubdist2Modify;
@@ -79,6 +81,22 @@ private:
     void SetUpLineEntry();
     void SetUpBrowsing();
     bool Start();
+    // Browsing away from a changed bill asks first; false keeps the bill and its changes.
+    bool LeaveBill();
+    // The grid, the lines' dates or the waybill differ from the bill as it was loaded.
+    bool BillChanged() const;
+
+    // What browsing away would lose: every cell as shown (a typed figure reaches its line only when the
+    // row is left, and leaving a row recomputes figures to the same text), the production and expiry
+    // dates the shelf-life panel gives a line that no cell shows, and the waybill.
+    struct TShownBill {
+        QStringList Cells;
+        QStringList Dates;
+        QString Waybill;
+        bool operator==(const TShownBill&) const = default;
+    };
+    TShownBill ShownBill() const;
+    std::optional<TShownBill> FLoadedBill;
 
     Ui::TFrmSubdist2Modify* ui;
     std::shared_ptr<IBillBrowseForm> FBrowseForm;

@@ -20,6 +20,7 @@ constexpr int GridRows = 32;
 // Columns a locked bill keeps read-only; an unlocked one leaves them to the cell rules.
 constexpr int LockColumns[] = {0, 1, 2, 3, 11, 13, 14, 15, 16, 17, 19, 20, 22, 23, 24};
 const QString Sampling = QStringLiteral("抽检");
+const QString LeaveChangedBillText = QStringLiteral("该单据的修改尚未保存，你确认要继续吗？");
 
 } // namespace
 
@@ -75,28 +76,58 @@ void TFrmSubdist2Modify::SetBrowsePeriod(const QString& period) {
     FNav->FDepartment = FDepartment;
 }
 
+TFrmSubdist2Modify::TShownBill TFrmSubdist2Modify::ShownBill() const {
+    TShownBill shown;
+    for (int i = 0; i < BillLines.Count(); ++i) {
+        const TInCounterRecord* line = BillLines.Items(i);
+        shown.Dates << line->FScrq << line->FDqrq;
+    }
+    const TAdvColumnGrid* g = ui->sgdInput;
+    for (int row = 0; row < g->RowCount(); ++row)
+        for (int col = 0; col < g->ColCount(); ++col)
+            shown.Cells << g->Cells(col, row);
+    shown.Waybill = ui->pnlHeader->edtYhdh()->text();
+    return shown;
+}
+
+bool TFrmSubdist2Modify::BillChanged() const {
+    return FLoadedBill && *FLoadedBill != ShownBill();
+}
+
+bool TFrmSubdist2Modify::LeaveBill() {
+    // As the exit question: No by default, so a stray Enter keeps the changes.
+    return !BillChanged() || MessageBoxA(WindowHandle(this), LeaveChangedBillText, BillText::CaptionQuestion,
+                                         MB_ICONQUESTION | MB_YESNO | MB_DEFBUTTON2) == IDYES;
+}
+
 void TFrmSubdist2Modify::btnFirstClick() {
-    FNav->First();
+    if (LeaveBill())
+        FNav->First();
 }
 
 void TFrmSubdist2Modify::btnPrevClick() {
-    FNav->Prior();
+    if (LeaveBill())
+        FNav->Prior();
 }
 
 void TFrmSubdist2Modify::btnNextClick() {
-    FNav->Next();
+    if (LeaveBill())
+        FNav->Next();
 }
 
 void TFrmSubdist2Modify::btnLastClick() {
-    FNav->Last();
+    if (LeaveBill())
+        FNav->Last();
 }
 
 void TFrmSubdist2Modify::btnBillNoClick() {
-    FNav->ByNumber();
+    if (LeaveBill())
+        FNav->ByNumber();
 }
 
 void TFrmSubdist2Modify::btnDateClick() {
-    FNav->ByDate();
+    if (LeaveBill())
+        FNav->ByDate();
 }
 
 void TFrmSubdist2Modify::btndepClick() {
@@ -153,7 +184,7 @@ bool TFrmSubdist2Modify::LoadBill(const QString& billNo, const QString& departme
     style.RowColour = RowColour;
     style.GiftRowColour = GiftRowColour;
     style.CostVisible = CostVisible;
-    return LoadBillOntoForm(
+    const bool loaded = LoadBillOntoForm(
         this, ui->sgdInput, Context().Server, FNav->BrowsePeriod, FCommand, billNo, department, policy, style,
         [this, &supplierStop](TLoadedBill& bill) {
             LineState.Reset();
@@ -164,6 +195,9 @@ bool TFrmSubdist2Modify::LoadBill(const QString& billNo, const QString& departme
             InternalSupplierName = bill.InternalSupplierName;
         },
         [this, &locked] { SetBillLocked(locked); });
+    if (loaded)
+        FLoadedBill = ShownBill();
+    return loaded;
 }
 
 void TFrmSubdist2Modify::ShowHeader(const TInCounterRecord& first, const QString& billNo) {

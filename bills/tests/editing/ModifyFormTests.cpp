@@ -593,3 +593,145 @@ TEST_F(ModifyForm, ShelfLifeBoxesTakeTypedDigitsAlsoAfterAClickOnTheQuantityOpen
     EXPECT_EQ(grid->Cells(BillCol::LooseQty, 2), QStringLiteral("15"));
     EXPECT_EQ(boxes.Count(), 0);
 }
+
+// Browsing away from a changed bill asks as the exit question does, No by default: 否 keeps the change
+// on screen and asks the host nothing, 是 browses. An unchanged bill browses without a question.
+TEST_F(ModifyForm, BrowsingAwayFromAChangedBillAsksFirst) {
+    const QString question = QStringLiteral("该单据的修改尚未保存，你确认要继续吗？");
+    const auto answerInput = [](const QString& text) {
+        return [text](QWidget* dialog) {
+            if (auto* edit = dialog->findChild<QLineEdit*>())
+                edit->setText(text);
+            TModalDriver::Accept()(dialog);
+        };
+    };
+    for (const int kind : {bqkFirstBill, bqkPriorBill, bqkNextBill, bqkFirstBillOfDate})
+        fake.On(CoorDisp::QueryBill, kind, QString(), TFakeAnswer::Ok(QStringLiteral("0000000041")));
+    const auto sent = [this](int kind) {
+        int n = 0;
+        for (const TFakeCall& call : fake.CallsTo(CoorDisp::QueryBill))
+            n += call.Kind == kind;
+        return n;
+    };
+    const auto key = [](Qt::Key k) {
+        return [k](TAdvColumnGrid* grid) {
+            QTest::keyClick(grid->EditorOpen() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid, k);
+        };
+    };
+    const auto button = [this](const char* name) {
+        return [this, name](TAdvColumnGrid*) { W<QAbstractButton>(name)->click(); };
+    };
+    const struct {
+        const char* command;
+        std::function<void(TAdvColumnGrid*)> run;
+        int kind; // the query the browse sends
+        // What 单号 and 日期 are answered with: on the changed bill, then on the unchanged one.
+        QString typedOnChanged;
+        QString typedOnUnchanged;
+    } cases[] = {
+        {"F9", key(Qt::Key_F9), bqkFirstBill, {}, {}},
+        {"F10", key(Qt::Key_F10), bqkPriorBill, {}, {}},
+        {"F11", key(Qt::Key_F11), bqkNextBill, {}, {}},
+        {"F12", key(Qt::Key_F12), bqkLastBill, {}, {}},
+        {"单号", button("btnBillNo"), bqkBillLines, QStringLiteral("41"), QStringLiteral("40")},
+        {"日期", button("btnDate"), bqkFirstBillOfDate, QStringLiteral("2024-12-05"),
+         QStringLiteral("2024-12-06")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_NE(Open(), nullptr);
+        TAdvColumnGrid* grid = W<TAdvColumnGrid>("sgdInput");
+        // The exit question the browse question looks like.
+        boxes.Then(TModalDriver::Click(QStringLiteral("否(N)")));
+        form->btnExitClick();
+        ASSERT_EQ(boxes.Count(), 1);
+        const TDialogRecord exitQuestion = boxes.Last();
+        boxes.ClearRecords();
+
+        const QString loaded = grid->Cells(BillCol::LooseQty, 1);
+        grid->setFocus();
+        grid->MoveTo(BillCol::LooseQty, 1);
+        QTest::keyClicks(grid->EditorOpen() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid,
+                         QStringLiteral("5"));
+        ASSERT_EQ(grid->Cells(BillCol::LooseQty, 1), QStringLiteral("5"));
+
+        const int before = fake.CallsTo(CoorDisp::QueryBill).size();
+        boxes.Then(TModalDriver::Accept()); // Enter answers 否
+        c.run(grid);
+        ASSERT_EQ(boxes.Count(), 1) << "the question alone";
+        const TDialogRecord asked = boxes.Last();
+        EXPECT_EQ(asked.Text, question);
+        EXPECT_EQ(asked.ClassName, exitQuestion.ClassName);
+        EXPECT_EQ(asked.Caption, exitQuestion.Caption);
+        EXPECT_EQ(asked.Icon, exitQuestion.Icon);
+        EXPECT_EQ(asked.Buttons, exitQuestion.Buttons);
+        EXPECT_EQ(asked.DefaultButton, QStringLiteral("否(N)"));
+        EXPECT_EQ(fake.CallsTo(CoorDisp::QueryBill).size(), before) << "否 sends nothing";
+        EXPECT_EQ(grid->Cells(BillCol::LooseQty, 1), QStringLiteral("5")) << "否 keeps the change";
+        EXPECT_EQ(form->BillNo(), QStringLiteral("0000000042"));
+        boxes.ClearRecords();
+
+        const int browsed = sent(c.kind);
+        boxes.Then(TModalDriver::Click(QStringLiteral("是(Y)")));
+        if (!c.typedOnChanged.isEmpty())
+            boxes.Then(answerInput(c.typedOnChanged));
+        c.run(grid);
+        ASSERT_GE(boxes.Count(), 1);
+        EXPECT_EQ(boxes.Records().first().Text, question);
+        EXPECT_EQ(sent(c.kind), browsed + 1) << "是 browses";
+        EXPECT_EQ(grid->Cells(BillCol::LooseQty, 1), loaded) << "the browsed bill shows as loaded";
+        boxes.ClearRecords();
+
+        // The bill browsed to, walked through but unchanged.
+        grid->MoveTo(BillCol::LooseQty, 2);
+        grid->MoveTo(BillCol::LooseQty, 1);
+        if (!c.typedOnUnchanged.isEmpty())
+            boxes.Then(answerInput(c.typedOnUnchanged));
+        c.run(grid);
+        for (const TDialogRecord& shown : boxes.Records())
+            EXPECT_NE(shown.Text, question);
+        EXPECT_EQ(sent(c.kind), browsed + 2) << "browsed without a question";
+        EXPECT_EQ(boxes.Unexpected(), 0);
+        boxes.ClearRecords();
+        form->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Changes besides a typed figure count as well: a deleted line, the waybill, and a line value the grid
+// does not show (the production date the shelf-life panel gives a line without batches).
+TEST_F(ModifyForm, BrowseQuestionSeesEveryKindOfChange) {
+    const struct {
+        const char* change;
+        std::function<void(TFrmSubdist2Modify*, TAdvColumnGrid*)> make;
+    } changes[] = {
+        {"deleted line",
+         [](TFrmSubdist2Modify*, TAdvColumnGrid* grid) {
+             grid->setFocus();
+             grid->SetRow(1);
+             QTest::keyClick(grid, Qt::Key_D, Qt::ControlModifier);
+         }},
+        {"waybill",
+         [this](TFrmSubdist2Modify*, TAdvColumnGrid*) {
+             QTest::keyClicks(W<QLineEdit>("edtYhdh"), QStringLiteral("9"));
+         }},
+        {"production date", [](TFrmSubdist2Modify* f,
+                               TAdvColumnGrid*) { f->Lines().Items(0)->FScrq = QStringLiteral("20241201"); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        ASSERT_NE(Open(), nullptr);
+        TAdvColumnGrid* grid = W<TAdvColumnGrid>("sgdInput");
+        c.make(form, grid);
+        const QList<TFakeCall> before = fake.CallsTo(CoorDisp::QueryBill);
+        boxes.Then(TModalDriver::Click(QStringLiteral("否(N)")));
+        QTest::keyClick(grid, Qt::Key_F10);
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_EQ(boxes.Last().Text, QStringLiteral("该单据的修改尚未保存，你确认要继续吗？"));
+        EXPECT_EQ(fake.CallsTo(CoorDisp::QueryBill).size(), before.size());
+        EXPECT_EQ(boxes.Unexpected(), 0);
+        boxes.ClearRecords();
+        form->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}

@@ -668,3 +668,44 @@ TEST_F(ModifyOnHost, EnterWalksASavedLinePastAProductionDateCellTheRulesKeepRead
     EXPECT_TRUE(walked.contains(BillCol::ProdDate));
     EXPECT_EQ(boxes.Count(), 0);
 }
+
+// Walking a sample bill's rows recomputes its lines, which changes nothing the clerk could lose: F12
+// browses without a question (one would show as a box). A quantity typed, F10 asks, and 否 keeps it on
+// screen.
+TEST_F(ModifyOnHost, OnlyAChangedBillAsksBeforeBrowsing) {
+    TFrmSubdist2Modify* form = Open();
+    ASSERT_NE(form, nullptr);
+    TAdvColumnGrid* grid = form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
+    QWidget* shelfLife = form->findChild<QWidget*>(QStringLiteral("pnlBzqInput"));
+    // Onto a row's quantity; the shelf-life panel that may open there is left with Esc.
+    const auto moveTo = [&](int row) {
+        grid->MoveTo(BillCol::LooseQty, row);
+        if (shelfLife->isVisible())
+            QTest::keyClick(form->findChild<QWidget*>(QStringLiteral("SpeYear")), Qt::Key_Escape);
+        ASSERT_FALSE(shelfLife->isVisible());
+    };
+    for (const QString& number :
+         {QStringLiteral("0000000001"), QStringLiteral("0000000002"), QStringLiteral("0000000003")}) {
+        SCOPED_TRACE(number.toStdString());
+        ASSERT_TRUE(form->LoadBill(number, QString()));
+        grid->setFocus();
+        for (int row = 1; row <= form->Lines().Count(); ++row)
+            moveTo(row);
+        moveTo(1);
+        QTest::keyClick(grid, Qt::Key_F12);
+        EXPECT_EQ(boxes.Count(), 0);
+        boxes.ClearRecords();
+    }
+
+    const QString shown = form->BillNo();
+    ASSERT_EQ(shown, QStringLiteral("0000000003")) << "a bill with one before it";
+    moveTo(1);
+    QWidget* cell = grid->EditorOpen() ? static_cast<QWidget*>(grid->InplaceEditor()) : grid;
+    QTest::keyClicks(cell, QStringLiteral("13"));
+    boxes.Then(TModalDriver::Accept());
+    QTest::keyClick(cell, Qt::Key_F10);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().Text, QStringLiteral("该单据的修改尚未保存，你确认要继续吗？"));
+    EXPECT_EQ(grid->Cells(BillCol::LooseQty, 1), QStringLiteral("13"));
+    EXPECT_EQ(form->BillNo(), shown);
+}
