@@ -4,6 +4,8 @@
 #include "InputFormFixture.h"
 #include "TestArtifacts.h"
 #include "UnwritableIni.h"
+#include <QClipboard>
+#include <QGuiApplication>
 
 namespace {
 
@@ -300,6 +302,31 @@ TEST_F(InputForm, WaybillNumberAlreadyUsedIsReportedAndKept) {
     EXPECT_EQ(Focused(), W("edtbmbm"));
     EXPECT_EQ(W<QLineEdit>("edtbmbm")->selectedText(), QStringLiteral("0102")) << "for typing to replace";
     EXPECT_TRUE(Sql().last().contains("f_gjlx=3")) << Sql().last().toStdString();
+}
+
+// A paste with a control character is refused before it reaches the box: the Return that follows in
+// the same batch of input checks the waybill number as it was.
+TEST_F(InputForm, APasteWithAControlCharacterAndReturnInOneBatchLeaveTheBoxAsItWas) {
+    ASSERT_TRUE(Open());
+    fake.OnSql("f_yhdh='W1'", TFakeAnswer::Ok(MakePacket({"f_Yhdh"}, {{"W1"}})));
+    FillHeader();
+    W<QLineEdit>("edtbmbm")->setText(form->Department().FBmbm);
+    auto* waybill = W<QLineEdit>("edtYhdh");
+    waybill->setFocus();
+    QTest::keyClicks(waybill, QStringLiteral("W1"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("x\x01"));
+    boxes.Then(TModalDriver::Accept());
+    boxes.Then(TModalDriver::Accept());
+    QTest::keyClick(waybill, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(waybill, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Records()[0].Text, QStringLiteral("录入的数据有误!"));
+    EXPECT_EQ(boxes.Records()[0].Caption, QStringLiteral("错误"));
+    EXPECT_EQ(boxes.Last().Text, QStringLiteral("W1运货单号已经存在!"));
+    EXPECT_EQ(waybill->text(), QStringLiteral("W1"));
+    for (const QString& sql : Sql())
+        EXPECT_FALSE(sql.contains(QChar(1))) << sql.toStdString();
 }
 
 TEST_F(InputForm, EscInAHeaderBoxAsksTheExitQuestionFirst) {
