@@ -73,6 +73,19 @@ protected:
         }
         return rows;
     }
+    // A sample bill's stored quantity of one line.
+    int StoredQuantity(const QString& number, int line) {
+        return Count(
+            QStringLiteral("select f_gjsl from tb%1_spgjcb where f_gjlx='5' and f_djh=? and f_dnxh=?")
+                .arg(SamplePeriod),
+            {number, line});
+    }
+    // Another editor, in another host process, stores its change of line 2 (35).
+    void StoreOtherEditorsChange(const QString& number) {
+        Db().Exec(QStringLiteral("update tb%1_spgjcb set f_gjsl=35 where f_gjlx='5' and f_djh=? and f_dnxh=1")
+                      .arg(SamplePeriod),
+                  {number});
+    }
     // A loose quantity typed into a row, as the line entry sees a changed cell.
     static void TypeLooseQuantity(TFrmSubdist2Modify* form, int row, const QString& qty) {
         TAdvColumnGrid* grid = form->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
@@ -88,6 +101,15 @@ protected:
         form->btnSaveBillClick();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(boxes.Count(), 1);
+        return !FrmSubdist2Modify.isNull();
+    }
+    // A delete, confirmed, that is refused: the question and one message, and the form stays open.
+    bool DeleteRefused(TFrmSubdist2Modify* form) {
+        boxes.Then(TModalDriver::Click(QStringLiteral("是(Y)")));
+        boxes.Then(TModalDriver::Accept());
+        form->btnDeleteBillClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(boxes.Count(), 2);
         return !FrmSubdist2Modify.isNull();
     }
     // Saves the bill on screen, answering No to the print question; the form closes.
@@ -424,16 +446,8 @@ TEST_F(ModifyOnHost, ABillChangedSinceItWasLoadedIsNotSavedOverAndTheFormKeepsIt
     ASSERT_NE(form, nullptr);
     const QString number = QStringLiteral("0000000001");
     ASSERT_TRUE(form->LoadBill(number, QString()));
-    const auto stored = [&](int line) {
-        return Count(
-            QStringLiteral("select f_gjsl from tb%1_spgjcb where f_gjlx='5' and f_djh=? and f_dnxh=?")
-                .arg(SamplePeriod),
-            {number, line});
-    };
-    // Another editor, in another host process, stores its change of line 2 meanwhile.
-    Db().Exec(QStringLiteral("update tb%1_spgjcb set f_gjsl=35 where f_gjlx='5' and f_djh=? and f_dnxh=1")
-                  .arg(SamplePeriod),
-              {number});
+    const auto stored = [&](int line) { return StoredQuantity(number, line); };
+    StoreOtherEditorsChange(number);
 
     TypeLooseQuantity(form, 1, QStringLiteral("55"));
     ASSERT_TRUE(SaveRefused(form));
@@ -474,12 +488,7 @@ TEST_F(ModifyOnHost, ABillCalledUpBeforeTheMonthTurnedIsNotDeletedInTheNewMonth)
     ASSERT_EQ(lines("202403"), 3);
 
     server->SetClock(QDateTime(QDate(2024, 3, 1), QTime(0, 5)));
-    boxes.Then(TModalDriver::Click(QStringLiteral("是(Y)")));
-    boxes.Then(TModalDriver::Accept());
-    form->btnDeleteBillClick();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_FALSE(FrmSubdist2Modify.isNull()) << "the form stays open";
-    ASSERT_EQ(boxes.Count(), 2);
+    ASSERT_TRUE(DeleteRefused(form)) << "the form stays open";
     EXPECT_EQ(boxes.Last().Text,
               QStringLiteral("会计年月202402不是当前会计年月202403，不能保存或删除单据！"));
     EXPECT_EQ(boxes.Last().Caption, QStringLiteral("错误"));
@@ -510,25 +519,12 @@ TEST_F(ModifyOnHost, AViewersLaterLoadDoesNotLetTheEditingFormDeleteAChangedBill
     viewer->btnFirstClick();
     ASSERT_EQ(viewer->Navigator().FBillNo, number);
 
-    // Another editor, in another host process, stores its change of line 2.
-    const auto stored = [&](int line) {
-        return Count(
-            QStringLiteral("select f_gjsl from tb%1_spgjcb where f_gjlx='5' and f_djh=? and f_dnxh=?")
-                .arg(SamplePeriod),
-            {number, line});
-    };
-    Db().Exec(QStringLiteral("update tb%1_spgjcb set f_gjsl=35 where f_gjlx='5' and f_djh=? and f_dnxh=1")
-                  .arg(SamplePeriod),
-              {number});
+    const auto stored = [&](int line) { return StoredQuantity(number, line); };
+    StoreOtherEditorsChange(number);
     viewer->btnFirstClick();
     ASSERT_EQ(viewer->Lines().Items(1)->FGjsl, 35) << "the viewer shows the change";
 
-    boxes.Then(TModalDriver::Click(QStringLiteral("是(Y)")));
-    boxes.Then(TModalDriver::Accept());
-    form->btnDeleteBillClick();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_FALSE(FrmSubdist2Modify.isNull()) << "the form stays open";
-    ASSERT_EQ(boxes.Count(), 2);
+    ASSERT_TRUE(DeleteRefused(form)) << "the form stays open";
     EXPECT_EQ(boxes.Last().Text, QStringLiteral("代配单0000000001已被其他用户修改，请重新调出!"));
     EXPECT_EQ(boxes.Last().Caption, QStringLiteral("错误"));
     EXPECT_EQ(form->BillNo(), number);
