@@ -24,7 +24,7 @@
 #include <QShowEvent>
 #include <QSpinBox>
 
-TBillForm::TBillForm(QWidget* owner, const QString& purpose) : TFrmBase(owner), FPurpose(purpose) {}
+TBillForm::TBillForm(QWidget* owner, const QString& purpose) : TBillView(owner), FPurpose(purpose) {}
 
 TBillForm::~TBillForm() {
     // Children that outlive the form's own members (the service's list view) still pass through the
@@ -176,14 +176,9 @@ bool TBillForm::ShowShelfLifePanel(int row) {
 // ---- start-up -----------------------------------------------------------------------------------------
 
 bool TBillForm::StartService(const TSysParamItems& items, QString& error) {
-    ReadBillRowColour(RowColour);
-
-    Service = std::make_unique<TVeyraClass>(Context(), WindowHandle(this));
+    const bool loaded = TBillView::StartService(items, error);
     FLineEntry->Veyra = Service.get();
-    BillLines.Clear();
-
-    FSysInfo.FZybm = Context().OperatorCode;
-    return Service->LoadSystemParams(FSysInfo, items, error);
+    return loaded;
 }
 
 TFzhsFormBinding TBillForm::FormBinding() {
@@ -210,19 +205,7 @@ QList<int> TBillForm::ApplySwitches() {
         C.cmbRqkz->setFixedWidth(0);
         CloseUpToolbarGap(C.Panel5);
     }
-    const bool hideCosts = FSysInfo.FJjkz && !CostVisible;
-    QList<int> hidden;
-    for (int col : {BillCol::Price, BillCol::TaxPrice, BillCol::Margin}) {
-        if (col >= C.sgdInput->ColCount())
-            continue;
-        TGridColumnItem* column = C.sgdInput->Columns()[col];
-        column->SetTag(hideCosts ? 1 : 0);
-        if (hideCosts) {
-            column->SetVisible(false);
-            hidden << col;
-        }
-    }
-    return hidden;
+    return HideCostColumns(C.sgdInput, {BillCol::Price, BillCol::TaxPrice, BillCol::Margin});
 }
 
 void TBillForm::LimitTexts() {

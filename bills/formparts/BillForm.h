@@ -1,17 +1,12 @@
 #pragma once
 // The base of the two bill-grid forms (entry and editing): the components both designs hold, the
-// state both keep, and the routines alike in both (closing, exit, layout, the header, the save
-// sequence, the shelf-life panel and the print job). Each form binds its components once after its
-// design is set up.
+// state both keep beyond the view's (BillView.h), and the routines alike in both (closing, exit, layout, the
+// header, the save sequence, the shelf-life panel and the print job). Each form binds its components once
+// after its design is set up.
 
 #include "BillLineEntry.h"
 #include "BillLineState.h"
-#include "ClientDataSet.h"
-#include "Colors.h"
-#include "SysmsgInfo.h"
-#include "UnitBaseForm.h"
-#include "UnitSet.h"
-#include "VeyraRecords.h"
+#include "BillView.h"
 
 #include <QList>
 #include <functional>
@@ -69,7 +64,7 @@ struct TBillFormControls {
     QProgressBar* Pbarrecord = nullptr;
 };
 
-class TBillForm : public TFrmBase {
+class TBillForm : public TBillView {
     Q_OBJECT
 public:
     // purpose: what the exit question names after the title ("录入", "修改").
@@ -104,53 +99,24 @@ public:
     bool ToolBarBlocked() const;
 
     // ---- the form's state as tests and the host road read it -------------------------------------
-    TInCounterRecords& Lines() { return BillLines; }
     TLineEntryState& EntryState() { return LineState; }
-    TsysmsgInfo& SysInfo() { return FSysInfo; }
     TDepartmentInfo& Department() { return FDepartment; }
-    TManufacturerInfo& Supplier() { return FSupplier; }
-    bool SeesCosts() const { return CostVisible; }
-    bool StartFailed() const { return CreateFailed; }
-    TVeyraClass* Veyra() const { return Service.get(); }
-    TFZHSClass* Aux() const { return FAux.get(); }
     TBillLineEntry* LineEntry() const { return FLineEntry.get(); }
     TBillLinePanels* Panels() const { return FPanels.get(); }
-    TClientDataSet& PacketData() { return cdsPass; }
-    TClientDataSet& PrintData() { return cdsPrint; }
-    TRopWin* HelpPopup() const { return RopHelp; }
     TRMReport* Report() const { return Rrt.get(); }
-    const QString& InternalSupplier() const { return InternalSupplierCode; }
 
 protected:
     // ---- state ---------------------------------------------------------------------------------------
-    std::unique_ptr<TVeyraClass> Service;
-    std::unique_ptr<TFZHSClass> FAux;
-    TInCounterRecords BillLines;
     TLineEntryState LineState;
-    bool CreateFailed = false;
-    bool CostVisible = false;
-    // Grid columns hidden because the operator may not see costs: their stored layout stays.
-    QList<int> RightHiddenColumns;
-    TColor RowColour = 14614267;
-    QString InternalSupplierCode;
-    QString InternalSupplierName;
-    TsysmsgInfo FSysInfo;
     TDepartmentInfo FDepartment;
-    TManufacturerInfo FSupplier;
     std::unique_ptr<TClientDataSet> FStorePricedGoods;
     std::unique_ptr<TBillLinePanels> FPanels;
     QString FCommand; // the command string last sent to the host
-    TRopWin* RopHelp = nullptr;
     // The line machinery the two forms share (BillLineEntry.h); each form lends it its switches.
     std::unique_ptr<TBillLinePolicy> FLinePolicy;
     std::unique_ptr<TBillLineEntry> FLineEntry;
     std::unique_ptr<TRMReport> Rrt;
     std::unique_ptr<TRMDBDataSet> RrtDataSet;
-
-    TClientDataSet cdsPass;
-    TClientDataSet cdsPrint;
-    TClientDataSet CdsMain;
-    TClientDataSet CdsTemplate;
 
     bool eventFilter(QObject* watched, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -162,8 +128,7 @@ protected:
     QString TitleText() const;
 
     // ---- start-up ------------------------------------------------------------------------------------
-    // The row colour, the service on the host for the operator and the system parameters `items`;
-    // false with the error when the parameters cannot be read.
+    // The view's start of the service, lent to the line machinery.
     bool StartService(const TSysParamItems& items, QString& error);
     // The auxiliary-accounting service's view of the form.
     TFzhsFormBinding FormBinding();

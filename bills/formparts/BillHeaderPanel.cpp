@@ -1,5 +1,6 @@
 #include "BillHeaderPanel.h"
 #include "ui_BillHeaderPanel.h"
+#include "ui_BillHeaderViewer.h"
 
 #include "AnsiLengthValidator.h"
 #include "BillFormParts.h"
@@ -17,83 +18,102 @@ QString HeaderBoxText(const QWidget* box) {
     return QString();
 }
 
-TBillHeaderPanel::TBillHeaderPanel(QWidget* parent) : QWidget(parent), ui(new Ui::TBillHeaderPanel) {
-    ui->setupUi(this);
+TBillHeaderPanel::TBillHeaderPanel(QWidget* parent) : QWidget(parent) {
+    SetUp<Ui::TBillHeaderPanel>();
 }
 
-TBillHeaderPanel::~TBillHeaderPanel() {
-    delete ui;
+TBillHeaderPanel::~TBillHeaderPanel() = default;
+
+template <class Design> void TBillHeaderPanel::SetUp() {
+    Design d;
+    d.setupUi(this);
+    ui = {d.edtRzrq,    d.edtMonth,   d.edtdjh,  d.edtbmbm,  d.edtbmmc, d.edtGysbm, d.edtGyszjf,
+          d.edtnbgysbm, d.edtnbgysmc, d.edtYhdh, d.meoGysmc, d.pnlLeft, d.pnlRight};
+}
+
+void TBillHeaderPanel::setDesign(TDesign design) {
+    if (design == FDesign)
+        return;
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    FDesign = design;
+    // The design's own size must not undo the place the form's design gave the panel.
+    const QRect place = geometry();
+    if (design == ViewerDesign)
+        SetUp<Ui::TBillHeaderViewer>();
+    else
+        SetUp<Ui::TBillHeaderPanel>();
+    setGeometry(place);
 }
 
 QLineEdit* TBillHeaderPanel::edtRzrq() const {
-    return ui->edtRzrq;
+    return ui.edtRzrq;
 }
 QLineEdit* TBillHeaderPanel::edtMonth() const {
-    return ui->edtMonth;
+    return ui.edtMonth;
 }
 QLineEdit* TBillHeaderPanel::edtdjh() const {
-    return ui->edtdjh;
+    return ui.edtdjh;
 }
 QLineEdit* TBillHeaderPanel::edtbmbm() const {
-    return ui->edtbmbm;
+    return ui.edtbmbm;
 }
 QLineEdit* TBillHeaderPanel::edtbmmc() const {
-    return ui->edtbmmc;
+    return ui.edtbmmc;
 }
 QLineEdit* TBillHeaderPanel::edtGysbm() const {
-    return ui->edtGysbm;
+    return ui.edtGysbm;
 }
 QLineEdit* TBillHeaderPanel::edtGyszjf() const {
-    return ui->edtGyszjf;
+    return ui.edtGyszjf;
 }
 QLineEdit* TBillHeaderPanel::edtnbgysbm() const {
-    return ui->edtnbgysbm;
+    return ui.edtnbgysbm;
 }
 QLineEdit* TBillHeaderPanel::edtnbgysmc() const {
-    return ui->edtnbgysmc;
+    return ui.edtnbgysmc;
 }
 QLineEdit* TBillHeaderPanel::edtYhdh() const {
-    return ui->edtYhdh;
+    return ui.edtYhdh;
 }
 QPlainTextEdit* TBillHeaderPanel::meoGysmc() const {
-    return ui->meoGysmc;
+    return ui.meoGysmc;
 }
 QWidget* TBillHeaderPanel::pnlLeft() const {
-    return ui->pnlLeft;
+    return ui.pnlLeft;
 }
 QWidget* TBillHeaderPanel::pnlRight() const {
-    return ui->pnlRight;
+    return ui.pnlRight;
 }
 
 void TBillHeaderPanel::Place(int width) {
-    setGeometry(0, 0, width, ui->pnlLeft->height() + 5);
-    ui->pnlLeft->move(5, 5);
-    ui->pnlRight->move(width - ui->pnlRight->width() - 5, 5);
+    setGeometry(0, 0, width, ui.pnlLeft->height() + 5);
+    ui.pnlLeft->move(5, 5);
+    ui.pnlRight->move(width - ui.pnlRight->width() - 5, 5);
 }
 
 void TBillHeaderPanel::LimitTexts(const TClientDataSet& packet) {
-    const std::pair<QLineEdit*, const char*> boxes[] = {{ui->edtbmbm, "f_bmbm"},
-                                                        {ui->edtbmmc, "f_bmmc"},
-                                                        {ui->edtYhdh, "f_yhdh"},
-                                                        {ui->edtGysbm, "f_gysbm"},
-                                                        {ui->edtGyszjf, "f_gyszjf"}};
+    const std::pair<QLineEdit*, const char*> boxes[] = {{ui.edtbmbm, "f_bmbm"},
+                                                        {ui.edtbmmc, "f_bmmc"},
+                                                        {ui.edtYhdh, "f_yhdh"},
+                                                        {ui.edtGysbm, "f_gysbm"},
+                                                        {ui.edtGyszjf, "f_gyszjf"}};
     for (const auto& [box, field] : boxes)
         SetAnsiMaxLength(box, BillFieldSize(packet, QLatin1String(field)));
 }
 
 bool TBillHeaderPanel::IsHeaderBox(const QObject* o) const {
-    return o == ui->edtbmbm || o == ui->edtbmmc || o == ui->edtdjh || o == ui->edtYhdh || o == ui->edtGysbm ||
-           o == ui->edtGyszjf || o == ui->meoGysmc || o == ui->edtnbgysbm || o == ui->edtnbgysmc;
+    return o == ui.edtbmbm || o == ui.edtbmmc || o == ui.edtdjh || o == ui.edtYhdh || o == ui.edtGysbm ||
+           o == ui.edtGyszjf || o == ui.meoGysmc || o == ui.edtnbgysbm || o == ui.edtnbgysmc;
 }
 
 bool TBillHeaderPanel::ShowStart(const TsysmsgInfo& info, TDepartmentInfo& department) {
-    ui->edtMonth->setText(info.FDqny + QLatin1Char('-'));
-    ui->edtRzrq->setText(FormatDashedDate(info.FDqrq));
+    ui.edtMonth->setText(info.FDqny + QLatin1Char('-'));
+    ui.edtRzrq->setText(FormatDashedDate(info.FDqrq));
     const bool fixedDepartment = info.FDwlx == QLatin1String("02");
-    ui->edtbmbm->setReadOnly(fixedDepartment);
-    ui->edtbmmc->setReadOnly(fixedDepartment);
+    ui.edtbmbm->setReadOnly(fixedDepartment);
+    ui.edtbmmc->setReadOnly(fixedDepartment);
     if (fixedDepartment) {
-        ui->edtbmbm->setText(info.FDybm);
+        ui.edtbmbm->setText(info.FDybm);
         department.FBmbm = info.FDybm;
     }
     return fixedDepartment || info.FDwlx == QLatin1String("10") || info.FDwlx == QLatin1String("11");
@@ -108,20 +128,20 @@ void TBillHeaderPanel::ShowParties(const QString& unitType, const TDepartmentInf
             box->setText(text);
     };
     if (unitType == QLatin1String("10") || unitType == QLatin1String("11")) {
-        show(ui->edtbmbm, department.FBmbm);
-        show(ui->edtbmmc, department.FBmmc);
+        show(ui.edtbmbm, department.FBmbm);
+        show(ui.edtbmmc, department.FBmmc);
     }
-    show(ui->edtGysbm, supplier.FCsbm);
-    show(ui->edtGyszjf, supplier.FZjf);
-    if (ui->meoGysmc->toPlainText() != supplier.FCsmc)
-        ui->meoGysmc->setPlainText(supplier.FCsmc);
+    show(ui.edtGysbm, supplier.FCsbm);
+    show(ui.edtGyszjf, supplier.FZjf);
+    if (ui.meoGysmc->toPlainText() != supplier.FCsmc)
+        ui.meoGysmc->setPlainText(supplier.FCsmc);
 }
 
 TBillHeader TBillHeaderPanel::Read(const TsysmsgInfo& info, const QString& makerCode,
                                    const QString& postingDate, const TDepartmentInfo& department,
                                    const TManufacturerInfo& supplier) const {
     TBillHeader header;
-    header.BillNo = ui->edtdjh->text();
+    header.BillNo = ui.edtdjh->text();
     header.BillDate = info.FDqrq;
     header.PostingDate = postingDate;
     header.MakerCode = makerCode;
@@ -131,20 +151,20 @@ TBillHeader TBillHeaderPanel::Read(const TsysmsgInfo& info, const QString& maker
     header.SupplierCode = supplier.FCsbm;
     header.SupplierMnemonic = supplier.FZjf;
     header.SupplierName = supplier.FCsmc;
-    header.Waybill = ui->edtYhdh->text();
+    header.Waybill = ui.edtYhdh->text();
     return header;
 }
 
 bool TBillHeaderPanel::Refuse(HWND owner, const TBillHeader& header) const {
     QString refusal;
-    const THeaderFault fault = CheckBillHeader(ui->edtRzrq->text(), header, refusal);
+    const THeaderFault fault = CheckBillHeader(ui.edtRzrq->text(), header, refusal);
     if (fault == THeaderFault::None)
         return false;
     MessageBoxA(owner, refusal, BillText::CaptionWarning, MB_ICONWARNING);
-    QWidget* box = fault == THeaderFault::PostingDate  ? static_cast<QWidget*>(ui->edtRzrq)
-                   : fault == THeaderFault::Department ? ui->edtbmbm
-                   : fault == THeaderFault::Supplier   ? ui->edtGysbm
-                                                       : ui->edtdjh;
+    QWidget* box = fault == THeaderFault::PostingDate  ? static_cast<QWidget*>(ui.edtRzrq)
+                   : fault == THeaderFault::Department ? ui.edtbmbm
+                   : fault == THeaderFault::Supplier   ? ui.edtGysbm
+                                                       : ui.edtdjh;
     FocusBox(box);
     return true;
 }
@@ -156,21 +176,21 @@ void TBillHeaderPanel::MoveFocus(const QString& box, int key, QWidget* grid) con
         break;
     case Qt::Key_Up:
         if (box == QLatin1String("edtbmbm") || box == QLatin1String("edtyhdh"))
-            FocusBox(ui->edtdjh);
+            FocusBox(ui.edtdjh);
         else if (box == QLatin1String("edtbmmc") || box == QLatin1String("edtgysbm"))
-            FocusBox(ui->edtbmbm);
+            FocusBox(ui.edtbmbm);
         else if (box == QLatin1String("edtgyszjf"))
-            FocusBox(ui->edtGysbm);
+            FocusBox(ui.edtGysbm);
         else if (box == QLatin1String("meogysmc"))
-            FocusBox(ui->edtGyszjf);
+            FocusBox(ui.edtGyszjf);
         break;
     case Qt::Key_Down:
         if (box == QLatin1String("edtbmbm") || box == QLatin1String("edtbmmc"))
-            FocusBox(ui->edtGysbm);
+            FocusBox(ui.edtGysbm);
         else if (box == QLatin1String("edtdjh"))
-            FocusBox(ui->edtYhdh);
+            FocusBox(ui.edtYhdh);
         else if (box == QLatin1String("edtyhdh"))
-            FocusBox(ui->edtbmbm);
+            FocusBox(ui.edtbmbm);
         else if (box == QLatin1String("edtgysbm") || box == QLatin1String("edtgyszjf") ||
                  box == QLatin1String("meogysmc"))
             grid->setFocus();
@@ -188,11 +208,11 @@ void TBillHeaderPanel::CheckSupplierCleared(const TBillHeaderParties& p) {
     s.FCsbm.clear();
     s.FZjf.clear();
     s.FCsmc.clear();
-    ui->edtGysbm->clear();
-    ui->edtGyszjf->clear();
-    ui->meoGysmc->clear();
+    ui.edtGysbm->clear();
+    ui.edtGyszjf->clear();
+    ui.meoGysmc->clear();
     MessageBoxA(p.Owner, QStringLiteral("该供应商已经清场!"), QStringLiteral("警告"), MB_ICONWARNING);
-    FocusBox(ui->edtGysbm);
+    FocusBox(ui.edtGysbm);
     Abort();
 }
 
@@ -223,29 +243,29 @@ void TBillHeaderPanel::OpenDepartmentList(const TBillHeaderParties& p, QWidget* 
         return;
     p.Veyra->ShowDepartmentList({.Mode = mode,
                                  .Parent = p.ListParent,
-                                 .Left = ui->pnlLeft->x() + box->x() + box->width(),
-                                 .Top = ui->pnlLeft->y() + box->y() + box->height(),
+                                 .Left = ui.pnlLeft->x() + box->x() + box->width(),
+                                 .Top = ui.pnlLeft->y() + box->y() + box->height(),
                                  .SearchText = Trim(HeaderBoxText(box)),
                                  .EditCtrl = box,
-                                 .FocusCtrl = ui->edtGysbm,
+                                 .FocusCtrl = ui.edtGysbm,
                                  .ControlFlag = QStringLiteral("0")},
                                 *p.Department);
     if (!TVeyraClass::WaitForPickList(p.Veyra))
         Abort();
     if (!p.Department->FBmbm.isEmpty()) {
         p.Refresh();
-        FocusBox(ui->edtGysbm);
+        FocusBox(ui.edtGysbm);
     }
 }
 
 bool TBillHeaderPanel::Enter(const TBillHeaderParties& p, QWidget* sender) {
     const QString box = sender->objectName().toLower();
     if (box == QLatin1String("edtgysbm"))
-        OpenSupplierList(p, sender, TVeyraClass::smSupplierByCode, ui->pnlLeft);
+        OpenSupplierList(p, sender, TVeyraClass::smSupplierByCode, ui.pnlLeft);
     else if (box == QLatin1String("edtgyszjf"))
-        OpenSupplierList(p, sender, TVeyraClass::smSupplierByMnemonic, ui->pnlLeft);
+        OpenSupplierList(p, sender, TVeyraClass::smSupplierByMnemonic, ui.pnlLeft);
     else if (box == QLatin1String("meogysmc"))
-        OpenSupplierList(p, sender, TVeyraClass::smSupplierByName, ui->pnlRight);
+        OpenSupplierList(p, sender, TVeyraClass::smSupplierByName, ui.pnlRight);
     else if (box == QLatin1String("edtbmbm"))
         OpenDepartmentList(p, sender, TVeyraClass::dmAllByCode);
     else if (box == QLatin1String("edtbmmc"))
@@ -254,12 +274,12 @@ bool TBillHeaderPanel::Enter(const TBillHeaderParties& p, QWidget* sender) {
         return false;
     else if (p.LineCount == 0) {
         QString found;
-        p.Veyra->FindWaybillNo(p.Info->FDqny, Trim(ui->edtYhdh->text()), 3, found);
+        p.Veyra->FindWaybillNo(p.Info->FDqny, Trim(ui.edtYhdh->text()), 3, found);
         if (!found.isEmpty())
-            MessageBoxA(p.Owner, ui->edtYhdh->text() + QStringLiteral("运货单号已经存在!"),
+            MessageBoxA(p.Owner, ui.edtYhdh->text() + QStringLiteral("运货单号已经存在!"),
                         QStringLiteral("提示"), MB_ICONINFORMATION);
         const bool chain = p.Info->FDwlx == QLatin1String("10") || p.Info->FDwlx == QLatin1String("11");
-        FocusBox(chain ? static_cast<QWidget*>(ui->edtbmbm) : ui->edtGysbm);
+        FocusBox(chain ? static_cast<QWidget*>(ui.edtbmbm) : ui.edtGysbm);
     }
     return true;
 }

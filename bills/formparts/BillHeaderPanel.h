@@ -1,7 +1,7 @@
 #pragma once
-// The bill header of the entry and editing forms: department, supplier, waybill and internal
-// supplier, with the bill number, period, posting date and maker. Its boxes keep the object names of
-// the forms' design; the routines on them are alike in both forms.
+// The bill header of the entry and editing forms and the viewer: department, supplier, waybill and
+// internal supplier, with the bill number, period, posting date and maker. Its boxes keep the object
+// names of the forms' design; the routines on them are alike in every form.
 
 #include "HostAbi.h"
 #include "SysmsgInfo.h"
@@ -11,9 +11,6 @@
 #include <QWidget>
 #include <functional>
 
-namespace Ui {
-class TBillHeaderPanel;
-}
 class QLineEdit;
 class QPlainTextEdit;
 class TClientDataSet;
@@ -37,7 +34,12 @@ QString HeaderBoxText(const QWidget* box);
 
 class TBillHeaderPanel : public QWidget {
     Q_OBJECT
+    // The viewer lays the same boxes out in a design of its own, every box read-only.
+    Q_PROPERTY(TDesign Design READ Design WRITE setDesign)
 public:
+    enum TDesign { BillFormDesign, ViewerDesign };
+    Q_ENUM(TDesign)
+
     explicit TBillHeaderPanel(QWidget* parent = nullptr);
     ~TBillHeaderPanel() override;
 
@@ -54,6 +56,10 @@ public:
     QPlainTextEdit* meoGysmc() const;
     QWidget* pnlLeft() const;
     QWidget* pnlRight() const;
+
+    TDesign Design() const { return FDesign; }
+    // Set once, before the form is shown; the boxes of the design set before go.
+    void setDesign(TDesign design);
 
     // Left part at the top left, right part at the right edge of `width`; the header as high as its
     // left part.
@@ -84,5 +90,15 @@ private:
     void OpenSupplierList(const TBillHeaderParties& p, QWidget* box, quint8 mode, QWidget* panel);
     void OpenDepartmentList(const TBillHeaderParties& p, QWidget* box, quint8 mode);
 
-    Ui::TBillHeaderPanel* ui;
+    // The boxes of the design in use; the labels are the design's alone.
+    struct TBoxes {
+        QLineEdit *edtRzrq, *edtMonth, *edtdjh, *edtbmbm, *edtbmmc, *edtGysbm, *edtGyszjf, *edtnbgysbm,
+            *edtnbgysmc, *edtYhdh;
+        QPlainTextEdit* meoGysmc;
+        QWidget *pnlLeft, *pnlRight;
+    };
+    template <class Design> void SetUp();
+
+    TBoxes ui{};
+    TDesign FDesign = BillFormDesign;
 };

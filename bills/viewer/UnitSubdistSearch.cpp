@@ -3,6 +3,8 @@
 
 #include "AdvColumnGrid.h"
 #include "BillFormParts.h"
+#include "BillHeaderPanel.h"
+#include "BillLineDetails.h"
 #include "ColumnLayout.h"
 #include "Dialogs.h"
 #include "FormClicks.h"
@@ -28,9 +30,8 @@ namespace {
 
 const QString ViewerCaption = QStringLiteral("代配单查询");
 const QString ModalCaption = QStringLiteral("代配单显示");
-const QString StartFailed = QStringLiteral("代配单查询初始化失败！");
+const QString StartFailedText = QStringLiteral("代配单查询初始化失败！");
 const QString NotCarriedOver = QStringLiteral("系统尚未结转,请进行结转处理");
-const QString CostRight = QStringLiteral("9001");
 const QString PrintTemplateKey = QStringLiteral("PrintTemplate");
 
 // The design columns; the auxiliary-accounting columns go in at 4.
@@ -44,20 +45,11 @@ const QStringList DesignColumns = {
     QStringLiteral("验收备注")};
 const int DesignWidths[] = {70, 70, 100, 140, 60, 60, 60, 60, 70, 70, 70, 70, 70, 70, 70, 60, 70, 100, 100};
 
-// Hidden, and kept out of the column chooser, without the right to see costs. The input tax gives the
-// cost away as well as the prices do.
-const int CostColumns[] = {BillCol::Price,     BillCol::Amount,   BillCol::TaxPrice,
-                           BillCol::TaxAmount, BillCol::InputTax, BillCol::Margin};
-const int SumColumns[] = {BillCol::WholeQty, BillCol::LooseQty, BillCol::Amount, BillCol::TaxAmount,
-                          BillCol::InputTax};
-
 constexpr int GridRows = 32;
 constexpr int ModalWidth = 744;
 constexpr int ModalHeight = 470;
 // At the modal viewer's width the whole tool bar fits with a narrower template list.
 constexpr int ModalTemplateWidth = 120;
-// Where the line panel's right part stands when the viewer is wide enough.
-constexpr int LinePanelRightLeft = 580;
 
 const QStringList HelpKeys = {QStringLiteral("快捷键："),           QStringLiteral("    选  项: F3"),
                               QStringLiteral("    首  张: F9"),     QStringLiteral("    前一张: F10"),
@@ -68,7 +60,7 @@ const QStringList HelpKeys = {QStringLiteral("快捷键："),           QStringL
 } // namespace
 
 TFrmSubdist2Search::TFrmSubdist2Search(QWidget* owner)
-    : TFrmBase(owner), ui(new Ui::TFrmSubdist2Search), FNav(*this) {
+    : TBillView(owner), ui(new Ui::TFrmSubdist2Search), FNav(*this) {
     ui->setupUi(PanelMain());
     setWindowTitle(ViewerCaption);
     ui->pnlTemplate->setMinimumSize(150, 36);
@@ -150,11 +142,11 @@ TFrmSubdist2Search* TFrmSubdist2Search::CreateEmbedded(QWidget* owner,
     try {
         form->FNav.FServerRef = form->Context().Server;
         form->CreateFailed = false;
-        if (!form->StartCommon())
+        if (!form->StartUp())
             return form;
         TsysmsgInfo& sys = form->FSysInfo;
         if (sys.FDwlx == QLatin1String("02")) {
-            form->ui->edtbmbm->setText(sys.FDybm);
+            form->ui->pnlHeader->edtbmbm()->setText(sys.FDybm);
             form->FNav.FDepartment.FBmbm = sys.FDybm;
         } else if (sys.FDwlx == QLatin1String("00")) {
             form->SetToolVisible(form->ui->btndep, true);
@@ -166,15 +158,17 @@ TFrmSubdist2Search* TFrmSubdist2Search::CreateEmbedded(QWidget* owner,
             form->FNav.FDepartment.FBmbm = department;
         }
         form->FNav.BrowsePeriod = sys.FDqny;
-        if (!form->ReadTemplates())
+        if (!form->ReadTemplates(form->ui->lblTitle->text(), form->ui->ChkTemplate)) {
+            form->CreateFailed = true;
             return form;
+        }
         if (form->FNav.FDepartment.FBmbm.isEmpty() && sys.FDwlx != QLatin1String("10") &&
             sys.FDwlx != QLatin1String("11"))
             form->ClearBill();
         else
             form->FNav.Last();
     } catch (const std::exception&) {
-        MessageBoxA(WindowHandle(form), StartFailed, BillText::CaptionError, MB_OK | MB_ICONWARNING);
+        MessageBoxA(WindowHandle(form), StartFailedText, BillText::CaptionError, MB_OK | MB_ICONWARNING);
         form->CreateFailed = true;
     }
     return form;
@@ -197,12 +191,14 @@ TFrmSubdist2Search* TFrmSubdist2Search::CreateModal(QWidget* owner, std::shared_
     try {
         form->FNav.FServerRef = form->Context().Server;
         form->CreateFailed = false;
-        if (!form->StartCommon())
+        if (!form->StartUp())
             return form;
         form->FNav.FDepartment.FBmbm = department;
         form->FNav.BrowsePeriod = period;
-        if (!form->ReadTemplates())
+        if (!form->ReadTemplates(form->ui->lblTitle->text(), form->ui->ChkTemplate)) {
+            form->CreateFailed = true;
             return form;
+        }
         if (!form->LoadBill(billNo, department)) {
             form->CreateFailed = true;
             return form;
@@ -210,23 +206,15 @@ TFrmSubdist2Search* TFrmSubdist2Search::CreateModal(QWidget* owner, std::shared_
         form->FNav.FBillNo = billNo;
         form->setWindowTitle(ModalCaption);
     } catch (const std::exception&) {
-        MessageBoxA(WindowHandle(form), StartFailed, BillText::CaptionError, MB_OK | MB_ICONWARNING);
+        MessageBoxA(WindowHandle(form), StartFailedText, BillText::CaptionError, MB_OK | MB_ICONWARNING);
         form->CreateFailed = true;
     }
     return form;
 }
 
-bool TFrmSubdist2Search::StartCommon() {
-    TColourOptions options{};
-    ReadColourOptions(options, 4);
-    if (options[0] != 0)
-        RowColour = TColor(options[1]);
-    Service = std::make_unique<TVeyraClass>(Context(), WindowHandle(this));
-    BillLines.Clear();
-
-    FSysInfo.FZybm = Context().OperatorCode;
+bool TFrmSubdist2Search::StartUp() {
     QString errorText;
-    if (!Service->LoadSystemParams(FSysInfo, SysParamsSearchForm, errorText)) {
+    if (!StartService(SysParamsSearchForm, errorText)) {
         MessageBoxA(WindowHandle(this), errorText, BillText::CaptionError, MB_OK | MB_ICONERROR);
         CreateFailed = true;
         return false;
@@ -236,17 +224,17 @@ bool TFrmSubdist2Search::StartCommon() {
         CreateFailed = true;
         return false;
     }
-    ui->edtMonth->setText(FSysInfo.FDqny + QLatin1Char('-'));
-    ui->edtRzrq->setText(FormatDashedDate(FSysInfo.FDqrq));
-    CostVisible = FSysInfo.FJjkz ? FNav.FServerRef.CheckUserRight(Context().OperatorCode, CostRight) : true;
-    ui->edtzdr->setText(FSysInfo.FZymc);
+    ui->pnlHeader->edtMonth()->setText(FSysInfo.FDqny + QLatin1Char('-'));
+    ui->pnlHeader->edtRzrq()->setText(FormatDashedDate(FSysInfo.FDqrq));
+    CostVisible = OperatorSeesCosts(Context(), FSysInfo);
+    ui->PanelB->edtzdr()->setText(FSysInfo.FZymc);
 
     DefineBillPacketFields(cdsPass, TBillLayout::Viewer);
     DefinePrintFields(cdsPrint, true);
     TFzhsFormBinding binding;
     binding.OwnerHandle = WindowHandle(this);
     binding.Server = FNav.FServerRef;
-    binding.ExpiryEdit = ui->edtdqrq_;
+    binding.ExpiryEdit = ui->PanelB->edtdqrq_();
     binding.MainPanel = PanelMain();
     binding.CostVisible = CostVisible;
     binding.PlainDataSets = {&cdsPass};
@@ -254,33 +242,11 @@ bool TFrmSubdist2Search::StartCommon() {
     binding.LayoutSection = SearchIniSection;
     FAux = SetUpFzhs(FSysInfo, &BillLines, ui->sgdInput, binding);
 
-    for (int c : SumColumns)
-        ui->sgdInput->FloatingFooter().SetColumnCalc(c, acSum);
-    for (int c : CostColumns) {
-        if (c >= ui->sgdInput->ColCount())
-            continue;
-        TGridColumnItem* col = ui->sgdInput->Columns()[c];
-        col->SetTag(0);
-        if (FSysInfo.FJjkz && !CostVisible) {
-            RightHiddenColumns << c;
-            col->SetTag(1);
-            col->SetVisible(false);
-        }
-    }
-    return true;
-}
-
-bool TFrmSubdist2Search::ReadTemplates() {
-    QVariant data;
-    if (!FNav.FServerRef.GetReportTemplates(ui->lblTitle->text(), data)) {
-        ShowErrorList(WindowHandle(this), data);
-        CreateFailed = true;
-        return false;
-    }
-    CdsTemplate.SetData(data.toByteArray());
-    ui->ChkTemplate->clear();
-    for (CdsTemplate.First(); !CdsTemplate.Eof(); CdsTemplate.Next())
-        ui->ChkTemplate->addItem(CdsTemplate.FieldByName(QStringLiteral("f_reportname"))->AsString());
+    SetFooterSums();
+    // The input tax gives the cost away as well as the prices do.
+    RightHiddenColumns =
+        HideCostColumns(ui->sgdInput, {BillCol::Price, BillCol::Amount, BillCol::TaxPrice, BillCol::TaxAmount,
+                                       BillCol::InputTax, BillCol::Margin});
     return true;
 }
 
@@ -408,12 +374,9 @@ void TFrmSubdist2Search::PanelMainResize() {
     QWidget* input = ui->PnlInput;
     input->setGeometry(0, main->height() - (main->height() - toolbarHeight - ui->lblTitle->height()),
                        main->width(), main->height() - toolbarHeight - ui->lblTitle->height());
-    ui->pnlLeft->move(5, 5);
-    ui->pnlRight->move(input->width() - ui->pnlRight->width() - 5, 5);
+    ui->pnlHeader->Place(input->width());
     ui->PanelB->setGeometry(0, input->height() - ui->PanelB->height(), input->width(), ui->PanelB->height());
-    // The line panel's right part keeps its place, moving left only as far as a narrow viewer needs.
-    ui->pnlBRight->move(qMin(LinePanelRightLeft, ui->PanelB->width() - ui->pnlBRight->width()), 0);
-    const int h = input->height() - ui->PanelB->height() - ui->pnlLeft->height();
+    const int h = input->height() - ui->PanelB->height() - ui->pnlHeader->pnlLeft()->height();
     const int gridHeight = qMax(0, h - h % 19);
     ui->sgdInput->setGeometry(5, input->height() - ui->PanelB->height() - gridHeight,
                               qMax(0, input->width() - 10), gridHeight);
@@ -475,17 +438,17 @@ bool TFrmSubdist2Search::PickDepartment(QString& department, const QString& peri
 }
 
 void TFrmSubdist2Search::ShowBrowsePeriod(const QString& period) {
-    ui->edtMonth->setText(period + QLatin1Char('-'));
+    ui->pnlHeader->edtMonth()->setText(period + QLatin1Char('-'));
 }
 
 void TFrmSubdist2Search::ShowDepartmentCode(const QString& code) {
-    ui->edtbmbm->setText(code);
+    ui->pnlHeader->edtbmbm()->setText(code);
 }
 
 QString TFrmSubdist2Search::DepartmentBoxText() const {
-    return ui->edtbmbm->text();
+    return ui->pnlHeader->edtbmbm()->text();
 }
 
 QString TFrmSubdist2Search::PostingDateText() const {
-    return ui->edtRzrq->text();
+    return ui->pnlHeader->edtRzrq()->text();
 }

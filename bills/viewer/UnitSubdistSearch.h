@@ -3,19 +3,11 @@
 // viewer keeps its own service, lines and browsing state.
 
 #include "BillBrowse.h"
-#include "ClientDataSet.h"
+#include "BillView.h"
 #include "RMReport.h"
-#include "SysmsgInfo.h"
-#include "UnitBaseForm.h"
-#include "UnitFzhsClass.h"
-#include "UnitSet.h"
-#include "VeyraRecords.h"
 
 #include <QPointer>
 #include <memory>
-
-class TVeyraClass;
-class TRopWin;
 
 namespace Ui {
 class TFrmSubdist2Search;
@@ -24,7 +16,7 @@ class TFrmSubdist2Search;
 // Ini section of the viewer.
 inline const QString SearchIniSection = QStringLiteral("Subdist2Search");
 
-class TFrmSubdist2Search : public TFrmBase, public IBillBrowseForm {
+class TFrmSubdist2Search : public TBillView, public IBillBrowseForm {
     Q_OBJECT
     // The form's design; tests find its components by name.
     Ui::TFrmSubdist2Search* ui;
@@ -71,16 +63,9 @@ public:
 
     bool PickDepartment(QString& department, const QString& period) override;
 
-    // What the bill loader reads of the form, named as in the entry and editing forms.
-    TInCounterRecords& Lines() { return BillLines; }
-    TVeyraClass* Veyra() const { return Service.get(); }
-    TFZHSClass* Aux() const { return FAux.get(); }
-    TClientDataSet& PacketData() { return cdsPass; }
     // What tests read of the form.
     TBillNavigator& Navigator() { return FNav; }
-    TClientDataSet& PrintData() { return cdsPrint; }
     TRMReport& Report() { return Rrt; }
-    bool SeesCosts() const { return CostVisible; }
     TColor LineColour() const { return RowColour; }
 
 protected:
@@ -89,36 +74,18 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    TClientDataSet CdsMain;
-    TClientDataSet cdsPass;
-    TClientDataSet cdsPrint;
-    TClientDataSet CdsTemplate;
     TRMReport Rrt;
     TRMDBDataSet RrtDataSet{&cdsPrint, QStringLiteral("Cdsprint")};
-    TRopWin* RopHelp = nullptr;
 
     TBillNavigator FNav;
-    TManufacturerInfo FSupplier;
-    TsysmsgInfo FSysInfo;
-    std::unique_ptr<TVeyraClass> Service;
-    std::unique_ptr<TFZHSClass> FAux;
-    TInCounterRecords BillLines;
-    QString InternalSupplierCode;
-    QString InternalSupplierName;
-    bool CreateFailed = false;
-    bool CostVisible = false;
-    // Grid columns hidden because the operator may not see costs: their stored layout stays.
-    QList<int> RightHiddenColumns;
     bool Modal = false;
     TColor GiftRowColour = 8241578;
-    TColor RowColour = 14614267;
 
     explicit TFrmSubdist2Search(QWidget* owner);
     void ConnectHandlers();
     void SetToolVisible(QWidget* tool, bool visible);
     // Start-up steps the two variants share (colours to cost columns); false when start-up failed.
-    bool StartCommon();
-    bool ReadTemplates();
+    bool StartUp();
     TBillRowStyle RowStyle() const;
 
     void ShowBrowsePeriod(const QString& period) override;

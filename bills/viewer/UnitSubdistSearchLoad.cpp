@@ -1,6 +1,9 @@
 // The viewer's loading, clearing and line details.
 #include "AdvColumnGrid.h"
 #include "BillFormLoad.h"
+#include "BillFormParts.h"
+#include "BillHeaderPanel.h"
+#include "BillLineDetails.h"
 #include "Dialogs.h"
 #include "FlatControls.h"
 #include "SysUtils.h"
@@ -38,8 +41,10 @@ bool TFrmSubdist2Search::LoadBill(const QString& billNo, const QString& departme
 }
 
 void TFrmSubdist2Search::ShowHeader(const TInCounterRecord& first, const QString& billNo) {
-    ShowLoadedHeader({ui->edtRzrq, ui->edtMonth, ui->edtdjh, ui->edtYhdh, ui->edtzdr, ui->edtnbgysbm,
-                      ui->edtnbgysmc, ui->edtbmbm, ui->edtbmmc, ui->edtGysbm, ui->edtGyszjf, ui->meoGysmc},
+    const TBillHeaderPanel* h = ui->pnlHeader;
+    ShowLoadedHeader({h->edtRzrq(), h->edtMonth(), h->edtdjh(), h->edtYhdh(), ui->PanelB->edtzdr(),
+                      h->edtnbgysbm(), h->edtnbgysmc(), h->edtbmbm(), h->edtbmmc(), h->edtGysbm(),
+                      h->edtGyszjf(), h->meoGysmc()},
                      first, billNo, InternalSupplierCode, InternalSupplierName, FSupplier);
     FNav.FDepartment.FBmbm = first.FBmbm;
     FNav.FDepartment.FBmmc = first.FBmmc;
@@ -47,8 +52,9 @@ void TFrmSubdist2Search::ShowHeader(const TInCounterRecord& first, const QString
 
 void TFrmSubdist2Search::ClearBill() {
     BillLines.Clear();
-    ui->edtdjh->clear();
-    ui->edtYhdh->clear();
+    TBillHeaderPanel* h = ui->pnlHeader;
+    h->edtdjh()->clear();
+    h->edtYhdh()->clear();
     TAdvColumnGrid* g = ui->sgdInput;
     // A gift colour must not outlive its line.
     ClearBillRows(g, GridRows, clNone);
@@ -56,72 +62,32 @@ void TFrmSubdist2Search::ClearBill() {
     SetFooterSums();
     g->SetRow(1);
     g->GotoEditableCol(0);
-    for (QLineEdit* box :
-         {ui->edtshow1_, ui->edtshow2_, ui->edtspcd_, ui->edtggxh_, ui->edtsl_, ui->edtwszhjj_, ui->edtlsj_,
-          ui->edtdqrq_, ui->edtyy_, ui->edtzjbzl_, ui->edthjsl_, ui->edthszhjj_, ui->edtbz_, ui->edtscrq_,
-          ui->edtspph_, ui->Edtspcmbm_, ui->Edtspcmmc_})
-        box->clear();
+    ui->PanelB->ShowLine(nullptr, FSysInfo.FSljd, !CostVisible);
     if (FSysInfo.FDwlx != QLatin1String("02")) {
-        ui->edtbmbm->clear();
-        ui->edtbmmc->clear();
+        h->edtbmbm()->clear();
+        h->edtbmmc()->clear();
         FNav.FDepartment.FBmbm.clear();
         FNav.FDepartment.FBmmc.clear();
-        ui->edtnbgysbm->clear();
-        ui->edtnbgysmc->clear();
+        h->edtnbgysbm()->clear();
+        h->edtnbgysmc()->clear();
     }
-    ui->edtGysbm->clear();
-    ui->edtGyszjf->clear();
-    ui->meoGysmc->clear();
+    h->edtGysbm()->clear();
+    h->edtGyszjf()->clear();
+    h->meoGysmc()->clear();
     FSupplier.FCsbm.clear();
     FSupplier.FCsmc.clear();
     FSupplier.FZjf.clear();
 }
 
+// The cost columns are hidden rather than their sums masked.
 void TFrmSubdist2Search::SetFooterSums() {
-    for (int c :
-         {BillCol::WholeQty, BillCol::LooseQty, BillCol::Amount, BillCol::TaxAmount, BillCol::InputTax})
-        if (c < ui->sgdInput->ColCount())
-            ui->sgdInput->FloatingFooter().SetColumnCalc(c, acSum);
+    SetBillFooterSums(ui->sgdInput, true);
 }
 
 void TFrmSubdist2Search::ShowLineDetails(int row) {
-    QLineEdit* boxes[] = {ui->edtshow1_,  ui->edtshow2_,  ui->edtspcd_, ui->edtggxh_, ui->edtsl_,
-                          ui->edtwszhjj_, ui->edtlsj_,    ui->edtdqrq_, ui->edtyy_,   ui->edtzjbzl_,
-                          ui->edthjsl_,   ui->edthszhjj_, ui->edtbz_,   ui->edtscrq_, ui->edtspph_,
-                          ui->Edtspcmbm_, ui->Edtspcmmc_};
-    if (row < 1 || row > BillLines.Count()) {
-        for (QLineEdit* box : boxes)
-            box->clear();
-        return;
-    }
-    const TInCounterRecord& line = *BillLines.Items(row - 1);
-    TAdvColumnGrid* g = ui->sgdInput;
-    g->SetCells(BillCol::Goods, row, line.FSpbm);
-    g->SetCells(BillCol::ArticleNo, row, line.FSphh);
-    g->SetCells(BillCol::Barcode, row, line.FSptm);
-    g->SetCells(BillCol::Name, row, line.FSpmc);
-    ui->edtshow1_->setText(line.FSphh);
-    ui->edtshow2_->setText(line.FSptm);
-    if (CostVisible) {
-        ui->edtwszhjj_->setText(FormatFloat(PriceFormat, line.FZhjj));
-        ui->edthszhjj_->setText(FormatFloat(PriceFormat, ConvertTaxPrice(false, line.FZhjj, line.FSl)));
-    } else {
-        ui->edtwszhjj_->setText(MaskedPrice);
-        ui->edthszhjj_->setText(MaskedPrice);
-    }
-    ui->edtlsj_->setText(FormatFloat(AmountFormat, line.FLsdj));
-    ui->edtdqrq_->setText(line.FDqrq);
-    ui->edtscrq_->setText(line.FScrq);
-    ui->edtspcd_->setText(line.FSpcd);
-    ui->edtggxh_->setText(line.FGgxh);
-    ui->edtspph_->setText(line.FSpph);
-    ui->Edtspcmbm_->setText(line.FZmbm);
-    ui->Edtspcmmc_->setText(line.FZmmc);
-    ui->edtsl_->setText(FormatFloat(QStringLiteral("0.##"), line.FSl * 100) + QLatin1Char('%'));
-    ui->edtyy_->setText(line.FYynl);
-    ui->edtbz_->setText(line.FYsbz);
-    ui->edtzjbzl_->setText(FormatFloat(QStringLiteral("0.##"), line.FDwbl));
-    ui->edthjsl_->setText(FormatFloat(FSysInfo.FSljd, line.FGjsl));
+    const TInCounterRecord* line = row >= 1 && row <= BillLines.Count() ? BillLines.Items(row - 1) : nullptr;
+    ShowBillLineCells(ui->sgdInput, row, line);
+    ui->PanelB->ShowLine(line, FSysInfo.FSljd, !CostVisible);
 }
 
 // One pass with every line, whatever dztqy says; the margin is not rounded.

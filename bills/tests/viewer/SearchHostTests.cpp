@@ -11,6 +11,8 @@
 #include "RMBackend.h"
 #include "Subdist2Exports.h"
 #include "UnitSubdistSearch.h"
+#include "ui_BillHeaderViewer.h"
+#include "ui_BillLineDetailsViewer.h"
 #include "ui_UnitSubdistSearch.h"
 
 #include <QComboBox>
@@ -23,6 +25,9 @@
 #include <gtest/gtest.h>
 
 #define PART(form, name) FORM_PART(Ui::TFrmSubdist2Search, form, name)
+// The header and line-detail boxes stand in the shared parts, laid out in the viewer's design.
+#define HEAD(form, name) FORM_PART(Ui::TBillHeaderViewer, form, name)
+#define LINE(form, name) FORM_PART(Ui::TBillLineDetailsViewer, form, name)
 
 namespace {
 
@@ -74,7 +79,7 @@ TEST_P(ViewerOnHost, FirstPriorNextAndLastWalkTheBillsOfTheMonthAndStopAtTheEnds
     ASSERT_NE(v, nullptr);
     ASSERT_EQ(boxes.Count(), 0);
     EXPECT_EQ(v->Navigator().FBillNo, "0000000003") << "the last bill of the month at start";
-    EXPECT_EQ(PART(v, edtbmbm)->text(), "0101");
+    EXPECT_EQ(HEAD(v, edtbmbm)->text(), "0101");
     EXPECT_EQ(v->Lines().Count(), 1);
 
     const struct {
@@ -93,7 +98,7 @@ TEST_P(ViewerOnHost, FirstPriorNextAndLastWalkTheBillsOfTheMonthAndStopAtTheEnds
             boxes.Then(TModalDriver::Accept());
         QTest::keyClick(PART(v, sgdInput), s.key);
         EXPECT_EQ(v->Navigator().FBillNo, s.bill);
-        EXPECT_EQ(PART(v, edtdjh)->text(), s.bill);
+        EXPECT_EQ(HEAD(v, edtdjh)->text(), s.bill);
         EXPECT_EQ(boxes.Count() ? boxes.Last().Text : QString(), s.message);
     }
     EXPECT_EQ(v->Lines().Count(), 1);
@@ -105,7 +110,7 @@ TEST_P(ViewerOnHost, PostingDateAndMonthFindTheirBills) {
     TFrmSubdist2Search* v = open();
     ASSERT_NE(v, nullptr);
     QTest::keyClick(PART(v, sgdInput), Qt::Key_F9);
-    const QString firstDate = PART(v, edtRzrq)->text();
+    const QString firstDate = HEAD(v, edtRzrq)->text();
     QTest::keyClick(PART(v, sgdInput), Qt::Key_F12);
     ASSERT_EQ(v->Navigator().FBillNo, "0000000003");
 
@@ -124,9 +129,9 @@ TEST_P(ViewerOnHost, PostingDateAndMonthFindTheirBills) {
     });
     PART(v, btnYM)->click();
     EXPECT_EQ(v->Navigator().BrowsePeriod, "202402");
-    EXPECT_EQ(PART(v, edtMonth)->text(), "202402-");
+    EXPECT_EQ(HEAD(v, edtMonth)->text(), "202402-");
     EXPECT_EQ(v->Navigator().FBillNo, "0000000001");
-    EXPECT_EQ(PART(v, edtbmmc)->text(), "中山路店");
+    EXPECT_EQ(HEAD(v, edtbmmc)->text(), "中山路店");
     boxes.Then(TModalDriver::Accept());
     QTest::keyClick(PART(v, sgdInput), Qt::Key_F11);
     EXPECT_EQ(boxes.Last().Text, "已是末张代配单!");
@@ -203,9 +208,9 @@ TEST_P(ViewerOnHost, SavedBillShowsTheFiguresItWasTypedWith) {
     TFrmSubdist2Search* v = open();
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->Navigator().FBillNo, "0000000004");
-    EXPECT_EQ(PART(v, edtYhdh)->text(), "YH-T1");
-    EXPECT_EQ(PART(v, edtRzrq)->text(), "2024-03-15");
-    EXPECT_EQ(PART(v, edtnbgysbm)->text(), "199");
+    EXPECT_EQ(HEAD(v, edtYhdh)->text(), "YH-T1");
+    EXPECT_EQ(HEAD(v, edtRzrq)->text(), "2024-03-15");
+    EXPECT_EQ(HEAD(v, edtnbgysbm)->text(), "199");
     TAdvColumnGrid* g = PART(v, sgdInput);
     const QStringList first = {
         g->Cells(BillCol::WholeQty, 1), g->Cells(BillCol::LooseQty, 1),     g->Cells(BillCol::Price, 1),
@@ -216,8 +221,8 @@ TEST_P(ViewerOnHost, SavedBillShowsTheFiguresItWasTypedWith) {
     EXPECT_EQ(g->CellColor(0, 2), TColor(8241578)) << "the gift line";
     EXPECT_EQ(g->Cells(BillCol::RetailAmount, 2), "16.80");
     v->ShowLineDetails(2);
-    EXPECT_EQ(PART(v, edtsl_)->text(), "17.5%");
-    EXPECT_EQ(PART(v, edthjsl_)->text(), "6.00");
+    EXPECT_EQ(LINE(v, edtsl_)->text(), "17.5%");
+    EXPECT_EQ(LINE(v, edthjsl_)->text(), "6.00");
     EXPECT_EQ(g->Cells(BillCol::Amount, g->RowCount() - 1), "78.00") << "footer sum";
 }
 

@@ -17,6 +17,8 @@
 #include "UnitSubdistSearch.h"
 #include "UnwritableIni.h"
 #include "global.h"
+#include "ui_BillHeaderViewer.h"
+#include "ui_BillLineDetailsViewer.h"
 #include "ui_UnitSubdistSearch.h"
 
 #include <QApplication>
@@ -30,6 +32,9 @@
 #include <gtest/gtest.h>
 
 #define PART(form, name) FORM_PART(Ui::TFrmSubdist2Search, form, name)
+// The header and line-detail boxes stand in the shared parts, laid out in the viewer's design.
+#define HEAD(form, name) FORM_PART(Ui::TBillHeaderViewer, form, name)
+#define LINE(form, name) FORM_PART(Ui::TBillLineDetailsViewer, form, name)
 
 namespace {
 
@@ -191,11 +196,11 @@ TEST_F(Viewer, OpensOnTheLastBillOfThePeriod) {
     EXPECT_EQ(lastCommand(bqkLastBill), "202412\t\t\t");
     EXPECT_EQ(lastCommand(bqkBillLines), "202412\t\t0000000003\t");
     EXPECT_EQ(v->Navigator().FBillNo, "0000000003");
-    EXPECT_EQ(PART(v, edtdjh)->text(), "0000000003");
-    EXPECT_EQ(PART(v, edtbmbm)->text(), "0101");
-    EXPECT_EQ(PART(v, edtnbgysmc)->text(), "总部内部供应商");
-    EXPECT_EQ(PART(v, edtMonth)->text(), "202412-");
-    EXPECT_EQ(PART(v, edtRzrq)->text(), "2024-12-03");
+    EXPECT_EQ(HEAD(v, edtdjh)->text(), "0000000003");
+    EXPECT_EQ(HEAD(v, edtbmbm)->text(), "0101");
+    EXPECT_EQ(HEAD(v, edtnbgysmc)->text(), "总部内部供应商");
+    EXPECT_EQ(HEAD(v, edtMonth)->text(), "202412-");
+    EXPECT_EQ(HEAD(v, edtRzrq)->text(), "2024-12-03");
     EXPECT_EQ(PART(v, sgdInput)->ColCount(), BillCol::Count);
     EXPECT_EQ(PART(v, sgdInput)->Cells(BillCol::Goods, 1), "010001");
     EXPECT_EQ(PART(v, ChkTemplate)->count(), 2);
@@ -293,7 +298,7 @@ TEST_F(Viewer, FirstPriorNextLastSendTheirCommandStringsAndStopAtTheEnds) {
         QTest::keyClick(PART(v, sgdInput), Qt::Key(s.key));
         EXPECT_EQ(lastCommand(s.kind), s.command);
         EXPECT_EQ(v->Navigator().FBillNo, s.billAfter);
-        EXPECT_EQ(PART(v, edtdjh)->text(), s.billAfter);
+        EXPECT_EQ(HEAD(v, edtdjh)->text(), s.billAfter);
     }
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Last().Text, "已是末张代配单!");
@@ -365,7 +370,7 @@ TEST_F(Viewer, PostingDateIsReadAsAnIsoDateWhateverTheLocale) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        PART(v, edtRzrq)->setText("2024-12-03");
+        HEAD(v, edtRzrq)->setText("2024-12-03");
         fake.Calls.clear();
         boxes.ClearRecords();
         boxes.Then(TypeAndAccept(c.typed));
@@ -402,10 +407,10 @@ TEST_F(Viewer, MonthListIsNewestFirstAndAMonthWithoutBillsClearsTheScreen) {
     EXPECT_EQ(lastCommand(bqkLastBillOfMonth), "202411\t0101\t\t");
     EXPECT_EQ(boxes.Last().Text, "本月没有代配单!");
     EXPECT_EQ(v->Navigator().BrowsePeriod, "202411");
-    EXPECT_EQ(PART(v, edtMonth)->text(), "202411-");
+    EXPECT_EQ(HEAD(v, edtMonth)->text(), "202411-");
     EXPECT_EQ(v->Navigator().FBillNo, "") << "the old bill does not stay under the new month";
     EXPECT_EQ(v->Lines().Count(), 0);
-    EXPECT_EQ(PART(v, edtdjh)->text(), "");
+    EXPECT_EQ(HEAD(v, edtdjh)->text(), "");
     EXPECT_EQ(PART(v, sgdInput)->Cells(BillCol::Goods, 1), "");
 
     boxes.Then(TModalDriver::Accept());
@@ -470,7 +475,7 @@ TEST_F(Viewer, DepartmentPickerTakesOneAtOnceAndSearchesSeveral) {
     EXPECT_EQ(boxes.Records()[1].Text, "请输入部门编码或名称(Ctrl+F3查找下一个):");
     EXPECT_EQ(boxes.Records()[2].Text, "找不到该部门！");
     EXPECT_EQ(lastCommand(bqkLastBillOfMonth), "202412\t0203\t\t");
-    EXPECT_EQ(PART(v, edtbmbm)->text(), "0203") << "shown with the month's empty answer";
+    EXPECT_EQ(HEAD(v, edtbmbm)->text(), "0203") << "shown with the month's empty answer";
 }
 
 TEST_F(Viewer, GridRowsGrowWithTheBillAndShowPackagesGiftsAndTaxRates) {
@@ -511,15 +516,15 @@ TEST_F(Viewer, GridRowsGrowWithTheBillAndShowPackagesGiftsAndTaxRates) {
         EXPECT_TRUE(g->Columns()[c]->Alignment() & Qt::AlignLeft) << c;
 
     v->ShowLineDetails(1);
-    EXPECT_EQ(PART(v, edtsl_)->text(), "13%");
-    EXPECT_EQ(PART(v, edtzjbzl_)->text(), "12");
-    EXPECT_EQ(PART(v, edthjsl_)->text(), "30.00");
-    EXPECT_EQ(PART(v, edtwszhjj_)->text(), "2.5000");
-    EXPECT_EQ(PART(v, edthszhjj_)->text(), "2.8250");
+    EXPECT_EQ(LINE(v, edtsl_)->text(), "13%");
+    EXPECT_EQ(LINE(v, edtzjbzl_)->text(), "12");
+    EXPECT_EQ(LINE(v, edthjsl_)->text(), "30.00");
+    EXPECT_EQ(LINE(v, edtwszhjj_)->text(), "2.5000");
+    EXPECT_EQ(LINE(v, edthszhjj_)->text(), "2.8250");
     v->ShowLineDetails(4);
-    EXPECT_EQ(PART(v, edtsl_)->text(), "17.5%");
+    EXPECT_EQ(LINE(v, edtsl_)->text(), "17.5%");
     v->ShowLineDetails(31);
-    EXPECT_EQ(PART(v, edtsl_)->text(), "");
+    EXPECT_EQ(LINE(v, edtsl_)->text(), "");
 
     lines.removeLast();
     fake.On(CoorDisp::QueryBill, bqkBillLines, QString(), TFakeAnswer::Ok(BillPacket("0000000002", lines)));
@@ -537,8 +542,8 @@ TEST_F(Viewer, WithoutTheCostRightCostColumnsAreHiddenAndKeptFromTheChooser) {
         EXPECT_EQ(g->Columns()[c]->Visible(), !cost) << c;
         EXPECT_EQ(g->Columns()[c]->Tag(), cost ? 1 : 0) << c;
     }
-    EXPECT_EQ(PART(v, edtwszhjj_)->text(), "*.****");
-    EXPECT_EQ(PART(v, edthszhjj_)->text(), "*.****");
+    EXPECT_EQ(LINE(v, edtwszhjj_)->text(), "*.****");
+    EXPECT_EQ(LINE(v, edthszhjj_)->text(), "*.****");
     EXPECT_EQ(fake.CallsTo(CoorDisp::CheckUserRight).first().Args.value(1).Value.toString(), "9001");
 
     // jjkz off: everything is shown, without asking.
@@ -560,7 +565,7 @@ TEST_F(Viewer, BillWithoutLinesOrRefusedKeepsTheBillOnScreen) {
     EXPECT_FALSE(v->LoadBill("0000000002", "0101"));
     EXPECT_EQ(boxes.Count(), 1) << "a refused bill shows nothing";
     EXPECT_EQ(v->Lines().Count(), 2);
-    EXPECT_EQ(PART(v, edtdjh)->text(), "0000000003");
+    EXPECT_EQ(HEAD(v, edtdjh)->text(), "0000000003");
     EXPECT_EQ(PART(v, sgdInput)->Cells(BillCol::Goods, 2), "010001");
 }
 
@@ -570,7 +575,7 @@ TEST_F(Viewer, OnlyTheEmbeddedViewerNotifiesTheHostAndEachKeepsItsOwnState) {
     TFrmSubdist2Search* modal = TFrmSubdist2Search::CreateModal(&container, embedded->SharedContext(), "0101",
                                                                 "0000000002", "202412");
     EXPECT_EQ(modal->windowTitle(), "代配单显示");
-    EXPECT_EQ(PART(modal, edtdjh)->text(), "0000000002");
+    EXPECT_EQ(HEAD(modal, edtdjh)->text(), "0000000002");
     EXPECT_NE(modal->Veyra(), embedded->Veyra());
     boxes.Then(TModalDriver::Close());
     modal->ShowModal();
@@ -608,7 +613,7 @@ TEST_F(Viewer, ChainStoreUnitKeepsItsDepartmentWhenTheScreenIsCleared) {
     TFrmSubdist2Search* v = open();
     EXPECT_EQ(lastCommand(bqkLastBill), "202412\t0101\t\t");
     v->ClearBill();
-    EXPECT_EQ(PART(v, edtbmbm)->text(), "0101");
+    EXPECT_EQ(HEAD(v, edtbmbm)->text(), "0101");
     EXPECT_EQ(v->Navigator().FDepartment.FBmbm, "0101");
 }
 
@@ -653,7 +658,7 @@ TEST_F(Viewer, MonthCommandKeepsTheDepartmentOfTheBillItLoads) {
     });
     PART(v, btnYM)->click();
     ASSERT_EQ(v->Navigator().FBillNo, "0000000002");
-    EXPECT_EQ(PART(v, edtbmbm)->text(), "0101");
+    EXPECT_EQ(HEAD(v, edtbmbm)->text(), "0101");
     EXPECT_EQ(v->Navigator().FDepartment.FBmbm, "0101");
     boxes.Then(TModalDriver::Accept());
     QTest::keyClick(PART(v, sgdInput), Qt::Key_F11);
@@ -663,8 +668,8 @@ TEST_F(Viewer, MonthCommandKeepsTheDepartmentOfTheBillItLoads) {
 TEST_F(Viewer, LinePanelNamesBothLatestPrices) {
     TFrmSubdist2Search* v = open();
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ(PART(v, L18)->text(), "最后进价(无税/含税)");
-    EXPECT_LE(PART(v, L18)->fontMetrics().horizontalAdvance(PART(v, L18)->text()), PART(v, L18)->width());
-    EXPECT_LE(PART(v, L18)->geometry().right(), PART(v, edtwszhjj_)->geometry().left());
-    EXPECT_LE(PART(v, edthszhjj_)->geometry().right(), PART(v, L19)->geometry().left());
+    EXPECT_EQ(LINE(v, L18)->text(), "最后进价(无税/含税)");
+    EXPECT_LE(LINE(v, L18)->fontMetrics().horizontalAdvance(LINE(v, L18)->text()), LINE(v, L18)->width());
+    EXPECT_LE(LINE(v, L18)->geometry().right(), LINE(v, edtwszhjj_)->geometry().left());
+    EXPECT_LE(LINE(v, edthszhjj_)->geometry().right(), LINE(v, L19)->geometry().left());
 }
