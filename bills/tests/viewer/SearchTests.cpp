@@ -673,3 +673,16 @@ TEST_F(Viewer, LinePanelNamesBothLatestPrices) {
     EXPECT_LE(LINE(v, L18)->geometry().right(), LINE(v, edtwszhjj_)->geometry().left());
     EXPECT_LE(LINE(v, edthszhjj_)->geometry().right(), LINE(v, L19)->geometry().left());
 }
+
+TEST_F(Viewer, LinePanelRightPartKeepsItsPlaceUntilTheViewerIsNarrow) {
+    TFrmSubdist2Search* v = open();
+    ASSERT_NE(v, nullptr);
+    auto* lines = LINE(v, edthjsl_)->parentWidget();
+    ASSERT_EQ(lines->objectName(), "pnlBRight");
+    const int right = 580 + lines->width();
+    for (const auto& [width, left] : {std::pair{900, 580}, {right, 580}, {right - 30, 550}}) {
+        v->PanelMain()->resize(width, 600);
+        ASSERT_EQ(PART(v, PanelB)->width(), width);
+        EXPECT_EQ(lines->pos(), QPoint(left, 0)) << width;
+    }
+}
