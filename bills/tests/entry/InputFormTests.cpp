@@ -113,6 +113,64 @@ TEST_F(InputForm, EachRefusedStartShowsItsMessageClosesAtFirstShowAndLeavesTheIn
     EXPECT_TRUE(fake.CallsTo(CoorDisp::QueryBill).isEmpty());
 }
 
+// Where the editing form refuses, the entry form goes on: the store-priced list (read after the
+// period check) and the templates. An exception shows its own text.
+TEST_F(InputForm, StartGoesOnWithoutTheStorePricedListOrTheTemplates) {
+    const auto storePricedFails = [](TFakeServer& f) {
+        f.On(CoorDisp::GetSystemParams,
+             TFakeAnswer::Ok(ParamPacket(ParamsWith({{"mdzdysj", "1"}, {"mdzdyjj", "1"}}))));
+        f.OnSql(QStringLiteral("tbMdzdjsp"), TFakeAnswer::Failed({"连接中断"}));
+    };
+    const struct Case {
+        const char* name;
+        std::function<void(TFakeServer&)> script;
+        QString text;
+        QString caption;
+        bool opens;
+    } cases[] = {
+        {"store-priced list", storePricedFails, QStringLiteral("取自定价商品时出错"), QStringLiteral("提示"),
+         true},
+        {"store-priced list and period not closed",
+         [&](TFakeServer& f) {
+             storePricedFails(f);
+             f.On(CoorDisp::GetCurrentPeriod, TFakeAnswer::Ok(QStringLiteral("202411")));
+         },
+         QStringLiteral("系统尚未结转,请进行结转处理"), QStringLiteral("提示"), false},
+        {"templates",
+         [](TFakeServer& f) { f.On(CoorDisp::GetReportTemplates, TFakeAnswer::Failed({"无模板表"})); },
+         QStringLiteral("无模板表"), QString(), true},
+        {"exception",
+         [](TFakeServer& f) {
+             f.On(CoorDisp::GetReportTemplates, TFakeAnswer::Throws(QStringLiteral("模板表损坏")));
+         },
+         QStringLiteral("模板表损坏"), QString(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.ClearRules();
+        AnswerInputStart(fake);
+        c.script(fake);
+        boxes.ClearRecords();
+        boxes.Then(TModalDriver::Accept());
+        ASSERT_TRUE(Open());
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_TRUE(boxes.Last().Text.contains(c.text)) << boxes.Last().Text.toStdString();
+        if (!c.caption.isEmpty()) {
+            EXPECT_EQ(boxes.Last().Caption, c.caption);
+            EXPECT_EQ(boxes.Last().Icon, QStringLiteral("information"));
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(!form.isNull(), c.opens);
+        if (form) {
+            EXPECT_FALSE(form->StartFailed());
+            EXPECT_EQ(Text("edtdjh"), QStringLiteral("0000000123"));
+            form->Close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
 TEST_F(InputForm, CostColumnsAreHiddenAndOutOfTheChooserOnlyUnderPriceControlWithoutTheRight) {
     const struct {
         const char* jjkz;
