@@ -47,6 +47,16 @@ const QStringList HelpKeys = {
     QStringLiteral("    退  出: ESC"),
 };
 
+// Each widget follows the one before it in the tab order.
+void ChainTabOrder(std::initializer_list<QWidget*> widgets) {
+    QWidget* previous = nullptr;
+    for (QWidget* w : widgets) {
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
 } // namespace
 
 TFrmSubdist2Modify::TFrmSubdist2Modify(QWidget* owner)

@@ -24,15 +24,6 @@ const TDesignColumn DesignColumns[] = {
 
 } // namespace
 
-void ChainTabOrder(std::initializer_list<QWidget*> widgets) {
-    QWidget* previous = nullptr;
-    for (QWidget* w : widgets) {
-        if (previous)
-            QWidget::setTabOrder(previous, w);
-        previous = w;
-    }
-}
-
 int BillFieldSize(const TClientDataSet& packet, const QString& field) {
     const int index = packet.FieldDefs.IndexOf(field);
     return index < 0 ? 0 : packet.FieldDefs[index].Size;

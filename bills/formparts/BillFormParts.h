@@ -1,8 +1,8 @@
 #pragma once
-// What the bill forms share that more than their base (BillForm) uses: the grid as designed, the tab
-// order, the form keys, the grid's wiring to line entry and the batch entry with its progress panel
-// (the entry and editing forms), the column alignment (the viewer too) and the field sizes of the bill
-// packet (the base and the header panel).
+// What the bill forms share that more than their base (BillForm) uses: the grid as designed, the form
+// keys, the grid's wiring to line entry and the batch entry with its progress panel (the entry and
+// editing forms), the column alignment (the viewer too) and the field sizes of the bill packet (the
+// base and the header panel).
 
 #include "AdvColumnGrid.h"
 #include "AnsiLengthValidator.h"
@@ -36,8 +36,6 @@
 #include <QWidget>
 #include <functional>
 
-// Each widget follows the one before it in the tab order.
-void ChainTabOrder(std::initializer_list<QWidget*> widgets);
 // Sets the 19 design columns, 32 rows with one fixed row and the footer.
 void SetUpBillGrid(TAdvColumnGrid* grid);
 // The 19 design columns of a bill grid: text left-aligned, numbers right-aligned.
