@@ -25,7 +25,6 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QShowEvent>
-#include <QTimer>
 
 QPointer<TFrmSubdist2Modify> FrmSubdist2Modify;
 
@@ -33,7 +32,6 @@ namespace {
 
 const QString SettingsSection = QStringLiteral("Subdist2Modify");
 const QString InputSection = QStringLiteral("Subdist2Input");
-const QString TitleOfBill = QStringLiteral("代配单");
 const QString FormCaption = QStringLiteral("代配单修改");
 const QStringList SizeHelpLines = {
     QStringLiteral("    尺码启用:[Cdsprint.\"f_cmhs\"]      颜色编码:[Cdsprint.\"f_Ysbm\"]"),
@@ -48,6 +46,16 @@ const QStringList HelpKeys = {
     QStringLiteral("    下一张: F11"),    QStringLiteral("    末  张: F12"),
     QStringLiteral("    退  出: ESC"),
 };
+
+// Each widget follows the one before it in the tab order.
+void ChainTabOrder(std::initializer_list<QWidget*> widgets) {
+    QWidget* previous = nullptr;
+    for (QWidget* w : widgets) {
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
 
 } // namespace
 
@@ -112,85 +120,23 @@ void TFrmSubdist2Modify::ConnectHandlers() {
 
 // ---- start-up ---------------------------------------------------------------------------------------
 
-void TFrmSubdist2Modify::FormCreate() {
-    CreateFailed = false;
-    LineState.Reset();
-    try {
-        CreateFailed = !Start();
-    } catch (const EAbort&) {
-        CreateFailed = true;
-    } catch (const std::exception&) {
-        MessageBoxA(WindowHandle(this), QStringLiteral("代配单修改初始化失败！"), QStringLiteral("错误"),
-                    MB_ICONWARNING);
-        CreateFailed = true;
-    }
+TBillStartUp TFrmSubdist2Modify::StartUpSwitches() {
+    return {.Params = SysParamsModifyForm,
+            .Layout = TBillLayout::ChangedBill,
+            .SettingsSection = SettingsSection,
+            .StorePricedGoodsFirst = true,
+            .StorePricedGoodsRefuse = true,
+            .TemplatesRefuse = true,
+            .FailureText = QStringLiteral("代配单修改初始化失败！")};
 }
 
-bool TFrmSubdist2Modify::Start() {
-    const auto refuse = [this](const QString& text, const QString& caption, UINT icon) {
-        MessageBoxA(WindowHandle(this), text, caption, icon);
-        return false;
-    };
-    QString error;
-    if (!StartService(SysParamsModifyForm, error))
-        return refuse(error, QStringLiteral("错误"), MB_ICONERROR);
-    if (FSysInfo.FMdzdyjj && !LoadStorePricedGoods(Context().Server, FStorePricedGoods))
-        return refuse(StorePricedGoodsFailedText, QStringLiteral("提示"), MB_ICONINFORMATION);
-    if (FSysInfo.FDqrq.left(6) != FSysInfo.FDqny)
-        return refuse(QStringLiteral("系统尚未结转,请进行结转处理"), QStringLiteral("提示"),
-                      MB_ICONINFORMATION);
-
-    CostVisible = OperatorSeesCosts(Context(), FSysInfo);
-    // A chain store edits its own department's bills; the name comes with the first bill loaded.
-    ui->PanelB->edtzdr()->setText(FSysInfo.FZymc);
-    if (!ui->pnlHeader->ShowStart(FSysInfo, FDepartment))
-        return refuse(QStringLiteral("该单位类型时不可能做代配！"), QStringLiteral("错误"), MB_ICONERROR);
-    ui->lblTitle->setText(TitleOfBill);
-    setWindowTitle(FormCaption);
-
-    TFzhsFormBinding binding = FormBinding();
-    binding.PlainDataSets = {&cdsPass};
-    binding.PrintDataSets = {&cdsPrint};
-    binding.LayoutSection = SettingsSection;
-    DefineBillPacketFields(cdsPass, TBillLayout::ChangedBill);
-    DefinePrintFields(cdsPrint, false);
-    FAux = SetUpFzhs(FSysInfo, &BillLines, ui->sgdInput, binding);
-    ui->sgdInput->setColumnsColor(RowColour); // empty rows as the rows a load paints
-    FLineEntry->Fzhs = FAux.get();
-
-    SetFooterSums();
-
-    RightHiddenColumns = ApplySwitches();
-    LimitTexts();
+void TFrmSubdist2Modify::ApplyOwnSwitches() {
     // The input tax gives the cost away as well: hidden with the cost columns, footer and all.
-    if (FSysInfo.FJjkz && !CostVisible && BillCol::InputTax < ui->sgdInput->ColCount()) {
-        ui->sgdInput->Columns()[BillCol::InputTax]->SetTag(1);
-        ui->sgdInput->Columns()[BillCol::InputTax]->SetVisible(false);
-        RightHiddenColumns << BillCol::InputTax;
-    }
+    RightHiddenColumns << HideCostColumns(ui->sgdInput, {BillCol::InputTax});
     SetBrowsePeriod(FSysInfo.FDqny);
+}
 
-    QVariant templates;
-    if (!Context().Server.GetReportTemplates(TitleOfBill, templates)) {
-        ShowErrorList(WindowHandle(this), templates);
-        return false;
-    }
-    CdsTemplate.SetData(templates.toByteArray());
-    ui->ChkTemplate->clear();
-    for (CdsTemplate.First(); !CdsTemplate.Eof(); CdsTemplate.Next())
-        ui->ChkTemplate->addItem(CdsTemplate.FieldByName(QStringLiteral("f_reportname"))->AsString());
-
-    QVariant supplier;
-    FCommand = MakeCommand({FSysInfo.FDqny, FSysInfo.FDybm});
-    if (!Context().Server.QueryBill(bqkInternalSupplier, supplier, FCommand)) {
-        ShowErrorList(WindowHandle(this), supplier);
-        return false;
-    }
-    InternalSupplierCode = PartOfCodeName(supplier.toString(), 0);
-    InternalSupplierName = PartOfCodeName(supplier.toString(), 1);
-    ui->pnlHeader->edtnbgysbm()->setText(InternalSupplierCode);
-    ui->pnlHeader->edtnbgysmc()->setText(InternalSupplierName);
-
+bool TFrmSubdist2Modify::StartBill() {
     ui->Cbpack->setChecked(IniReadString(IniFileName, SettingsSection, QStringLiteral("MorePack"),
                                          QStringLiteral("1")) == QLatin1String("1"));
     btnLastClick();
@@ -198,11 +144,6 @@ bool TFrmSubdist2Modify::Start() {
 }
 
 void TFrmSubdist2Modify::FormShow() {
-    if (CreateFailed) {
-        // Closed once the show has completed, so the host sees a form that opened and closed.
-        QTimer::singleShot(0, this, [this] { GuardEvent(this, [this] { Close(); }); });
-        return;
-    }
     ui->sgdInput->setFocus();
     LineState.ChangedColumn = -1;
     ui->sgdInput->GotoEditableCol(0);

@@ -24,8 +24,6 @@ public:
     ~TFrmSubdist2Modify() override;
 
     // ---- start-up, settings, closing and header (UnitSubdistModify.cpp) ------------------------------
-    // Its own start-up; the base form's creation handler does not run.
-    void FormCreate() override;
     void FormShow() override;
     // Sender is the form (every key passes here first) or a header box.
     void HeadKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModifiers Shift) override;
@@ -71,6 +69,12 @@ public:
     const QString& AccountSet() const { return AccountSetMark; }
 
 protected:
+    TBillStartUp StartUpSwitches() override;
+    // The input tax is hidden with the cost columns; the browsing starts in the current period.
+    void ApplyOwnSwitches() override;
+    // The last bill of the period, as the clerk left the multi-pack box; refused without one. A chain
+    // store edits its own department's bills: the name comes with the first bill loaded.
+    bool StartBill() override;
     void WriteSettings() override;
 
 private:
@@ -80,7 +84,6 @@ private:
     void ConnectHandlers();
     void SetUpLineEntry();
     void SetUpBrowsing();
-    bool Start();
     // Browsing away from a changed bill asks first; false keeps the bill and its changes.
     bool LeaveBill();
     // The grid, the lines' dates or the waybill differ from the bill as it was loaded.

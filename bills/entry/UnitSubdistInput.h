@@ -21,7 +21,6 @@ public:
     ~TFrmSubdist2Input() override;
 
     // ---- start-up, settings and closing (UnitSubdistInputStart.cpp) ---------------------------------
-    void FormCreate() override;
     void FormShow() override;
 
     // ---- grid and line panel (UnitSubdistInput.cpp) --------------------------------------------------
@@ -59,6 +58,11 @@ public:
     TClientDataSet cdsindent;
 
 protected:
+    TBillStartUp StartUpSwitches() override;
+    // A chain store's department is fixed: its name is looked up.
+    void ShowFixedDepartment() override;
+    // A new bill, its number the host's.
+    bool StartBill() override;
     void WriteSettings() override;
     // Passes by goods class with several account sets.
     TBillPrintJob PrintJob() override;

@@ -1,10 +1,12 @@
 #include "BillForm.h"
 
 #include "AdvColumnGrid.h"
+#include "BillBrowse.h"
 #include "BillFormParts.h"
 #include "BillHeaderPanel.h"
 #include "BillLineDetails.h"
 #include "BillLinePanels.h"
+#include "Dialogs.h"
 #include "FlatControls.h"
 #include "Forms.h"
 #include "RMReport.h"
@@ -13,6 +15,7 @@
 #include "UnitBillPacket.h"
 #include "UnitBillPrint.h"
 #include "UnitChooseFields.h"
+#include "UnitColorScheme.h"
 #include "UnitFzhsClass.h"
 #include "UnitHint.h"
 #include "UnitVeyraClass.h"
@@ -20,9 +23,90 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QShowEvent>
 #include <QSpinBox>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+const QString TitleOfBill = QStringLiteral("代配单");
+const QString UnitTypeRefusedText = QStringLiteral("该单位类型时不可能做代配！");
+
+// The grid columns whose text goes into a field of the bill packet.
+const std::pair<int, const char*> PacketTextColumns[] = {
+    {BillCol::Goods, "f_spbm"},      {BillCol::ArticleNo, "f_sphh"},    {BillCol::Barcode, "f_sptm"},
+    {BillCol::Name, "f_spmc"},       {BillCol::Batch, "f_spph"},        {BillCol::ProdDate, "f_scrq"},
+    {BillCol::SubCode, "f_zmbm"},    {BillCol::SubName, "f_zmmc"},      {BillCol::PackUnit, "f_jldw"},
+    {BillCol::BaseUnit, "f_bzjldw"}, {BillCol::ReasonCode, "f_thyybm"}, {BillCol::ReasonMnemonic, "f_yyzjf"},
+    {BillCol::ReasonText, "f_yynl"}, {BillCol::Remark, "f_ysbz"},
+};
+
+// Each grid column whose text the bill packet stores takes at most the bytes of its field.
+void LimitBillGridTexts(TAdvColumnGrid* grid, const TClientDataSet& packet) {
+    for (const auto& [col, field] : PacketTextColumns)
+        if (col < grid->ColCount())
+            grid->Columns()[col]->SetEditLength(BillFieldSize(packet, QLatin1String(field)));
+}
+
+void SetGridRowColour(TAdvColumnGrid* grid, int row, TColor colour) {
+    for (int c = 0; c < grid->ColCount(); ++c)
+        grid->SetCellColor(c, row, colour);
+}
+
+// The bill grid's header row is centred; other rows keep their column's alignment.
+void BillGridAlignment(int row, Qt::Alignment& alignment) {
+    if (row == 0)
+        alignment = Qt::AlignCenter;
+}
+
+// Gives a tool-bar part of a fixed place the width 0, and moves what stands right of it in its row
+// left by its width and gap, so that the bar closes up.
+void CloseUpToolbarGap(QWidget* part) {
+    const QRect was = part->geometry();
+    part->setFixedWidth(0);
+    QList<QWidget*> right;
+    int next = INT_MAX;
+    for (QWidget* w : part->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != part && w->y() == was.y() && w->x() > was.x()) {
+            right << w;
+            next = std::min(next, w->x());
+        }
+    for (QWidget* w : right)
+        w->move(w->x() - (next - was.x()), w->y());
+}
+
+// The header's digit-only boxes take digits and backspace; Enter is never text.
+void FilterHeaderChar(bool digitsOnly, QChar& key) {
+    if (key == QLatin1Char('\r'))
+        key = QChar();
+    else if (digitsOnly && !(key >= QLatin1Char('0') && key <= QLatin1Char('9')) && key != QChar(8))
+        key = QChar();
+}
+
+// The exit question of a bill form ("你确认要退出" + what + "吗？"); true when the user answers Yes.
+// While the bill has lines No is the default, so Esc followed by Enter keeps the bill.
+bool ConfirmBillFormExit(QWidget* form, const QString& what, bool hasLines) {
+    const UINT defaultButton = hasLines ? MB_DEFBUTTON2 : MB_DEFBUTTON1;
+    return MessageBoxA(WindowHandle(form), QStringLiteral("你确认要退出") + what + QStringLiteral("吗？"),
+                       QStringLiteral("提问"), MB_ICONQUESTION | MB_YESNO | defaultButton) == IDYES;
+}
+
+// The goods whose purchase price the stores set themselves; False when the host refused the query.
+bool LoadStorePricedGoods(const ICoorDisp& server, std::unique_ptr<TClientDataSet>& goods) {
+    goods = std::make_unique<TClientDataSet>();
+    QVariant rows;
+    if (!server.RunQuery(StorePricedGoodsSql, rows))
+        return false;
+    goods->SetData(rows.toByteArray());
+    return true;
+}
+
+} // namespace
 
 TBillForm::TBillForm(QWidget* owner, const QString& purpose) : TBillView(owner), FPurpose(purpose) {}
 
@@ -97,24 +181,62 @@ bool TBillForm::ToolBarBlocked() const {
 
 void TBillForm::showEvent(QShowEvent* e) {
     TFrmBase::showEvent(e);
-    if (!FShown) {
-        FShown = true;
-        GuardEvent(this, [this] { FormShow(); });
+    if (FShown)
+        return;
+    FShown = true;
+    if (CreateFailed) {
+        // Closed once the show has completed, so the host sees a form that opened and closed.
+        QTimer::singleShot(0, this, [this] { GuardEvent(this, [this] { Close(); }); });
+        return;
     }
+    GuardEvent(this, [this] { FormShow(); });
 }
 
 bool TBillForm::eventFilter(QObject* watched, QEvent* e) {
-    if (!C.pnlHeader)
-        return TFrmBase::eventFilter(watched, e);
-    TBillFormEvents events;
-    events.MainPanel = PanelMain();
-    events.IsHeaderBox = [this](const QObject* o) { return C.pnlHeader->IsHeaderBox(o); };
-    events.Resize = [this] { PanelMainResize(); };
-    events.HeadRefresh = [this] { HeadRefresh(); };
-    events.Keys = {
-        [this](QWidget* sender, int& key, Qt::KeyboardModifiers shift) { HeadKeyDown(sender, key, shift); },
-        [this](QWidget* sender, QChar& key) { HeadKeyPress(sender, key); }};
-    return FilterBillFormEvent(this, watched, e, events) || TFrmBase::eventFilter(watched, e);
+    if (C.pnlHeader) {
+        if (watched == PanelMain() && e->type() == QEvent::Resize) {
+            GuardEvent(this, [this] { PanelMainResize(); });
+        } else if (C.pnlHeader->IsHeaderBox(watched) &&
+                   (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
+            GuardEvent(this, [this] { HeadRefresh(); });
+        } else if (e->type() == QEvent::KeyPress && watched->isWidgetType() && !KeyPassingUp(watched, e)) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (RouteKey(C.pnlHeader->IsHeaderBox(watched) ? widget : nullptr, static_cast<QKeyEvent*>(e)))
+                return true;
+        }
+    }
+    return TFrmBase::eventFilter(watched, e);
+}
+
+bool TBillForm::KeyPassingUp(QObject* watched, const QEvent* e) {
+    auto* widget = static_cast<QWidget*>(watched);
+    if (e == FRoutedKey && FKeyReceiver && widget != FKeyReceiver && widget->isAncestorOf(FKeyReceiver))
+        return true;
+    FRoutedKey = e;
+    FKeyReceiver = widget;
+    return false;
+}
+
+bool TBillForm::RouteKey(QWidget* box, QKeyEvent* e) {
+    int key = e->key();
+    bool swallow = false;
+    GuardEvent(this, [&] {
+        try {
+            HeadKeyDown(this, key, e->modifiers());
+            if (Closing())
+                key = 0;
+            if (key != 0 && box)
+                HeadKeyDown(box, key, e->modifiers());
+        } catch (const EAbort&) {
+            key = 0;
+        }
+        swallow = key == 0;
+    });
+    if (swallow || !box || e->text().isEmpty())
+        return swallow;
+    QChar ch = e->text().at(0);
+    GuardEvent(this, [&] { HeadKeyPress(box, ch); });
+    return ch.isNull();
 }
 
 void TBillForm::HeadKeyPress(QWidget* Sender, QChar& Key) {
@@ -175,8 +297,91 @@ bool TBillForm::ShowShelfLifePanel(int row) {
 
 // ---- start-up -----------------------------------------------------------------------------------------
 
-bool TBillForm::StartService(const TSysParamItems& items, QString& error) {
-    const bool loaded = TBillView::StartService(items, error);
+void TBillForm::FormCreate() {
+    const TBillStartUp form = StartUpSwitches();
+    if (form.RunsBaseCreate)
+        TFrmBase::FormCreate();
+    LineState.Reset();
+    CreateFailed = false;
+    try {
+        CreateFailed = !StartUp(form);
+    } catch (const EAbort&) {
+        CreateFailed = true;
+    } catch (const std::exception& e) {
+        if (form.FailureText.isEmpty())
+            ShowException(this, e);
+        else
+            MessageBoxA(WindowHandle(this), form.FailureText, BillText::CaptionError, MB_ICONWARNING);
+        CreateFailed = true;
+    }
+}
+
+bool TBillForm::StartUp(const TBillStartUp& form) {
+    const auto refuse = [this](const QString& text, const QString& caption, UINT icon) {
+        MessageBoxA(WindowHandle(this), text, caption, icon);
+        return false;
+    };
+    // Without the store-priced list the entry form only loses the exemption from masking.
+    const auto readStorePricedGoods = [this, &form] {
+        if (!FSysInfo.FMdzdyjj || LoadStorePricedGoods(Context().Server, FStorePricedGoods))
+            return true;
+        MessageBoxA(WindowHandle(this), StorePricedGoodsFailedText, BrowseText::Info, MB_ICONINFORMATION);
+        return !form.StorePricedGoodsRefuse;
+    };
+    if (!StartService(form.Params))
+        return false;
+    if (form.StorePricedGoodsFirst && !readStorePricedGoods())
+        return false;
+    if (!PeriodCarriedOver())
+        return false;
+    if (!form.StorePricedGoodsFirst && !readStorePricedGoods())
+        return false;
+
+    CostVisible = OperatorSeesCosts();
+    C.PanelB->edtzdr()->setText(FSysInfo.FZymc);
+    if (!C.pnlHeader->ShowStart(FSysInfo, FDepartment))
+        return refuse(UnitTypeRefusedText, BillText::CaptionError, MB_ICONERROR);
+    C.lblTitle->setText(TitleOfBill);
+    setWindowTitle(TitleOfBill + FPurpose);
+    ShowFixedDepartment();
+
+    DefineBillPacketFields(cdsPass, form.Layout);
+    DefinePrintFields(cdsPrint, form.PrintsGoodsClass);
+    TFzhsFormBinding binding = FormBinding();
+    binding.PlainDataSets = form.MoreDataSets;
+    binding.PlainDataSets.push_back(&cdsPass);
+    binding.PrintDataSets = {&cdsPrint};
+    binding.LayoutSection = form.SettingsSection;
+    FAux = SetUpFzhs(FSysInfo, &BillLines, C.sgdInput, binding);
+    // Empty rows look as the rows that a reset or a load paints: the inserted columns too.
+    C.sgdInput->setColumnsColor(RowColour);
+    FLineEntry->Fzhs = FAux.get();
+    SetFooterSums();
+
+    RightHiddenColumns = ApplySwitches();
+    LimitTexts();
+    ApplyOwnSwitches();
+
+    if (!ReadTemplates(TitleText(), C.ChkTemplate) && form.TemplatesRefuse)
+        return false;
+
+    // A bill without its internal supplier cannot be saved right: refuse the start.
+    QVariant supplier;
+    FCommand = MakeCommand({FSysInfo.FDqny, FSysInfo.FDybm});
+    if (!Context().Server.QueryBill(bqkInternalSupplier, supplier, FCommand)) {
+        ShowErrorList(WindowHandle(this), supplier);
+        return false;
+    }
+    InternalSupplierCode = PartOfCodeName(supplier.toString(), 0);
+    InternalSupplierName = PartOfCodeName(supplier.toString(), 1);
+    C.pnlHeader->edtnbgysbm()->setText(InternalSupplierCode);
+    C.pnlHeader->edtnbgysmc()->setText(InternalSupplierName);
+
+    return StartBill();
+}
+
+bool TBillForm::StartService(const TSysParamItems& items) {
+    const bool loaded = TBillView::StartService(items);
     FLineEntry->Veyra = Service.get();
     return loaded;
 }

@@ -1,20 +1,23 @@
 #pragma once
 // The base of the two bill-grid forms (entry and editing): the components both designs hold, the
-// state both keep beyond the view's (BillView.h), and the routines alike in both (closing, exit, layout, the
-// header, the save sequence, the shelf-life panel and the print job). Each form binds its components once
-// after its design is set up.
+// state both keep beyond the view's (BillView.h), and the routines alike in both (the start-up,
+// closing, exit, layout, the header and its keys, the save sequence, the shelf-life panel and the print
+// job). Each form binds its components once after its design is set up.
 
 #include "BillLineEntry.h"
 #include "BillLineState.h"
 #include "BillView.h"
 
 #include <QList>
+#include <QPointer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -64,6 +67,20 @@ struct TBillFormControls {
     QProgressBar* Pbarrecord = nullptr;
 };
 
+// What the two forms' start-ups do differently; each form answers its own.
+struct TBillStartUp {
+    TSysParamItems Params{};                     // the system parameters the form reads
+    TBillLayout Layout{};                        // the layout of its bill packet
+    bool PrintsGoodsClass = false;               // the print data carries the goods class
+    std::vector<TClientDataSet*> MoreDataSets{}; // beside cdsPass, data sets that take the auxiliary fields
+    QString SettingsSection{};                   // the ini section of the grid's column layout
+    bool RunsBaseCreate = false;                 // the base form's creation handler runs first
+    bool StorePricedGoodsFirst = false;          // read before the period check rather than after it
+    bool StorePricedGoodsRefuse = false;         // a failed read refuses the start rather than going on
+    bool TemplatesRefuse = false;                // templates that cannot be read refuse the start
+    QString FailureText{};                       // the box of an exception; empty: the exception's text
+};
+
 class TBillForm : public TBillView {
     Q_OBJECT
 public:
@@ -71,6 +88,9 @@ public:
     TBillForm(QWidget* owner, const QString& purpose);
     ~TBillForm() override;
 
+    // Runs StartUp; a start that fails or throws sets StartFailed and the form closes when shown.
+    void FormCreate() override;
+    // The first show after a start that succeeded; after one that failed the form closes instead.
     virtual void FormShow() = 0;
     void FormClose(TCloseAction& action) override;
     bool CloseQuery() override;
@@ -128,8 +148,15 @@ protected:
     QString TitleText() const;
 
     // ---- start-up ------------------------------------------------------------------------------------
+    // What the form's start-up does differently; read once, when the form is created.
+    virtual TBillStartUp StartUpSwitches() = 0;
+    // The form's own steps of the start-up, in its order: once the header shows its start values; once
+    // the grid has its switches; last, the bill the form starts on (false refuses, having said why).
+    virtual void ShowFixedDepartment() {}
+    virtual void ApplyOwnSwitches() {}
+    virtual bool StartBill() = 0;
     // The view's start of the service, lent to the line machinery.
-    bool StartService(const TSysParamItems& items, QString& error);
+    bool StartService(const TSysParamItems& items);
     // The auxiliary-accounting service's view of the form.
     TFzhsFormBinding FormBinding();
     // The date-control box shows only with batch accounting; the cost columns (purchase price, tax
@@ -154,8 +181,19 @@ protected:
     TBillFormControls C;
 
 private:
+    // The start-up both forms run; false when it refused, having said why.
+    bool StartUp(const TBillStartUp& form);
+    // The key that a control leaves unhandled goes on to the controls around it, each watched by this
+    // filter too: the form has seen that key already (one Esc, one exit question).
+    bool KeyPassingUp(QObject* watched, const QEvent* e);
+    // A key pressed outside the grid: the form's key handler first (the form as sender), then the
+    // header box's, then the box's character filter. True swallows the key.
+    bool RouteKey(QWidget* box, QKeyEvent* e);
+
     QString FPurpose;
     bool FShown = false;
+    const QEvent* FRoutedKey = nullptr;
+    QPointer<QWidget> FKeyReceiver;
 
     friend class TBillFormLinePolicy;
 };

@@ -3,11 +3,6 @@
 #include "Forms.h"
 #include "KeyPreview.h"
 
-#include <QPointer>
-
-#include <algorithm>
-#include <climits>
-
 namespace {
 
 // The grid as designed; the auxiliary-accounting service inserts its columns at start-up.
@@ -27,35 +22,11 @@ const TDesignColumn DesignColumns[] = {
     {u"验收备注", 120, false, false},
 };
 
-// The grid columns whose text goes into a field of the bill packet.
-const std::pair<int, const char*> PacketTextColumns[] = {
-    {BillCol::Goods, "f_spbm"},      {BillCol::ArticleNo, "f_sphh"},    {BillCol::Barcode, "f_sptm"},
-    {BillCol::Name, "f_spmc"},       {BillCol::Batch, "f_spph"},        {BillCol::ProdDate, "f_scrq"},
-    {BillCol::SubCode, "f_zmbm"},    {BillCol::SubName, "f_zmmc"},      {BillCol::PackUnit, "f_jldw"},
-    {BillCol::BaseUnit, "f_bzjldw"}, {BillCol::ReasonCode, "f_thyybm"}, {BillCol::ReasonMnemonic, "f_yyzjf"},
-    {BillCol::ReasonText, "f_yynl"}, {BillCol::Remark, "f_ysbz"},
-};
-
 } // namespace
-
-void ChainTabOrder(std::initializer_list<QWidget*> widgets) {
-    QWidget* previous = nullptr;
-    for (QWidget* w : widgets) {
-        if (previous)
-            QWidget::setTabOrder(previous, w);
-        previous = w;
-    }
-}
 
 int BillFieldSize(const TClientDataSet& packet, const QString& field) {
     const int index = packet.FieldDefs.IndexOf(field);
     return index < 0 ? 0 : packet.FieldDefs[index].Size;
-}
-
-void LimitBillGridTexts(TAdvColumnGrid* grid, const TClientDataSet& packet) {
-    for (const auto& [col, field] : PacketTextColumns)
-        if (col < grid->ColCount())
-            grid->Columns()[col]->SetEditLength(BillFieldSize(packet, QLatin1String(field)));
 }
 
 void AlignBillGridColumns(TAdvColumnGrid* grid) {
@@ -83,6 +54,12 @@ void SetUpBillGrid(TAdvColumnGrid* grid) {
     grid->SetEditing(true);
 }
 
+void SetBillFooterSums(TAdvColumnGrid* grid, bool costVisible) {
+    for (int col :
+         {BillCol::WholeQty, BillCol::LooseQty, BillCol::Amount, BillCol::TaxAmount, BillCol::InputTax})
+        SetBillFooterSum(*grid, col, costVisible);
+}
+
 void ShowBillLineCells(TAdvColumnGrid* grid, int row, const TInCounterRecord* line) {
     if (!line)
         return;
@@ -90,96 +67,6 @@ void ShowBillLineCells(TAdvColumnGrid* grid, int row, const TInCounterRecord* li
     grid->SetCells(1, row, line->FSphh);
     grid->SetCells(2, row, line->FSptm);
     grid->SetCells(3, row, line->FSpmc);
-}
-
-void SetBillFooterSums(TAdvColumnGrid* grid, bool costVisible) {
-    for (int col :
-         {BillCol::WholeQty, BillCol::LooseQty, BillCol::Amount, BillCol::TaxAmount, BillCol::InputTax})
-        SetBillFooterSum(*grid, col, costVisible);
-}
-
-void SetGridRowColour(TAdvColumnGrid* grid, int row, TColor colour) {
-    for (int c = 0; c < grid->ColCount(); ++c)
-        grid->SetCellColor(c, row, colour);
-}
-
-void CloseUpToolbarGap(QWidget* part) {
-    const QRect was = part->geometry();
-    part->setFixedWidth(0);
-    QList<QWidget*> right;
-    int next = INT_MAX;
-    for (QWidget* w : part->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (w != part && w->y() == was.y() && w->x() > was.x()) {
-            right << w;
-            next = std::min(next, w->x());
-        }
-    for (QWidget* w : right)
-        w->move(w->x() - (next - was.x()), w->y());
-}
-
-void FilterHeaderChar(bool digitsOnly, QChar& key) {
-    if (key == QLatin1Char('\r'))
-        key = QChar();
-    else if (digitsOnly && !(key >= QLatin1Char('0') && key <= QLatin1Char('9')) && key != QChar(8))
-        key = QChar();
-}
-
-bool ConfirmBillFormExit(QWidget* form, const QString& what, bool hasLines) {
-    const UINT defaultButton = hasLines ? MB_DEFBUTTON2 : MB_DEFBUTTON1;
-    return MessageBoxA(WindowHandle(form), QStringLiteral("你确认要退出") + what + QStringLiteral("吗？"),
-                       QStringLiteral("提问"), MB_ICONQUESTION | MB_YESNO | defaultButton) == IDYES;
-}
-
-bool RouteBillFormKey(TFrmBase* form, QWidget* box, QKeyEvent* e, const TBillFormKeys& keys) {
-    int key = e->key();
-    bool swallow = false;
-    GuardEvent(form, [&] {
-        try {
-            keys.KeyDown(form, key, e->modifiers());
-            if (form->Closing())
-                key = 0;
-            if (key != 0 && box)
-                keys.KeyDown(box, key, e->modifiers());
-        } catch (const EAbort&) {
-            key = 0;
-        }
-        swallow = key == 0;
-    });
-    if (swallow || !box || e->text().isEmpty())
-        return swallow;
-    QChar ch = e->text().at(0);
-    GuardEvent(form, [&] { keys.KeyPress(box, ch); });
-    return ch.isNull();
-}
-
-namespace {
-
-// A key that a control leaves unhandled goes on to the controls around it, each watched by the form's
-// filter too: the form has seen that key already (one Esc, one exit question).
-bool KeyPassingUp(QObject* watched, const QEvent* e) {
-    static const QEvent* routed = nullptr;
-    static QPointer<QWidget> receiver;
-    auto* widget = static_cast<QWidget*>(watched);
-    if (e == routed && receiver && widget != receiver && widget->isAncestorOf(receiver))
-        return true;
-    routed = e;
-    receiver = widget;
-    return false;
-}
-
-} // namespace
-
-bool FilterBillFormEvent(TFrmBase* form, QObject* watched, QEvent* e, const TBillFormEvents& events) {
-    if (watched == events.MainPanel && e->type() == QEvent::Resize)
-        GuardEvent(form, events.Resize);
-    else if (events.IsHeaderBox(watched) && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut))
-        GuardEvent(form, events.HeadRefresh);
-    else if (e->type() == QEvent::KeyPress && watched->isWidgetType() && !KeyPassingUp(watched, e)) {
-        auto* widget = static_cast<QWidget*>(watched);
-        return RouteBillFormKey(form, events.IsHeaderBox(watched) ? widget : nullptr,
-                                static_cast<QKeyEvent*>(e), events.Keys);
-    }
-    return false;
 }
 
 void WireBillGrid(QWidget* form, TAdvColumnGrid* grid, TBillLineEntry& entry, std::function<bool()> ready,

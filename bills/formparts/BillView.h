@@ -61,8 +61,12 @@ protected:
 
     // ---- start-up ------------------------------------------------------------------------------------
     // The row colour, the service on the host for the operator, no lines yet and the system
-    // parameters `items`; false with the error when the parameters cannot be read.
-    bool StartService(const TSysParamItems& items, QString& error);
+    // parameters `items`; false once the error is shown when the parameters cannot be read.
+    bool StartService(const TSysParamItems& items);
+    // False once the user is told that the period has not been carried over yet.
+    bool PeriodCarriedOver();
+    // Costs are visible unless price control is on and the operator lacks the right to see them.
+    bool OperatorSeesCosts() const;
     // Without the right to see costs under price control, `columns` of the grid are hidden and left
     // out of the column chooser. Answers the columns hidden for the right.
     QList<int> HideCostColumns(TAdvColumnGrid* grid, std::initializer_list<int> columns) const;

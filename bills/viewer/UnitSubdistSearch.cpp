@@ -31,7 +31,6 @@ namespace {
 const QString ViewerCaption = QStringLiteral("代配单查询");
 const QString ModalCaption = QStringLiteral("代配单显示");
 const QString StartFailedText = QStringLiteral("代配单查询初始化失败！");
-const QString NotCarriedOver = QStringLiteral("系统尚未结转,请进行结转处理");
 const QString PrintTemplateKey = QStringLiteral("PrintTemplate");
 
 // The design columns; the auxiliary-accounting columns go in at 4.
@@ -213,20 +212,13 @@ TFrmSubdist2Search* TFrmSubdist2Search::CreateModal(QWidget* owner, std::shared_
 }
 
 bool TFrmSubdist2Search::StartUp() {
-    QString errorText;
-    if (!StartService(SysParamsSearchForm, errorText)) {
-        MessageBoxA(WindowHandle(this), errorText, BillText::CaptionError, MB_OK | MB_ICONERROR);
-        CreateFailed = true;
-        return false;
-    }
-    if (FSysInfo.FDqny != FSysInfo.FDqrq.left(6)) {
-        MessageBoxA(WindowHandle(this), NotCarriedOver, BrowseText::Info, MB_OK | MB_ICONINFORMATION);
+    if (!StartService(SysParamsSearchForm) || !PeriodCarriedOver()) {
         CreateFailed = true;
         return false;
     }
     ui->pnlHeader->edtMonth()->setText(FSysInfo.FDqny + QLatin1Char('-'));
     ui->pnlHeader->edtRzrq()->setText(FormatDashedDate(FSysInfo.FDqrq));
-    CostVisible = OperatorSeesCosts(Context(), FSysInfo);
+    CostVisible = OperatorSeesCosts();
     ui->PanelB->edtzdr()->setText(FSysInfo.FZymc);
 
     DefineBillPacketFields(cdsPass, TBillLayout::Viewer);

@@ -97,6 +97,46 @@ TEST_F(ModifyForm, RefusedStartsShowTheirTextAndClose) {
     }
 }
 
+// Where the entry form goes on, the editing form refuses: the templates. An exception names the
+// form's start.
+TEST_F(ModifyForm, StartRefusesWithoutTheTemplates) {
+    const struct Case {
+        const char* name;
+        std::function<void(TFakeServer&)> script;
+        QString text;
+        QString caption;
+        QString icon;
+    } cases[] = {
+        {"templates",
+         [](TFakeServer& f) { f.On(CoorDisp::GetReportTemplates, TFakeAnswer::Failed({"无模板表"})); },
+         QStringLiteral("无模板表"), QString(), QString()},
+        {"exception",
+         [](TFakeServer& f) {
+             f.On(CoorDisp::GetReportTemplates, TFakeAnswer::Throws(QStringLiteral("模板表损坏")));
+         },
+         QStringLiteral("代配单修改初始化失败！"), QStringLiteral("错误"), QStringLiteral("warning")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.ClearRules();
+        Answer(ParamsWith({{"qyny", "202401"}}));
+        c.script(fake);
+        boxes.ClearRecords();
+        boxes.Then(TModalDriver::Accept());
+        QPointer<TFrmSubdist2Modify> opened = Open();
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_TRUE(boxes.Last().Text.contains(c.text)) << boxes.Last().Text.toStdString();
+        if (!c.caption.isEmpty()) {
+            EXPECT_EQ(boxes.Last().Text, c.text);
+            EXPECT_EQ(boxes.Last().Caption, c.caption);
+            EXPECT_EQ(boxes.Last().Icon, c.icon);
+        }
+        QTest::qWait(20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(opened.isNull());
+    }
+}
+
 TEST_F(ModifyForm, LoadsTheLastBillOfThePeriod) {
     ASSERT_NE(Open(), nullptr);
     EXPECT_EQ(form->BillNo(), QStringLiteral("0000000042"));

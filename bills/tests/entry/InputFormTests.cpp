@@ -21,6 +21,13 @@ void WriteFile(const QString& path, const QString& text) {
     f.write(ToAnsi(text));
 }
 
+// Stores set their own purchase prices, and their list cannot be read.
+void StorePricedListFails(TFakeServer& f) {
+    f.On(CoorDisp::GetSystemParams,
+         TFakeAnswer::Ok(ParamPacket(ParamsWith({{"mdzdysj", "1"}, {"mdzdyjj", "1"}}))));
+    f.OnSql(QStringLiteral("tbMdzdjsp"), TFakeAnswer::Failed({"连接中断"}));
+}
+
 } // namespace
 
 TEST_F(InputForm, StartShowsTheInternalSupplierTheFirstBillNumberAndTheHeaderDefaults) {
@@ -80,6 +87,18 @@ TEST_F(InputForm, EachRefusedStartShowsItsMessageClosesAtFirstShowAndLeavesTheIn
              f.On(CoorDisp::QueryBill, 9, QString(), TFakeAnswer::Failed({"无内部供应商"}));
          },
          QStringLiteral("无内部供应商"), QString()},
+        // The store-priced list is read after the period check.
+        {"period not closed and no store-priced list",
+         [](TFakeServer& f) {
+             StorePricedListFails(f);
+             f.On(CoorDisp::GetCurrentPeriod, TFakeAnswer::Ok(QStringLiteral("202411")));
+         },
+         QStringLiteral("系统尚未结转,请进行结转处理"), QStringLiteral("提示")},
+        {"exception",
+         [](TFakeServer& f) {
+             f.On(CoorDisp::GetReportTemplates, TFakeAnswer::Throws(QStringLiteral("模板表损坏")));
+         },
+         QStringLiteral("模板表损坏"), QString()},
     };
     const QString ini = QStringLiteral("[Subdist2Input]\r\nMorePack=0\r\nBzqMode=2\r\n商品编码=1,99\r\n");
     int closed = 0;
@@ -111,6 +130,44 @@ TEST_F(InputForm, EachRefusedStartShowsItsMessageClosesAtFirstShowAndLeavesTheIn
     boxes.Then(TModalDriver::Accept());
     Open();
     EXPECT_TRUE(fake.CallsTo(CoorDisp::QueryBill).isEmpty());
+}
+
+// Where the editing form refuses, the entry form shows the failure and goes on.
+TEST_F(InputForm, StartGoesOnWithoutTheStorePricedListOrTheTemplates) {
+    const struct Case {
+        const char* name;
+        std::function<void(TFakeServer&)> script;
+        QString text;
+        QString caption;
+        QString icon;
+    } cases[] = {
+        {"store-priced list", StorePricedListFails, QStringLiteral("取自定价商品时出错"),
+         QStringLiteral("提示"), QStringLiteral("information")},
+        {"templates",
+         [](TFakeServer& f) { f.On(CoorDisp::GetReportTemplates, TFakeAnswer::Failed({"无模板表"})); },
+         QStringLiteral("无模板表"), QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.ClearRules();
+        AnswerInputStart(fake);
+        c.script(fake);
+        boxes.ClearRecords();
+        boxes.Then(TModalDriver::Accept());
+        ASSERT_TRUE(Open());
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_TRUE(boxes.Last().Text.contains(c.text)) << boxes.Last().Text.toStdString();
+        if (!c.caption.isEmpty()) {
+            EXPECT_EQ(boxes.Last().Caption, c.caption);
+            EXPECT_EQ(boxes.Last().Icon, c.icon);
+        }
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(form.isNull());
+        EXPECT_FALSE(form->StartFailed());
+        EXPECT_EQ(Text("edtdjh"), QStringLiteral("0000000123"));
+        form->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(InputForm, CostColumnsAreHiddenAndOutOfTheChooserOnlyUnderPriceControlWithoutTheRight) {
