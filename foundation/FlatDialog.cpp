@@ -11,10 +11,12 @@
 #include <QScreen>
 #include <QStyle>
 
+namespace {
+
+// Border colour of the boxes' buttons, edit and combo box, and their background. A box whose colour
+// switch is off shows the colours the last box read, so they outlive each box.
 TColor DialogLineColour = clGreen;
 TColor DialogBackColour = BillGridColour;
-
-namespace {
 
 struct TButtonKind {
     const char* name;

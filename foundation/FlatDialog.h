@@ -52,10 +52,6 @@ constexpr int mrAll = 8;
 constexpr int mrNoToAll = 9;
 constexpr int mrYesToAll = 10;
 
-// Border colour of the boxes' buttons, edit and combo box, and their background; kept between boxes.
-extern TColor DialogLineColour;
-extern TColor DialogBackColour;
-
 // A box whose buttons end it with their Tag (0 keeps it open); Esc and the close box end it with
 // EscapeResult.
 class TFlatDialogForm : public QDialog {

@@ -17,6 +17,4 @@ struct TModuleContext {
     QString OperatorCode;
     HWND AppHandle = 0;
     HWND NotifyWindow = 0;
-    // The statement-block words of the server's database kind, once a service has learnt it.
-    TDbDialect Dialect;
 };

@@ -74,7 +74,10 @@ void checkCanonicalReader(const QByteArray& packet) {
 }
 
 void textRoundTrip(const QString& text) {
-    const std::vector<TFieldDef> defs = {TFieldDef{QStringLiteral("s"), ftWideString}};
+    TFieldDef def;
+    def.Name = QStringLiteral("s");
+    def.DataType = ftWideString;
+    const std::vector<TFieldDef> defs = {def};
     TRowStore store;
     store.Reset(1);
     store.SetText(store.AddRow(), 0, text);

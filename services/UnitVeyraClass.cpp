@@ -28,7 +28,6 @@ TVeyraClass::TVeyraClass(const TModuleContext& context, HWND ownerHandle) {
     FOwnerHandle = ownerHandle != 0 ? ownerHandle : Application.Handle;
     try {
         FDatabaseKind = VariantText(FContext.Server.GetDatabaseType());
-        SetDialectFromKind(FDatabaseKind);
     } catch (const std::exception&) {
         MessageBoxA(FOwnerHandle, QStringLiteral("获取数据库类型失败!"), QStringLiteral("警告"),
                     MB_OK | MB_ICONWARNING);
@@ -61,15 +60,6 @@ bool TVeyraClass::ListOpen() const {
 TVeyraClass::~TVeyraClass() {
     FListView.reset();
     FDataSet.reset();
-}
-
-void TVeyraClass::SetDialectFromKind(const QString& kind) {
-    if (kind == QLatin1String("DB2"))
-        SetSqlDialect(FContext.Dialect, dkDb2);
-    else if (kind == QLatin1String("SQLSERVER"))
-        SetSqlDialect(FContext.Dialect, dkSqlServer);
-    else if (kind == QLatin1String("ORACLE"))
-        SetSqlDialect(FContext.Dialect, dkOracle);
 }
 
 namespace {

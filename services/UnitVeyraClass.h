@@ -159,8 +159,6 @@ public:
     // Fills what items asks for from the host and the parameter table. The first failure ends the load:
     // false, with its message in errorText for the caller to show (nothing is shown here).
     bool LoadSystemParams(TsysmsgInfo& info, const TSysParamItems& items, QString& errorText);
-    // Sets the context's SQL dialect words for a database kind; any other text changes nothing.
-    void SetDialectFromKind(const QString& kind);
 
     // ---- pick lists ----------------------------------------------------------------------------------
     // The modes the bill forms pass. Supplier mode = 3 x party type + search field (0 code, 1 name,
@@ -273,10 +271,12 @@ public:
     HWND OwnerHandle() const { return FOwnerHandle; }
     // The server object the service was made on, for the forms' own queries.
     const ICoorDisp& Server() const { return FContext.Server; }
-    // The context the service was made with, its dialect words those of the database kind.
+    // The context the service was made with.
     const TModuleContext& Context() const { return FContext; }
     // "SQLSERVER", "DB2" or "ORACLE" as the host reported it.
     const QString& DatabaseKind() const { return FDatabaseKind; }
+    // The SQL of that kind, which every query of the service is written in.
+    const TDbDialect& Dialect() const { return FDialect; }
     bool IsSqlServer() const { return FDialect.IsSqlServer(); }
     // The one list view of every pick list; nullptr once a form that went first took it with it.
     // The one list view of every pick list, made on first use; nullptr once a form took it down.

@@ -280,7 +280,6 @@ void ReadParam(const TParamTable& table, const TParamRow& row, TsysmsgInfo& info
 bool TVeyraClass::LoadSystemParams(TsysmsgInfo& info, const TSysParamItems& items, QString& errorText) {
     try {
         info.FDbType = FDatabaseKind;
-        SetDialectFromKind(FDatabaseKind);
 
         if (items.Contains(1)) {
             Require(FContext.Server.GetCurrentPeriod(FData), MsgPeriodFailed);

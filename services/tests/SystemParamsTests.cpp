@@ -443,12 +443,12 @@ TEST(SystemParams, LoadingSetsTheDialectOfItsOwnService) {
     db2.On(CoorDisp::GetDatabaseType, TFakeAnswer::Ok(QStringLiteral("DB2")));
     TVeyraClass first(TModuleContext(ICoorDisp(&db2)), 0);
     Fixture second; // a SQL Server service created later
-    EXPECT_EQ(second.service->Context().Dialect.BeginAtomic, QString());
+    EXPECT_EQ(second.service->Dialect().BeginAtomic, QString());
 
     TsysmsgInfo info;
     QString error;
     EXPECT_TRUE(first.LoadSystemParams(info, {}, error));
     EXPECT_EQ(info.FDbType, QStringLiteral("DB2"));
-    EXPECT_EQ(first.Context().Dialect.BeginAtomic, QStringLiteral(" BEGIN ATOMIC "));
-    EXPECT_EQ(second.service->Context().Dialect.BeginAtomic, QString()) << "the other service keeps its own";
+    EXPECT_EQ(first.Dialect().BeginAtomic, QStringLiteral(" BEGIN ATOMIC "));
+    EXPECT_EQ(second.service->Dialect().BeginAtomic, QString()) << "the other service keeps its own";
 }

@@ -31,26 +31,22 @@ QString DialectWordsOf(TDbKind kind) {
 TEST(VeyraClass, DatabaseKindSetsTheDialectWords) {
     struct Case {
         TFakeAnswer answer;
-        TDbKind before;
         QString kind;
-        TDbKind after;
+        TDbKind dialect;
         bool warns;
     } cases[] = {
-        {TFakeAnswer::Ok(QStringLiteral("DB2")), dkSqlServer, QStringLiteral("DB2"), dkDb2, false},
-        {TFakeAnswer::Ok(QStringLiteral("SQLSERVER")), dkDb2, QStringLiteral("SQLSERVER"), dkSqlServer,
-         false},
-        // Compared with case: a lower-case kind is kept as reported and sets nothing.
-        {TFakeAnswer::Ok(QStringLiteral("db2")), dkOracle, QStringLiteral("db2"), dkOracle, false},
-        // A failed call, or an answer that is no text, works on as SQL Server without touching the words.
-        {TFakeAnswer::Throws(QStringLiteral("断开")), dkDb2, QStringLiteral("SQLSERVER"), dkDb2, true},
-        {TFakeAnswer::Ok(QStringList{QStringLiteral("DB2")}), dkDb2, QStringLiteral("SQLSERVER"), dkDb2,
-         true},
+        {TFakeAnswer::Ok(QStringLiteral("DB2")), QStringLiteral("DB2"), dkDb2, false},
+        {TFakeAnswer::Ok(QStringLiteral("SQLSERVER")), QStringLiteral("SQLSERVER"), dkSqlServer, false},
+        // Compared with case: a lower-case kind is kept as reported, and is not SQL Server.
+        {TFakeAnswer::Ok(QStringLiteral("db2")), QStringLiteral("db2"), dkDb2, false},
+        // A failed call, or an answer that is no text, works on as SQL Server.
+        {TFakeAnswer::Throws(QStringLiteral("断开")), QStringLiteral("SQLSERVER"), dkSqlServer, true},
+        {TFakeAnswer::Ok(QStringList{QStringLiteral("DB2")}), QStringLiteral("SQLSERVER"), dkSqlServer, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind.toStdString() + " " + std::to_string(int(c.answer.How)));
         TFakeServer fake;
         TModuleContext context;
-        SetSqlDialect(context.Dialect, c.before);
         fake.On(CoorDisp::GetDatabaseType, c.answer);
         TModalDriver driver;
         if (c.warns)
@@ -59,7 +55,7 @@ TEST(VeyraClass, DatabaseKindSetsTheDialectWords) {
         context.Server = ICoorDisp(&fake);
         TVeyraClass service(context, 0);
         EXPECT_EQ(service.DatabaseKind(), c.kind);
-        EXPECT_EQ(DialectWords(service.Context().Dialect), DialectWordsOf(c.after));
+        EXPECT_EQ(DialectWords(service.Dialect()), DialectWordsOf(c.dialect));
         ASSERT_EQ(driver.Count(), c.warns ? 1 : 0);
         if (c.warns) {
             EXPECT_EQ(driver.Last().Text, QStringLiteral("获取数据库类型失败!"));

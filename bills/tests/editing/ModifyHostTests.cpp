@@ -1,8 +1,8 @@
 // The editing form opened through its export on the reference host's sample database.
 
-#include "../BillTestData.h"
 #include "AdvColumnGrid.h"
 #include "BillColumns.h"
+#include "BillTestData.h"
 #include "ClientDataSet.h"
 #include "HostFixture.h"
 #include "IniFiles.h"

@@ -1,0 +1,17 @@
+# Fails when a source under ROOT includes a file by a path that climbs out of its folder ("../"): a
+# folder reaches another folder's headers only through the libraries it links. Touches STAMP otherwise.
+file(GLOB_RECURSE sources ${ROOT}/*.h ${ROOT}/*.cpp)
+set(found)
+foreach(source ${sources})
+    file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]*\\.\\.[/\\\\]")
+    foreach(include ${includes})
+        string(STRIP "${include}" include)
+        string(APPEND found "\n  ${source}: ${include} climbs out of its folder")
+    endforeach()
+endforeach()
+if(found)
+    message(FATAL_ERROR "includes by a relative path out of a folder:${found}")
+endif()
+if(STAMP)
+    file(TOUCH ${STAMP})
+endif()
