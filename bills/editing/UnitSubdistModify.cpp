@@ -9,7 +9,6 @@
 #include "Dialogs.h"
 #include "FormClicks.h"
 #include "Forms.h"
-#include "KeyPreview.h"
 #include "RMReport.h"
 #include "StorePricedGoods.h"
 #include "Troppop.h"
@@ -114,8 +113,7 @@ void TFrmSubdist2Modify::ConnectHandlers() {
     ui->sgdInput->OnGetAlignment = [this](TAdvColumnGrid*, int row, int col, Qt::Alignment& alignment) {
         sgdInputGetAlignment(row, col, alignment);
     };
-    InstallBillFormKeys(this, this, ui->sgdInput,
-                        [this](int& key, Qt::KeyboardModifiers shift) { HeadKeyDown(this, key, shift); });
+    InstallFormKeys();
 }
 
 // ---- start-up ---------------------------------------------------------------------------------------

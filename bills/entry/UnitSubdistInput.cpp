@@ -61,8 +61,7 @@ void TFrmSubdist2Input::ConnectHandlers() {
                                      [this] { return ToolBarBlocked(); });
 
     ui->sgdInput->OnCellsChanged = [this](TAdvColumnGrid*, int, int) { sgdInputCellsChanged(); };
-    InstallBillFormKeys(this, this, ui->sgdInput,
-                        [this](int& key, Qt::KeyboardModifiers shift) { HeadKeyDown(this, key, shift); });
+    InstallFormKeys();
 }
 
 // ---- grid and line panel --------------------------------------------------------------------------

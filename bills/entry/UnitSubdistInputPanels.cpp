@@ -75,8 +75,8 @@ void TFrmSubdist2Input::ImportOrderLines(const QString& OrderDept, const QString
         ResetBill(false);
 
         TOrderImportEnv env;
-        env.Veyra = Service.get();
-        env.Fzhs = FAux.get();
+        env.Service = Service.get();
+        env.FAux = FAux.get();
         env.SysInfo = FSysInfo;
         env.LastPurchasePriceOr = [this](const QString& goods, const QString& supplier, double def) {
             return GetLastPurchasePriceOr(goods, supplier, def);

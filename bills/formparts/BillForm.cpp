@@ -9,6 +9,7 @@
 #include "Dialogs.h"
 #include "FlatControls.h"
 #include "Forms.h"
+#include "KeyPreview.h"
 #include "RMReport.h"
 #include "StorePricedGoods.h"
 #include "Troppop.h"
@@ -124,8 +125,8 @@ void TBillForm::FormClose(TCloseAction& action) {
     // A refused start leaves the settings as they were: the form never showed them.
     if (!CreateFailed)
         WriteSettingsOnClose([this] { WriteSettings(); });
-    FLineEntry->Veyra = nullptr;
-    FLineEntry->Fzhs = nullptr;
+    FLineEntry->Service = nullptr;
+    FLineEntry->FAux = nullptr;
     FStorePricedGoods.reset();
     Service.reset();
     FreeFzhs(FAux);
@@ -222,7 +223,7 @@ bool TBillForm::RouteKey(QWidget* box, QKeyEvent* e) {
     bool swallow = false;
     GuardEvent(this, [&] {
         try {
-            HeadKeyDown(this, key, e->modifiers());
+            FormKeyDown(key, e->modifiers());
             if (Closing())
                 key = 0;
             if (key != 0 && box)
@@ -237,6 +238,21 @@ bool TBillForm::RouteKey(QWidget* box, QKeyEvent* e) {
     QChar ch = e->text().at(0);
     GuardEvent(this, [&] { HeadKeyPress(box, ch); });
     return ch.isNull();
+}
+
+void TBillForm::FormKeyDown(int& key, Qt::KeyboardModifiers shift) {
+    HeadKeyDown(this, key, shift);
+}
+
+void TBillForm::InstallFormKeys() {
+    PanelMain()->installEventFilter(this);
+    SetKeyPreview(this,
+                  {[this](QWidget*, int& key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); }, {}});
+    for (QWidget* w : PanelMain()->findChildren<QWidget*>()) {
+        if (w == C.sgdInput || C.sgdInput->isAncestorOf(w))
+            continue;
+        w->installEventFilter(this);
+    }
 }
 
 void TBillForm::HeadKeyPress(QWidget* Sender, QChar& Key) {
@@ -355,7 +371,7 @@ bool TBillForm::StartUp(const TBillStartUp& form) {
     FAux = SetUpFzhs(FSysInfo, &BillLines, C.sgdInput, binding);
     // Empty rows look as the rows that a reset or a load paints: the inserted columns too.
     C.sgdInput->setColumnsColor(RowColour);
-    FLineEntry->Fzhs = FAux.get();
+    FLineEntry->FAux = FAux.get();
     SetFooterSums();
 
     RightHiddenColumns = ApplySwitches();
@@ -382,7 +398,7 @@ bool TBillForm::StartUp(const TBillStartUp& form) {
 
 bool TBillForm::StartService(const TSysParamItems& items) {
     const bool loaded = TBillView::StartService(items);
-    FLineEntry->Veyra = Service.get();
+    FLineEntry->Service = Service.get();
     return loaded;
 }
 

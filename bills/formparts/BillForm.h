@@ -99,6 +99,8 @@ public:
     void btnYyClick();
     void CbpackClick() {}
 
+    // The form's keys are the header's keys with the form as sender.
+    void FormKeyDown(int& key, Qt::KeyboardModifiers shift) override;
     // Sender is the form (every key passes here first) or a header box.
     virtual void HeadKeyDown(QWidget* Sender, int& Key, Qt::KeyboardModifiers Shift) = 0;
     void HeadKeyPress(QWidget* Sender, QChar& Key);
@@ -142,6 +144,9 @@ protected:
     void showEvent(QShowEvent* e) override;
 
     void BindControls(const TBillFormControls& controls);
+    // Every key passes FormKeyDown first: the grid asks through its key preview, the other controls
+    // through the form's event filter, which also sees the main panel. Once every control is made.
+    void InstallFormKeys();
     // The settings the form writes when it closes after a start that succeeded.
     virtual void WriteSettings() = 0;
     // The title text ("代配单") of the captions, messages and print templates.

@@ -63,7 +63,7 @@ inline void ClearBillRows(TAdvColumnGrid* g, int rows, TColor bodyColour) {
 
 // `takeLines` moves the read lines and internal supplier into the form after its ClearBill; `shown`
 // runs once the rows are on screen. Form needs ClearBill, ShowHeader, SetFooterSums, ShowLineDetails,
-// Lines, PacketData, Veyra and Aux.
+// Lines, PacketData, Service and Aux.
 template <class Form>
 bool LoadBillOntoForm(Form* form, TAdvColumnGrid* grid, const ICoorDisp& server, const QString& period,
                       QString& command, const QString& billNo, const QString& department,
@@ -76,8 +76,8 @@ bool LoadBillOntoForm(Form* form, TAdvColumnGrid* grid, const ICoorDisp& server,
         TFetchResult fetched;
         {
             TPleaseWait wait(form);
-            fetched = FetchBill(server, period, department, billNo, form->PacketData(), policy, form->Veyra(),
-                                form->Aux(), bill, command);
+            fetched = FetchBill(server, period, department, billNo, form->PacketData(), policy,
+                                form->Service.get(), form->FAux.get(), bill, command);
         }
         if (fetched == TFetchResult::NoLines)
             MessageBoxA(WindowHandle(form), BrowseText::NoSuchBill, BrowseText::Info,
@@ -91,7 +91,7 @@ bool LoadBillOntoForm(Form* form, TAdvColumnGrid* grid, const ICoorDisp& server,
                 form->ShowHeader(*form->Lines().Items(0), billNo);
                 ReserveBillRows(*grid, form->Lines().Count(), policy);
                 for (int i = 0; i < form->Lines().Count(); ++i)
-                    ShowBillRow(*grid, i, *form->Lines().Items(i), policy, style, *form->Aux());
+                    ShowBillRow(*grid, i, *form->Lines().Items(i), policy, style, *form->FAux);
             }
             if (shown)
                 shown();

@@ -1,7 +1,6 @@
 #include "BillFormParts.h"
 
 #include "Forms.h"
-#include "KeyPreview.h"
 
 namespace {
 
@@ -90,19 +89,6 @@ void WireBillGrid(QWidget* form, TAdvColumnGrid* grid, TBillLineEntry& entry, st
             rowSelected(row);
     };
     grid->OnEnter = [form, onEnter](QWidget*) { GuardEvent(form, onEnter); };
-}
-
-void InstallBillFormKeys(TFrmBase* form, QObject* filter, TAdvColumnGrid* grid,
-                         std::function<void(int& key, Qt::KeyboardModifiers shift)> formKeyDown) {
-    form->PanelMain()->installEventFilter(filter);
-    SetKeyPreview(
-        form,
-        {[formKeyDown](QWidget*, int& key, Qt::KeyboardModifiers shift) { formKeyDown(key, shift); }, {}});
-    for (QWidget* w : form->PanelMain()->findChildren<QWidget*>()) {
-        if (w == grid || grid->isAncestorOf(w))
-            continue;
-        w->installEventFilter(filter);
-    }
 }
 
 void OpenBillBatchEntry(TFZHSClass* aux, std::function<bool(const QString& goods)> storePriced,

@@ -48,11 +48,6 @@ void ShowBillLineCells(TAdvColumnGrid* grid, int row, const TInCounterRecord* li
 // The most bytes the field of a bill packet stores; 0 when it has no size (or no such field).
 int BillFieldSize(const TClientDataSet& packet, const QString& field);
 
-// Every key of a bill form passes its form key handler first: the grid asks through its key preview,
-// the other controls through the form's event filter (`filter`), which also sees the main panel.
-void InstallBillFormKeys(TFrmBase* form, QObject* filter, TAdvColumnGrid* grid,
-                         std::function<void(int& key, Qt::KeyboardModifiers shift)> formKeyDown);
-
 // Hands the bill grid's events to the line machinery; keys only once the form has its service.
 // rowSelected runs when the cursor has moved to another row.
 void WireBillGrid(QWidget* form, TAdvColumnGrid* grid, TBillLineEntry& entry, std::function<bool()> ready,

@@ -220,15 +220,15 @@ void TBillHeaderPanel::OpenSupplierList(const TBillHeaderParties& p, QWidget* bo
                                         QWidget* panel) {
     if (p.LineCount > 0)
         return;
-    p.Veyra->ShowSupplierList({.Mode = mode,
-                               .Parent = p.ListParent,
-                               .Left = panel->x() + box->x() + box->width(),
-                               .Top = panel->y() + box->y() + box->height(),
-                               .SearchText = Trim(HeaderBoxText(box)),
-                               .EditCtrl = box,
-                               .FocusCtrl = p.Grid},
-                              *p.Supplier);
-    if (!TVeyraClass::WaitForPickList(p.Veyra))
+    p.Service->ShowSupplierList({.Mode = mode,
+                                 .Parent = p.ListParent,
+                                 .Left = panel->x() + box->x() + box->width(),
+                                 .Top = panel->y() + box->y() + box->height(),
+                                 .SearchText = Trim(HeaderBoxText(box)),
+                                 .EditCtrl = box,
+                                 .FocusCtrl = p.Grid},
+                                *p.Supplier);
+    if (!TVeyraClass::WaitForPickList(p.Service))
         Abort();
     CheckSupplierCleared(p);
     if (!p.Supplier->FCsbm.isEmpty()) {
@@ -241,16 +241,16 @@ void TBillHeaderPanel::OpenDepartmentList(const TBillHeaderParties& p, QWidget* 
     // A chain store's department is fixed: a pick would change the saved department behind the box.
     if (p.LineCount > 0 || p.Info->FDwlx == QLatin1String("02"))
         return;
-    p.Veyra->ShowDepartmentList({.Mode = mode,
-                                 .Parent = p.ListParent,
-                                 .Left = ui.pnlLeft->x() + box->x() + box->width(),
-                                 .Top = ui.pnlLeft->y() + box->y() + box->height(),
-                                 .SearchText = Trim(HeaderBoxText(box)),
-                                 .EditCtrl = box,
-                                 .FocusCtrl = ui.edtGysbm,
-                                 .ControlFlag = QStringLiteral("0")},
-                                *p.Department);
-    if (!TVeyraClass::WaitForPickList(p.Veyra))
+    p.Service->ShowDepartmentList({.Mode = mode,
+                                   .Parent = p.ListParent,
+                                   .Left = ui.pnlLeft->x() + box->x() + box->width(),
+                                   .Top = ui.pnlLeft->y() + box->y() + box->height(),
+                                   .SearchText = Trim(HeaderBoxText(box)),
+                                   .EditCtrl = box,
+                                   .FocusCtrl = ui.edtGysbm,
+                                   .ControlFlag = QStringLiteral("0")},
+                                  *p.Department);
+    if (!TVeyraClass::WaitForPickList(p.Service))
         Abort();
     if (!p.Department->FBmbm.isEmpty()) {
         p.Refresh();
@@ -274,7 +274,7 @@ bool TBillHeaderPanel::Enter(const TBillHeaderParties& p, QWidget* sender) {
         return false;
     else if (p.LineCount == 0) {
         QString found;
-        p.Veyra->FindWaybillNo(p.Info->FDqny, Trim(ui.edtYhdh->text()), 3, found);
+        p.Service->FindWaybillNo(p.Info->FDqny, Trim(ui.edtYhdh->text()), 3, found);
         if (!found.isEmpty())
             MessageBoxA(p.Owner, ui.edtYhdh->text() + QStringLiteral("运货单号已经存在!"),
                         QStringLiteral("提示"), MB_ICONINFORMATION);

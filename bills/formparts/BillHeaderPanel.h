@@ -19,7 +19,7 @@ class TVeyraClass;
 // What Enter in a header box works on: the pick lists and the waybill check act only while the bill
 // has no lines.
 struct TBillHeaderParties {
-    TVeyraClass* Veyra = nullptr;
+    TVeyraClass* Service = nullptr;
     HWND Owner = 0;
     const TsysmsgInfo* Info = nullptr;
     TDepartmentInfo* Department = nullptr;

@@ -265,14 +265,14 @@ void TBillLinePanels::edtjjmonKeyDown(int key) {
         HideHistory();
         return;
     }
-    if (!IsEnter(key) || !HistoryLine() || !Entry.Veyra)
+    if (!IsEnter(key) || !HistoryLine() || !Entry.Service)
         return;
     const int months = C.Months->value();
     QVariant errors;
     TClientDataSet own;
     TClientDataSet& rows = HistoryRows ? *HistoryRows : own;
     const QString supplier = Entry.Supplier ? Entry.Supplier->FCsbm : QString();
-    if (!FHistory.Query(Entry.Veyra->Server(), Entry.Info.FDqny, supplier, months, errors, &rows)) {
+    if (!FHistory.Query(Entry.Service->Server(), Entry.Info.FDqny, supplier, months, errors, &rows)) {
         ShowErrorList(WindowHandle(Entry.Owner), errors);
         return;
     }

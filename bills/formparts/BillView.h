@@ -31,17 +31,21 @@ public:
     TManufacturerInfo& Supplier() { return FSupplier; }
     bool SeesCosts() const { return CostVisible; }
     bool StartFailed() const { return CreateFailed; }
-    TVeyraClass* Veyra() const { return Service.get(); }
-    TFZHSClass* Aux() const { return FAux.get(); }
     TClientDataSet& PacketData() { return cdsPass; }
     TClientDataSet& PrintData() { return cdsPrint; }
     TRopWin* HelpPopup() const { return RopHelp; }
     const QString& InternalSupplier() const { return InternalSupplierCode; }
 
-protected:
-    // ---- state ---------------------------------------------------------------------------------------
+    // The form's key handler: every key of the form passes it first.
+    virtual void FormKeyDown(int& key, Qt::KeyboardModifiers shift) = 0;
+
+    // The form's own master-data and auxiliary-accounting services; the line machinery, the bill loader
+    // and tests reach them by these names.
     std::unique_ptr<TVeyraClass> Service;
     std::unique_ptr<TFZHSClass> FAux;
+
+protected:
+    // ---- state ---------------------------------------------------------------------------------------
     TInCounterRecords BillLines;
     bool CreateFailed = false;
     bool CostVisible = false;

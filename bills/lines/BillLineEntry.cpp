@@ -266,12 +266,12 @@ bool TBillLineEntry::RefuseLine(const QString& text, int col) {
 // The business status of the line's goods (or batch) for the direction of the line. A refusal or a
 // check that could not be made keeps the line and its row; the cursor goes to the goods cell.
 bool TBillLineEntry::CheckBusiness(TInCounterRecord& line, double direction) {
-    const bool byBatch = line.FPhhs == 1 && Fzhs && Fzhs->FBatchOn;
+    const bool byBatch = line.FPhhs == 1 && FAux && FAux->FBatchOn;
     const auto check = [&](TBusinessKind kind) {
         QString error;
         const TBusinessAnswer answer =
-            Veyra->CheckGoodsBusiness(line.FSpbm, Department ? Department->FBmbm : QString(), {kind},
-                                      byBatch ? 1 : 0, byBatch ? line.FSpph : QString(), QString(), error);
+            Service->CheckGoodsBusiness(line.FSpbm, Department ? Department->FBmbm : QString(), {kind},
+                                        byBatch ? 1 : 0, byBatch ? line.FSpph : QString(), QString(), error);
         if (answer == TBusinessAnswer::Allowed)
             return true;
         if (answer == TBusinessAnswer::NotChecked)
@@ -347,13 +347,13 @@ bool TBillLineEntry::ValidateLine(int row) {
         line.FLsje = RoundHalfUp(2, ReadNumber(BillCol::RetailAmount, row));
 
         // The business check sees the batch as typed.
-        if (line.FPhhs == 1 && Fzhs && Fzhs->FBatchOn) {
+        if (line.FPhhs == 1 && FAux && FAux->FBatchOn) {
             line.FSpph = cell(BillCol::Batch);
             line.FScrq = cell(BillCol::ProdDate);
         }
         if (!CheckBusiness(line, direction()))
             return false;
-        if (Fzhs && !Fzhs->CheckAuxLine(row - 1, Policy.ShelfLifeMode()))
+        if (FAux && !FAux->CheckAuxLine(row - 1, Policy.ShelfLifeMode()))
             return false;
         if (Policy.GiftDown())
             Policy.SetGiftDown(false);
@@ -398,8 +398,8 @@ void TBillLineEntry::CanEditCell(int row, int col, bool& canEdit) {
         if (col == BillCol::RetailAmount)
             canEdit = false;
     }
-    if (Fzhs && col >= BillCol::Batch && col <= BillCol::SubName)
-        Fzhs->CanEditAuxCell(Grid, row, col, canEdit);
+    if (FAux && col >= BillCol::Batch && col <= BillCol::SubName)
+        FAux->CanEditAuxCell(Grid, row, col, canEdit);
     if (moneyCol && PriceControl() && !Policy.StorePricedReturn(line.FSpbm) &&
         Info.FThjjclfs == QLatin1String("2")) {
         double qty = 0;
@@ -434,7 +434,7 @@ void TBillLineEntry::SelectCell(int col, int row, bool& canSelect) {
     if (State.ProbingCells)
         return;
     const int current = Grid->Row();
-    if (Policy.Showing() && Veyra) {
+    if (Policy.Showing() && Service) {
         // The row being left is validated first: nothing below may write into a refused line.
         if (row != current && HasLine(current) && !ValidateLine(current)) {
             canSelect = false;

@@ -95,8 +95,8 @@ public:
                    TLineEntryState& state, const TsysmsgInfo& info, QWidget* owner);
 
     // Set by the form once it has them.
-    TVeyraClass* Veyra = nullptr;
-    TFZHSClass* Fzhs = nullptr;
+    TVeyraClass* Service = nullptr;
+    TFZHSClass* FAux = nullptr;
     const TDepartmentInfo* Department = nullptr;
     const TManufacturerInfo* Supplier = nullptr;
     QWidget* ListParent = nullptr; // where the pick lists open

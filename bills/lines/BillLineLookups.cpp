@@ -43,7 +43,7 @@ TPickListRequest TBillLineEntry::ListRequest(quint8 mode, int left, const QStrin
 
 // Waits for the open pick list; a form closed meanwhile ends the key quietly.
 bool TBillLineEntry::WaitForList() {
-    if (!TVeyraClass::WaitForPickList(Veyra))
+    if (!TVeyraClass::WaitForPickList(Service))
         Abort();
     return true;
 }
@@ -214,7 +214,7 @@ void TBillLineEntry::GoodsLookup(int col) {
     const bool gift = Policy.GiftDown();
     static const quint8 modes[] = {TVeyraClass::gmByCode, TVeyraClass::gmByArticleNo,
                                    TVeyraClass::gmByBarcode, TVeyraClass::gmByName};
-    Veyra->ShowGoodsList(
+    Service->ShowGoodsList(
         ListRequest(modes[col], Grid->Columns()[0]->Width() + Grid->x(), Grid->Cells(col, row)), Goods);
     WaitForList();
     if (Goods.FSpbm.isEmpty())
@@ -228,17 +228,17 @@ void TBillLineEntry::GoodsLookup(int col) {
     const QString goods = Goods.FSpbm;
     const QString supplier = Supplier ? Supplier->FCsbm : QString();
     bool saleCheckFailed = false;
-    if (Veyra->IsSaleBasedGoods(goods, QString(), true, 1, &saleCheckFailed))
+    if (Service->IsSaleBasedGoods(goods, QString(), true, 1, &saleCheckFailed))
         return refuse(SaleBasedGoodsText);
     if (saleCheckFailed) // the service shows nothing of its own here
         return refuse(SaleBasedCheckFailedText);
     if (const QString refusal = Policy.RefuseGoodsClass(Goods.FSpfl); !refusal.isEmpty())
         return refuse(refusal);
     if (IsChainUnitType())
-        if (Veyra->CheckDeptGoods(goods, Department ? Department->FBmbm : QString(), QString()) == 0)
+        if (Service->CheckDeptGoods(goods, Department ? Department->FBmbm : QString(), QString()) == 0)
             return refuse(QStringLiteral("该商品没有部门对照，不允许代配!"));
     QString mode;
-    const quint8 supplied = Veyra->GetSupplierGoodsMode(goods, supplier, mode);
+    const quint8 supplied = Service->GetSupplierGoodsMode(goods, supplier, mode);
     if (supplied == 0) {
         if (Info.FCskz)
             return refuse(QStringLiteral("该商品没有供应商对照且是厂商控制，不允许代配!"));
@@ -247,29 +247,29 @@ void TBillLineEntry::GoodsLookup(int col) {
     } else if (supplied != 1) {
         return refuse(QString());
     }
-    const quint8 bundled = Veyra->IsBundledGoods(goods);
+    const quint8 bundled = Service->IsBundledGoods(goods);
     if (bundled == 1)
         return refuse(BundledGoodsText);
     if (bundled != 0) // the check could not be made; the service has said why
         return refuse(QString());
 
     // Every price and unit query runs before the line is touched, so a failure leaves it as it was.
-    const double lastPrice = Veyra->GetSupplierPurchasePrice(goods, supplier, 0);
+    const double lastPrice = Service->GetSupplierPurchasePrice(goods, supplier, 0);
     if (lastPrice == -1)
         return RestoreGoodsCells(col);
-    const double highestPrice = Veyra->GetSupplierPurchasePrice(goods, supplier, 9);
+    const double highestPrice = Service->GetSupplierPurchasePrice(goods, supplier, 9);
     if (highestPrice == -1)
         return RestoreGoodsCells(col);
     const double latest = lastPrice > 0 ? lastPrice : Goods.FZhjj;
-    const double special = Veyra->GetSpecialPurchasePrice(Info.FDqrq, goods, QString(), supplier, latest);
+    const double special = Service->GetSpecialPurchasePrice(Info.FDqrq, goods, QString(), supplier, latest);
     TMorePackInfo base;
     base.FSpbm = goods;
-    const bool hasBase = !Policy.MultiPack() && Veyra->GetBaseUnitInfo(Info.FDqny, base);
+    const bool hasBase = !Policy.MultiPack() && Service->GetBaseUnitInfo(Info.FDqny, base);
     TMorePackInfo largest;
     largest.FSpbm = goods;
     const bool viaPackageBarcode = Goods.FDwbl > 1;
     const bool hasLargest =
-        Policy.MultiPack() && !viaPackageBarcode && Veyra->GetLargestPack(Info.FDqny, largest);
+        Policy.MultiPack() && !viaPackageBarcode && Service->GetLargestPack(Info.FDqny, largest);
 
     TInCounterRecord* line = nullptr;
     QString goodsClass = Goods.FSpfl;
@@ -312,8 +312,8 @@ void TBillLineEntry::GoodsLookup(int col) {
     line->FJldw = Goods.FXh == 0 ? Goods.FJldw : Goods.FJldw_;
     line->FDwbl = Goods.FXh == 0 ? 1 : Goods.FDwbl;
     line->FBzjldw = Goods.FJldw;
-    if (Fzhs)
-        Fzhs->ResetForGoods(Goods, line, Department ? Department->FBmbm : QString());
+    if (FAux)
+        FAux->ResetForGoods(Goods, line, Department ? Department->FBmbm : QString());
     if (lastPrice > 0)
         line->FZhjj = lastPrice;
     line->FZghdjj = highestPrice;
@@ -354,13 +354,13 @@ void TBillLineEntry::GoodsLookup(int col) {
 
     int next = BillCol::LooseQty;
     const bool byPackages = Goods.FDwbl > 1 && Policy.MultiPack();
-    if (Fzhs && Fzhs->FBatchOn && line->FPhhs == 1) {
+    if (FAux && FAux->FBatchOn && line->FPhhs == 1) {
         next = BillCol::Batch;
         if (Policy.BatchCursorOnFirstEmpty())
             next = cell(BillCol::Batch).isEmpty()      ? BillCol::Batch
                    : cell(BillCol::ProdDate).isEmpty() ? BillCol::ProdDate
                                                        : BillCol::SubCode;
-    } else if (Fzhs && Fzhs->FSubCodeOn)
+    } else if (FAux && FAux->FSubCodeOn)
         next = line->FZmqy == 1 ? BillCol::SubCode : byPackages ? BillCol::WholeQty : BillCol::LooseQty;
     else
         next = line->FLsdj == 0 ? BillCol::Amount : byPackages ? BillCol::WholeQty : BillCol::LooseQty;
@@ -389,7 +389,7 @@ bool TBillLineEntry::TakeSubCodeBarcode(int index) {
     QVariant rows;
     const QString sql = QStringLiteral("Select * from tbsptm where f_spbm=") + QuotedStr(line.FSpbm) +
                         QStringLiteral(" and f_zmbm=") + QuotedStr(line.FZmbm) + QLatin1Char(' ');
-    if (!Veyra->Server().RunQuery(sql, rows)) {
+    if (!Service->Server().RunQuery(sql, rows)) {
         ShowErrorList(WindowHandle(Owner), rows);
         return false;
     }
@@ -403,12 +403,12 @@ bool TBillLineEntry::TakeSubCodeBarcode(int index) {
     TMorePackInfo pack;
     pack.FSpbm = line.FSpbm;
     if (!Policy.MultiPack()) {
-        const bool hasBase = Veyra->GetBaseUnitInfo(Info.FDqny, pack);
+        const bool hasBase = Service->GetBaseUnitInfo(Info.FDqny, pack);
         SetUnitByPackRule(line, row, false, nullptr, hasBase ? &pack : nullptr);
     } else if (line.FDwbl > 1) {
         SetUnitByPackRule(line, row, true, nullptr, nullptr);
     } else {
-        const bool hasLargest = Veyra->GetLargestPack(Info.FDqny, pack);
+        const bool hasLargest = Service->GetLargestPack(Info.FDqny, pack);
         SetUnitByPackRule(line, row, false, hasLargest ? &pack : nullptr, nullptr);
     }
     Grid->SetCells(BillCol::BaseUnit, row, line.FBzjldw);
@@ -436,7 +436,7 @@ void TBillLineEntry::PackLookup() {
                                            QString());
     request.PackagesOnly = 1;
     request.GoodsCode = line.FSpbm;
-    Veyra->ShowMorePackList(request, Pack);
+    Service->ShowMorePackList(request, Pack);
     WaitForList();
     if (Pack.FXh >= 0 && Pack.FDwbl > 0) {
         line.FSptm = Pack.FSptm;
@@ -459,7 +459,7 @@ void TBillLineEntry::PackLookup() {
 
 void TBillLineEntry::BatchLookup() {
     const int row = Grid->Row();
-    if (!HasLine(row) || !Fzhs || !Fzhs->FBatchOn)
+    if (!HasLine(row) || !FAux || !FAux->FBatchOn)
         return;
     if (!Trim(Grid->Cells(BillCol::Batch, row)).isEmpty() ||
         !Trim(Grid->Cells(BillCol::ProdDate, row)).isEmpty())
@@ -473,7 +473,7 @@ void TBillLineEntry::BatchLookup() {
     request.GoodsCode = line.FSpbm;
     request.Period = Info.FDqny;
     request.DeptCode = Department ? Department->FBmbm : QString();
-    Veyra->ShowBatchList(request, Batch);
+    Service->ShowBatchList(request, Batch);
     WaitForList();
     if (!Batch.FSpph.isEmpty()) {
         line.FSpph = Batch.FSpph;
@@ -488,7 +488,7 @@ void TBillLineEntry::BatchLookup() {
 
 void TBillLineEntry::SubCodeLookup(int col) {
     const int row = Grid->Row();
-    if (!HasLine(row) || !Fzhs || !Fzhs->FSubCodeOn)
+    if (!HasLine(row) || !FAux || !FAux->FSubCodeOn)
         return;
     TInCounterRecord& line = *LineOf(row);
     if (line.FSpbm.isEmpty() || line.FZmqy != 1)
@@ -498,7 +498,7 @@ void TBillLineEntry::SubCodeLookup(int col) {
         ListRequest(col == BillCol::SubCode ? TVeyraClass::zmByCode : TVeyraClass::zmByName, ColumnsLeft(col),
                     Grid->Cells(col, row));
     request.GoodsCode = line.FSpbm;
-    Veyra->ShowSubCodeList(request, SubCode);
+    Service->ShowSubCodeList(request, SubCode);
     WaitForList();
     if (!SubCode.FZmbm.isEmpty()) {
         line.FZmbm = SubCode.FZmbm;
@@ -522,7 +522,7 @@ void TBillLineEntry::ReasonLookup(int col) {
     if (!HasLine(row) || State.InsertPending)
         return;
     Grid->Navigation.AdvanceOnEnter = false;
-    Veyra->ShowReasonList(
+    Service->ShowReasonList(
         ListRequest(col == BillCol::ReasonCode ? TVeyraClass::rmByCode : TVeyraClass::rmByMnemonic,
                     ColumnsLeft(col), Grid->Cells(col, row)),
         Reason);

@@ -42,8 +42,8 @@ void PriceLine(TInCounterRecord* line, double orderPrice, const TOrderImportEnv&
     line->FGjdj = env.SysInfo.FDddysjj == QLatin1String("1")
                       ? env.LastPurchasePriceOr(line->FSpbm, line->FGysbm, line->FZhjj)
                       : orderPrice;
-    const double special = env.Veyra->GetSpecialPurchasePrice(env.SysInfo.FDqrq, line->FSpbm, QString(),
-                                                              line->FGysbm, line->FZhjj);
+    const double special = env.Service->GetSpecialPurchasePrice(env.SysInfo.FDqrq, line->FSpbm, QString(),
+                                                                line->FGysbm, line->FZhjj);
     line->FSpecialPriceOn = std::fabs(special - Round2(line->FZhjj)) >= 0.005;
     line->FSpecialPrice = line->FSpecialPriceOn ? special : 0;
     if (line->FSpecialPriceOn)
@@ -106,8 +106,8 @@ int FillLinesFromOrder(TClientDataSet& orderLines, const QString& orderDept, con
         line.FSl = Number(o, "f_sl") / 100;
         line.FZghdjj = Number(o, "f_zghdjj");
         line.FZpbz = Text(o, "f_zpbz") == QLatin1String("1");
-        env.Fzhs->CopyFromPacket(&line, &orderLines);
-        if (line.FPhhs == 1 && env.Fzhs->FBatchOn) {
+        env.FAux->CopyFromPacket(&line, &orderLines);
+        if (line.FPhhs == 1 && env.FAux->FBatchOn) {
             line.FScrq = Text(o, "f_scrq");
             line.FDqrq = ExpiryOf(line.FScrq, line.FBzq);
         } else {
@@ -140,22 +140,22 @@ int FillLinesFromOrder(TClientDataSet& orderLines, const QString& orderDept, con
                 continue;
             }
         }
-        const bool batched = line.FPhhs == 1 && env.Fzhs->FBatchOn;
+        const bool batched = line.FPhhs == 1 && env.FAux->FBatchOn;
         const TBusinessKinds kinds =
             remaining > 0 ? TBusinessKinds{bkSubdistAccept} : TBusinessKinds{bkSubdistReturnAccept};
         QString refusal;
-        if (env.Veyra->CheckGoodsBusiness(goods, Text(o, "f_rhbm"), kinds, batched ? 1 : 0,
-                                          batched ? line.FSpph : QString(), batched ? line.FScrq : QString(),
-                                          refusal) != TBusinessAnswer::Allowed) {
+        if (env.Service->CheckGoodsBusiness(
+                goods, Text(o, "f_rhbm"), kinds, batched ? 1 : 0, batched ? line.FSpph : QString(),
+                batched ? line.FScrq : QString(), refusal) != TBusinessAnswer::Allowed) {
             skip(refusal);
             continue;
         }
         bool saleCheckFailed = false;
-        if (env.Veyra->IsSaleBasedGoods(goods, QString(), true, 1, &saleCheckFailed) || saleCheckFailed) {
+        if (env.Service->IsSaleBasedGoods(goods, QString(), true, 1, &saleCheckFailed) || saleCheckFailed) {
             skip(saleCheckFailed ? SaleBasedCheckFailedText : SaleBasedGoodsText);
             continue;
         }
-        if (const quint8 bundled = env.Veyra->IsBundledGoods(goods); bundled != 0) {
+        if (const quint8 bundled = env.Service->IsBundledGoods(goods); bundled != 0) {
             skip(bundled == 1 ? BundledGoodsText : BundledCheckFailedText);
             continue;
         }
@@ -166,7 +166,7 @@ int FillLinesFromOrder(TClientDataSet& orderLines, const QString& orderDept, con
         line.FYsbz = line.FHtbz;
         line.FDhbm = orderDept;
         if (!line.FZmbm.isEmpty())
-            env.Veyra->GetSubCodeBarcode(goods, line.FZmbm, line.FSptm);
+            env.Service->GetSubCodeBarcode(goods, line.FZmbm, line.FSptm);
         *lines.Add() = line;
         ++added;
     }

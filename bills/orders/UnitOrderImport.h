@@ -19,8 +19,8 @@ class TVeyraClass;
 
 // What the import needs of the form.
 struct TOrderImportEnv {
-    TVeyraClass* Veyra = nullptr;
-    TFZHSClass* Fzhs = nullptr; // batch switch and the auxiliary values of a line
+    TVeyraClass* Service = nullptr;
+    TFZHSClass* FAux = nullptr; // batch switch and the auxiliary values of a line
     TsysmsgInfo SysInfo;
     // The supplier's last purchase price of the goods when above 0, else the default.
     std::function<double(const QString& goods, const QString& supplier, double defaultPrice)>

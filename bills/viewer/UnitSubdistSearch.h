@@ -44,7 +44,7 @@ public:
     // Handlers.
     void FormShow();
     void FormClose(TCloseAction& action) override;
-    void FormKeyDown(int& key, Qt::KeyboardModifiers shift);
+    void FormKeyDown(int& key, Qt::KeyboardModifiers shift) override;
     void PanelMainResize();
     void sgdInputSelectCell(int col, int row, bool& canSelect);
     void btnYyClick();

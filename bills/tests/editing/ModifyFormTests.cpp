@@ -290,7 +290,7 @@ TEST_F(ModifyForm, WithoutCostRightCostColumnsAreHiddenAndAmountsMasked) {
     const int footer = grid->RowCount() - 1;
     for (bool batchEntry : {false, true}) {
         if (batchEntry) {
-            form->Aux()->RecalcFooter();
+            form->FAux->RecalcFooter();
             grid->CalcAllFooters();
         }
         for (int col : {15, 17})

@@ -391,7 +391,7 @@ TEST_F(ModifyOnHost, KeysAndToolButtonsDoNothingWhileThePickListShows) {
     bool listShown = false;
     QString acted; // the first key or button that did something under the list
     QTimer::singleShot(0, [&] {
-        TListView* list = form->Veyra()->ListView();
+        TListView* list = form->Service->ListView();
         listShown = list && list->isVisible();
         if (!listShown)
             return;
@@ -639,7 +639,7 @@ TEST_F(ModifyOnHost, EnterWalksASavedLinePastAProductionDateCellTheRulesKeepRead
     ASSERT_EQ(form->Lines().Items(0)->FPhhs, 0);
     ASSERT_FALSE(grid->CanEditCell(BillCol::ProdDate, 1));
     QWidget* panel = form->findChild<QWidget*>(QStringLiteral("pnlBzqInput"));
-    TListView* list = form->Veyra()->ListView();
+    TListView* list = form->Service->ListView();
     grid->setFocus();
     grid->MoveTo(BillCol::Goods, 1);
 

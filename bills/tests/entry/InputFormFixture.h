@@ -65,7 +65,7 @@ protected:
     // The control that has the focus in the form's window (message boxes take the active window).
     QWidget* Focused() const { return container.focusWidget(); }
     TAdvColumnGrid* Grid() const { return W<TAdvColumnGrid>("sgdInput"); }
-    TListView* List() const { return form->Veyra()->ListView(); }
+    TListView* List() const { return form->Service->ListView(); }
     QStringList Sql() const {
         QStringList sql;
         for (const TFakeCall& c : fake.CallsTo(CoorDisp::RunQuery))

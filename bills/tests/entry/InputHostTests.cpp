@@ -654,7 +654,7 @@ TEST_P(InputOnHost, AnotherPackagingUnitSplitsTheQuantityOnScreen) {
     ASSERT_EQ(Cell(BillCol::WholeQty), QStringLiteral("1.00"));
     Grid()->MoveTo(BillCol::PackUnit, 1);
     QTimer::singleShot(0, [this] {
-        TListView* list = form->Veyra()->ListView();
+        TListView* list = form->Service->ListView();
         ASSERT_TRUE(list && list->isVisible());
         // The packages in the order the list shows them; 提 holds 6.
         for (int i = 0; i < list->ItemCount(); ++i)

@@ -30,8 +30,8 @@ protected:
         ASSERT_TRUE(veyra->LoadSystemParams(env.SysInfo, SysParamsInputForm, error)) << error.toStdString();
         fzhs =
             std::make_unique<TFZHSClass>(env.SysInfo.FYpphqy, env.SysInfo.FZmqy, QString(), &lines, nullptr);
-        env.Veyra = veyra.get();
-        env.Fzhs = fzhs.get();
+        env.Service = veyra.get();
+        env.FAux = fzhs.get();
         env.LastPurchasePriceOr = [this](const QString& goods, const QString& supplier, double def) {
             const double p = veyra->GetSupplierPurchasePrice(goods, supplier, 0);
             return p > 0 ? p : def;

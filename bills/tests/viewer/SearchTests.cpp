@@ -576,14 +576,14 @@ TEST_F(Viewer, OnlyTheEmbeddedViewerNotifiesTheHostAndEachKeepsItsOwnState) {
                                                                 "0000000002", "202412");
     EXPECT_EQ(modal->windowTitle(), "代配单显示");
     EXPECT_EQ(HEAD(modal, edtdjh)->text(), "0000000002");
-    EXPECT_NE(modal->Veyra(), embedded->Veyra());
+    EXPECT_NE(modal->Service.get(), embedded->Service.get());
     boxes.Then(TModalDriver::Close());
     modal->ShowModal();
     EXPECT_FALSE(modal->isVisible());
     EXPECT_EQ(sink.Count(WM_FORMCLOSED), 0);
     delete modal;
     EXPECT_EQ(embedded->Lines().Count(), 2);
-    EXPECT_NE(embedded->Veyra(), nullptr);
+    EXPECT_NE(embedded->Service.get(), nullptr);
     embedded->Close();
     EXPECT_EQ(sink.Count(WM_FORMCLOSED), 1);
 }
