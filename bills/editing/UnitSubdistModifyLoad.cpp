@@ -201,11 +201,8 @@ bool TFrmSubdist2Modify::LoadBill(const QString& billNo, const QString& departme
 }
 
 void TFrmSubdist2Modify::ShowHeader(const TInCounterRecord& first, const QString& billNo) {
-    const TBillHeaderPanel* h = ui->pnlHeader;
-    ShowLoadedHeader({h->edtRzrq(), h->edtMonth(), h->edtdjh(), h->edtYhdh(), ui->PanelB->edtzdr(),
-                      h->edtnbgysbm(), h->edtnbgysmc(), h->edtbmbm(), h->edtbmmc(), h->edtGysbm(),
-                      h->edtGyszjf(), h->meoGysmc()},
-                     first, billNo, InternalSupplierCode, InternalSupplierName, FSupplier);
+    ui->pnlHeader->ShowLoaded(first, billNo, InternalSupplierCode, InternalSupplierName, ui->PanelB->edtzdr(),
+                              FSupplier);
     // The account set is judged on the padded number, whatever the host answered.
     const QString padded = ZeroPad(10, true, StrToInt64Def(billNo, 0));
     AccountSetMark =

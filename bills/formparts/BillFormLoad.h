@@ -13,44 +13,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-// The header boxes a loaded bill fills on either bill form.
-struct TLoadedHeaderBoxes {
-    QLineEdit* PostingDate;
-    QLineEdit* Period;
-    QLineEdit* BillNo;
-    QLineEdit* Waybill;
-    QLineEdit* Maker;
-    QLineEdit* InternalCode;
-    QLineEdit* InternalName;
-    QLineEdit* DeptCode;
-    QLineEdit* DeptName;
-    QLineEdit* SupplierCode;
-    QLineEdit* SupplierMnemonic;
-    QPlainTextEdit* SupplierName;
-};
-
-// The header boxes and supplier record that a loaded bill fills on either bill form; the form sets
-// its department record from the same first line.
-inline void ShowLoadedHeader(const TLoadedHeaderBoxes& b, const TInCounterRecord& first,
-                             const QString& billNo, const QString& internalCode, const QString& internalName,
-                             TManufacturerInfo& supplier) {
-    b.PostingDate->setText(FormatDashedDate(first.FRzrq));
-    b.Period->setText(first.FRzrq.left(6) + QLatin1Char('-'));
-    b.BillNo->setText(billNo);
-    b.Waybill->setText(first.FYhdh);
-    b.Maker->setText(first.FZdrmc);
-    b.InternalCode->setText(internalCode);
-    b.InternalName->setText(internalName);
-    b.DeptCode->setText(first.FBmbm);
-    b.DeptName->setText(first.FBmmc);
-    b.SupplierCode->setText(first.FGysbm);
-    b.SupplierMnemonic->setText(first.FGyszjf);
-    b.SupplierName->setPlainText(first.FGysmc);
-    supplier.FCsbm = first.FGysbm;
-    supplier.FZjf = first.FGyszjf;
-    supplier.FCsmc = first.FGysmc;
-}
-
 // Empties the line rows of a bill grid; rows above the spare one take `bodyColour`.
 inline void ClearBillRows(TAdvColumnGrid* g, int rows, TColor bodyColour) {
     g->SetRowCount(rows);

@@ -106,6 +106,26 @@ bool TBillHeaderPanel::IsHeaderBox(const QObject* o) const {
            o == ui.edtGyszjf || o == ui.meoGysmc || o == ui.edtnbgysbm || o == ui.edtnbgysmc;
 }
 
+void TBillHeaderPanel::ShowLoaded(const TInCounterRecord& first, const QString& billNo,
+                                  const QString& internalCode, const QString& internalName, QLineEdit* maker,
+                                  TManufacturerInfo& supplier) const {
+    ui.edtRzrq->setText(FormatDashedDate(first.FRzrq));
+    ui.edtMonth->setText(first.FRzrq.left(6) + QLatin1Char('-'));
+    ui.edtdjh->setText(billNo);
+    ui.edtYhdh->setText(first.FYhdh);
+    maker->setText(first.FZdrmc);
+    ui.edtnbgysbm->setText(internalCode);
+    ui.edtnbgysmc->setText(internalName);
+    ui.edtbmbm->setText(first.FBmbm);
+    ui.edtbmmc->setText(first.FBmmc);
+    ui.edtGysbm->setText(first.FGysbm);
+    ui.edtGyszjf->setText(first.FGyszjf);
+    ui.meoGysmc->setPlainText(first.FGysmc);
+    supplier.FCsbm = first.FGysbm;
+    supplier.FZjf = first.FGyszjf;
+    supplier.FCsmc = first.FGysmc;
+}
+
 bool TBillHeaderPanel::ShowStart(const TsysmsgInfo& info, TDepartmentInfo& department) {
     ui.edtMonth->setText(info.FDqny + QLatin1Char('-'));
     ui.edtRzrq->setText(FormatDashedDate(info.FDqrq));

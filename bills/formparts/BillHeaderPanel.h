@@ -68,6 +68,10 @@ public:
     void LimitTexts(const TClientDataSet& packet);
     // The boxes whose focus changes refresh the header and whose keys the header handles.
     bool IsHeaderBox(const QObject* o) const;
+    // The bill loaded onto the form (viewer or editing form), from its first line: the header boxes,
+    // the maker in `maker` and the supplier record; the form sets its department record itself.
+    void ShowLoaded(const TInCounterRecord& first, const QString& billNo, const QString& internalCode,
+                    const QString& internalName, QLineEdit* maker, TManufacturerInfo& supplier) const;
     // Period, posting date and maker; unit type "02" fixes the department. False when the unit type
     // does no substitute distribution.
     bool ShowStart(const TsysmsgInfo& info, TDepartmentInfo& department);

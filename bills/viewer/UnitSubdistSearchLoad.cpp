@@ -41,11 +41,8 @@ bool TFrmSubdist2Search::LoadBill(const QString& billNo, const QString& departme
 }
 
 void TFrmSubdist2Search::ShowHeader(const TInCounterRecord& first, const QString& billNo) {
-    const TBillHeaderPanel* h = ui->pnlHeader;
-    ShowLoadedHeader({h->edtRzrq(), h->edtMonth(), h->edtdjh(), h->edtYhdh(), ui->PanelB->edtzdr(),
-                      h->edtnbgysbm(), h->edtnbgysmc(), h->edtbmbm(), h->edtbmmc(), h->edtGysbm(),
-                      h->edtGyszjf(), h->meoGysmc()},
-                     first, billNo, InternalSupplierCode, InternalSupplierName, FSupplier);
+    ui->pnlHeader->ShowLoaded(first, billNo, InternalSupplierCode, InternalSupplierName, ui->PanelB->edtzdr(),
+                              FSupplier);
     FNav.FDepartment.FBmbm = first.FBmbm;
     FNav.FDepartment.FBmmc = first.FBmmc;
 }
