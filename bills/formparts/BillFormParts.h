@@ -1,8 +1,8 @@
 #pragma once
-// What the bill forms share that more than their base (BillForm) uses: the grid as designed, the form
-// keys, the grid's wiring to line entry and the batch entry with its progress panel (the entry and
-// editing forms), the column alignment (the viewer too) and the field sizes of the bill packet (the
-// base and the header panel).
+// What the bill forms share that more than their base (BillForm) uses: the grid as designed, the grid's
+// wiring to line entry and the batch entry with its progress panel (the entry and editing forms), the
+// column alignment, the footer sums and the goods cells (the viewer too) and the field sizes of the bill
+// packet (the base and the header panel).
 
 #include "AdvColumnGrid.h"
 #include "AnsiLengthValidator.h"
