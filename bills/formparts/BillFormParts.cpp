@@ -53,6 +53,13 @@ void SetUpBillGrid(TAdvColumnGrid* grid) {
     grid->SetEditing(true);
 }
 
+void ReplaceDesign(QWidget* panel, const std::function<void()>& setUp) {
+    qDeleteAll(panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    const QRect place = panel->geometry();
+    setUp();
+    panel->setGeometry(place);
+}
+
 void SetBillFooterSums(TAdvColumnGrid* grid, bool costVisible) {
     for (int col :
          {BillCol::WholeQty, BillCol::LooseQty, BillCol::Amount, BillCol::TaxAmount, BillCol::InputTax})

@@ -1,8 +1,8 @@
 #pragma once
 // What the bill forms share that more than their base (BillForm) uses: the grid as designed, the grid's
 // wiring to line entry and the batch entry with its progress panel (the entry and editing forms), the
-// column alignment, the footer sums and the goods cells (the viewer too) and the field sizes of the bill
-// packet (the base and the header panel).
+// column alignment, the footer sums and the goods cells (the viewer too), the field sizes of the bill
+// packet (the base and the header panel) and the switch of the header and line-detail panels' design.
 
 #include "AdvColumnGrid.h"
 #include "AnsiLengthValidator.h"
@@ -45,6 +45,9 @@ void AlignBillGridColumns(TAdvColumnGrid* grid);
 void SetBillFooterSums(TAdvColumnGrid* grid, bool costVisible);
 // The goods cells of a grid row show the line's codes and name; nothing without a line.
 void ShowBillLineCells(TAdvColumnGrid* grid, int row, const TInCounterRecord* line);
+// A panel's children give way to those `setUp` makes from another design; the panel keeps the place
+// the form's design gave it.
+void ReplaceDesign(QWidget* panel, const std::function<void()>& setUp);
 // The most bytes the field of a bill packet stores; 0 when it has no size (or no such field).
 int BillFieldSize(const TClientDataSet& packet, const QString& field);
 

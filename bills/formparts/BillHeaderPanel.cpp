@@ -34,15 +34,13 @@ template <class Design> void TBillHeaderPanel::SetUp() {
 void TBillHeaderPanel::setDesign(TDesign design) {
     if (design == FDesign)
         return;
-    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
     FDesign = design;
-    // The design's own size must not undo the place the form's design gave the panel.
-    const QRect place = geometry();
-    if (design == ViewerDesign)
-        SetUp<Ui::TBillHeaderViewer>();
-    else
-        SetUp<Ui::TBillHeaderPanel>();
-    setGeometry(place);
+    ReplaceDesign(this, [this, design] {
+        if (design == ViewerDesign)
+            SetUp<Ui::TBillHeaderViewer>();
+        else
+            SetUp<Ui::TBillHeaderPanel>();
+    });
 }
 
 QLineEdit* TBillHeaderPanel::edtRzrq() const {

@@ -3,6 +3,7 @@
 #include "ui_BillLineDetailsViewer.h"
 
 #include "BillColumns.h"
+#include "BillFormParts.h"
 #include "SysUtils.h"
 #include "UnitSet.h"
 
@@ -33,15 +34,13 @@ template <class Design> void TBillLineDetails::SetUp() {
 void TBillLineDetails::setDesign(TDesign design) {
     if (design == FDesign)
         return;
-    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
     FDesign = design;
-    // The design's own size must not undo the place the form's design gave the panel.
-    const QRect place = geometry();
-    if (design == ViewerDesign)
-        SetUp<Ui::TBillLineDetailsViewer>();
-    else
-        SetUp<Ui::TBillLineDetails>();
-    setGeometry(place);
+    ReplaceDesign(this, [this, design] {
+        if (design == ViewerDesign)
+            SetUp<Ui::TBillLineDetailsViewer>();
+        else
+            SetUp<Ui::TBillLineDetails>();
+    });
 }
 
 void TBillLineDetails::resizeEvent(QResizeEvent* e) {
