@@ -333,10 +333,6 @@ void TBillForm::FormCreate() {
 }
 
 bool TBillForm::StartUp(const TBillStartUp& form) {
-    const auto refuse = [this](const QString& text, const QString& caption, UINT icon) {
-        MessageBoxA(WindowHandle(this), text, caption, icon);
-        return false;
-    };
     // Without the store-priced list the entry form only loses the exemption from masking.
     const auto readStorePricedGoods = [this, &form] {
         if (!FSysInfo.FMdzdyjj || LoadStorePricedGoods(Context().Server, FStorePricedGoods))
@@ -355,8 +351,10 @@ bool TBillForm::StartUp(const TBillStartUp& form) {
 
     CostVisible = OperatorSeesCosts();
     C.PanelB->edtzdr()->setText(FSysInfo.FZymc);
-    if (!C.pnlHeader->ShowStart(FSysInfo, FDepartment))
-        return refuse(UnitTypeRefusedText, BillText::CaptionError, MB_ICONERROR);
+    if (!C.pnlHeader->ShowStart(FSysInfo, FDepartment)) {
+        MessageBoxA(WindowHandle(this), UnitTypeRefusedText, BillText::CaptionError, MB_ICONERROR);
+        return false;
+    }
     C.lblTitle->setText(TitleOfBill);
     setWindowTitle(TitleOfBill + FPurpose);
     ShowFixedDepartment();
