@@ -4,6 +4,7 @@
 #include "SqlDialect.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -20,6 +21,7 @@
 #endif
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -33,36 +35,66 @@ QString lastError(sqlite3* db) {
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
-// A statement's failure with SQLite's message; EHostBusy when the file stayed locked.
-[[noreturn]] void raiseFailure(int rc, const QString& why) {
-    if ((rc & 0xff) == SQLITE_BUSY)
-        throw EHostBusy(HostMsg::SqlFailed.arg(why));
-    throw EHostError(HostMsg::SqlFailed.arg(why));
+// A statement's failure with SQLite's message. A failure of the file itself (busy, full, unreadable,
+// not writable) names the file, so that the clerk knows which one.
+[[noreturn]] void raiseFailure(const QString& path, int rc, const QString& why) {
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+        throw EHostBusy(HostMsg::DatabaseBusy.arg(path));
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CORRUPT:
+        throw EHostFileError(HostMsg::DatabaseFileFailed.arg(path, why));
+    default:
+        throw EHostError(HostMsg::SqlFailed.arg(why));
+    }
 }
 
-[[noreturn]] void raiseFailure(sqlite3* db, int rc) {
-    raiseFailure(rc, lastError(db));
+[[noreturn]] void raiseFailure(const QString& path, sqlite3* db, int rc) {
+    raiseFailure(path, rc, lastError(db));
 }
 
-void execScript(sqlite3* db, const QByteArray& sql) {
+void execScript(const QString& path, sqlite3* db, const QByteArray& sql) {
     char* err = nullptr;
     if (const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &err); rc != SQLITE_OK) {
         const QString why = QString::fromUtf8(err);
         sqlite3_free(err);
-        raiseFailure(rc, why);
+        raiseFailure(path, rc, why);
     }
 }
 
-// Whether the file is in write-ahead-log mode with nothing in its log: what it holds is all in the
-// file itself.
-bool walWithEmptyLog(const QString& path) {
+// Whether the file's header says write-ahead-log mode (its write and read versions 2).
+bool walMode(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray header = file.read(20);
-    // the file format's write and read versions, 2 for the log
-    return header.size() == 20 && header.startsWith("SQLite format 3") && header[18] == 2 &&
-           header[19] == 2 && QFileInfo(path + QStringLiteral("-wal")).size() == 0;
+    return header.size() == 20 && header.startsWith("SQLite format 3") && header[18] == 2 && header[19] == 2;
+}
+
+bool mayWrite(const QString& path) {
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+// Whether this user can save into the file: write it, and write the log files beside it, or make
+// them in its folder. Files of the log that another user made, or a folder that refuses new files,
+// leave saving to others.
+bool canSave(const QString& path) {
+    const QFileInfo file(path);
+    if (!(file.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
+        return false; // nobody may write it, root neither
+    if (!mayWrite(path))
+        return false;
+    const bool folderWritable = mayWrite(file.absolutePath());
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const QString beside = path + QLatin1String(suffix);
+        if (QFileInfo::exists(beside) ? !mayWrite(beside) : !folderWritable)
+            return false;
+    }
+    return true;
 }
 
 QString argText(sqlite3_value* v) {
@@ -186,23 +218,36 @@ QVariant TSqlResult::Value(int row, const QString& column) const {
     return c < 0 || row < 0 || row >= Rows.size() ? QVariant() : Rows[row][c];
 }
 
+// How a file this user cannot save into is opened so that nothing is made beside it: the log's files
+// another user's host makes there would keep that host from writing its own file. The file of a host
+// that writes it now is read through that host's log files; one that nobody writes is read as it lies,
+// or, when its log still holds saves but has lost its index, from a copy of both in a folder of our own.
+QByteArray TSqliteDb::ReadOnlyName(const QString& path) {
+    const auto uri = [](const QString& file) {
+        return QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded() + "?mode=ro";
+    };
+    const QString wal = path + QStringLiteral("-wal");
+    if (!walMode(path) || (QFileInfo::exists(wal) && QFileInfo::exists(path + QStringLiteral("-shm"))))
+        return uri(path);
+    if (QFileInfo(wal).size() == 0)
+        return uri(path) + "&immutable=1";
+    FCopy = std::make_unique<QTemporaryDir>();
+    const QString copy = FCopy->filePath(QStringLiteral("copy.db"));
+    if (!FCopy->isValid() || !QFile::copy(path, copy) || !QFile::copy(wal, copy + QStringLiteral("-wal")))
+        throw EHostError(HostMsg::DatabaseOpenFailed.arg(path, QFile(path).errorString()));
+    // the copy is ours: its log's index is made beside it
+    QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::WriteOwner);
+    return uri(copy);
+}
+
 TSqliteDb::TSqliteDb(const QString& path, bool create) : FPath(path) {
     // one thread uses a connection: no lock taken around every call on it
-    // A file that nobody may write is read only, by root too; SQLite itself opens a file that this user
-    // may not write for reading alone.
-    const bool marked = QFileInfo::exists(path) &&
-                        !(QFile::permissions(path) &
-                          (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
-    int flags = SQLITE_OPEN_READWRITE | (create && !marked ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     QByteArray name = path.toUtf8();
-    if (marked) {
+    if (QFileInfo::exists(path) && !canSave(path)) {
         // The file is opened read only, not the connection: it makes stand-in tables in memory.
-        name = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?mode=ro";
-        // Such a file in write-ahead-log mode would get the log's files made beside it, which a folder
-        // nobody may write refuses; with an empty log it is read as it lies, nobody writing it meanwhile.
-        if (walWithEmptyLog(path))
-            name += "&immutable=1";
-        flags |= SQLITE_OPEN_URI;
+        name = ReadOnlyName(path);
+        flags = (flags & ~SQLITE_OPEN_CREATE) | SQLITE_OPEN_URI;
     }
     const int rc = sqlite3_open_v2(name.constData(), &FDb, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -212,9 +257,8 @@ TSqliteDb::TSqliteDb(const QString& path, bool create) : FPath(path) {
         throw EHostError(HostMsg::DatabaseOpenFailed.arg(path, why));
     }
     try {
-        // SQLite opens a file it may not write for reading alone
         FReadOnly = sqlite3_db_readonly(FDb, "main") == 1;
-        sqlite3_busy_timeout(FDb, 5000);
+        sqlite3_busy_timeout(FDb, BusyTimeoutMs);
         struct Fn {
             const char* Name;
             int Args;
@@ -225,20 +269,32 @@ TSqliteDb::TSqliteDb(const QString& path, bool create) : FPath(path) {
                                        f.Impl, nullptr, nullptr, nullptr);
         sqlite3_set_authorizer(FDb, Authorize, this);
         Exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-        // A save waits on no reader and no reader on a save. A file in rollback-journal mode is turned
-        // over once, which waits as a save does for the readers of other processes; a file that cannot
-        // be turned over for another reason is left as it is, and its first statement meets the fault.
-        if (!FReadOnly) {
-            try {
-                execScript(FDb, "PRAGMA journal_mode = WAL");
-            } catch (const EHostBusy&) {
-                throw;
-            } catch (const EHostError&) {
-            }
-        }
+        if (!FReadOnly)
+            TurnToWriteAheadLog();
     } catch (...) {
         Close();
         throw;
+    }
+}
+
+// A save waits on no reader and no reader on a save. A file in rollback-journal mode is turned over
+// once; a file that cannot be turned over for another reason is left as it is, and its first statement
+// meets the fault.
+void TSqliteDb::TurnToWriteAheadLog() {
+    // Turning over takes the file's exclusive lock from the read lock the statement holds, which SQLite
+    // does not wait for while another process holds the write lock; waited for here as a save waits.
+    QDeadlineTimer deadline(BusyTimeoutMs);
+    for (;;) {
+        try {
+            execScript(FPath, FDb, "PRAGMA journal_mode = WAL");
+            return;
+        } catch (const EHostBusy&) {
+            if (deadline.hasExpired())
+                throw;
+            QThread::msleep(20);
+        } catch (const EHostError&) {
+            return;
+        }
     }
 }
 
@@ -251,16 +307,33 @@ int TSqliteDb::Authorize(void* db, int action, const char*, const char*, const c
 }
 
 TSqliteDb::~TSqliteDb() {
-    Close();
+    try {
+        Close();
+    } catch (const EHostError&) {
+        // told by whoever closes it on purpose
+    }
 }
 
 void TSqliteDb::Close() {
+    if (!FDb)
+        return;
     EndLingeringRead();
     // a connection with statements left open would not close
     FinalizeKept(FKept);
     FinalizeKept(FKeptReading);
+    // The last connection folds the log into the file as it closes, but says nothing when that fails:
+    // folded here first, so that a failure is told. What cannot be folded stays in the log, whole.
+    QString failed;
+    if (!FReadOnly) {
+        const int rc = sqlite3_wal_checkpoint_v2(FDb, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
+            failed = lastError(FDb);
+    }
     sqlite3_close(FDb);
     FDb = nullptr;
+    FCopy.reset();
+    if (!failed.isEmpty())
+        throw EHostFileError(HostMsg::LogNotFolded.arg(FPath, failed));
 }
 
 void TSqliteDb::RefuseWrite() const {
@@ -271,16 +344,16 @@ void TSqliteDb::RefuseWrite() const {
 void TSqliteDb::ExecScript(const QString& sql) {
     RefuseWrite();
     EndLingeringReads();
-    execScript(FDb, sql.toUtf8());
+    execScript(FPath, FDb, sql.toUtf8());
 }
 
 void TSqliteDb::ExecStandInScript(const QString& sql) {
     EndLingeringReads();
     if (!FStandIn) {
-        execScript(FDb, QByteArrayLiteral("ATTACH ':memory:' AS ") + StandInSchema);
+        execScript(FPath, FDb, QByteArrayLiteral("ATTACH ':memory:' AS ") + StandInSchema);
         FStandIn = true;
     }
-    execScript(FDb, sql.toUtf8());
+    execScript(FPath, FDb, sql.toUtf8());
 }
 
 struct TSqliteDb::TStatement {
@@ -305,7 +378,7 @@ TSqliteDb::TStatement TSqliteDb::Prepare(const QString& sql, bool readOnly) {
     if (FRefused)
         throw EHostError(HostMsg::SqlNotAQuery);
     if (prepared != SQLITE_OK)
-        raiseFailure(FDb, prepared);
+        raiseFailure(FPath, FDb, prepared);
     if (!st)
         throw EHostError(HostMsg::SqlEmpty);
     if (readOnly && (!sqlite3_stmt_readonly(st) || sqlite3_stmt_isexplain(st) || !onlyBlanks(tail)))
@@ -374,7 +447,7 @@ QVariant TSqliteDb::QueryValue(const QString& sql, const QVariantList& params) {
     return WithKept(sql, params, false, [this](sqlite3_stmt* st) {
         const int rc = sqlite3_step(st);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            raiseFailure(FDb, rc);
+            raiseFailure(FPath, FDb, rc);
         return rc == SQLITE_ROW && sqlite3_column_count(st) > 0 ? columnValue(st, 0) : QVariant();
     });
 }
@@ -397,11 +470,12 @@ QList<TSqlColumn> resultColumns(sqlite3_stmt* st) {
 }
 
 // Steps through the statement: `begin` with its columns, then `row` on each row; raises EHostError.
-template <class TBegin, class TRow> void stepRows(sqlite3* db, sqlite3_stmt* st, TBegin begin, TRow row) {
+template <class TBegin, class TRow>
+void stepRows(const QString& path, sqlite3* db, sqlite3_stmt* st, TBegin begin, TRow row) {
     for (bool begun = false;;) {
         const int rc = sqlite3_step(st);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            raiseFailure(db, rc);
+            raiseFailure(path, db, rc);
         // a kept statement is prepared again on its first step after the schema changed
         if (!begun) {
             begin(resultColumns(st));
@@ -418,7 +492,7 @@ template <class TBegin, class TRow> void stepRows(sqlite3* db, sqlite3_stmt* st,
 TSqlResult TSqliteDb::ReadResult(sqlite3_stmt* st) {
     TSqlResult result;
     stepRows(
-        FDb, st, [&result](QList<TSqlColumn> columns) { result.Columns = std::move(columns); },
+        FPath, FDb, st, [&result](QList<TSqlColumn> columns) { result.Columns = std::move(columns); },
         [&] {
             const int n = int(result.Columns.size());
             QVariantList row;
@@ -516,7 +590,7 @@ TSqlColumns TSqliteDb::ReadColumns(sqlite3_stmt* st) {
         last.resize(size_t(n));
         blocks.resize(size_t(n));
     };
-    stepRows(FDb, st, begin, [&] {
+    stepRows(FPath, FDb, st, begin, [&] {
         if (result.Rows == BlockedRows)
             joinBlocks(true);
         else if (result.Rows < BlockedRows && result.Rows % BlockRows == 0)

@@ -8,8 +8,10 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QString>
+#include <QTemporaryDir>
 #include <QVariant>
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +25,11 @@ class EHostError : public Exception {
 
 // Another connection kept the file locked for longer than a statement waits for it.
 class EHostBusy : public EHostError {
+    using EHostError::EHostError;
+};
+
+// A failure of the file itself (full, unreadable, not writable); the message names the file.
+class EHostFileError : public EHostError {
     using EHostError::EHostError;
 };
 
@@ -75,10 +82,18 @@ class TSqliteDb {
 public:
     // Opens an existing file, or creates it when create is set; raises EHostError. A file the host
     // writes is kept in SQLite's write-ahead-log mode, so that readers and a writer work side by side.
-    // A file the host may not write is opened for reading as it lies: every change is then refused
-    // naming the file.
+    // A file the host cannot save into (the file, or the log's files beside it, not writable by this
+    // user) is opened for reading, making nothing beside it: every change is then refused naming the
+    // file.
     TSqliteDb(const QString& path, bool create);
+    // Closes without a word; Close tells what went wrong.
     ~TSqliteDb();
+    // Closes the connection; the last one to the file folds the log into it. Raises EHostFileError
+    // when the log cannot be folded in: file and log stay whole, and the next host reads both.
+    void Close();
+
+    // How long a statement waits for another connection's lock.
+    static constexpr int BusyTimeoutMs = 5000;
     TSqliteDb(const TSqliteDb&) = delete;
     TSqliteDb& operator=(const TSqliteDb&) = delete;
 
@@ -122,7 +137,8 @@ public:
 
 private:
     friend class TReadTransaction;
-    void Close();
+    QByteArray ReadOnlyName(const QString& path);
+    void TurnToWriteAheadLog();
     void EndLingeringRead();
     struct TStatement;
     TStatement Prepare(const QString& sql, bool readOnly);
@@ -137,7 +153,8 @@ private:
     sqlite3* FDb = nullptr;
     QString FPath;
     bool FReadOnly = false;
-    bool FStandIn = false; // the stand-in schema is attached
+    bool FStandIn = false;                // the stand-in schema is attached
+    std::unique_ptr<QTemporaryDir> FCopy; // the folder of the copy read in place of the file
     // The authorizer stays installed: installing one discards the plans of every prepared statement.
     bool FReadingOnly = false; // while a statement that may only read is prepared
     bool FRefused = false;

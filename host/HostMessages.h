@@ -8,6 +8,9 @@ inline const QString DatabaseOpenFailed = QStringLiteral("无法打开数据库%
 inline const QString SampleTargetExists = QStringLiteral("文件已存在");
 inline const QString DatabaseReadOnly = QStringLiteral("数据库文件%1只读，不能保存！");
 inline const QString DatabaseBusy = QStringLiteral("数据库文件%1正忙，请稍后再试！");
+inline const QString DatabaseFileFailed = QStringLiteral("数据库文件%1无法读写：%2");
+inline const QString LogNotFolded =
+    QStringLiteral("数据库文件%1的日志未能并入文件，文件和日志均原样保留：%2");
 inline const QString NotAHostDatabase = QStringLiteral("%1不是代配单宿主数据库：%2");
 inline const QString MissingTables = QStringLiteral("缺少表%1");
 inline const QString SqlFailed = QStringLiteral("SQL语句无法执行：%1");

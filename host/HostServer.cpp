@@ -45,6 +45,8 @@ THostServer::Impl::Impl(const QString& path, const QString& kind)
                 missing << QLatin1String(table);
     } catch (const EHostBusy&) {
         throw;
+    } catch (const EHostFileError&) {
+        throw;
     } catch (const EHostError& e) {
         throw EHostError(HostMsg::NotAHostDatabase.arg(path, e.Message()));
     }
@@ -150,11 +152,11 @@ THostServer::THostServer(const QString& databasePath, const QString& databaseKin
 THostServer::~THostServer() = default;
 
 TComPtr<THostServer> THostServer::Open(const QString& databasePath, const QString& databaseKind) {
-    try {
-        return TComPtr<THostServer>(new THostServer(databasePath, databaseKind));
-    } catch (const EHostBusy&) {
-        throw EHostError(HostMsg::DatabaseBusy.arg(databasePath));
-    }
+    return TComPtr<THostServer>(new THostServer(databasePath, databaseKind));
+}
+
+void THostServer::CloseDatabase() {
+    d->Db.Close();
 }
 
 void THostServer::SetOperator(const QString& code) {

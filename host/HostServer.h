@@ -17,6 +17,10 @@ public:
     // opened, is not a host database or stays busy for as long as a save waits.
     static TComPtr<THostServer> Open(const QString& databasePath, const QString& databaseKind);
 
+    // Closes the database at the host's end, its log folded into the file; no call may follow. Raises
+    // Exception naming the file when the log cannot be folded in (file and log are left whole).
+    void CloseDatabase();
+
     HRESULT Invoke(DISPID dispId, TDispArgs& args, QVariant* result, TExcepInfo* excepInfo) override;
 
     // The operator signed in to the host (the departments of QueryBill kind 8).

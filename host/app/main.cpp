@@ -10,9 +10,14 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QTimer>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -74,6 +79,40 @@ public:
 
 private:
     QTimer FTimer;
+};
+
+// The system's end (logout, shutdown), Ctrl+C and a closed terminal end the host as its own exit does.
+// Nobody is there to answer a question: ending the event loops makes every dialog return unanswered,
+// and one shown after returns at once; the forms go with the window, unsaved lines unsaved.
+class TEndSignals {
+public:
+    TEndSignals() {
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, FPipe) != 0)
+            return;
+        FNotifier = std::make_unique<QSocketNotifier>(FPipe[1], QSocketNotifier::Read);
+        QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [this] {
+            char signal = 0;
+            [[maybe_unused]] const auto got = ::read(FPipe[1], &signal, 1);
+            FEnded = true;
+            QCoreApplication::exit(0);
+        });
+        struct sigaction action {};
+        action.sa_handler = [](int) {
+            const char signal = 1;
+            [[maybe_unused]] const auto put = ::write(FPipe[0], &signal, 1);
+        };
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (int signal : {SIGTERM, SIGINT, SIGHUP})
+            ::sigaction(signal, &action, nullptr);
+    }
+    // Whether a signal ended the host before its event loop ran (an exit then would be lost).
+    bool Ended() const { return FEnded; }
+
+private:
+    static inline int FPipe[2] = {-1, -1};
+    std::unique_ptr<QSocketNotifier> FNotifier;
+    bool FEnded = false;
 };
 
 struct THostOptions {
@@ -160,35 +199,9 @@ bool displayMissing(int argc, char** argv) {
     return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication::setApplicationName(QStringLiteral("subdist-host"));
-    THostOptions options;
-    {
-        // The options are read before a display is needed, so that --help and mistakes work without one.
-        QCoreApplication probe(argc, argv);
-        if (const int code = readOptions(options); code >= 0)
-            return code;
-    }
-    if (displayMissing(argc, argv))
-        return fail(NoDisplay, 2);
-    QApplication app(argc, argv);
-    LoadQtTranslations();
-
-    const QString& path = options.Db;
-    TComPtr<THostServer> server;
-    try {
-        if (!QFileInfo::exists(path)) {
-            CreateSampleDatabase(path, QDate::currentDate());
-            QTextStream(stdout) << "subdist-host: created the sample database " << path << Qt::endl;
-        }
-        server = THostServer::Open(path, options.Kind);
-    } catch (const Exception& e) {
-        return fail(e.Message());
-    }
-    server->SetOperator(options.Code);
-
+// Shows the window with its forms until the host ends; the exit status.
+int runWindow(const TComPtr<THostServer>& server, const THostOptions& options,
+              const TEndSignals& endSignals) {
     THostSharedName sharedName;
     THostWindow window(server, options.Code);
     QString error;
@@ -199,7 +212,7 @@ int main(int argc, char** argv) {
         ShowFirstWindow(&window, QSize(WindowWidth, WindowHeight));
         if (options.Open && !window.OpenForm(options.Form, error))
             QMessageBox::critical(&window, QStringLiteral("错误"), error);
-        return app.exec();
+        return endSignals.Ended() ? 0 : QApplication::exec();
     }
 
     // A screenshot is of the default size whatever the screen.
@@ -220,4 +233,47 @@ int main(int argc, char** argv) {
     if (!window.Form())
         return fail(QStringLiteral("the form closed itself"));
     return watch.Dialogs.isEmpty() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication::setApplicationName(QStringLiteral("subdist-host"));
+    THostOptions options;
+    {
+        // The options are read before a display is needed, so that --help and mistakes work without one.
+        QCoreApplication probe(argc, argv);
+        if (const int code = readOptions(options); code >= 0)
+            return code;
+    }
+    if (displayMissing(argc, argv))
+        return fail(NoDisplay, 2);
+    QApplication app(argc, argv);
+    LoadQtTranslations();
+
+    TEndSignals endSignals;
+
+    const QString& path = options.Db;
+    TComPtr<THostServer> server;
+    try {
+        if (!QFileInfo::exists(path)) {
+            CreateSampleDatabase(path, QDate::currentDate());
+            QTextStream(stdout) << "subdist-host: created the sample database " << path << Qt::endl;
+        }
+        server = THostServer::Open(path, options.Kind);
+    } catch (const Exception& e) {
+        return fail(e.Message());
+    }
+    server->SetOperator(options.Code);
+    const int code = runWindow(server, options, endSignals);
+    // The file is closed once the forms have gone with the window, so that its log is folded in and
+    // the file alone holds every save.
+    try {
+        server->CloseDatabase();
+    } catch (const Exception& e) {
+        if (!endSignals.Ended() && options.Shot.isEmpty())
+            QMessageBox::critical(nullptr, QStringLiteral("错误"), e.Message());
+        return fail(e.Message());
+    }
+    return code;
 }

@@ -4,10 +4,15 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -201,4 +206,50 @@ TEST_F(HostDatabase, ALingeringReadKeepsItsStateUntilTheEventLoopAWriteOrItsLimi
     }
     EXPECT_EQ(now, 8) << "no event loop ran, yet the commit shows";
     QCoreApplication::processEvents();
+}
+
+// A failure of the file itself names the file: a host whose file may not grow (as on a full disk) cannot
+// save, and cannot fold its log into the file as it ends. The log is then left whole beside the file,
+// and the next host reads every save from both.
+TEST_F(HostDatabase, AFileThatCannotGrowIsNamedAndItsLogKept) {
+    Db.ExecScript(QStringLiteral("create table big (v text)"));
+    Db.Close();
+    const qint64 size = QFileInfo(Path).size();
+    TSqliteDb db(Path, false);
+    const QString row = QStringLiteral("insert into big values (hex(randomblob(2000)))");
+    for (int i = 0; i < 200; ++i)
+        db.Exec(row);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit was{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+    const auto limit = [](rlim_t bytes, rlim_t max) {
+        const rlimit to{bytes, max};
+        return setrlimit(RLIMIT_FSIZE, &to) == 0;
+    };
+    ASSERT_TRUE(limit(rlim_t(size), was.rlim_max));
+    auto restore = qScopeGuard([&] { limit(was.rlim_cur, was.rlim_max); });
+    const auto failure = [](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const EHostFileError& e) {
+            return e.Message();
+        }
+        return QString();
+    };
+    const QString named = QStringLiteral("数据库文件%1").arg(Path);
+    const QString saved = failure([&] {
+        TTransaction t(db);
+        for (int i = 0; i < 2000; ++i)
+            db.Exec(row);
+        t.Commit();
+    });
+    EXPECT_TRUE(saved.startsWith(named + QStringLiteral("无法读写："))) << saved.toStdString();
+    const QString ended = failure([&] { db.Close(); });
+    EXPECT_TRUE(ended.startsWith(named + QStringLiteral("的日志未能并入文件，文件和日志均原样保留：")))
+        << ended.toStdString();
+    restore.dismiss();
+    limit(was.rlim_cur, was.rlim_max);
+    EXPECT_GT(QFileInfo(Path + QStringLiteral("-wal")).size(), 0);
+    TSqliteDb next(Path, false);
+    EXPECT_EQ(next.QueryValue(QStringLiteral("select count(*) from big")).toInt(), 200);
 }

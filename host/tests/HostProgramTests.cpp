@@ -2,12 +2,18 @@
 // and clear refusals of bad options and databases.
 #include "TestArtifacts.h"
 
+#include "HostDatabase.h"
+
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <csignal>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,11 +22,11 @@ struct TRun {
     QString Out;
 };
 
-TRun runHost(const QStringList& args,
-             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+TRun runProgram(const QString& program, const QStringList& args,
+                const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QProcess p;
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(SUBDIST_HOST_EXE), args);
+    p.start(program, args);
     TRun run;
     if (!p.waitForFinished(60000)) {
         p.kill();
@@ -30,6 +36,24 @@ TRun runHost(const QStringList& args,
     run.Exit = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     run.Out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
     return run;
+}
+
+TRun runHost(const QStringList& args,
+             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    return runProgram(QStringLiteral(SUBDIST_HOST_EXE), args, env);
+}
+
+// The host run by another user of the machine, by user and group id.
+TRun runHostAs(int id, const QStringList& args) {
+    const QString as = QString::number(id);
+    return runProgram(QStringLiteral("setpriv"),
+                      QStringList{QStringLiteral("--reuid=") + as, QStringLiteral("--regid=") + as,
+                                  QStringLiteral("--clear-groups"), QStringLiteral(SUBDIST_HOST_EXE)} +
+                          args);
+}
+
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
 } // namespace
@@ -122,4 +146,81 @@ TEST(HostProgram, WithoutADisplaySaysHowToRunOffscreen) {
     EXPECT_EQ(bad.Exit, 2);
     EXPECT_TRUE(bad.Out.contains(QStringLiteral("--dialect must be SQLSERVER or DB2")))
         << bad.Out.toStdString();
+}
+
+// Two users of one machine on one file in a folder both may write: the host of the user who may only
+// read it leaves nothing beside it, so the owner's host opens and writes it as before. A file in a folder
+// its user may not write opens too.
+TEST(HostProgram, AnotherUsersHostLeavesNothingThatKeepsTheOwnerOut) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "acting as two users needs root";
+    constexpr int Owner = 1, Reader = 65534; // daemon, nobody
+    QTemporaryDir shared, shots, locked;
+    const auto open = QFileDevice::Permissions(0x7777);
+    ASSERT_TRUE(QFile::setPermissions(shared.path(), open));
+    ASSERT_TRUE(QFile::setPermissions(shots.path(), open));
+    const QString db = shared.filePath(QStringLiteral("host.db"));
+    const auto shot = [&shots](const char* name) { return shots.filePath(QLatin1String(name)); };
+
+    TRun run = runHostAs(Owner, {"--db", db, "--open", "input", "--screenshot", shot("owner.png")});
+    ASSERT_EQ(run.Exit, 0) << run.Out.toStdString();
+    ASSERT_EQ(filesIn(shared.path()), QStringList{"host.db"});
+    for (const char* form : {"search", "billsearch"}) {
+        run = runHostAs(Reader, {"--db", db, "--open", form, "--screenshot", shot("reader.png")});
+        EXPECT_EQ(run.Exit, 0) << form << run.Out.toStdString();
+        EXPECT_EQ(filesIn(shared.path()), QStringList{"host.db"}) << form;
+    }
+    run = runHostAs(Owner, {"--db", db, "--open", "input", "--screenshot", shot("owner.png")});
+    EXPECT_EQ(run.Exit, 0) << run.Out.toStdString();
+
+    // the owner's file in a folder only root may write
+    const QString kept = locked.filePath(QStringLiteral("host.db"));
+    ASSERT_TRUE(QFile::copy(db, kept));
+    ASSERT_EQ(::chown(kept.toLocal8Bit().constData(), Owner, Owner), 0);
+    ASSERT_TRUE(QFile::setPermissions(locked.path(), QFileDevice::Permissions(0x7755)));
+    run = runHostAs(Owner, {"--db", kept, "--open", "search", "--screenshot", shot("locked.png")});
+    EXPECT_EQ(run.Exit, 0) << run.Out.toStdString();
+    EXPECT_EQ(filesIn(locked.path()), QStringList{"host.db"});
+}
+
+// A host ended by the system (logout, shutdown), Ctrl+C or a closed terminal ends as its own exit does,
+// a form open and nobody to answer: the file is closed, so that the file alone, copied as a backup is,
+// holds what the host wrote (here the month its start turned).
+TEST(HostProgram, AHostEndedByASignalLeavesEverythingInTheFile) {
+    const struct {
+        int Signal;
+        const char* Form;
+    } cases[] = {{SIGTERM, "input"}, {SIGINT, "modify"}, {SIGHUP, "billsearch"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Form);
+        QTemporaryDir dir, backup;
+        const QString db = dir.filePath(QStringLiteral("host.db"));
+        ASSERT_EQ(runHost({"--db", db, "--open", "search", "--screenshot", dir.filePath("made.png")}).Exit,
+                  0);
+        {
+            TSqliteDb file(db, false);
+            file.Exec(QStringLiteral("insert or replace into tbHostParam (f_csmc, f_csz) values ('gdrq', ?)"),
+                      {QDate::currentDate().addMonths(2).toString(QStringLiteral("yyyyMMdd"))});
+        }
+        const QString month = QDate::currentDate().addMonths(2).toString(QStringLiteral("yyyyMM"));
+        QProcess host;
+        host.start(QStringLiteral(SUBDIST_HOST_EXE), {"--db", db, "--open", QLatin1String(c.Form)});
+        ASSERT_TRUE(host.waitForStarted());
+        // the month turned at start is in the log; the form opens after it
+        for (int i = 0; i < 200 && !QFile::exists(db + QStringLiteral("-wal")); ++i)
+            QThread::msleep(50);
+        QThread::msleep(1500);
+        ::kill(pid_t(host.processId()), c.Signal);
+        ASSERT_TRUE(host.waitForFinished(10000)) << "the host asked a question nobody answers";
+        EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+
+        const QString copy = backup.filePath(QStringLiteral("host.db"));
+        ASSERT_TRUE(QFile::copy(db, copy));
+        TSqliteDb alone(copy, false);
+        EXPECT_TRUE(alone.TableExists(QStringLiteral("tb%1_spgjzb").arg(month)));
+        EXPECT_EQ(
+            alone.QueryValue(QStringLiteral("select f_csz from tbSysMsg where f_csmc='dqny'")).toString(),
+            month);
+    }
 }

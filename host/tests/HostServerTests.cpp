@@ -4,10 +4,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QThread>
+#include <sqlite3.h>
 
 #include <thread>
 
@@ -571,7 +573,7 @@ TEST_F(HostServerTest, AReadOnlyDatabaseAnswersQueriesAndRefusesChanges) {
                                           (on ? QFileDevice::WriteOwner : QFileDevice::Permissions()));
     };
     const auto restore = qScopeGuard([&writable] { writable(true); });
-    enum TLeft { lRollbackJournal, lWithLogFiles, lAlone };
+    enum TLeft { lRollbackJournal, lWithLogFiles, lAlone, lLogWithoutIndex };
     const struct {
         const char* Name;
         TLeft Left;
@@ -579,6 +581,7 @@ TEST_F(HostServerTest, AReadOnlyDatabaseAnswersQueriesAndRefusesChanges) {
         {"in rollback-journal mode", lRollbackJournal},
         {"with the log files of a host that writes it", lWithLogFiles},
         {"alone in write-ahead-log mode", lAlone},
+        {"with a log that still holds saves, without its index", lLogWithoutIndex},
     };
     qint64 used = 10;
     for (const auto& c : cases) {
@@ -588,8 +591,20 @@ TEST_F(HostServerTest, AReadOnlyDatabaseAnswersQueriesAndRefusesChanges) {
         // a number the last writer used, which the reader must see
         Db().Exec(QStringLiteral("insert or replace into tbDjxh (f_ny, f_gjlx, f_xh) values (?, '5', ?)"),
                   {SamplePeriod, ++used});
+        const QString wal = Path + QStringLiteral("-wal");
+        if (c.Left == lLogWithoutIndex) {
+            QFile::remove(Path + QStringLiteral(".kept"));
+            QFile::remove(wal + QStringLiteral(".kept"));
+            ASSERT_TRUE(QFile::copy(Path, Path + QStringLiteral(".kept")));
+            ASSERT_TRUE(QFile::copy(wal, wal + QStringLiteral(".kept")));
+        }
         if (c.Left != lWithLogFiles)
             CloseDb();
+        if (c.Left == lLogWithoutIndex) {
+            ASSERT_TRUE(QFile::remove(Path) && QFile::rename(Path + QStringLiteral(".kept"), Path));
+            ASSERT_TRUE(QFile::rename(wal + QStringLiteral(".kept"), wal));
+            ASSERT_GT(QFileInfo(wal).size(), 0);
+        }
         writable(false);
         const QByteArray before = contents();
         const QStringList filesBefore = files();
@@ -699,22 +714,34 @@ TEST_F(HostServerTest, ASaveGoesOnBesideAnotherHostsOpenRead) {
     EXPECT_EQ(Next(), QStringLiteral("0000000005"));
 }
 
-// A host started while another holds the file's write lock waits for it as a save does; when the
-// lock is not given up meanwhile, it says the file is busy.
+// A host started while another process holds the file's write lock waits for it as a save does, also on
+// a file an older host left in rollback-journal mode, which it turns over once the lock is given up; when
+// the lock is not given up meanwhile, it says the file is busy.
 TEST_F(HostServerTest, AHostStartedOnABusyFileWaitsThenSaysItIsBusy) {
     Server = nullptr;
-    TSqliteDb holder(Path, false);
-    holder.ExecScript(QStringLiteral("begin exclusive"));
-    try {
-        Sample.Open(QStringLiteral("SQLSERVER"));
-        ADD_FAILURE() << "started on a busy file";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("数据库文件%1正忙，请稍后再试！").arg(Path));
+    for (const char* mode : {"wal", "delete"}) {
+        SCOPED_TRACE(mode);
+        Db().ExecScript(QStringLiteral("pragma journal_mode = %1").arg(QLatin1String(mode)));
+        CloseDb();
+        // another program's connection, which leaves the journal mode as it is
+        sqlite3* holder = nullptr;
+        ASSERT_EQ(sqlite3_open(Path.toUtf8().constData(), &holder), SQLITE_OK);
+        const auto close = qScopeGuard([holder] { sqlite3_close(holder); });
+        ASSERT_EQ(sqlite3_exec(holder, "begin immediate", nullptr, nullptr, nullptr), SQLITE_OK);
+        QElapsedTimer waited;
+        waited.start();
+        try {
+            Sample.Open(QStringLiteral("SQLSERVER"));
+            ADD_FAILURE() << "started on a busy file";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("数据库文件%1正忙，请稍后再试！").arg(Path));
+        }
+        EXPECT_GE(waited.elapsed(), 4900);
+        std::thread release([holder] {
+            QThread::msleep(1500);
+            sqlite3_exec(holder, "commit", nullptr, nullptr, nullptr);
+        });
+        EXPECT_NO_THROW(Sample.Open(QStringLiteral("SQLSERVER")));
+        release.join();
     }
-    std::thread release([&holder] {
-        QThread::msleep(300);
-        holder.ExecScript(QStringLiteral("commit"));
-    });
-    EXPECT_NO_THROW(Sample.Open(QStringLiteral("SQLSERVER")));
-    release.join();
 }
