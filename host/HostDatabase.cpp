@@ -229,6 +229,7 @@ QByteArray TSqliteDb::ReadOnlyName(const QString& path) {
     const QString wal = path + QStringLiteral("-wal");
     if (!walMode(path) || (QFileInfo::exists(wal) && QFileInfo::exists(path + QStringLiteral("-shm"))))
         return uri(path);
+    FAsItLay = FileStamp();
     if (QFileInfo(wal).size() == 0)
         return uri(path) + "&immutable=1";
     FCopy = std::make_unique<QTemporaryDir>();
@@ -241,6 +242,11 @@ QByteArray TSqliteDb::ReadOnlyName(const QString& path) {
 }
 
 TSqliteDb::TSqliteDb(const QString& path, bool create) : FPath(path) {
+    Open(create);
+}
+
+void TSqliteDb::Open(bool create) {
+    const QString& path = FPath;
     // one thread uses a connection: no lock taken around every call on it
     int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     QByteArray name = path.toUtf8();
@@ -249,6 +255,7 @@ TSqliteDb::TSqliteDb(const QString& path, bool create) : FPath(path) {
         name = ReadOnlyName(path);
         flags = (flags & ~SQLITE_OPEN_CREATE) | SQLITE_OPEN_URI;
     }
+    ++FOpens;
     const int rc = sqlite3_open_v2(name.constData(), &FDb, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString why = FDb ? lastError(FDb) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -354,6 +361,34 @@ void TSqliteDb::ExecStandInScript(const QString& sql) {
         FStandIn = true;
     }
     execScript(FPath, FDb, sql.toUtf8());
+    FStandInScripts << sql;
+}
+
+QString TSqliteDb::FileStamp() const {
+    QString stamp;
+    for (const QString& file : {FPath, FPath + QStringLiteral("-wal"), FPath + QStringLiteral("-shm")}) {
+        const QFileInfo info(file);
+        stamp += QStringLiteral("%1 %2 %3;")
+                     .arg(info.exists())
+                     .arg(info.size())
+                     .arg(info.exists() ? info.lastModified().toMSecsSinceEpoch() : 0);
+    }
+    return stamp;
+}
+
+// A file read as it lay when opened (nobody wrote it then) is opened again once it or its log has
+// changed: a host that came to write it meanwhile is then read through its log files, and the reader
+// never mixes pages read before a change with pages read after it.
+void TSqliteDb::FollowTheFile() {
+    if (FAsItLay.isEmpty() || InTransaction() || FileStamp() == FAsItLay)
+        return;
+    const QStringList standIns = std::exchange(FStandInScripts, {});
+    Close();
+    FStandIn = false;
+    FAsItLay.clear();
+    Open(false);
+    for (const QString& sql : standIns)
+        ExecStandInScript(sql);
 }
 
 struct TSqliteDb::TStatement {
@@ -722,7 +757,8 @@ std::pair<qint64, qint64> TSqliteDb::ChangeStamp() {
         FVersion = QueryValue(QStringLiteral("PRAGMA data_version")).toLongLong(); // takes the snapshot
         FVersionSerial = FReadSerial;
     }
-    return {FVersion, sqlite3_total_changes64(FDb)};
+    // a connection opened again counts its versions anew
+    return {FVersion + (FOpens << 32), sqlite3_total_changes64(FDb)};
 }
 
 void TSqliteDb::EndLingeringReads() {
@@ -754,6 +790,7 @@ TReadTransaction::TReadTransaction(TSqliteDb& db, TEnd end) : FDb(db), FEnd(end)
         FDb.EndLingeringRead(); // the state it reads is old enough: read the file as it is now
     }
     if (!FDb.InTransaction()) {
+        FDb.FollowTheFile();
         FDb.Exec(QStringLiteral("BEGIN"));
         FDb.FReadSerial = ++FDb.FReadSerials;
         FDb.FReadingSince.start();

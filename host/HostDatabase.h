@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 
@@ -137,7 +138,10 @@ public:
 
 private:
     friend class TReadTransaction;
+    void Open(bool create);
     QByteArray ReadOnlyName(const QString& path);
+    QString FileStamp() const;
+    void FollowTheFile();
     void TurnToWriteAheadLog();
     void EndLingeringRead();
     struct TStatement;
@@ -155,6 +159,10 @@ private:
     bool FReadOnly = false;
     bool FStandIn = false;                // the stand-in schema is attached
     std::unique_ptr<QTemporaryDir> FCopy; // the folder of the copy read in place of the file
+    QStringList FStandInScripts;
+    // What the file and its log files were when it was opened to be read as it lay, else empty.
+    QString FAsItLay;
+    qint64 FOpens = 0;
     // The authorizer stays installed: installing one discards the plans of every prepared statement.
     bool FReadingOnly = false; // while a statement that may only read is prepared
     bool FRefused = false;

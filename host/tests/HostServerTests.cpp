@@ -639,6 +639,39 @@ TEST_F(HostServerTest, AReadOnlyDatabaseAnswersQueriesAndRefusesChanges) {
     }
 }
 
+// A host that reads a file nobody wrote when it opened it sees what a host that came to write it later
+// saved, while that host writes and after it has gone.
+TEST_F(HostServerTest, AReaderOfAFileAsItLaySeesWhatAWriterSavedSince) {
+    Server = nullptr;
+    CloseDb();
+    ASSERT_TRUE(QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const auto restore = qScopeGuard(
+        [this] { QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
+    TComPtr<THostServer> reader = Sample.Open(QStringLiteral("SQLSERVER"));
+    const auto next = [&reader] {
+        QCoreApplication::processEvents(); // the read of the call before ends
+        return QueryBill(reader.get(), bqkNewBillNo, SamplePeriod).Out.toString();
+    };
+    ASSERT_EQ(next(), QStringLiteral("0000000004"));
+    // the owner's host, which may write it (root here may write any file)
+    const auto save = [this](sqlite3* writer, int number) {
+        const QByteArray sql =
+            QStringLiteral("insert or replace into tbDjxh (f_ny, f_gjlx, f_xh) values ('%1', '5', %2)")
+                .arg(SamplePeriod)
+                .arg(number)
+                .toUtf8();
+        return sqlite3_exec(writer, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(Path.toUtf8().constData(), &writer), SQLITE_OK);
+    ASSERT_TRUE(save(writer, 40));
+    EXPECT_EQ(next(), QStringLiteral("0000000041"));
+    ASSERT_TRUE(save(writer, 50));
+    EXPECT_EQ(next(), QStringLiteral("0000000051"));
+    sqlite3_close(writer);
+    EXPECT_EQ(next(), QStringLiteral("0000000051"));
+}
+
 // On a database file nobody may write, a month whose tables the file never got reads as a month
 // without bills: every month table of the period the clock has moved into answers no rows.
 TEST_F(HostServerTest, OnAReadOnlyDatabaseAMonthWithoutTablesHasNoBills) {
