@@ -154,10 +154,12 @@ void TBillLinePanels::TakeShelfLifeDate() {
         return;
     }
     line.FScrq = typed;
-    if (line.FBzq >= 0) {
+    if (line.FBzq >= 0)
         line.FDqrq = made.addDays(line.FBzq).toString(DateFormat);
+    // The line panel shows the new dates now, not when the line is shown again.
+    Entry.Policy.ShowLineDetails(row);
+    if (line.FBzq >= 0)
         C.ExpiryEdit->setText(line.FDqrq);
-    }
     // A batch line shows the date it saves.
     if (line.FPhhs == 1)
         Entry.Grid->SetCells(BillCol::ProdDate, row, typed);
@@ -190,6 +192,8 @@ bool TBillLinePanels::ApplyProductionDate(const QString& text, int row) {
         if (line.FPhhs == 1)
             Entry.Grid->SetCells(BillCol::ProdDate, row, line.FScrq);
     }
+    // Also a refused date stays in the line, so the line panel shows it.
+    Entry.Policy.ShowLineDetails(row);
     C.ExpiryEdit->setText(line.FDqrq);
     if (line.FScrq > Entry.Info.FDqrq) {
         MessageBoxA(owner, FutureProductionText, QStringLiteral("错误"), MB_ICONERROR);

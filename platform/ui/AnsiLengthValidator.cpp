@@ -25,13 +25,12 @@ QValidator::State TAnsiLengthValidator::validate(QString& input, int& pos) const
 
 void SetAnsiMaxLength(QLineEdit* box, int bytes) {
     auto* limit = qobject_cast<TAnsiLengthValidator*>(const_cast<QValidator*>(EditValidator(box)));
-    if (bytes <= 0) {
-        if (limit)
-            SetEditValidator(box, nullptr);
+    // A box keeps its one validator, at 0 bytes without a limit: a grid's editor changes its limit at
+    // every column it enters.
+    if (limit) {
+        limit->SetBytes(bytes);
         return;
     }
-    if (!limit)
-        limit = new TAnsiLengthValidator(bytes, box);
-    limit->SetBytes(bytes);
-    SetEditValidator(box, limit);
+    if (bytes > 0)
+        SetEditValidator(box, new TAnsiLengthValidator(bytes, box));
 }

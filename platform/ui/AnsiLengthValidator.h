@@ -18,5 +18,5 @@ private:
     int FBytes;
 };
 
-// Gives the box a byte limit (0 takes it away).
+// Gives the box a byte limit (0 takes it away; the box keeps its one validator).
 void SetAnsiMaxLength(QLineEdit* box, int bytes);

@@ -538,6 +538,7 @@ void TFlatGroupBox::Restyle() {
 }
 
 TFlatMemo::TFlatMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    setWantTabs(false);
     Restyle();
 }
 

@@ -215,18 +215,22 @@ private:
     void Restyle();
 };
 
+// Tab and Shift+Tab move the focus on unless WantTabs is set; then Tab types a tab.
 class TFlatMemo : public QPlainTextEdit {
     Q_OBJECT
     Q_PROPERTY(int ColorFlat READ ColorFlat WRITE setColorFlat)
     Q_PROPERTY(int ColorFocused READ ColorFocused WRITE setColorFocused)
     Q_PROPERTY(int ColorBorder READ ColorBorder WRITE setColorBorder)
     Q_PROPERTY(int FontColor READ FontColor WRITE setFontColor)
+    Q_PROPERTY(bool WantTabs READ WantTabs WRITE setWantTabs)
     UI_COLOR_PROPERTY(ColorFlat, clWindow)
     UI_COLOR_PROPERTY(ColorFocused, clWindow)
     UI_COLOR_PROPERTY(ColorBorder, clBtnShadow)
     UI_COLOR_PROPERTY(FontColor, clWindowText)
 public:
     explicit TFlatMemo(QWidget* parent = nullptr);
+    bool WantTabs() const { return !tabChangesFocus(); }
+    void setWantTabs(bool want) { setTabChangesFocus(!want); }
 
 protected:
     void focusInEvent(QFocusEvent* e) override;

@@ -94,6 +94,7 @@ void TEdit::Restyle() {
 }
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    setWantTabs(false);
     Restyle();
 }
 

@@ -98,14 +98,18 @@ private:
     void Restyle();
 };
 
+// Tab and Shift+Tab move the focus on unless WantTabs is set; then Tab types a tab.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
     Q_PROPERTY(int Color READ Color WRITE setColor)
     Q_PROPERTY(int FontColor READ FontColor WRITE setFontColor)
+    Q_PROPERTY(bool WantTabs READ WantTabs WRITE setWantTabs)
     UI_COLOR_PROPERTY(Color, clWindow)
     UI_COLOR_PROPERTY(FontColor, clWindowText)
 public:
     explicit TMemo(QWidget* parent = nullptr);
+    bool WantTabs() const { return !tabChangesFocus(); }
+    void setWantTabs(bool want) { setTabChangesFocus(!want); }
 
 private:
     void Restyle();

@@ -541,6 +541,25 @@ TEST_F(InputForm, EscAsksTheExitQuestionOnceWhereverTheFocusIs) {
     EXPECT_FALSE(form.isNull());
 }
 
+// Tab walks on from the waybill box into the supplier name and out of it again; the name stays as it is.
+TEST_F(InputForm, TabWalksIntoTheSupplierNameAndOnPastIt) {
+    ASSERT_TRUE(Open());
+    FillHeader();
+    form->Supplier().FCsmc = QStringLiteral("乙供应商");
+    auto* name = W<QPlainTextEdit>("meoGysmc");
+    name->setPlainText(form->Supplier().FCsmc);
+    W("edtYhdh")->setFocus();
+    QTest::keyClick(W("edtYhdh"), Qt::Key_Tab);
+    ASSERT_EQ(Focused(), name);
+    QTest::keyClick(name, Qt::Key_Tab);
+    EXPECT_NE(Focused(), name);
+    EXPECT_EQ(name->toPlainText(), QStringLiteral("乙供应商"));
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(Focused(), W("edtYhdh"));
+    EXPECT_EQ(name->toPlainText(), QStringLiteral("乙供应商"));
+}
+
 TEST_F(InputForm, HeaderBoxTheArrowsFocusIsSelectedSoTypingReplacesIt) {
     ASSERT_TRUE(Open());
     FillHeader();

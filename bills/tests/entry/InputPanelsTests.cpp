@@ -125,6 +125,7 @@ TEST_F(InputPanels, TakingADateFromThePanel) {
         EXPECT_EQ(line.FScrq, c.production);
         EXPECT_EQ(line.FDqrq, c.expiry);
         EXPECT_EQ(Text("edtdqrq_"), c.expiry);
+        EXPECT_EQ(Text("edtscrq_"), c.production) << "the line panel shows the date at once";
         EXPECT_EQ(Cell(BillCol::ProdDate), c.production) << "a batch line shows the date it saves";
     }
 }
@@ -201,6 +202,8 @@ TEST_F(InputPanels, ProductionDateColumnInBothDateModes) {
         EXPECT_EQ(line.FDqrq, c.expiry);
         if (c.passes || c.text != "2024AB01") {
             EXPECT_EQ(Cell(BillCol::ProdDate), c.cell);
+            EXPECT_EQ(Text("edtscrq_"), c.production) << "the line panel shows the dates the line holds";
+            EXPECT_EQ(Text("edtdqrq_"), c.expiry);
         }
     }
 }

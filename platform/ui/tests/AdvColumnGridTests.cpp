@@ -1,5 +1,6 @@
 #include "AdvColumnGrid.h"
 
+#include "AnsiLengthValidator.h"
 #include "Dialogs.h"
 #include "FlatControls.h"
 #include "ModalDriver.h"
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <new>
+#include <tuple>
 
 namespace {
 
@@ -669,4 +671,27 @@ TEST(AdvColumnGrid, ReturnAfterARefusedPasteLeavesBothCellsAsTheyWere) {
     EXPECT_EQ(driver.Last().Text, QStringLiteral("录入的数据有误!"));
     EXPECT_EQ(driver.Last().Caption, QStringLiteral("错误"));
     EXPECT_EQ(driver.Last().Icon, QStringLiteral("error"));
+}
+
+// The editor moves between a column without a byte limit and one with a limit all day long: it keeps
+// one validator, and the limit holds in the limited column alone.
+TEST(AdvColumnGrid, EditorKeepsOneByteLimitAcrossColumns) {
+    GridFixture f(2);
+    f.grid->Columns()[1]->SetEditLength(4);
+    f.focus();
+    QLineEdit* editor = f.grid->InplaceEditor();
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(f.grid->MoveTo(1, 1));
+        ASSERT_TRUE(f.grid->MoveTo(0, 1));
+    }
+    EXPECT_EQ(editor->findChildren<TAnsiLengthValidator*>().size(), 1);
+    for (const auto& [col, typed, kept] :
+         {std::tuple{0, "abcdefgh", "abcdefgh"}, {1, "abcdefgh", "abcd"}, {0, "abcdefghij", "abcdefghij"}}) {
+        SCOPED_TRACE(col);
+        ASSERT_TRUE(f.grid->MoveTo(col, 1));
+        ASSERT_TRUE(f.grid->EditorOpen());
+        QTest::keyClicks(editor, QLatin1String(typed));
+        EXPECT_EQ(f.grid->Cells(col, 1), QLatin1String(kept));
+    }
+    EXPECT_EQ(editor->findChildren<TAnsiLengthValidator*>().size(), 1);
 }

@@ -266,3 +266,45 @@ TEST(FocusBox, SelectsTheTextOfEachKindOfBoxAlsoWhileItsWindowIsNotActive) {
     EXPECT_EQ(QApplication::focusWidget(), edit);
     EXPECT_EQ(edit->selectedText(), QStringLiteral("0101"));
 }
+
+// A memo takes no Tab or Shift+Tab unless it wants tabs: they move the focus on as from every other
+// box, and the memo's text stays as it was.
+TEST(Memos, TabAndShiftTabLeaveAMemoUnlessItWantsTabs) {
+    const struct {
+        const char* name;
+        std::function<QPlainTextEdit*()> make;
+    } memos[] = {
+        {"TMemo", [] { return new TMemo; }},
+        {"TFlatMemo", [] { return new TFlatMemo; }},
+    };
+    for (const auto& m : memos) {
+        SCOPED_TRACE(m.name);
+        QWidget window;
+        auto* before = new TEdit(&window);
+        QPlainTextEdit* memo = m.make();
+        memo->setParent(&window);
+        auto* after = new TEdit(&window);
+        memo->move(0, 30);
+        after->move(0, 100);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_FALSE(memo->property("WantTabs").toBool()) << "off unless set";
+        memo->setPlainText(QStringLiteral("供应商"));
+
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), after);
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), before);
+        EXPECT_EQ(memo->toPlainText(), QStringLiteral("供应商"));
+
+        ASSERT_TRUE(memo->setProperty("WantTabs", true));
+        memo->setFocus();
+        memo->moveCursor(QTextCursor::End);
+        QTest::keyClick(memo, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), memo);
+        EXPECT_EQ(memo->toPlainText(), QStringLiteral("供应商\t"));
+    }
+}
