@@ -369,20 +369,24 @@ void THostServer::Impl::RememberHandedOut(const QString& period, const QString& 
         EditedBills.insert(number, {period, stamp});
 }
 
-void THostServer::Impl::DeleteBill(const QStringList& command) {
-    const QString period = Period();
-    const QString number = BillNumberText(Field(command, 1));
-    // What is checked is what is deleted: no other process writes in between.
-    TTransaction transaction(Db);
-    // Only the bill the editing form holds: called up before the month turned, it is not the one
-    // this period keeps under its number.
+// Called up before the month turned, a bill is not the one this period keeps under its number.
+THostServer::Impl::TEditedBill THostServer::Impl::CalledUpBill(const QString& period, const QString& number) {
     const auto edited = EditedBills.constFind(number);
     if (edited == EditedBills.constEnd())
         throw EHostError(HostMsg::BillNotCalledUp.arg(number));
     if (edited->Period != period)
         throw EHostError(HostMsg::NotCurrentPeriod.arg(edited->Period, period));
+    return *edited;
+}
+
+void THostServer::Impl::DeleteBill(const QStringList& command) {
+    const QString period = Period();
+    const QString number = BillNumberText(Field(command, 1));
+    // What is checked is what is deleted: no other process writes in between.
+    TTransaction transaction(Db);
+    const TEditedBill edited = CalledUpBill(period, number);
     const TStoredBill bill = findBill(Db, period, number, Field(command, 0).trimmed());
-    if (edited->Stamp != billStamp(Db, period, number))
+    if (edited.Stamp != billStamp(Db, period, number))
         throw EHostError(HostMsg::BillChangedSinceLoaded.arg(number));
     applyOrderReceipts(Db, bill.Lines, -1);
     removeBill(Db, period, number);
@@ -397,6 +401,7 @@ void THostServer::Impl::SaveModifiedBill(const QByteArray& packet, const QString
 
     // What is checked is what is replaced: no other process writes in between.
     TTransaction transaction(Db);
+    CalledUpBill(period, number);
     const TStoredBill old = findBill(Db, period, number, QString());
     RefuseChangedBill(period, number, layoutKey(lines[0].keys()));
     applyOrderReceipts(Db, old.Lines, -1);

@@ -73,12 +73,16 @@ struct THostServer::Impl {
     // process may change the bill meanwhile.
     QHash<QString, QByteArray> HandedOut;
     // The bill as last handed out for editing, by number: loaded in an editing form's layout, or
-    // saved. A delete names no period and no layout; it is checked against this.
+    // saved. A delete names no period and no layout; it is checked against this, and so is whether
+    // a save may go on at all.
     struct TEditedBill {
         QString Period;
         QByteArray Stamp;
     };
     QHash<QString, TEditedBill> EditedBills;
+    // The bill an editing form holds, which alone it may save or delete in `period`: refuses one
+    // this server object never handed out for editing, or handed out in another period.
+    TEditedBill CalledUpBill(const QString& period, const QString& number);
     // Refuses a save in `layout` of a bill whose stored rows are no longer those handed out in that
     // layout; a bill never handed out in it is not checked.
     void RefuseChangedBill(const QString& period, const QString& number, const QString& layout);

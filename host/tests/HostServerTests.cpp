@@ -11,6 +11,7 @@
 #include <QThread>
 #include <sqlite3.h>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -114,6 +115,12 @@ protected:
                                   packet(ViewerLayout, {}));
         EXPECT_TRUE(c.Ok) << c.Errors().join(' ').toStdString();
         return c.Out.toByteArray();
+    }
+    // Loads the bill as the editing form does, in a layout that carries the lines' order link.
+    void CallUp(const QString& number, const QString& period = SamplePeriod, IDispatch* server = nullptr) {
+        const TCall c = QueryBill(server ? server : Server.get(), bqkBillLines,
+                                  Tabs({period, "0101", number, ""}), packet(NewBillLayout, {}));
+        EXPECT_TRUE(c.Ok) << c.Errors().join(' ').toStdString();
     }
     TComPtr<THostServer> Server;
 };
@@ -284,6 +291,7 @@ TEST_F(HostServerTest, SavesSplitsModifiesAndDeletesBills) {
     EXPECT_EQ(c.Out.toString(), QStringLiteral("0000000006"));
 
     // A changed bill replaces the stored one; an empty internal supplier keeps the stored one.
+    CallUp("0000000004");
     QVariantMap changed = line("010002", "0", 30, 2.1);
     changed.insert("f_djh", "0000000004");
     changed.insert("f_dpgysbm", "");
@@ -295,11 +303,6 @@ TEST_F(HostServerTest, SavesSplitsModifiesAndDeletesBills) {
     EXPECT_EQ(reloaded.At(0, "f_gjsl"), QStringLiteral("30"));
     EXPECT_EQ(reloaded.At(0, "f_nbgysbm"), QStringLiteral("199"));
     EXPECT_EQ(Count("select f_lxsl from tbddcb where f_djh='0000000001' and f_dnxh=0"), 0);
-    changed.insert("f_djh", "0000000099");
-    EXPECT_EQ(SaveBill(Server.get(), bskSaveModified, Tabs({SamplePeriod, "", "", ""}),
-                       packet(NewBillLayout, {changed}))
-                  .Errors(),
-              QStringList{QStringLiteral("代配单0000000099不存在！")});
 
     // Only a bill called up for editing is deleted (in the layout changed bills come in here): not
     // one never called up, nor one only read in a viewer's layout.
@@ -316,8 +319,13 @@ TEST_F(HostServerTest, SavesSplitsModifiesAndDeletesBills) {
     EXPECT_EQ(QueryBill(Server.get(), bqkLastBill, Tabs({SamplePeriod, "", "", ""})).Out.toString(),
               QStringLiteral("0000000005"));
     EXPECT_EQ(Next(), QStringLiteral("0000000007"));
-    EXPECT_EQ(SaveBill(Server.get(), bskDelete, Tabs({"0101", "0000000006"})).Errors(),
-              QStringList{QStringLiteral("代配单0000000006不存在！")});
+    const QStringList gone{QStringLiteral("代配单0000000006不存在！")};
+    EXPECT_EQ(SaveBill(Server.get(), bskDelete, Tabs({"0101", "0000000006"})).Errors(), gone);
+    changed.insert("f_djh", "0000000006");
+    EXPECT_EQ(SaveBill(Server.get(), bskSaveModified, Tabs({SamplePeriod, "", "", ""}),
+                       packet(NewBillLayout, {changed}))
+                  .Errors(),
+              gone);
 }
 
 namespace {
@@ -352,6 +360,7 @@ TEST_F(HostServerTest, SavedBillsStoreEveryValueOfTheirPackets) {
         SaveBill(Server.get(), bskSaveNew, Tabs({SamplePeriod, "0"}),
                  packet(NewBillLayout, {fromOrder, line("020001", "1", 10, 11), line("010002", "0", 6, 2)}))
             .Ok);
+    CallUp("0000000005");
     QVariantMap changed = line("010002", "0", 30, 2.1);
     changed.insert("f_djh", "0000000005");
     changed.insert("f_dpgysbm", "");
@@ -401,6 +410,57 @@ TEST_F(HostServerTest, SavedBillsStoreEveryValueOfTheirPackets) {
         EXPECT_EQ(rows[qsizetype(i)], QString::fromUtf8(expected[i]));
 }
 
+// A changed bill is saved, as a bill is deleted, only when this server object handed it out for
+// editing in the current period. Refused, the bill stays as stored; handed out, it is saved, saved
+// again and deleted without another load.
+TEST_F(HostServerTest, OnlyABillCalledUpForEditingInThisPeriodIsSavedOrDeleted) {
+    const QString number = QStringLiteral("0000000001");
+    const QStringList notCalledUp{QStringLiteral("代配单0000000001未调出，不能删除！")};
+    TSampleHost otherFile;
+    TComPtr<THostServer> otherServer = otherFile.Open(QStringLiteral("SQLSERVER"));
+    otherServer->SetClock(QDateTime(SampleDay, QTime(9, 0)));
+    const struct {
+        const char* Name;
+        std::function<void()> Load;
+        QStringList Refusal;
+    } cases[] = {
+        {"never handed out", [] {}, notCalledUp},
+        {"read in a viewer's layout only", [&] { BillLines("0101", number); }, notCalledUp},
+        // the module's forms handed another server object after the editing form loaded its bill
+        {"called up by a server object on another database file",
+         [&] { CallUp(number, SamplePeriod, otherServer.get()); }, notCalledUp},
+        {"called up before the month turned",
+         [&] {
+             Server->SetClock(QDateTime(QDate(2024, 2, 29), QTime(23, 50)));
+             CallUp(number, QStringLiteral("202402"));
+             Server->SetClock(QDateTime(QDate(2024, 3, 1), QTime(0, 5)));
+         },
+         {QStringLiteral("会计年月202402不是当前会计年月202403，不能保存或删除单据！")}},
+    };
+    QVariantMap changed = line("010002", "0", 30, 2.1);
+    changed.insert("f_djh", number);
+    const auto save = [&] {
+        return SaveBill(Server.get(), bskSaveModified, Tabs({SamplePeriod, "", "", ""}),
+                        packet(NewBillLayout, {changed}));
+    };
+    const auto remove = [&] { return SaveBill(Server.get(), bskDelete, Tabs({"0101", number})); };
+    const QStringList stored = StoredRows(Db(), QStringLiteral("'0000000001'"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Server = OpenServer();
+        c.Load();
+        EXPECT_EQ(save().Errors(), c.Refusal);
+        EXPECT_EQ(remove().Errors(), c.Refusal);
+        EXPECT_EQ(StoredRows(Db(), QStringLiteral("'0000000001'")), stored);
+    }
+
+    Server = OpenServer();
+    CallUp(number);
+    EXPECT_TRUE(save().Ok);
+    EXPECT_TRUE(save().Ok);
+    EXPECT_TRUE(remove().Ok);
+}
+
 TEST_F(HostServerTest, ASaveThatFailsHalfWayLeavesTheDatabaseUnchanged) {
     Db().ExecScript("create trigger fail_second before insert on tb202403_spgjcb when new.f_dnxh = 1 "
                     "begin select raise(abort, 'disk full'); end");
@@ -413,13 +473,15 @@ TEST_F(HostServerTest, ASaveThatFailsHalfWayLeavesTheDatabaseUnchanged) {
     EXPECT_FALSE(c.Ok);
     EXPECT_EQ(c.Errors(), QStringList{QStringLiteral("SQL语句无法执行：disk full")});
 
+    CallUp("0000000001");
     QVariantMap changed = line("010002", "0", 1, 2);
     changed.insert("f_djh", "0000000001");
     QVariantMap second = changed;
     second.insert("f_spbm", "010001");
-    EXPECT_FALSE(SaveBill(Server.get(), bskSaveModified, Tabs({SamplePeriod, "", "", ""}),
-                          packet(NewBillLayout, {changed, second}))
-                     .Ok);
+    EXPECT_EQ(SaveBill(Server.get(), bskSaveModified, Tabs({SamplePeriod, "", "", ""}),
+                       packet(NewBillLayout, {changed, second}))
+                  .Errors(),
+              QStringList{QStringLiteral("SQL语句无法执行：disk full")});
 
     EXPECT_EQ(Bills(), bills);
     EXPECT_EQ(Lines(), lines);
