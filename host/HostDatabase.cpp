@@ -279,7 +279,11 @@ void TSqliteDb::Open(bool create) {
         if (!FReadOnly)
             TurnToWriteAheadLog();
     } catch (...) {
-        Close();
+        try {
+            Close();
+        } catch (const EHostError&) {
+            // what stopped the opening is told
+        }
         throw;
     }
 }
