@@ -597,13 +597,12 @@ void TDBGridEh::scrollContentsBy(int dx, int dy) {
 
 void TDBGridEh::updateGeometries() {
     QTableView::updateGeometries();
-    if (!FInGeometry) {
-        // Room under the rows for the footer.
-        FInGeometry = true;
-        const QMargins m = viewportMargins();
+    // Room under the rows for the footer. QTableView sets the margins afresh without it; a shown
+    // viewport's resize brings us back here at once, inside QTableView's pass (where its own call
+    // returns early), so the margin is back before that pass takes the scroll ranges.
+    const QMargins m = viewportMargins();
+    if (m.bottom() != FFooterRows * FRowHeight)
         setViewportMargins(m.left(), m.top(), m.right(), FFooterRows * FRowHeight);
-        FInGeometry = false;
-    }
     layoutFooter();
 }
 

@@ -219,7 +219,6 @@ private:
     int FRowHeight = 19;
     bool FAlwaysShowSelection = true;
     bool FSyncing = false;
-    bool FInGeometry = false;
     mutable std::vector<TField*> FFields; // the bound field of every column, while valid
     mutable bool FFieldsValid = false;
     mutable std::vector<double> FSums; // per column, while valid

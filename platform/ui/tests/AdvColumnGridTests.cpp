@@ -695,3 +695,43 @@ TEST(AdvColumnGrid, EditorKeepsOneByteLimitAcrossColumns) {
     }
     EXPECT_EQ(editor->findChildren<TAnsiLengthValidator*>().size(), 1);
 }
+
+// The floating footer stands whole right above the horizontal scroll bar (the frame when there is
+// none), and the last input row scrolls fully into view above it, at every size and row count.
+TEST(AdvColumnGrid, FloatingFooterStaysWholeWithTheLastInputRowAboveIt) {
+    GridFixture f(3);
+    TAdvColumnGrid* g = f.grid;
+    for (int c = 0; c < 3; ++c)
+        g->Columns()[c]->SetWidth(250);
+    const struct {
+        QSize window;
+        int inputRows;
+    } cases[] = {{{600, 300}, 47}, {{1366, 700}, 47}, {{1366, 700}, 3}, {{600, 300}, 3},
+                 {{500, 233}, 60}, {{820, 455}, 47},  {{900, 1200}, 47}};
+    const int rowHeight = g->DefaultRowHeight();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2, %3 rows")
+                         .arg(c.window.width())
+                         .arg(c.window.height())
+                         .arg(c.inputRows)
+                         .toStdString());
+        f.form.resize(c.window);
+        g->SetRowCount(1 + c.inputRows + 1);
+        QApplication::processEvents();
+        g->verticalScrollBar()->setValue(g->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+        const QRect rows = g->viewport()->geometry();
+        const QScrollBar* bar = g->horizontalScrollBar();
+        EXPECT_EQ(rows.bottom() + 1,
+                  bar->isVisible() ? bar->mapTo(g, QPoint()).y() : g->height() - g->frameWidth());
+        // painted yellow under its top line for the whole row height (the first column has no text)
+        const QImage shot = g->grab().toImage();
+        int yellow = 0;
+        for (int y = rows.bottom() - rowHeight + 2; y <= rows.bottom(); ++y)
+            yellow += shot.pixelColor(rows.left() + 4, y) == ColorToQColor(g->FloatingFooterColor());
+        EXPECT_EQ(yellow, rowHeight - 1);
+        const int last = g->LastInputRow() - 1; // the view's rows start under the header row
+        EXPECT_GE(g->rowViewportPosition(last), 0);
+        EXPECT_LE(g->rowViewportPosition(last) + g->rowHeight(last), rows.height() - rowHeight);
+    }
+}

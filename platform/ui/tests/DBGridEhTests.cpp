@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QStyleOption>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -239,4 +240,102 @@ TEST(DBGridEh, ScrollBarsPaintFlatUnderTheGridsStyleSheet) {
     ASSERT_TRUE(slider.isValid());
     EXPECT_EQ(image.pixelColor(slider.center()), QColor(0xCD, 0xCD, 0xCD));
     EXPECT_EQ(image.pixelColor(slider.center().x(), slider.bottom() + 2), QColor(0xF0, 0xF0, 0xF0));
+}
+
+// A shown grid in a window, as the query forms hold it: the footer row stands whole right above the
+// horizontal scroll bar (the frame when there is none) and Ctrl+End brings the last row fully into
+// view above it, after every change of size, rows, order or columns.
+TEST(DBGridEh, FooterStaysWholeAboveTheScrollBarWithTheLastRowAboveIt) {
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    TClientDataSet ds;
+    ds.FieldDefs.Add(QStringLiteral("f_a"), ftString, 10);
+    ds.FieldDefs.Add(QStringLiteral("f_b"), ftFloat);
+    const auto fill = [&] {
+        ds.CreateDataSet();
+        for (int i = 0; i < 47; ++i)
+            ds.AppendRecord({QStringLiteral("R%1").arg(i), double(i)});
+        ds.First();
+    };
+    fill();
+    ds.SetFilter([](const TClientDataSet& d) { return d.FieldByName(QStringLiteral("f_b"))->AsFloat() < 3; });
+    auto* grid = new TDBGridEh(&form);
+    layout->addWidget(grid);
+    grid->Columns().AddField(QStringLiteral("f_a"), QStringLiteral("A"), 300);
+    grid->Columns().AddField(QStringLiteral("f_b"), QStringLiteral("B"), 300);
+    grid->Columns()[1]->Footer.ValueType = fvtSum;
+    grid->SetFooterRowCount(1);
+    grid->SetDataSet(&ds);
+    form.resize(500, 300);
+    form.show();
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"shown", [] {}},
+        {"maximized", [&] { form.resize(1366, 700); }},
+        {"filtered to 3 rows", [&] { ds.SetFiltered(true); }},
+        {"filter off", [&] { ds.SetFiltered(false); }},
+        {"restored", [&] { form.resize(500, 300); }},
+        {"sorted", [&] { ds.SetIndexFieldNames(QStringLiteral("f_b"), QStringLiteral("f_b")); }},
+        {"a column hidden", [&] { grid->Columns()[1]->SetVisible(false); }},
+        {"the column back", [&] { grid->Columns()[1]->SetVisible(true); }},
+        {"a narrow column", [&] { grid->Columns()[0]->SetWidth(40); }},
+        {"queried again",
+         [&] {
+             ds.Close();
+             fill();
+         }},
+        {"3 rows in a small window",
+         [&] {
+             ds.SetFiltered(true);
+             form.resize(400, 180);
+         }},
+        {"all rows while hidden",
+         [&] {
+             form.hide();
+             ds.SetFiltered(false);
+             form.resize(700, 450);
+             form.show();
+         }},
+        {"resized while hidden",
+         [&] {
+             form.hide();
+             form.resize(600, 333);
+             form.show();
+         }},
+    };
+    const int rowHeight = grid->DefaultRowHeight();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        QApplication::processEvents();
+        const QRect rows = grid->viewport()->geometry();
+        const QScrollBar* bar = grid->horizontalScrollBar();
+        const int floor =
+            bar->isVisible() ? bar->mapTo(grid, QPoint()).y() : grid->height() - grid->frameWidth();
+        EXPECT_EQ(rows.bottom() + 1 + rowHeight, floor);
+        // painted yellow under its top line for the whole row height (the first column has no text)
+        const QImage shot = grid->grab().toImage();
+        int yellow = 0;
+        for (int y = rows.bottom() + 2; y < floor; ++y)
+            yellow += shot.pixelColor(rows.left() + 4, y) == ColorToQColor(grid->FooterColor());
+        EXPECT_EQ(yellow, rowHeight - 1);
+
+        const int last = grid->model()->rowCount() - 1;
+        const auto lastRowInView = [&] {
+            EXPECT_GE(grid->rowViewportPosition(last), 0);
+            EXPECT_LE(grid->rowViewportPosition(last) + grid->rowHeight(last), rows.height());
+        };
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(grid->currentIndex().row(), last);
+        lastRowInView();
+        grid->verticalScrollBar()->setValue(0);
+        grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+        lastRowInView();
+    }
 }
