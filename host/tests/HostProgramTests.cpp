@@ -43,13 +43,17 @@ TRun runHost(const QStringList& args,
     return runProgram(QStringLiteral(SUBDIST_HOST_EXE), args, env);
 }
 
-// The host run by another user of the machine, by user and group id.
-TRun runHostAs(int id, const QStringList& args) {
+// A program run by another user of the machine, by user and group id.
+TRun runAs(int id, const QString& program, const QStringList& args) {
     const QString as = QString::number(id);
     return runProgram(QStringLiteral("setpriv"),
                       QStringList{QStringLiteral("--reuid=") + as, QStringLiteral("--regid=") + as,
-                                  QStringLiteral("--clear-groups"), QStringLiteral(SUBDIST_HOST_EXE)} +
+                                  QStringLiteral("--clear-groups"), program} +
                           args);
+}
+
+TRun runHostAs(int id, const QStringList& args) {
+    return runAs(id, QStringLiteral(SUBDIST_HOST_EXE), args);
 }
 
 QStringList filesIn(const QString& folder) {
@@ -159,6 +163,11 @@ TEST(HostProgram, AnotherUsersHostLeavesNothingThatKeepsTheOwnerOut) {
     const auto open = QFileDevice::Permissions(0x7777);
     ASSERT_TRUE(QFile::setPermissions(shared.path(), open));
     ASSERT_TRUE(QFile::setPermissions(shots.path(), open));
+    for (int user : {Owner, Reader})
+        if (runAs(user, QStringLiteral("sh"),
+                  {"-c", "test -x \"$0\" && test -w \"$1\"", SUBDIST_HOST_EXE, shared.path()})
+                .Exit != 0)
+            GTEST_SKIP() << "another user cannot reach the built program or the temporary folder";
     const QString db = shared.filePath(QStringLiteral("host.db"));
     const auto shot = [&shots](const char* name) { return shots.filePath(QLatin1String(name)); };
 
