@@ -370,10 +370,11 @@ void THostServer::Impl::RememberHandedOut(const QString& period, const QString& 
 }
 
 // Called up before the month turned, a bill is not the one this period keeps under its number.
-THostServer::Impl::TEditedBill THostServer::Impl::CalledUpBill(const QString& period, const QString& number) {
+THostServer::Impl::TEditedBill THostServer::Impl::CalledUpBill(const QString& period, const QString& number,
+                                                               const QString& refusal) {
     const auto edited = EditedBills.constFind(number);
     if (edited == EditedBills.constEnd())
-        throw EHostError(HostMsg::BillNotCalledUp.arg(number));
+        throw EHostError(refusal.arg(number));
     if (edited->Period != period)
         throw EHostError(HostMsg::NotCurrentPeriod.arg(edited->Period, period));
     return *edited;
@@ -384,7 +385,7 @@ void THostServer::Impl::DeleteBill(const QStringList& command) {
     const QString number = BillNumberText(Field(command, 1));
     // What is checked is what is deleted: no other process writes in between.
     TTransaction transaction(Db);
-    const TEditedBill edited = CalledUpBill(period, number);
+    const TEditedBill edited = CalledUpBill(period, number, HostMsg::BillNotCalledUp);
     const TStoredBill bill = findBill(Db, period, number, Field(command, 0).trimmed());
     if (edited.Stamp != billStamp(Db, period, number))
         throw EHostError(HostMsg::BillChangedSinceLoaded.arg(number));
@@ -401,7 +402,7 @@ void THostServer::Impl::SaveModifiedBill(const QByteArray& packet, const QString
 
     // What is checked is what is replaced: no other process writes in between.
     TTransaction transaction(Db);
-    CalledUpBill(period, number);
+    CalledUpBill(period, number, HostMsg::BillNotCalledUpToSave);
     const TStoredBill old = findBill(Db, period, number, QString());
     RefuseChangedBill(period, number, layoutKey(lines[0].keys()));
     applyOrderReceipts(Db, old.Lines, -1);

@@ -15,12 +15,16 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <fcntl.h>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -95,6 +99,136 @@ bool canSave(const QString& path) {
             return false;
     }
     return true;
+}
+
+// What the file and its log files are: which files (device and inode), and with `contents` also their
+// sizes and times, which any write changes.
+QByteArray fileStamp(const QString& path, bool contents) {
+    QByteArray stamp;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path + QLatin1String(suffix)).constData(), &st) != 0) {
+            stamp += "-;";
+            continue;
+        }
+        stamp += QByteArray::number(quint64(st.st_dev)) + ' ' + QByteArray::number(quint64(st.st_ino));
+        if (contents)
+            for (const qint64 n : {qint64(st.st_size), qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec),
+                                   qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)})
+                stamp += ' ' + QByteArray::number(n);
+        stamp += ';';
+    }
+    return stamp;
+}
+
+// The files of a file read by a host that may not write it are opened as they are: none is made and
+// none removed, whatever SQLite would do on the way (make the log again when it vanished between our
+// look and its open). Files of its own (sorting) it makes in the temporary folder as ever.
+sqlite3_vfs* readerVfs() {
+    static sqlite3_vfs* const vfs = [] {
+        static sqlite3_vfs reader = *sqlite3_vfs_find(nullptr);
+        reader.pAppData = sqlite3_vfs_find(nullptr);
+        reader.zName = "subdist-reader";
+        reader.xOpen = [](sqlite3_vfs* self, const char* name, sqlite3_file* file, int flags, int* out) {
+            sqlite3_vfs* base = static_cast<sqlite3_vfs*>(self->pAppData);
+            if (name && (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL |
+                                  SQLITE_OPEN_SUPER_JOURNAL)))
+                flags &= ~SQLITE_OPEN_CREATE;
+            return base->xOpen(base, name, file, flags, out);
+        };
+        reader.xDelete = [](sqlite3_vfs*, const char*, int) { return SQLITE_IOERR_DELETE; };
+        sqlite3_vfs_register(&reader, 0);
+        return &reader;
+    }();
+    return vfs;
+}
+
+// The log files beside a file that the users of its group write take the file's group and mode, so that
+// each of them may write them whoever made them (in a folder without the set-group-id bit they would
+// take the group of their maker). Made so before SQLite opens them, in one step, so that no other host
+// ever finds one otherwise; root makes them the file owner's, as SQLite does.
+void makeLogFile(const QString& path, const struct stat& db) {
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const mode_t mode = db.st_mode & 0777;
+    QByteArray temp;
+    int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    if (fd < 0) { // a file system without unnamed files
+        temp = target + ".XXXXXX";
+        fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0)
+            return; // SQLite makes it, and says what stops it
+    }
+    const auto closeFile = qScopeGuard([&] {
+        ::close(fd);
+        if (!temp.isEmpty())
+            ::unlink(temp.constData());
+    });
+    if (::fchown(fd, geteuid() == 0 ? db.st_uid : uid_t(-1), db.st_gid) != 0) {
+        // not of the file's group: the files stay this user's, as SQLite would make them
+    }
+    ::fchmod(fd, mode);
+    if (temp.isEmpty())
+        ::linkat(AT_FDCWD, QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), AT_FDCWD,
+                 target.constData(), AT_SYMLINK_FOLLOW);
+    else
+        ::link(temp.constData(), target.constData()); // another host's, made meanwhile, stays
+}
+
+// Makes the log files of a file in write-ahead-log mode that lacks them, or puts right the group and
+// mode of those this user made otherwise (when SQLite turned the file over, or an older host made them).
+void provideLogFiles(const QString& path, bool make) {
+    struct stat db {};
+    if (::stat(QFile::encodeName(path).constData(), &db) != 0)
+        return;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const QString log = path + QLatin1String(suffix);
+        const QByteArray name = QFile::encodeName(log);
+        struct stat st {};
+        if (::stat(name.constData(), &st) != 0) {
+            if (make)
+                makeLogFile(log, db);
+            continue;
+        }
+        if ((st.st_uid != geteuid() && geteuid() != 0) ||
+            (st.st_gid == db.st_gid && (st.st_mode & 0777) == (db.st_mode & 0777)))
+            continue;
+        if (::chown(name.constData(), geteuid() == 0 ? db.st_uid : uid_t(-1), db.st_gid) == 0)
+            ::chmod(name.constData(), db.st_mode & 0777);
+    }
+}
+
+// Copies a file whole into a folder of our own; the cause when it cannot.
+QString copyFile(const QString& from, const QString& to) {
+    const auto cause = [](const QString& file) {
+        return QStringLiteral("%1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno)));
+    };
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return cause(from);
+    const auto closeIn = qScopeGuard([in] { ::close(in); });
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0)
+        return cause(to);
+    const auto closeOut = qScopeGuard([out] { ::close(out); });
+    std::vector<char> block(1 << 20);
+    for (;;) {
+        const ssize_t got = ::read(in, block.data(), block.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return cause(from);
+        if (got == 0)
+            return QString();
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(out, block.data() + done, size_t(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put < 0)
+                return cause(to);
+            done += put;
+        }
+    }
 }
 
 QString argText(sqlite3_value* v) {
@@ -218,27 +352,49 @@ QVariant TSqlResult::Value(int row, const QString& column) const {
     return c < 0 || row < 0 || row >= Rows.size() ? QVariant() : Rows[row][c];
 }
 
-// How a file this user cannot save into is opened so that nothing is made beside it: the log's files
-// another user's host makes there would keep that host from writing its own file. The file of a host
-// that writes it now is read through that host's log files; one that nobody writes is read as it lies,
-// or, when its log still holds saves but has lost its index, from a copy of both in a folder of our own.
-QByteArray TSqliteDb::ReadOnlyName(const QString& path) {
+// How a file this user cannot save into is read. It makes nothing beside the file: log files another
+// user's host made there would keep that host from writing its own file. And no answer comes from a
+// file that changed under it:
+// - a file in rollback-journal mode, or one whose writers' log files lie beside it (the writers keep
+//   them), is read through SQLite's locks, which keep a writer from folding its log into the file
+//   under a read; the log's index is opened read-only, without a writer built in memory from the log;
+// - a file without them, which nobody writes now, is read as it lies, and one whose log still holds
+//   saves but has lost its index from a copy of both in a folder of our own. A writer that comes makes
+//   the log files first; a call during which the file or its log files changed is then run again
+//   (ReadAgain), and the next opens the file anew.
+QByteArray TSqliteDb::ReadOnlyName() {
     const auto uri = [](const QString& file) {
         return QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded() + "?mode=ro";
     };
-    const QString wal = path + QStringLiteral("-wal");
-    if (!walMode(path) || (QFileInfo::exists(wal) && QFileInfo::exists(path + QStringLiteral("-shm"))))
-        return uri(path);
-    FAsItLay = FileStamp();
-    if (QFileInfo(wal).size() == 0)
-        return uri(path) + "&immutable=1";
-    FCopy = std::make_unique<QTemporaryDir>();
-    const QString copy = FCopy->filePath(QStringLiteral("copy.db"));
-    if (!FCopy->isValid() || !QFile::copy(path, copy) || !QFile::copy(wal, copy + QStringLiteral("-wal")))
-        throw EHostError(HostMsg::DatabaseOpenFailed.arg(path, QFile(path).errorString()));
-    // the copy is ours: its log's index is made beside it
-    QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::WriteOwner);
-    return uri(copy);
+    const QString wal = FPath + QStringLiteral("-wal");
+    for (int attempt = 1;; ++attempt) {
+        const QByteArray stamp = fileStamp(FPath, true);
+        if (!walMode(FPath) ||
+            (QFileInfo::exists(wal) && QFileInfo::exists(FPath + QStringLiteral("-shm")))) {
+            FReading = rLocked;
+            FStamp = fileStamp(FPath, false);
+            return uri(FPath) + "&readonly_shm=1";
+        }
+        FStamp = stamp;
+        if (QFileInfo(wal).size() == 0) {
+            FReading = rAsItLay;
+            return uri(FPath) + "&immutable=1";
+        }
+        FReading = rCopy;
+        FCopy = std::make_unique<QTemporaryDir>();
+        const QString copy = FCopy->filePath(QStringLiteral("copy.db"));
+        QString why = FCopy->isValid() ? QString() : FCopy->errorString();
+        if (why.isEmpty())
+            why = copyFile(FPath, copy);
+        if (why.isEmpty())
+            why = copyFile(wal, copy + QStringLiteral("-wal"));
+        // a host that came to write it meanwhile: looked at again
+        if (fileStamp(FPath, true) != stamp && attempt < 3)
+            continue;
+        if (!why.isEmpty())
+            throw EHostFileError(HostMsg::DatabaseCopyFailed.arg(FPath, why));
+        return uri(copy);
+    }
 }
 
 TSqliteDb::TSqliteDb(const QString& path, bool create) : FPath(path) {
@@ -250,13 +406,21 @@ void TSqliteDb::Open(bool create) {
     // one thread uses a connection: no lock taken around every call on it
     int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     QByteArray name = path.toUtf8();
-    if (QFileInfo::exists(path) && !canSave(path)) {
+    const char* vfs = nullptr;
+    FReading = rWriting;
+    FCopy.reset();
+    const bool exists = QFileInfo::exists(path);
+    if (exists && !canSave(path)) {
         // The file is opened read only, not the connection: it makes stand-in tables in memory.
-        name = ReadOnlyName(path);
+        name = ReadOnlyName();
         flags = (flags & ~SQLITE_OPEN_CREATE) | SQLITE_OPEN_URI;
+        if (FReading == rLocked)
+            vfs = readerVfs()->zName;
+    } else if (exists && walMode(path)) {
+        provideLogFiles(path, true);
     }
     ++FOpens;
-    const int rc = sqlite3_open_v2(name.constData(), &FDb, flags, nullptr);
+    const int rc = sqlite3_open_v2(name.constData(), &FDb, flags, vfs);
     if (rc != SQLITE_OK) {
         const QString why = FDb ? lastError(FDb) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(FDb);
@@ -276,8 +440,19 @@ void TSqliteDb::Open(bool create) {
                                        f.Impl, nullptr, nullptr, nullptr);
         sqlite3_set_authorizer(FDb, Authorize, this);
         Exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-        if (!FReadOnly)
+        if (!FReadOnly) {
+            // The log files stay beside the file when the host ends, emptied: a reader of another user
+            // always finds them to read through, and a user of the file's group may write them.
+            int persist = 1;
+            sqlite3_file_control(FDb, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
             TurnToWriteAheadLog();
+            if (exists) {
+                // a read, after which SQLite has made the log files; a file that is no database is told
+                // by the host's first statement
+                sqlite3_exec(FDb, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+                provideLogFiles(path, false);
+            }
+        }
     } catch (...) {
         try {
             Close();
@@ -286,6 +461,19 @@ void TSqliteDb::Open(bool create) {
         }
         throw;
     }
+}
+
+// A connection that failed to open again (its file away for a moment) opens at the next call.
+void TSqliteDb::EnsureOpen() {
+    if (!FDb)
+        Reopen();
+}
+
+void TSqliteDb::Reopen() {
+    Close();
+    Open(false);
+    for (const QString& sql : std::exchange(FStandInScripts, {}))
+        ExecStandInScript(sql);
 }
 
 // A save waits on no reader and no reader on a save. A file in rollback-journal mode is turned over
@@ -328,23 +516,28 @@ TSqliteDb::~TSqliteDb() {
 void TSqliteDb::Close() {
     if (!FDb)
         return;
+    // this thread's reads end first: the fold waits for every reader
+    if (!FReadOnly)
+        EndLingeringReads();
     EndLingeringRead();
     // a connection with statements left open would not close
     FinalizeKept(FKept);
     FinalizeKept(FKeptReading);
-    // The last connection folds the log into the file as it closes, but says nothing when that fails:
-    // folded here first, so that a failure is told. What cannot be folded stays in the log, whole.
+    // The log is folded into the file and emptied as the host ends, waiting for readers' reads to end as a
+    // save waits, so that the file alone holds every save. SQLite's own fold at the last close says
+    // nothing when it fails: done here, so that a failure is told.
     QString failed;
     if (!FReadOnly) {
-        const int rc = sqlite3_wal_checkpoint_v2(FDb, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        const int rc = sqlite3_wal_checkpoint_v2(FDb, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
             failed = lastError(FDb);
     }
     sqlite3_close(FDb);
     FDb = nullptr;
+    FStandIn = false;
     FCopy.reset();
     if (!failed.isEmpty())
-        throw EHostFileError(HostMsg::LogNotFolded.arg(FPath, failed));
+        throw EHostFileError(HostMsg::LogNotFolded.arg(FPath, failed, FPath + QStringLiteral("-wal")));
 }
 
 void TSqliteDb::RefuseWrite() const {
@@ -355,11 +548,13 @@ void TSqliteDb::RefuseWrite() const {
 void TSqliteDb::ExecScript(const QString& sql) {
     RefuseWrite();
     EndLingeringReads();
+    EnsureOpen();
     execScript(FPath, FDb, sql.toUtf8());
 }
 
 void TSqliteDb::ExecStandInScript(const QString& sql) {
     EndLingeringReads();
+    EnsureOpen();
     if (!FStandIn) {
         execScript(FPath, FDb, QByteArrayLiteral("ATTACH ':memory:' AS ") + StandInSchema);
         FStandIn = true;
@@ -368,31 +563,20 @@ void TSqliteDb::ExecStandInScript(const QString& sql) {
     FStandInScripts << sql;
 }
 
-QString TSqliteDb::FileStamp() const {
-    QString stamp;
-    for (const QString& file : {FPath, FPath + QStringLiteral("-wal"), FPath + QStringLiteral("-shm")}) {
-        const QFileInfo info(file);
-        stamp += QStringLiteral("%1 %2 %3;")
-                     .arg(info.exists())
-                     .arg(info.size())
-                     .arg(info.exists() ? info.lastModified().toMSecsSinceEpoch() : 0);
-    }
-    return stamp;
+// A file read for another user's host is opened again once it is not the file it was (put back from
+// a backup), or, read without locks, once it or its log files have changed: a host that came to write it
+// meanwhile is then read through its log files.
+void TSqliteDb::FollowTheFile() {
+    if (FDb && (FReading == rWriting || InTransaction() || fileStamp(FPath, FReading != rLocked) == FStamp))
+        return;
+    Reopen();
 }
 
-// A file read as it lay when opened (nobody wrote it then) is opened again once it or its log has
-// changed: a host that came to write it meanwhile is then read through its log files, and the reader
-// never mixes pages read before a change with pages read after it.
-void TSqliteDb::FollowTheFile() {
-    if (FAsItLay.isEmpty() || InTransaction() || FileStamp() == FAsItLay)
-        return;
-    const QStringList standIns = std::exchange(FStandInScripts, {});
-    Close();
-    FStandIn = false;
-    FAsItLay.clear();
-    Open(false);
-    for (const QString& sql : standIns)
-        ExecStandInScript(sql);
+bool TSqliteDb::ReadAgain() {
+    if (!FDb || (FReading != rAsItLay && FReading != rCopy) || fileStamp(FPath, true) == FStamp)
+        return false;
+    EndLingeringRead();
+    return true;
 }
 
 struct TSqliteDb::TStatement {
@@ -436,6 +620,7 @@ constexpr qsizetype MaxKeptStatements = 64;
 } // namespace
 
 sqlite3_stmt* TSqliteDb::KeptStatement(const QString& sql, bool readOnly) {
+    EnsureOpen();
     TKept& kept = readOnly ? FKeptReading : FKept;
     if (const auto found = kept.find(sql); found != kept.end())
         return found->second;
@@ -748,12 +933,12 @@ void TSqliteDb::Commit() {
 
 void TSqliteDb::Rollback() {
     FReadSerial = 0;
-    if (!sqlite3_get_autocommit(FDb))
+    if (FDb && !sqlite3_get_autocommit(FDb))
         sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 bool TSqliteDb::InTransaction() const {
-    return !sqlite3_get_autocommit(FDb);
+    return FDb && !sqlite3_get_autocommit(FDb);
 }
 
 std::pair<qint64, qint64> TSqliteDb::ChangeStamp() {

@@ -118,6 +118,10 @@ public:
     TSqlColumns ReadOnlyColumns(const QString& sql);
     bool TableExists(const QString& name);
     bool IsReadOnly() const { return FReadOnly; }
+    // Whether the call that has just read this file must run again: the file is read without the
+    // writers' locks (it had no log files beside it) and it or its log files changed meanwhile. The
+    // read is ended, and the next opens the file anew.
+    bool ReadAgain();
 
     void Begin();
     void Commit();
@@ -139,9 +143,10 @@ public:
 private:
     friend class TReadTransaction;
     void Open(bool create);
-    QByteArray ReadOnlyName(const QString& path);
-    QString FileStamp() const;
+    QByteArray ReadOnlyName();
     void FollowTheFile();
+    void EnsureOpen();
+    void Reopen();
     void TurnToWriteAheadLog();
     void EndLingeringRead();
     struct TStatement;
@@ -160,8 +165,11 @@ private:
     bool FStandIn = false;                // the stand-in schema is attached
     std::unique_ptr<QTemporaryDir> FCopy; // the folder of the copy read in place of the file
     QStringList FStandInScripts;
-    // What the file and its log files were when it was opened to be read as it lay, else empty.
-    QString FAsItLay;
+    // How a file this user cannot save into is read: through the writers' locks, as it lies, or from a
+    // copy; and what the file was then (for a locked read, which files it and its log files were).
+    enum TReading { rWriting, rLocked, rAsItLay, rCopy };
+    TReading FReading = rWriting;
+    QByteArray FStamp;
     qint64 FOpens = 0;
     // The authorizer stays installed: installing one discards the plans of every prepared statement.
     bool FReadingOnly = false; // while a statement that may only read is prepared

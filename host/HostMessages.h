@@ -10,7 +10,9 @@ inline const QString DatabaseReadOnly = QStringLiteral("数据库文件%1只读�
 inline const QString DatabaseBusy = QStringLiteral("数据库文件%1正忙，请稍后再试！");
 inline const QString DatabaseFileFailed = QStringLiteral("数据库文件%1无法读写：%2");
 inline const QString LogNotFolded =
-    QStringLiteral("数据库文件%1的日志未能并入文件，文件和日志均原样保留：%2");
+    QStringLiteral("数据库文件%1的日志未能并入文件：%2。文件现在只有连同日志%3才完整，请将两者一并保留，"
+                   "不要单独复制或保留文件；下一个在有空间时打开它的宿主程序会把日志并入文件。");
+inline const QString DatabaseCopyFailed = QStringLiteral("数据库文件%1无法复制到临时文件夹：%2");
 inline const QString NotAHostDatabase = QStringLiteral("%1不是代配单宿主数据库：%2");
 inline const QString MissingTables = QStringLiteral("缺少表%1");
 inline const QString SqlFailed = QStringLiteral("SQL语句无法执行：%1");
@@ -26,6 +28,7 @@ inline const QString NotCurrentPeriod = QStringLiteral("会计年月%1不是当�
 inline const QString PostingDateOutside = QStringLiteral("入账日期%1不在会计年月%2内！");
 inline const QString BillNotFound = QStringLiteral("代配单%1不存在！");
 inline const QString BillNotCalledUp = QStringLiteral("代配单%1未调出，不能删除！");
+inline const QString BillNotCalledUpToSave = QStringLiteral("代配单%1未调出，不能保存！");
 inline const QString BillChangedSinceLoaded = QStringLiteral("代配单%1已被其他用户修改，请重新调出!");
 inline const QString PacketUnreadable = QStringLiteral("数据包无法读取：%1");
 inline const QString PacketNoFields = QStringLiteral("数据包没有字段");

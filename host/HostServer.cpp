@@ -196,27 +196,31 @@ HRESULT THostServer::Invoke(DISPID dispId, TDispArgs& args, QVariant* result, TE
 
     bool ok = true;
     QString error;
-    try {
-        // One read transaction for the whole call, kept for the calls that follow before the event
-        // loop runs again (a bill's line checks); the month tables made outside it, since a read
-        // transaction cannot start writing once another writer has committed since it began.
-        const bool writes = Impl::Writes(dispId, args);
-        std::optional<TReadTransaction> reading;
-        if (!writes)
-            reading.emplace(d->Db, TReadTransaction::Linger);
-        if (d->PeriodMoved()) {
-            reading.reset();
-            d->SyncPeriod();
+    const bool writes = Impl::Writes(dispId, args);
+    // A call that read a file as it lay while a writer changed it is run again on the file as it is.
+    for (int run = 0; run == 0 || (!writes && run < 4 && d->Db.ReadAgain()); ++run) {
+        error.clear();
+        try {
+            // One read transaction for the whole call, kept for the calls that follow before the event
+            // loop runs again (a bill's line checks); the month tables made outside it, since a read
+            // transaction cannot start writing once another writer has committed since it began.
+            std::optional<TReadTransaction> reading;
             if (!writes)
                 reading.emplace(d->Db, TReadTransaction::Linger);
+            if (d->PeriodMoved()) {
+                reading.reset();
+                d->SyncPeriod();
+                if (!writes)
+                    reading.emplace(d->Db, TReadTransaction::Linger);
+            }
+            ok = (d.get()->*operation)(args);
+        } catch (const Exception& e) {
+            ok = false;
+            error = e.Message();
+        } catch (const std::exception& e) {
+            ok = false;
+            error = HostMsg::Internal.arg(QString::fromUtf8(e.what()));
         }
-        ok = (d.get()->*operation)(args);
-    } catch (const Exception& e) {
-        ok = false;
-        error = e.Message();
-    } catch (const std::exception& e) {
-        ok = false;
-        error = HostMsg::Internal.arg(QString::fromUtf8(e.what()));
     }
     if (!ok && layout->ResultArg >= 0)
         args[layout->ResultArg].Value = QStringList{error};

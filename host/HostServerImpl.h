@@ -82,7 +82,7 @@ struct THostServer::Impl {
     QHash<QString, TEditedBill> EditedBills;
     // The bill an editing form holds, which alone it may save or delete in `period`: refuses one
     // this server object never handed out for editing, or handed out in another period.
-    TEditedBill CalledUpBill(const QString& period, const QString& number);
+    TEditedBill CalledUpBill(const QString& period, const QString& number, const QString& refusal);
     // Refuses a save in `layout` of a bill whose stored rows are no longer those handed out in that
     // layout; a bill never handed out in it is not checked.
     void RefuseChangedBill(const QString& period, const QString& number, const QString& layout);

@@ -3,7 +3,9 @@
 #include "HostFixture.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -209,8 +211,9 @@ TEST_F(HostDatabase, ALingeringReadKeepsItsStateUntilTheEventLoopAWriteOrItsLimi
 }
 
 // A failure of the file itself names the file: a host whose file may not grow (as on a full disk) cannot
-// save, and cannot fold its log into the file as it ends. The log is then left whole beside the file,
-// and the next host reads every save from both.
+// save, and cannot fold its log into the file as it ends; the fold may have written part of the file
+// before it failed. The message says so: the file is whole only with its log, both are kept, and the
+// next host that has the space folds the log in, after which the file alone holds every save.
 TEST_F(HostDatabase, AFileThatCannotGrowIsNamedAndItsLogKept) {
     Db.ExecScript(QStringLiteral("create table big (v text)"));
     Db.Close();
@@ -245,11 +248,93 @@ TEST_F(HostDatabase, AFileThatCannotGrowIsNamedAndItsLogKept) {
     });
     EXPECT_TRUE(saved.startsWith(named + QStringLiteral("无法读写："))) << saved.toStdString();
     const QString ended = failure([&] { db.Close(); });
-    EXPECT_TRUE(ended.startsWith(named + QStringLiteral("的日志未能并入文件，文件和日志均原样保留：")))
+    const QString kept =
+        QStringLiteral("。文件现在只有连同日志%1-wal才完整，请将两者一并保留，不要单独复制或保留文件；"
+                       "下一个在有空间时打开它的宿主程序会把日志并入文件。")
+            .arg(Path);
+    EXPECT_TRUE(ended.startsWith(named + QStringLiteral("的日志未能并入文件：")) && ended.endsWith(kept))
         << ended.toStdString();
     restore.dismiss();
     limit(was.rlim_cur, was.rlim_max);
     EXPECT_GT(QFileInfo(Path + QStringLiteral("-wal")).size(), 0);
-    TSqliteDb next(Path, false);
-    EXPECT_EQ(next.QueryValue(QStringLiteral("select count(*) from big")).toInt(), 200);
+    {
+        TSqliteDb next(Path, false);
+        EXPECT_EQ(next.QueryValue(QStringLiteral("select count(*) from big")).toInt(), 200);
+        next.Close();
+    }
+    // the file alone, as a clerk copies it after a normal end
+    const QString alone = Dir.filePath(QStringLiteral("alone.db"));
+    ASSERT_TRUE(QFile::copy(Path, alone));
+    TSqliteDb copy(alone, false);
+    EXPECT_EQ(copy.QueryValue(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(copy.QueryValue(QStringLiteral("select count(*) from big")).toInt(), 200);
+}
+
+// A host that may not write its file makes nothing beside it, whatever happens to it between calls, and
+// goes on after a call that could not read it: the log files a writer left vanish before the reader's
+// first read (as when that writer ended as the reader opened); the file is away for a moment (a clerk
+// puts a backup in its place); its log that still holds saves cannot be copied for reading (the
+// temporary folder full), which the message says.
+TEST_F(HostDatabase, AReaderMakesNothingBesideTheFileAndGoesOnAfterAFailedCall) {
+    Db.Close(); // the writer's log files stay beside the file, emptied
+    EXPECT_TRUE(QFile::exists(Path + QStringLiteral("-wal")) && QFile::exists(Path + QStringLiteral("-shm")));
+    ASSERT_TRUE(QFile::setPermissions(Path, QFileDevice::ReadOwner)); // root too reads it only
+    const auto restore = qScopeGuard(
+        [this] { QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
+    const QString wal = Path + QStringLiteral("-wal"), shm = Path + QStringLiteral("-shm");
+    const auto beside = [this] { return QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
+    const auto count = [](TSqliteDb& db) {
+        TReadTransaction reading(db);
+        return db.ReadOnlyQuery(QStringLiteral("select count(*) from t")).Rows.value(0).value(0).toInt();
+    };
+    {
+        TSqliteDb reader(Path, false);
+        ASSERT_TRUE(reader.IsReadOnly());
+        QFile::remove(wal);
+        QFile::remove(shm);
+        EXPECT_EQ(count(reader), 2);
+        EXPECT_EQ(beside(), QStringList{"t.db"});
+
+        const QString away = Dir.filePath(QStringLiteral("away.db"));
+        ASSERT_TRUE(QFile::rename(Path, away));
+        try {
+            count(reader);
+            ADD_FAILURE() << "read a file that is away";
+        } catch (const EHostError& e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("无法打开数据库%1：").arg(Path)))
+                << e.Message().toStdString();
+        }
+        ASSERT_TRUE(QFile::rename(away, Path));
+        EXPECT_EQ(count(reader), 2);
+        EXPECT_EQ(beside(), QStringList{"t.db"});
+    }
+
+    // a log that holds saves without its index is read from a copy, which a full folder refuses
+    {
+        ASSERT_TRUE(QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        TSqliteDb writer(Path, false);
+        writer.Exec(QStringLiteral("insert into t values (3, 'c')"));
+        ASSERT_TRUE(QFile::copy(wal, wal + QStringLiteral(".kept")));
+    }
+    ASSERT_TRUE(QFile::remove(wal) && QFile::remove(shm) &&
+                QFile::rename(wal + QStringLiteral(".kept"), wal));
+    ASSERT_TRUE(QFile::setPermissions(Path, QFileDevice::ReadOwner));
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit was{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+    const rlimit small{4096, was.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString refused;
+    try {
+        TSqliteDb reader(Path, false);
+    } catch (const EHostError& e) {
+        refused = e.Message();
+    }
+    setrlimit(RLIMIT_FSIZE, &was);
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("数据库文件%1无法复制到临时文件夹：").arg(Path)) &&
+                refused.endsWith(QStringLiteral("File too large")))
+        << refused.toStdString();
+    TSqliteDb reader(Path, false);
+    EXPECT_EQ(count(reader), 3);
+    EXPECT_EQ(beside(), (QStringList{"t.db", "t.db-wal"}));
 }

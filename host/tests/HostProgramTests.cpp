@@ -8,11 +8,13 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -43,17 +45,80 @@ TRun runHost(const QStringList& args,
     return runProgram(QStringLiteral(SUBDIST_HOST_EXE), args, env);
 }
 
-// A program run by another user of the machine, by user and group id.
-TRun runAs(int id, const QString& program, const QStringList& args) {
-    const QString as = QString::number(id);
-    return runProgram(QStringLiteral("setpriv"),
-                      QStringList{QStringLiteral("--reuid=") + as, QStringLiteral("--regid=") + as,
-                                  QStringLiteral("--clear-groups"), program} +
-                          args);
+// How a program is run as another user of the machine: user and group id, supplementary groups
+// and umask.
+struct TUser {
+    int Id;
+    QList<int> Groups = {};
+    QString Umask = QStringLiteral("022");
+};
+
+QStringList asUser(const TUser& user, const QString& program, const QStringList& args) {
+    const QString id = QString::number(user.Id);
+    QStringList groups;
+    for (int g : user.Groups)
+        groups << QString::number(g);
+    return QStringList{QStringLiteral("--reuid=") + id,
+                       QStringLiteral("--regid=") + id,
+                       groups.isEmpty() ? QStringLiteral("--clear-groups")
+                                        : QStringLiteral("--groups=") + groups.join(QLatin1Char(',')),
+                       QStringLiteral("sh"),
+                       QStringLiteral("-c"),
+                       QStringLiteral("umask %1; exec \"$0\" \"$@\"").arg(user.Umask),
+                       program} +
+           args;
 }
 
-TRun runHostAs(int id, const QStringList& args) {
-    return runAs(id, QStringLiteral(SUBDIST_HOST_EXE), args);
+TRun runAs(const TUser& user, const QString& program, const QStringList& args) {
+    return runProgram(QStringLiteral("setpriv"), asUser(user, program, args));
+}
+
+// The programs that other users run, copied where every user of the machine may reach them: the
+// checkout may lie in a folder that only its owner may enter.
+class TSharedPrograms {
+public:
+    TSharedPrograms() {
+        QFile::setPermissions(FDir.path(), QFileDevice::Permissions(0x7755));
+        for (const auto& [from, to] :
+             {std::pair{SUBDIST_HOST_EXE, "subdist-host"}, std::pair{SUBDIST2_MODULE, "libsubdist2.so"},
+              std::pair{HOST_FILE_USER_EXE, "host_file_user"}})
+            if (!QFile::copy(QLatin1String(from), FDir.filePath(QLatin1String(to))))
+                FFailed << QLatin1String(from);
+    }
+    // Empty when every user may run them, else what stops them.
+    QString Unreachable(const QList<TUser>& users) const {
+        if (!FFailed.isEmpty())
+            return QStringLiteral("not copied: ") + FFailed.join(QLatin1Char(' '));
+        for (const TUser& user : users)
+            if (runAs(user, QStringLiteral("test"), {"-x", Host()}).Exit != 0)
+                return QStringLiteral("user %1 cannot run %2").arg(user.Id).arg(Host());
+        return QString();
+    }
+    QString Host() const { return FDir.filePath(QStringLiteral("subdist-host")); }
+    QString FileUser() const { return FDir.filePath(QStringLiteral("host_file_user")); }
+
+private:
+    QTemporaryDir FDir;
+    QStringList FFailed;
+};
+
+// What host_file_user counted, by name.
+int counted(const QString& out, const char* name) {
+    const QRegularExpression word(QStringLiteral("\\b%1=(\\d+)").arg(QLatin1String(name)));
+    const QRegularExpressionMatch m = word.match(out);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The files in a folder with their owners and modes: "name uid:gid mode".
+QStringList ownedFilesIn(const QString& folder) {
+    QStringList files;
+    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
+        files << QStringLiteral("%1 %2:%3 %4")
+                     .arg(f.fileName())
+                     .arg(f.ownerId())
+                     .arg(f.groupId())
+                     .arg(QString::number(int(f.permissions()) & 0x777, 16));
+    return files;
 }
 
 QStringList filesIn(const QString& folder) {
@@ -153,43 +218,133 @@ TEST(HostProgram, WithoutADisplaySaysHowToRunOffscreen) {
 }
 
 // Two users of one machine on one file in a folder both may write: the host of the user who may only
-// read it leaves nothing beside it, so the owner's host opens and writes it as before. A file in a folder
-// its user may not write opens too.
+// read it leaves nothing beside it, so the owner's host opens and writes it as before. The owner's
+// host keeps its log files beside the file, emptied. A file in a folder its user may not write opens too.
 TEST(HostProgram, AnotherUsersHostLeavesNothingThatKeepsTheOwnerOut) {
     if (geteuid() != 0)
         GTEST_SKIP() << "acting as two users needs root";
-    constexpr int Owner = 1, Reader = 65534; // daemon, nobody
+    const TUser owner{1}, reader{65534}; // daemon, nobody
+    const TSharedPrograms programs;
+    ASSERT_EQ(programs.Unreachable({owner, reader}), QString());
     QTemporaryDir shared, shots, locked;
     const auto open = QFileDevice::Permissions(0x7777);
     ASSERT_TRUE(QFile::setPermissions(shared.path(), open));
     ASSERT_TRUE(QFile::setPermissions(shots.path(), open));
-    for (int user : {Owner, Reader})
-        if (runAs(user, QStringLiteral("sh"),
-                  {"-c", "test -x \"$0\" && test -w \"$1\"", SUBDIST_HOST_EXE, shared.path()})
-                .Exit != 0)
-            GTEST_SKIP() << "another user cannot reach the built program or the temporary folder";
     const QString db = shared.filePath(QStringLiteral("host.db"));
     const auto shot = [&shots](const char* name) { return shots.filePath(QLatin1String(name)); };
+    const auto runHostAs = [&programs](const TUser& user, const QStringList& args) {
+        return runAs(user, programs.Host(), args);
+    };
 
-    TRun run = runHostAs(Owner, {"--db", db, "--open", "input", "--screenshot", shot("owner.png")});
+    TRun run = runHostAs(owner, {"--db", db, "--open", "input", "--screenshot", shot("owner.png")});
     ASSERT_EQ(run.Exit, 0) << run.Out.toStdString();
-    ASSERT_EQ(filesIn(shared.path()), QStringList{"host.db"});
+    const QStringList owners{"host.db 1:1 644", "host.db-shm 1:1 644", "host.db-wal 1:1 644"};
+    ASSERT_EQ(ownedFilesIn(shared.path()), owners);
+    EXPECT_EQ(QFileInfo(db + QStringLiteral("-wal")).size(), 0);
     for (const char* form : {"search", "billsearch"}) {
-        run = runHostAs(Reader, {"--db", db, "--open", form, "--screenshot", shot("reader.png")});
+        run = runHostAs(reader, {"--db", db, "--open", form, "--screenshot", shot("reader.png")});
         EXPECT_EQ(run.Exit, 0) << form << run.Out.toStdString();
-        EXPECT_EQ(filesIn(shared.path()), QStringList{"host.db"}) << form;
+        EXPECT_EQ(ownedFilesIn(shared.path()), owners) << form;
     }
-    run = runHostAs(Owner, {"--db", db, "--open", "input", "--screenshot", shot("owner.png")});
+    run = runHostAs(owner, {"--db", db, "--open", "input", "--screenshot", shot("owner.png")});
     EXPECT_EQ(run.Exit, 0) << run.Out.toStdString();
 
-    // the owner's file in a folder only root may write
+    // the owner's file, copied alone, in a folder only root may write
     const QString kept = locked.filePath(QStringLiteral("host.db"));
     ASSERT_TRUE(QFile::copy(db, kept));
-    ASSERT_EQ(::chown(kept.toLocal8Bit().constData(), Owner, Owner), 0);
+    ASSERT_EQ(::chown(kept.toLocal8Bit().constData(), 1, 1), 0);
     ASSERT_TRUE(QFile::setPermissions(locked.path(), QFileDevice::Permissions(0x7755)));
-    run = runHostAs(Owner, {"--db", kept, "--open", "search", "--screenshot", shot("locked.png")});
+    run = runHostAs(owner, {"--db", kept, "--open", "search", "--screenshot", shot("locked.png")});
     EXPECT_EQ(run.Exit, 0) << run.Out.toStdString();
     EXPECT_EQ(filesIn(locked.path()), QStringList{"host.db"});
+}
+
+// Another user's host reads a file while the owner's hosts save and end again and again, folding the
+// log into the file each time: whether it started before or after them, in a folder the owner writes
+// or one everybody writes (with the sticky bit), it never answers from a half-folded file, never fails,
+// and leaves nothing beside the file, so that no save of the owner is refused.
+TEST(HostProgram, AnotherUsersHostNeverReadsAHalfSaveNorKeepsTheOwnerOut) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "acting as two users needs root";
+    const TUser owner{1}, reader{65534};
+    const TSharedPrograms programs;
+    ASSERT_EQ(programs.Unreachable({owner, reader}), QString());
+    for (const int folderMode : {0755, 01777}) {
+        SCOPED_TRACE(QString::number(folderMode, 8).toStdString());
+        QTemporaryDir folder;
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), mode_t(folderMode)), 0);
+        if (folderMode == 0755) {
+            ASSERT_EQ(::chown(QFile::encodeName(folder.path()).constData(), 1, 1), 0);
+        }
+        const QString db = folder.filePath(QStringLiteral("host.db"));
+        ASSERT_EQ(runAs(owner, programs.FileUser(), {"make", db, "20000"}).Exit, 0);
+        // the file alone, as copied: the first reader reads it as it lies
+        QFile::remove(db + QStringLiteral("-wal"));
+        QFile::remove(db + QStringLiteral("-shm"));
+
+        QProcess writer, steady;
+        writer.start(QStringLiteral("setpriv"),
+                     asUser(owner, programs.FileUser(), {"write", db, "6", "500", "30"}));
+        steady.start(QStringLiteral("setpriv"),
+                     asUser(reader, programs.FileUser(), {"read", db, "6", "500"}));
+        const TRun fresh = runAs(reader, programs.FileUser(), {"read", db, "6", "500", "fresh"});
+        ASSERT_TRUE(writer.waitForFinished(60000) && steady.waitForFinished(60000));
+        const QString wrote = QString::fromUtf8(writer.readAll());
+        const QString read = QString::fromUtf8(steady.readAll());
+        EXPECT_GT(counted(wrote, "saved"), 0) << wrote.toStdString();
+        EXPECT_EQ(counted(wrote, "refused"), 0) << wrote.toStdString();
+        EXPECT_EQ(counted(wrote, "failed"), 0) << wrote.toStdString();
+        for (const QString& out : {fresh.Out, read}) {
+            EXPECT_GT(counted(out, "queries"), 0) << out.toStdString();
+            EXPECT_EQ(counted(out, "wrong"), 0) << out.toStdString();
+            EXPECT_EQ(counted(out, "failed"), 0) << out.toStdString();
+        }
+        EXPECT_EQ(ownedFilesIn(folder.path()),
+                  (QStringList{"host.db 1:1 644", "host.db-shm 1:1 644", "host.db-wal 1:1 644"}));
+    }
+}
+
+// Two users of the file's group save into it at once, in a folder of that group without the
+// set-group-id bit, whatever their umask: the log files take the file's group and mode, whoever made
+// them, so that neither host is shut out.
+TEST(HostProgram, UsersOfTheFilesGroupSaveSideBySide) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "acting as two users needs root";
+    constexpr int Group = 4242;
+    const TUser first{1, {Group}, QStringLiteral("022")}, second{65534, {Group}, QStringLiteral("002")};
+    const TSharedPrograms programs;
+    ASSERT_EQ(programs.Unreachable({first, second}), QString());
+    QTemporaryDir folder;
+    const QByteArray path = QFile::encodeName(folder.path());
+    ASSERT_EQ(::chown(path.constData(), 0, Group), 0);
+    ASSERT_EQ(::chmod(path.constData(), 0775), 0);
+    const QString db = folder.filePath(QStringLiteral("host.db"));
+    ASSERT_EQ(runAs(first, programs.FileUser(), {"make", db, "2000"}).Exit, 0);
+    QFile::remove(db + QStringLiteral("-wal"));
+    QFile::remove(db + QStringLiteral("-shm"));
+    ASSERT_EQ(::chown(QFile::encodeName(db).constData(), 1, Group), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(db).constData(), 0664), 0);
+
+    for (const auto& [made, other] : {std::pair{first, second}, std::pair{second, first}}) {
+        SCOPED_TRACE(made.Id);
+        QProcess beside;
+        beside.start(QStringLiteral("setpriv"), asUser(other, programs.FileUser(), {"write", db, "4", "50"}));
+        const TRun saved = runAs(made, programs.FileUser(), {"write", db, "4", "50"});
+        ASSERT_TRUE(beside.waitForFinished(60000));
+        for (const QString& out : {saved.Out, QString::fromUtf8(beside.readAll())}) {
+            EXPECT_GT(counted(out, "saved"), 0) << out.toStdString();
+            EXPECT_EQ(counted(out, "refused"), 0) << out.toStdString();
+            EXPECT_EQ(counted(out, "failed"), 0) << out.toStdString();
+        }
+        const QStringList files = ownedFilesIn(folder.path());
+        ASSERT_EQ(files.size(), 3) << files.join(' ').toStdString();
+        EXPECT_TRUE(files[0] == "host.db 1:4242 664") << files[0].toStdString();
+        for (const QString& log : files.mid(1))
+            EXPECT_TRUE(log.endsWith(QStringLiteral(":4242 664"))) << log.toStdString();
+        // the next round starts with the file alone again, the other user first
+        QFile::remove(db + QStringLiteral("-wal"));
+        QFile::remove(db + QStringLiteral("-shm"));
+    }
 }
 
 // A host ended by the system (logout, shutdown), Ctrl+C or a closed terminal ends as its own exit does,

@@ -415,27 +415,32 @@ TEST_F(HostServerTest, SavedBillsStoreEveryValueOfTheirPackets) {
 // again and deleted without another load.
 TEST_F(HostServerTest, OnlyABillCalledUpForEditingInThisPeriodIsSavedOrDeleted) {
     const QString number = QStringLiteral("0000000001");
-    const QStringList notCalledUp{QStringLiteral("代配单0000000001未调出，不能删除！")};
+    // a refused save says that it is the save that is refused
+    const QStringList notCalledUp[] = {{QStringLiteral("代配单0000000001未调出，不能保存！")},
+                                       {QStringLiteral("代配单0000000001未调出，不能删除！")}};
+    const QStringList otherPeriod{
+        QStringLiteral("会计年月202402不是当前会计年月202403，不能保存或删除单据！")};
     TSampleHost otherFile;
     TComPtr<THostServer> otherServer = otherFile.Open(QStringLiteral("SQLSERVER"));
     otherServer->SetClock(QDateTime(SampleDay, QTime(9, 0)));
     const struct {
         const char* Name;
         std::function<void()> Load;
-        QStringList Refusal;
+        QStringList SaveRefusal, DeleteRefusal;
     } cases[] = {
-        {"never handed out", [] {}, notCalledUp},
-        {"read in a viewer's layout only", [&] { BillLines("0101", number); }, notCalledUp},
+        {"never handed out", [] {}, notCalledUp[0], notCalledUp[1]},
+        {"read in a viewer's layout only", [&] { BillLines("0101", number); }, notCalledUp[0],
+         notCalledUp[1]},
         // the module's forms handed another server object after the editing form loaded its bill
         {"called up by a server object on another database file",
-         [&] { CallUp(number, SamplePeriod, otherServer.get()); }, notCalledUp},
+         [&] { CallUp(number, SamplePeriod, otherServer.get()); }, notCalledUp[0], notCalledUp[1]},
         {"called up before the month turned",
          [&] {
              Server->SetClock(QDateTime(QDate(2024, 2, 29), QTime(23, 50)));
              CallUp(number, QStringLiteral("202402"));
              Server->SetClock(QDateTime(QDate(2024, 3, 1), QTime(0, 5)));
          },
-         {QStringLiteral("会计年月202402不是当前会计年月202403，不能保存或删除单据！")}},
+         otherPeriod, otherPeriod},
     };
     QVariantMap changed = line("010002", "0", 30, 2.1);
     changed.insert("f_djh", number);
@@ -449,8 +454,8 @@ TEST_F(HostServerTest, OnlyABillCalledUpForEditingInThisPeriodIsSavedOrDeleted) 
         SCOPED_TRACE(c.Name);
         Server = OpenServer();
         c.Load();
-        EXPECT_EQ(save().Errors(), c.Refusal);
-        EXPECT_EQ(remove().Errors(), c.Refusal);
+        EXPECT_EQ(save().Errors(), c.SaveRefusal);
+        EXPECT_EQ(remove().Errors(), c.DeleteRefusal);
         EXPECT_EQ(StoredRows(Db(), QStringLiteral("'0000000001'")), stored);
     }
 
@@ -660,8 +665,12 @@ TEST_F(HostServerTest, AReadOnlyDatabaseAnswersQueriesAndRefusesChanges) {
             ASSERT_TRUE(QFile::copy(Path, Path + QStringLiteral(".kept")));
             ASSERT_TRUE(QFile::copy(wal, wal + QStringLiteral(".kept")));
         }
-        if (c.Left != lWithLogFiles)
+        if (c.Left != lWithLogFiles) {
             CloseDb();
+            // the writers keep their log files: gone as an older host or a copy of the file alone left it
+            QFile::remove(wal);
+            QFile::remove(Path + QStringLiteral("-shm"));
+        }
         if (c.Left == lLogWithoutIndex) {
             ASSERT_TRUE(QFile::remove(Path) && QFile::rename(Path + QStringLiteral(".kept"), Path));
             ASSERT_TRUE(QFile::rename(wal + QStringLiteral(".kept"), wal));
@@ -706,6 +715,8 @@ TEST_F(HostServerTest, AReadOnlyDatabaseAnswersQueriesAndRefusesChanges) {
 TEST_F(HostServerTest, AReaderOfAFileAsItLaySeesWhatAWriterSavedSince) {
     Server = nullptr;
     CloseDb();
+    // the file alone, as copied
+    ASSERT_TRUE(QFile::remove(Path + QStringLiteral("-wal")) && QFile::remove(Path + QStringLiteral("-shm")));
     ASSERT_TRUE(QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     const auto restore = qScopeGuard(
         [this] { QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
@@ -732,6 +743,90 @@ TEST_F(HostServerTest, AReaderOfAFileAsItLaySeesWhatAWriterSavedSince) {
     EXPECT_EQ(next(), QStringLiteral("0000000051"));
     sqlite3_close(writer);
     EXPECT_EQ(next(), QStringLiteral("0000000051"));
+}
+
+namespace {
+
+// A writer that saves and folds its log into the file in the middle of a reader's query: the query
+// calls fold_now(line) on each row it reads, which does it once, on the row it was armed for.
+struct TFoldDuringQuery {
+    static inline QByteArray Path;
+    static inline int ArmedLine = -1;
+    static void FoldNow(sqlite3_context* ctx, int, sqlite3_value** argv) {
+        if (sqlite3_value_int(argv[0]) == ArmedLine) {
+            ArmedLine = -1;
+            sqlite3* writer = nullptr;
+            sqlite3_open(Path.constData(), &writer);
+            const int rc =
+                sqlite3_exec(writer,
+                             "begin; delete from tbStress where f_bill <= 10;"
+                             "insert into tbStress select f_bill + 10, f_line, f_text from tbStress;"
+                             "commit; pragma wal_checkpoint(truncate);",
+                             nullptr, nullptr, nullptr);
+            sqlite3_close(writer);
+            if (rc != SQLITE_OK)
+                ADD_FAILURE() << "the writer did not save";
+        }
+        sqlite3_result_int(ctx, 0);
+    }
+    static int Register(sqlite3* db, char**, const sqlite3_api_routines*) {
+        return sqlite3_create_function(db, "fold_now", 1, SQLITE_UTF8, nullptr, FoldNow, nullptr, nullptr);
+    }
+};
+
+} // namespace
+
+// A host that reads a file nobody wrote when it opened it reads it without the writers' locks: a call
+// during which a host that came to write the file folded its log into it is run again, so that the
+// answer is one the file held at one moment, never a half-folded one.
+TEST_F(HostServerTest, ACallDuringWhichAWriterFoldsItsLogIsReadAgain) {
+    Server = nullptr;
+    Db().ExecScript(QStringLiteral("create table tbStress (f_bill integer, f_line integer, f_text text)"));
+    {
+        TTransaction t(Db());
+        for (int bill = 1; bill <= 20; ++bill)
+            for (int line = 0; line < 100; ++line)
+                Db().Exec(QStringLiteral("insert into tbStress values (?, ?, hex(randomblob(100)))"),
+                          {bill, line});
+        t.Commit();
+    }
+    CloseDb();
+    // the file alone, as copied, which nobody may write
+    QFile::remove(Path + QStringLiteral("-wal"));
+    QFile::remove(Path + QStringLiteral("-shm"));
+    ASSERT_TRUE(QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const auto restore = qScopeGuard([this] {
+        QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(TFoldDuringQuery::Register));
+    });
+    TFoldDuringQuery::Path = Path.toUtf8();
+    ASSERT_EQ(sqlite3_auto_extension(reinterpret_cast<void (*)()>(TFoldDuringQuery::Register)), SQLITE_OK);
+    const auto bills = [](IDispatch* reader) {
+        const TCall c = Call(reader, CoorDisp::RunQuery,
+                             {"select f_bill, count(*) as n from tbStress where fold_now(f_line) = 0 "
+                              "group by f_bill order by f_bill",
+                              QVariant()},
+                             1);
+        if (!c.Ok)
+            return c.Errors();
+        QStringList out;
+        TRows rows(c.Out);
+        for (int i = 0; i < rows.Count(); ++i)
+            out << rows.At(i, "f_bill") + QLatin1Char(':') + rows.At(i, "n");
+        return out;
+    };
+    QStringList before, after;
+    for (int bill = 1; bill <= 20; ++bill)
+        before << QStringLiteral("%1:100").arg(bill);
+    for (int bill = 11; bill <= 30; ++bill)
+        after << QStringLiteral("%1:100").arg(bill);
+    ASSERT_EQ(bills(Sample.Open(QStringLiteral("SQLSERVER")).get()), before);
+    // a host that has not read the bills yet
+    TComPtr<THostServer> reader = Sample.Open(QStringLiteral("SQLSERVER"));
+    TFoldDuringQuery::ArmedLine = 50; // on the first bill's middle line
+    EXPECT_EQ(bills(reader.get()), after);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bills(reader.get()), after);
 }
 
 // On a database file nobody may write, a month whose tables the file never got reads as a month
