@@ -8,6 +8,8 @@ bash scripts/build.sh -DSUBDIST_SANITIZE=ON
 reports="$PWD/$BUILD_DIR/sanitizer-reports"
 rm -rf "$reports"
 mkdir -p "$reports"
+# the programs that tests run as other users of the machine report here too
+chmod 1777 "$reports"
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:log_path=$reports/asan"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
 export LSAN_OPTIONS="log_path=$reports/lsan"

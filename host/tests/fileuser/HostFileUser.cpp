@@ -79,6 +79,7 @@ int write(const QString& path, qint64 ms, int lines, int pauseMs) {
 // The detail query of one host: every bill must come whole, the base as made.
 int read(const QString& path, qint64 ms, int lines, bool fresh) {
     int queries = 0, wrong = 0, failed = 0;
+    qint64 queryNs = 0;
     const auto fail = [&failed](const QString& why) {
         if (++failed <= 5)
             out() << "failure: " << why << "\n";
@@ -101,9 +102,12 @@ int read(const QString& path, qint64 ms, int lines, bool fresh) {
             fail(e.Message());
             continue;
         }
+        QElapsedTimer took;
+        took.start();
         const TCall c = Call(
             server.get(), CoorDisp::RunQuery,
             {QStringLiteral("select f_bill, count(*) as n from tbStress group by f_bill"), QVariant()}, 1);
+        queryNs += took.nsecsElapsed();
         if (!c.Ok) {
             fail(c.Errors().join(QLatin1Char(' ')));
             continue;
@@ -127,7 +131,8 @@ int read(const QString& path, qint64 ms, int lines, bool fresh) {
     }
     if (server)
         server->CloseDatabase();
-    out() << "queries=" << queries << " wrong=" << wrong << " failed=" << failed << "\n";
+    out() << "queries=" << queries << " wrong=" << wrong << " failed=" << failed
+          << " ms=" << (queries ? queryNs / queries / 1000000 : 0) << "\n";
     return 0;
 }
 
