@@ -2,6 +2,7 @@
 
 #include "ADODataSet.h"
 #include "FakeRecordset.h"
+#include "FocusWalk.h"
 #include "IniFiles.h"
 #include "ListView.h"
 #include "ModalDriver.h"
@@ -273,6 +274,19 @@ TEST(AdvDBEhQuery, HelpAndTheTestBoxShowWhatTheDialogBuilds) {
     EXPECT_FALSE(f.grid.ExecuteFilter(QString(), QStringLiteral("ignored"), false));
     EXPECT_EQ(f.driver.Last().Text, QStringLiteral("字段名称值的要求:"));
     EXPECT_EQ(f.driver.Unexpected(), 0);
+}
+
+TEST(AdvDBEhQuery, TabAndShiftTabLeaveEveryControlOfBothDialogs) {
+    GridFixture f;
+    for (int i = 0; i < 2; ++i)
+        f.driver.Then([](QWidget* dialog) {
+            EXPECT_EQ(ControlsKeepingTheFocus(dialog), QStringList());
+            TModalDriver::Reject()(dialog);
+        });
+    QString condition;
+    f.grid.ExecuteQuery(condition, QString(), Prefixes, QString(), QString());
+    f.grid.ExecuteFilter(QString(), QString(), false);
+    EXPECT_EQ(f.driver.Count(), 2);
 }
 
 TEST(AdvDBEhFilter, ExclusionReplacesItsTermAndErrorsKeepThePreviousFilter) {

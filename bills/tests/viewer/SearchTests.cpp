@@ -3,6 +3,7 @@
 #include "AdvColumnGrid.h"
 #include "Encoding.h"
 #include "FakeServer.h"
+#include "FocusWalk.h"
 #include "FormPart.h"
 #include "Forms.h"
 #include "IniFiles.h"
@@ -207,6 +208,12 @@ TEST_F(Viewer, OpensOnTheLastBillOfThePeriod) {
     EXPECT_TRUE(PART(v, Toolbar)->isVisible());
     EXPECT_TRUE(PART(v, btnFirst)->isVisible());
     EXPECT_FALSE(PART(v, btndep)->isVisible());
+}
+
+TEST_F(Viewer, TabAndShiftTabLeaveEveryControl) {
+    TFrmSubdist2Search* v = open();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(ControlsKeepingTheFocus(v), QStringList());
 }
 
 using TRefusalFixture = ViewerT<testing::TestWithParam<TRefusal>>;
