@@ -479,6 +479,7 @@ TEST_F(Viewer, DepartmentPickerTakesOneAtOnceAndSearchesSeveral) {
     EXPECT_LE(offCentre.manhattanLength(), 4) << "the picker stands in the middle of the screen";
     ASSERT_EQ(boxes.Count(), 5);
     EXPECT_EQ(boxes.Records()[0].Caption, "选择部门");
+    EXPECT_EQ(boxes.Records()[0].ShownPlace, boxes.Records()[0].Place) << "placed before it shows";
     EXPECT_EQ(boxes.Records()[1].Text, "请输入部门编码或名称(Ctrl+F3查找下一个):");
     EXPECT_EQ(boxes.Records()[2].Text, "找不到该部门！");
     EXPECT_EQ(lastCommand(bqkLastBillOfMonth), "202412\t0203\t\t");
