@@ -596,6 +596,27 @@ TEST_F(Viewer, OnlyTheEmbeddedViewerNotifiesTheHostAndEachKeepsItsOwnState) {
     EXPECT_EQ(sink.Count(WM_FORMCLOSED), 1);
 }
 
+// The modal viewer is a dialog of its own fixed size: its window tells the window manager that it
+// can be neither resized nor maximized.
+TEST_F(Viewer, ModalViewerKeepsItsFixedSize) {
+    TFrmSubdist2Search* embedded = open();
+    ASSERT_NE(embedded, nullptr);
+    std::unique_ptr<TFrmSubdist2Search> modal(TFrmSubdist2Search::CreateModal(
+        &container, embedded->SharedContext(), "0101", "0000000002", "202412"));
+    QSize resized;
+    boxes.Then([&](QWidget* viewer) {
+        viewer->resize(1000, 700);
+        resized = viewer->size();
+        viewer->close();
+    });
+    modal->ShowModal();
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(resized, QSize(744, 470));
+    EXPECT_EQ(modal->minimumSize(), QSize(744, 470));
+    EXPECT_EQ(modal->maximumSize(), QSize(744, 470));
+    EXPECT_FALSE(modal->windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
 TEST_F(Viewer, StoredTemplateIndexIsCheckedAndWrittenBackOnClose) {
     const struct {
         QString stored;
