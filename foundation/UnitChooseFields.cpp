@@ -9,7 +9,6 @@
 #include "UnitColorScheme.h"
 
 #include <QKeyEvent>
-#include <QScreen>
 
 #include <algorithm>
 #include <vector>
@@ -25,6 +24,7 @@ TChooseColumnsDialog::TChooseColumnsDialog(QWidget* owner) : QDialog(owner), ui(
     connect(ui->btnno, &QPushButton::clicked, this, Guarded(this, [this](bool) { btnNoClick(); }));
     connect(ui->btnok, &QPushButton::clicked, this, Guarded(this, [this](bool) { btnOKClick(); }));
     connect(ui->btncancel, &QPushButton::clicked, this, [this] { done(IDCANCEL); });
+    CentreOnScreen(this);
 }
 
 TChooseColumnsDialog::~TChooseColumnsDialog() {
@@ -33,8 +33,6 @@ TChooseColumnsDialog::~TChooseColumnsDialog() {
 
 void TChooseColumnsDialog::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
     GuardEvent(this, [this] { FormShow(); });
 }
 

@@ -14,7 +14,6 @@
 
 #include <QKeyEvent>
 #include <QMenu>
-#include <QScreen>
 
 namespace {
 
@@ -259,6 +258,7 @@ TFrmQuerySet::TFrmQuerySet(bool filterMode, const QString& caption, const QStrin
     connect(ui->cbxField, &QComboBox::currentIndexChanged, this,
             Guarded(this, [this](int) { cbxFieldChange(); }));
     ui->editValue->installEventFilter(this);
+    CentreOnScreen(this);
 }
 
 TFrmQuerySet::~TFrmQuerySet() {
@@ -295,8 +295,6 @@ QString TFrmQuerySet::ConditionSql() const {
 
 void TFrmQuerySet::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
     GuardEvent(this, [this] { FormShow(); });
 }
 

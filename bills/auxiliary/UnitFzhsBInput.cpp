@@ -77,6 +77,7 @@ TFrmFzhsBInput::TFrmFzhsBInput(QWidget* owner)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("辅助核算－批录入"));
     setFixedSize(PanelMain()->size());
+    CentreOnScreen(this);
     RopHelp->Lines = BatchEntryHelpLines;
 
     TAdvColumnGrid* g = ui->sgdInput;
@@ -120,7 +121,6 @@ int TFrmFzhsBInput::ShowModal() {
 
 void TFrmFzhsBInput::showEvent(QShowEvent* e) {
     TFrmBase::showEvent(e);
-    CentreOnScreen(this);
     GuardEvent(this, [this] { FormShow(); });
 }
 

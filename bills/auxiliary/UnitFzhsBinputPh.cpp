@@ -28,6 +28,7 @@ const QString BatchFlagSql = QStringLiteral(" Select f_kzbz f_kzbz from tbSpph  
 TFrmFzhsBInputPh::TFrmFzhsBInputPh(QWidget* owner)
     : QDialog(owner), RopHelp(new TRopWin(this)), ui(new Ui::TFrmFzhsBInputPh) {
     ui->setupUi(this);
+    CentreOnScreen(this);
     RopHelp->Lines = BatchEntryHelpLines;
 
     TAdvColumnGrid* g = ui->sgdInput;
@@ -67,7 +68,6 @@ int TFrmFzhsBInputPh::ShowModal() {
 
 void TFrmFzhsBInputPh::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    CentreOnScreen(this);
     GuardEvent(this, [this] { FormShow(); });
 }
 

@@ -200,7 +200,8 @@ bool TBillForm::eventFilter(QObject* watched, QEvent* e) {
         } else if (C.pnlHeader->IsHeaderBox(watched) &&
                    (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
             GuardEvent(this, [this] { HeadRefresh(); });
-        } else if (e->type() == QEvent::KeyPress && watched->isWidgetType() && !KeyPassingUp(watched, e)) {
+        } else if (e->type() == QEvent::KeyPress && watched->isWidgetType() &&
+                   !MovesFocus(static_cast<QKeyEvent*>(e)) && !KeyPassingUp(watched, e)) {
             auto* widget = static_cast<QWidget*>(watched);
             if (RouteKey(C.pnlHeader->IsHeaderBox(watched) ? widget : nullptr, static_cast<QKeyEvent*>(e)))
                 return true;

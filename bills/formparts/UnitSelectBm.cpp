@@ -20,6 +20,7 @@ TFrmSelectBm::TFrmSelectBm(QWidget* owner)
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(226, 272);
+    CentreOnScreen(this);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, ColorToQColor(BillGridColour));
@@ -56,7 +57,6 @@ void TFrmSelectBm::AddDepartment(const QString& code, const QString& name) {
 
 void TFrmSelectBm::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    CentreOnScreen(this);
     GuardEvent(this, [this] { FormShow(); });
 }
 

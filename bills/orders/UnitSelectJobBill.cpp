@@ -103,6 +103,7 @@ TFrmSelectJobBill::TFrmSelectJobBill(QWidget* owner, const QString& kind, const 
     : QDialog(owner), ui(new Ui::TFrmSelectJobBill), FServer(server), FParamA(paramA), FParamB(paramB) {
     ui->setupUi(this);
     setFixedSize(783, 334);
+    CentreOnScreen(this);
     bool ok = false;
     FKind = kind.trimmed().toInt(&ok);
     if (!ok)
@@ -184,7 +185,6 @@ int TFrmSelectJobBill::ShowModal() {
 
 void TFrmSelectJobBill::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    CentreOnScreen(this);
     GuardEvent(this, [this] { FormShow(); });
 }
 

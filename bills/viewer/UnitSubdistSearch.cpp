@@ -181,7 +181,8 @@ TFrmSubdist2Search* TFrmSubdist2Search::CreateModal(QWidget* owner, std::shared_
     form->FormCreate();
     form->Modal = true;
     form->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    form->resize(ModalWidth, ModalHeight);
+    // A dialog's border: the window manager offers neither resizing nor maximizing.
+    form->setFixedSize(ModalWidth, ModalHeight);
     form->PanelMain()->resize(ModalWidth, ModalHeight);
     form->ui->pnlTemplate->setFixedWidth(ModalTemplateWidth);
     for (QWidget* w :

@@ -2,6 +2,7 @@
 
 #include "ADODataSet.h"
 #include "FakeRecordset.h"
+#include "FocusWalk.h"
 #include "IniFiles.h"
 #include "ListView.h"
 #include "ModalDriver.h"
@@ -14,6 +15,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -273,6 +275,37 @@ TEST(AdvDBEhQuery, HelpAndTheTestBoxShowWhatTheDialogBuilds) {
     EXPECT_FALSE(f.grid.ExecuteFilter(QString(), QStringLiteral("ignored"), false));
     EXPECT_EQ(f.driver.Last().Text, QStringLiteral("字段名称值的要求:"));
     EXPECT_EQ(f.driver.Unexpected(), 0);
+}
+
+// Both condition dialogs stand in the middle of the screen from the moment they show. A window moved
+// while it is being shown is put there by the window manager while Qt keeps it where it was made, in
+// the corner of the screen, and the dialog's drop-down lists and menu then open in that corner.
+TEST(AdvDBEhQuery, BothDialogsStandInTheMiddleOfTheScreenAsTheyShow) {
+    GridFixture f;
+    f.driver.Then(TModalDriver::Reject());
+    f.driver.Then(TModalDriver::Reject());
+    QString condition;
+    f.grid.ExecuteQuery(condition, QString(), Prefixes, QString(), QString());
+    f.grid.ExecuteFilter(QString(), QString(), false);
+    ASSERT_EQ(f.driver.Count(), 2);
+    const QPoint middle = f.grid.screen()->availableGeometry().center();
+    for (const TDialogRecord& r : f.driver.Records()) {
+        EXPECT_EQ(r.ShownPlace, r.Place);
+        EXPECT_LE((r.Place.center() - middle).manhattanLength(), 1);
+    }
+}
+
+TEST(AdvDBEhQuery, TabAndShiftTabLeaveEveryControlOfBothDialogs) {
+    GridFixture f;
+    for (int i = 0; i < 2; ++i)
+        f.driver.Then([](QWidget* dialog) {
+            EXPECT_EQ(ControlsKeepingTheFocus(dialog), QStringList());
+            TModalDriver::Reject()(dialog);
+        });
+    QString condition;
+    f.grid.ExecuteQuery(condition, QString(), Prefixes, QString(), QString());
+    f.grid.ExecuteFilter(QString(), QString(), false);
+    EXPECT_EQ(f.driver.Count(), 2);
 }
 
 TEST(AdvDBEhFilter, ExclusionReplacesItsTermAndErrorsKeepThePreviousFilter) {

@@ -2,6 +2,7 @@
 
 #include "ColorSchemeIni.h"
 #include "FlatControls.h"
+#include "FocusWalk.h"
 #include "ModalDriver.h"
 #include "StandardControls.h"
 #include "TestArtifacts.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -227,6 +229,35 @@ TEST(FlatSelectQuery, ListAndEditableStyles) {
     then(driver, TModalDriver::Accept());
     FlatSelectQuery(QStringLiteral("选择"), QStringLiteral("?"), QStringList(), value, 0);
     EXPECT_EQ(value, QStringLiteral("200605")) << "no item, no choice";
+    EXPECT_EQ(driver.Unexpected(), 0);
+}
+
+// Enter and Esc are the boxes' own keys; Tab and Shift+Tab move between the field and the buttons.
+TEST(FlatQueryBoxes, TabAndShiftTabLeaveTheFieldAndEachButton) {
+    TColourIni ini;
+    TModalDriver driver;
+    const std::function<void()> boxes[] = {
+        [] {
+            QString value;
+            FlatInputQuery(QStringLiteral("输入"), QStringLiteral("?"), QStringLiteral("12"), value);
+        },
+        [] {
+            QString value;
+            FlatSelectQuery(QStringLiteral("选择"), QStringLiteral("?"), {"200601", "200602"}, value, 0);
+        },
+        [] {
+            QString value;
+            FlatSelectQuery(QStringLiteral("选择"), QStringLiteral("?"), {"200601", "200602"}, value, 1);
+        },
+    };
+    for (const auto& show : boxes) {
+        then(driver, [](QWidget* box) {
+            EXPECT_EQ(ControlsKeepingTheFocus(box), QStringList());
+            TModalDriver::Reject()(box);
+        });
+        show();
+    }
+    EXPECT_EQ(driver.Count(), 3);
     EXPECT_EQ(driver.Unexpected(), 0);
 }
 

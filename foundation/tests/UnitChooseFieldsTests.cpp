@@ -74,6 +74,8 @@ TEST(UnitChooseFields, ListsTheChooserColumnsWithTheirTicks) {
     });
     ChooseColumns(f.grid);
     EXPECT_EQ(f.driver.Records().first().Caption, QStringLiteral("选择项目"));
+    EXPECT_EQ(f.driver.Records().first().ShownPlace, f.driver.Records().first().Place)
+        << "placed in the middle of the screen before it shows";
     EXPECT_EQ(captions, QStringList({"A", QStringLiteral("B|B\u3000"), "D|kg"}));
     EXPECT_EQ(ticks, QList<bool>({true, false, true}));
     EXPECT_EQ(f.visibility(), QStringLiteral("1100"));

@@ -20,7 +20,9 @@ void ShowException(QWidget* owner, const std::exception& e);
 // anything else is shown in an error box owned by the widget's window.
 void GuardEvent(QWidget* owner, const std::function<void()>& handler);
 
-// Places a form in the middle of its screen's work area (a form positioned "screen centre").
+// Places a form in the middle of its screen's work area (a form positioned "screen centre"). Called
+// before the form is shown: a window moved while it is being shown is put there by the window
+// manager while Qt keeps it where it was made, and its drop-down lists and menus open at that place.
 void CentreOnScreen(QWidget* form);
 
 // Wraps a handler for connect(): [guarded](args...) runs under GuardEvent.

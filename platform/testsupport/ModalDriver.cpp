@@ -47,6 +47,10 @@ QList<QPushButton*> visibleButtons(QWidget* dialog) {
     return buttons;
 }
 
+QRect placeOf(const QWidget* window) {
+    return QRect(window->pos(), window->size());
+}
+
 } // namespace
 
 TModalDriver::TModalDriver() {
@@ -132,18 +136,21 @@ bool TModalDriver::eventFilter(QObject* watched, QEvent* event) {
         auto* w = static_cast<QWidget*>(watched);
         if (w->isWindow() && w->isModal()) {
             QPointer<QWidget> guard(w);
+            const QRect shown = placeOf(w);
             // Act once the dialog's own event loop runs.
-            QTimer::singleShot(0, this, [this, guard] {
+            QTimer::singleShot(0, this, [this, guard, shown] {
                 if (guard && guard->isVisible())
-                    handle(guard);
+                    handle(guard, shown);
             });
         }
     }
     return QObject::eventFilter(watched, event);
 }
 
-void TModalDriver::handle(QWidget* dialog) {
+void TModalDriver::handle(QWidget* dialog, QRect shown) {
     FRecords << Describe(dialog);
+    FRecords.last().ShownPlace = shown;
+    FRecords.last().Place = placeOf(dialog);
     if (FActions.empty()) {
         ++FUnexpected;
         qWarning("TModalDriver: unexpected dialog \"%s\": %s", qPrintable(FRecords.last().Caption),

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,10 @@ struct TDialogRecord {
     QString Icon;
     QStringList Buttons; // captions, in display order
     QString DefaultButton;
+    // The window's place (its position on the screen, frame included, and its size) as it was shown,
+    // before its own show handling, and once shown.
+    QRect ShownPlace;
+    QRect Place;
 };
 
 class TModalDriver : public QObject {
@@ -55,7 +60,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void handle(QWidget* dialog);
+    void handle(QWidget* dialog, QRect shown);
     std::deque<Action> FActions;
     QList<TDialogRecord> FRecords;
     int FUnexpected = 0;

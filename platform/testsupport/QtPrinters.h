@@ -1,6 +1,7 @@
 #pragma once
 // Readable GoogleTest output for Qt values (force-included into every test).
 #include <QByteArray>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -20,4 +21,11 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
 }
 inline void PrintTo(const QVariant& v, std::ostream* os) {
     *os << "QVariant(" << v.typeName() << ", " << v.toString().toStdString() << ")";
+}
+inline void PrintTo(const QRect& r, std::ostream* os) {
+    *os << r.width() << 'x' << r.height() << (r.x() < 0 ? "" : "+") << r.x() << (r.y() < 0 ? "" : "+")
+        << r.y();
+}
+inline void PrintTo(const QSize& z, std::ostream* os) {
+    *os << z.width() << 'x' << z.height();
 }

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QtMath>
@@ -655,7 +656,7 @@ void TAdvColumnGrid::keyPressEvent(QKeyEvent* e) {
 bool TAdvColumnGrid::eventFilter(QObject* watched, QEvent* e) {
     if (watched == FEditor && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
+        if (MovesFocus(k))
             return false; // not a grid key: the focus moves on
         bool toEditor = false;
         GuardEvent(this, [&] { toEditor = processKey(k->key(), k->modifiers(), k->text(), true); });
@@ -862,8 +863,19 @@ void TAdvColumnGrid::mouseDoubleClickEvent(QMouseEvent* e) {
 void TAdvColumnGrid::focusInEvent(QFocusEvent* e) {
     QTableView::focusInEvent(e);
     syncCurrent();
-    if (EditorOpen())
+    if (EditorOpen() && !FLeavingBack)
         FEditor->setFocus();
+}
+
+bool TAdvColumnGrid::focusNextPrevChild(bool next) {
+    // The control before the open cell editor is the grid, which would only hand the focus back to
+    // its editor: Shift+Tab goes back from the grid itself.
+    if (!next && FEditor->hasFocus()) {
+        const QScopedValueRollback<bool> leaving(FLeavingBack, true);
+        setFocus(Qt::BacktabFocusReason);
+        return QTableView::focusNextPrevChild(false);
+    }
+    return QTableView::focusNextPrevChild(next);
 }
 
 bool TAdvColumnGrid::inside(const QWidget* w) const {

@@ -244,6 +244,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
@@ -318,6 +319,7 @@ private:
     int FUpdating = 0;
     bool FCellsPending = false;
     bool FHasFocus = false;
+    bool FLeavingBack = false; // Shift+Tab from the cell editor passes through the grid
     quint64 FMoveSerial = 0;
     int FRuleSteps = 0;
     int FRuleDepth = 0;

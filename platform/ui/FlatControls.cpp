@@ -640,6 +640,10 @@ void TFlatDateTimePicker::keyPressEvent(QKeyEvent* e) {
     ColourCalendar(); // a key may have dropped the calendar down
 }
 
+bool TFlatDateTimePicker::focusNextPrevChild(bool next) {
+    return QWidget::focusNextPrevChild(next);
+}
+
 void TFlatDateTimePicker::focusOutEvent(QFocusEvent* e) {
     const QString typed = lineEdit()->text();
     const bool refused = FTyping && !readTyped();

@@ -321,6 +321,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    // Tab and Shift+Tab leave the box; the arrow keys walk its year, month and day.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     bool readTyped(); // takes a typed date; false leaves the text as typed

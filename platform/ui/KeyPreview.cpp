@@ -1,5 +1,7 @@
 #include "KeyPreview.h"
 
+#include <QKeyEvent>
+
 namespace {
 
 class TKeyPreviewHolder : public QObject {
@@ -74,4 +76,9 @@ bool DispatchKeyDown(QWidget* control, const TKeyDownEvent& own, int& key, Qt::K
 
 bool DispatchKeyPress(QWidget* control, const TKeyPressEvent& own, QChar& key) {
     return dispatch(control, &TKeyPreview::OnKeyPress, own, key, &nullChar);
+}
+
+bool MovesFocus(const QKeyEvent* e) {
+    return (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) &&
+           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QKeyEvent;
+
 using TKeyDownEvent = std::function<void(QWidget* Sender, int& Key, Qt::KeyboardModifiers Shift)>;
 using TKeyPressEvent = std::function<void(QWidget* Sender, QChar& Key)>;
 
@@ -24,3 +26,7 @@ const TKeyPreview* KeyPreviewOf(const QWidget* form);
 // false when one of them swallowed it (set it to 0 or to a null character).
 bool DispatchKeyDown(QWidget* control, const TKeyDownEvent& own, int& key, Qt::KeyboardModifiers shift);
 bool DispatchKeyPress(QWidget* control, const TKeyPressEvent& own, QChar& key);
+
+// Tab and Shift+Tab (without Ctrl or Alt) move the focus to the next or previous control before the
+// form or the control sees them as keys; a key filter lets them pass untouched.
+bool MovesFocus(const QKeyEvent* e);

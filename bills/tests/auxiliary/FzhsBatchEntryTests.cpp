@@ -7,6 +7,7 @@
 
 #include "AdvColumnGrid.h"
 #include "FakeServer.h"
+#include "FocusWalk.h"
 #include "FzhsTestSysInfo.h"
 #include "IniFiles.h"
 #include "ModalDriver.h"
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -464,6 +466,34 @@ TEST_F(BatchEntryTest, SubCodeDialogThatCannotReadItsSizesClosesWithAMessage) {
     EXPECT_EQ(boxes.Records()[1].Caption, "提示");
     EXPECT_EQ(lines.Count(), 1);
     EXPECT_FALSE(infoPanel->isVisible());
+}
+
+// Both dialogs stand in the middle of the screen from the moment they show, and Tab and Shift+Tab
+// leave every control, the grid's cell editor too.
+TEST_F(BatchEntryTest, BothDialogsStandInTheMiddleOfTheScreenAndTabLeavesEveryControl) {
+    fake.OnSql(QStringLiteral("_Fzyhj"),
+               TFakeAnswer::Ok(MakePacket({"f_spph", "f_scrq"}, {{"B1", "20240301"}})));
+    ScriptSubCodes(fake);
+    for (const int batch : {1, 0}) {
+        SCOPED_TRACE(batch ? "batches" : "sub-codes");
+        lines.Clear();
+        Line(batch, 1 - batch);
+        QStringList kept;
+        boxes.Then([&kept](QWidget* dialog) {
+            TAdvColumnGrid* g = dialog->findChild<TAdvColumnGrid*>(QStringLiteral("sgdInput"));
+            g->setFocus();
+            EXPECT_TRUE(g->EditorOpen());
+            kept = ControlsKeepingTheFocus(dialog);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        svc->OpenBatchEntry(QStringLiteral("0101"), TManufacturerInfo());
+        ASSERT_EQ(boxes.Count(), 2 - batch);
+        EXPECT_EQ(kept, QStringList());
+        EXPECT_EQ(boxes.Last().ShownPlace, boxes.Last().Place);
+        EXPECT_LE(
+            (boxes.Last().Place.center() - form->screen()->availableGeometry().center()).manhattanLength(),
+            1);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "ClientDataSet.h"
 #include "Dialogs.h"
 #include "FakeServer.h"
+#include "FocusWalk.h"
 #include "Forms.h"
 #include "InputStartAnswers.h"
 #include "MessageSink.h"
@@ -567,6 +568,16 @@ TEST_F(ModifyForm, HeaderTabOrderTitleAndShelfLifeButtonStandWhereTheFormPutsThe
     EXPECT_GT(bzq.left(), W<QWidget>("Panel5")->geometry().left());
     EXPECT_LT(bzq.right(), W<QWidget>("Cbpack")->parentWidget()->geometry().left());
     EXPECT_LT(bzq.right(), W<QWidget>("ChkTemplate")->parentWidget()->geometry().left());
+}
+
+// Tab and Shift+Tab leave every control, the digit-only header boxes and the grid's cell editor too.
+TEST_F(ModifyForm, TabAndShiftTabLeaveEveryControl) {
+    ASSERT_NE(Open(), nullptr);
+    auto* grid = W<TAdvColumnGrid>("sgdInput");
+    grid->setFocus();
+    grid->SetEditorMode(true);
+    ASSERT_TRUE(grid->EditorOpen());
+    EXPECT_EQ(ControlsKeepingTheFocus(form), QStringList());
 }
 
 // Without batch accounting the date-control panel takes no room: 保质期 follows the shelf-life panel.

@@ -1,6 +1,7 @@
 // The entry form opened through its export on a scripted server: start-up, settings, layout and
 // header entry.
 #include "ColumnLayout.h"
+#include "FocusWalk.h"
 #include "InputFormFixture.h"
 #include "TestArtifacts.h"
 #include "UnwritableIni.h"
@@ -558,6 +559,17 @@ TEST_F(InputForm, TabWalksIntoTheSupplierNameAndOnPastIt) {
     QTest::keyClick(name, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(Focused(), W("edtYhdh"));
     EXPECT_EQ(name->toPlainText(), QStringLiteral("乙供应商"));
+}
+
+// Tab and Shift+Tab leave every control, the digit-only header boxes and the grid's cell editor too.
+TEST_F(InputForm, TabAndShiftTabLeaveEveryControl) {
+    ASSERT_TRUE(Open());
+    FillHeader();
+    W<QLineEdit>("edtGysbm")->setText(QStringLiteral("0301"));
+    Grid()->setFocus();
+    Grid()->SetEditorMode(true);
+    ASSERT_TRUE(Grid()->InplaceEditor()->hasFocus());
+    EXPECT_EQ(ControlsKeepingTheFocus(form), QStringList());
 }
 
 TEST_F(InputForm, HeaderBoxTheArrowsFocusIsSelectedSoTypingReplacesIt) {

@@ -4,6 +4,7 @@
 
 #include "AdvDBEh.h"
 #include "FakeServer.h"
+#include "FocusWalk.h"
 #include "IniFiles.h"
 #include "ModalDriver.h"
 #include "PacketBuilder.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -276,6 +278,26 @@ TEST_F(PickerTest, OkKeepsTheChosenOrder) {
     });
     EXPECT_EQ(closed->ShowModal(), QDialog::Rejected);
     EXPECT_FALSE(openAfterOk) << "OK with the order list closed is a cancel";
+}
+
+// The picker stands in the middle of the screen from the moment it shows (its drop-down list opens
+// at its box), and Tab and Shift+Tab leave every control, the digit-only filter boxes too; the kinds
+// with the class filter, the allocation and the warehouse box between them show every control.
+TEST_F(PickerTest, StandsInTheMiddleOfTheScreenAndTabLeavesEveryControl) {
+    for (const char* kind : {"2", "5"}) {
+        SCOPED_TRACE(kind);
+        auto p = Picker(kind);
+        QStringList kept;
+        boxes.Then([&](QWidget* dialog) {
+            kept = ControlsKeepingTheFocus(dialog);
+            qobject_cast<QDialog*>(dialog)->reject();
+        });
+        p->ShowModal();
+        EXPECT_EQ(kept, QStringList());
+        const TDialogRecord& shown = boxes.Last();
+        EXPECT_EQ(shown.ShownPlace, shown.Place);
+        EXPECT_LE((shown.Place.center() - p->screen()->availableGeometry().center()).manhattanLength(), 1);
+    }
 }
 
 TEST_F(PickerTest, WeightedAllocationGetsTheOrdersOfTheChosenScope) {

@@ -4,6 +4,7 @@
 #include "BillSearchSqlCases.h"
 #include "FakeRecordset.h"
 #include "FakeServer.h"
+#include "FocusWalk.h"
 #include "FormPart.h"
 #include "Forms.h"
 #include "IniFiles.h"
@@ -419,6 +420,15 @@ TEST_F(BillSearch, OpensWithTheFocusInTheGridAndCtrlSShowsTheConditions) {
     EXPECT_TRUE(PART(f, btnShow)->isChecked());
     QTest::keyClick(PART(f, dgdView), Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(PART(f, MemoCondition)->isVisibleTo(f));
+}
+
+// Tab and Shift+Tab leave every control, the date boxes and the conditions panel among them.
+TEST_F(BillSearch, TabAndShiftTabLeaveEveryControl) {
+    TFrmSubdist2BillSearch* f = open();
+    ASSERT_NE(f, nullptr);
+    PART(f, btnShow)->click();
+    ASSERT_TRUE(PART(f, MemoCondition)->isVisible());
+    EXPECT_EQ(ControlsKeepingTheFocus(f), QStringList());
 }
 
 // The date boxes take typed dates, YYYY-MM-DD or YYYYMMDD; an impossible day is refused as the

@@ -3,6 +3,7 @@
 #include "AdvColumnGrid.h"
 #include "Encoding.h"
 #include "FakeServer.h"
+#include "FocusWalk.h"
 #include "FormPart.h"
 #include "Forms.h"
 #include "IniFiles.h"
@@ -207,6 +208,12 @@ TEST_F(Viewer, OpensOnTheLastBillOfThePeriod) {
     EXPECT_TRUE(PART(v, Toolbar)->isVisible());
     EXPECT_TRUE(PART(v, btnFirst)->isVisible());
     EXPECT_FALSE(PART(v, btndep)->isVisible());
+}
+
+TEST_F(Viewer, TabAndShiftTabLeaveEveryControl) {
+    TFrmSubdist2Search* v = open();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(ControlsKeepingTheFocus(v), QStringList());
 }
 
 using TRefusalFixture = ViewerT<testing::TestWithParam<TRefusal>>;
@@ -472,6 +479,7 @@ TEST_F(Viewer, DepartmentPickerTakesOneAtOnceAndSearchesSeveral) {
     EXPECT_LE(offCentre.manhattanLength(), 4) << "the picker stands in the middle of the screen";
     ASSERT_EQ(boxes.Count(), 5);
     EXPECT_EQ(boxes.Records()[0].Caption, "选择部门");
+    EXPECT_EQ(boxes.Records()[0].ShownPlace, boxes.Records()[0].Place) << "placed before it shows";
     EXPECT_EQ(boxes.Records()[1].Text, "请输入部门编码或名称(Ctrl+F3查找下一个):");
     EXPECT_EQ(boxes.Records()[2].Text, "找不到该部门！");
     EXPECT_EQ(lastCommand(bqkLastBillOfMonth), "202412\t0203\t\t");
@@ -586,6 +594,27 @@ TEST_F(Viewer, OnlyTheEmbeddedViewerNotifiesTheHostAndEachKeepsItsOwnState) {
     EXPECT_NE(embedded->Service.get(), nullptr);
     embedded->Close();
     EXPECT_EQ(sink.Count(WM_FORMCLOSED), 1);
+}
+
+// The modal viewer is a dialog of its own fixed size: its window tells the window manager that it
+// can be neither resized nor maximized.
+TEST_F(Viewer, ModalViewerKeepsItsFixedSize) {
+    TFrmSubdist2Search* embedded = open();
+    ASSERT_NE(embedded, nullptr);
+    std::unique_ptr<TFrmSubdist2Search> modal(TFrmSubdist2Search::CreateModal(
+        &container, embedded->SharedContext(), "0101", "0000000002", "202412"));
+    QSize resized;
+    boxes.Then([&](QWidget* viewer) {
+        viewer->resize(1000, 700);
+        resized = viewer->size();
+        viewer->close();
+    });
+    modal->ShowModal();
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(resized, QSize(744, 470));
+    EXPECT_EQ(modal->minimumSize(), QSize(744, 470));
+    EXPECT_EQ(modal->maximumSize(), QSize(744, 470));
+    EXPECT_FALSE(modal->windowFlags() & Qt::WindowMaximizeButtonHint);
 }
 
 TEST_F(Viewer, StoredTemplateIndexIsCheckedAndWrittenBackOnClose) {

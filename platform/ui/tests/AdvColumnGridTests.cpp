@@ -305,6 +305,28 @@ TEST(AdvColumnGrid, KeyPreviewEnterHomeEndAndTab) {
     EXPECT_EQ(g->Col(), 0);
 }
 
+// From the open cell editor Tab goes on to the control after the grid and Shift+Tab back to the one
+// before it, as from the grid itself.
+TEST(AdvColumnGrid, TabAndShiftTabLeaveTheCellEditor) {
+    GridFixture f(3);
+    auto* before = new QLineEdit(&f.form);
+    static_cast<QVBoxLayout*>(f.form.layout())->insertWidget(0, before);
+    QWidget::setTabOrder(before, f.grid);
+    before->show();
+    f.focus();
+    for (const bool back : {false, true}) {
+        SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
+        f.grid->setFocus();
+        f.grid->SetEditorMode(true);
+        ASSERT_TRUE(f.grid->InplaceEditor()->hasFocus());
+        if (back)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), back ? before : f.after);
+    }
+}
+
 TEST(AdvColumnGrid, EnterAndExitCountWithinTheGridsWindow) {
     GridFixture f(3);
     TAdvColumnGrid* g = f.grid;

@@ -1,4 +1,6 @@
 #include "FlatControls.h"
+#include "FocusWalk.h"
+#include "ListView.h"
 #include "StandardControls.h"
 
 #include <QApplication>
@@ -8,6 +10,7 @@
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -307,4 +310,24 @@ TEST(Memos, TabAndShiftTabLeaveAMemoUnlessItWantsTabs) {
         EXPECT_EQ(QApplication::focusWidget(), memo);
         EXPECT_EQ(memo->toPlainText(), QStringLiteral("供应商\t"));
     }
+}
+
+// Tab and Shift+Tab leave each kind of box for the next or previous control; the date box too,
+// whose year, month and day the arrow keys walk.
+TEST(Controls, TabAndShiftTabLeaveEveryKindOfBox) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* editable = new TFlatComboBox;
+    editable->setEditable(true);
+    auto* date = new TFlatDateTimePicker;
+    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             new TEdit, new TFlatEdit, new TFlatComboBox, editable, new TFlatSpinEditInteger, date,
+             new TFlatMemo, new TMemo, new TFlatListBox, new TListView, new TFlatCheckBox, new TFlatButton})
+        layout->addWidget(w);
+    int n = 0;
+    for (QWidget* w : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        w->setObjectName(QString::fromLatin1(w->metaObject()->className()) + QString::number(++n));
+    window.show();
+    EXPECT_EQ(ControlsKeepingTheFocus(&window), QStringList());
 }
