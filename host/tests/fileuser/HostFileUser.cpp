@@ -157,7 +157,8 @@ int main(int argc, char** argv) {
         out() << "failure: " << e.Message() << "\n";
         return 1;
     }
-    std::fputs("host_file_user make FILE BASE_ROWS | write FILE SECONDS LINES | read FILE SECONDS LINES\n",
+    std::fputs("host_file_user make FILE BASE_ROWS | write FILE SECONDS LINES [PAUSE_MS] | "
+               "read FILE SECONDS LINES [fresh]\n",
                stderr);
     return 2;
 }
