@@ -42,18 +42,20 @@ QString lastError(sqlite3* db) {
 // A statement's failure with SQLite's message. A failure of the file itself (busy, full, unreadable,
 // not writable) names the file, so that the clerk knows which one.
 [[noreturn]] void raiseFailure(const QString& path, int rc, const QString& why) {
+    if (QString refused = THostFile::TakeRefusal(); !refused.isEmpty())
+        throw EHostLogRefused(refused, rc);
     switch (rc & 0xff) {
     case SQLITE_BUSY:
-        throw EHostBusy(HostMsg::DatabaseBusy.arg(path));
+        throw EHostBusy(HostMsg::DatabaseBusy.arg(path), rc);
     case SQLITE_FULL:
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN:
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_CORRUPT:
-        throw EHostFileError(HostMsg::DatabaseFileFailed.arg(path, why));
+        throw EHostFileError(HostMsg::DatabaseFileFailed.arg(path, why), rc);
     default:
-        throw EHostError(HostMsg::SqlFailed.arg(why));
+        throw EHostError(HostMsg::SqlFailed.arg(why), rc);
     }
 }
 
@@ -67,167 +69,6 @@ void execScript(const QString& path, sqlite3* db, const QByteArray& sql) {
         const QString why = QString::fromUtf8(err);
         sqlite3_free(err);
         raiseFailure(path, rc, why);
-    }
-}
-
-// Whether the file's header says write-ahead-log mode (its write and read versions 2).
-bool walMode(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = file.read(20);
-    return header.size() == 20 && header.startsWith("SQLite format 3") && header[18] == 2 && header[19] == 2;
-}
-
-bool mayWrite(const QString& path) {
-    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
-}
-
-// Whether this user can save into the file: write it, and write the log files beside it, or make
-// them in its folder. Files of the log that another user made, or a folder that refuses new files,
-// leave saving to others.
-bool canSave(const QString& path) {
-    const QFileInfo file(path);
-    if (!(file.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
-        return false; // nobody may write it, root neither
-    if (!mayWrite(path))
-        return false;
-    const bool folderWritable = mayWrite(file.absolutePath());
-    for (const char* suffix : {"-wal", "-shm"}) {
-        const QString beside = path + QLatin1String(suffix);
-        if (QFileInfo::exists(beside) ? !mayWrite(beside) : !folderWritable)
-            return false;
-    }
-    return true;
-}
-
-// What the file and its log files are: which files (device and inode), and with `contents` also their
-// sizes and times, which any write changes.
-QByteArray fileStamp(const QString& path, bool contents) {
-    QByteArray stamp;
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        struct stat st {};
-        if (::stat(QFile::encodeName(path + QLatin1String(suffix)).constData(), &st) != 0) {
-            stamp += "-;";
-            continue;
-        }
-        stamp += QByteArray::number(quint64(st.st_dev)) + ' ' + QByteArray::number(quint64(st.st_ino));
-        if (contents)
-            for (const qint64 n : {qint64(st.st_size), qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec),
-                                   qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)})
-                stamp += ' ' + QByteArray::number(n);
-        stamp += ';';
-    }
-    return stamp;
-}
-
-// The files of a file read by a host that may not write it are opened as they are: none is made and
-// none removed, whatever SQLite would do on the way (make the log again when it vanished between our
-// look and its open). Files of its own (sorting) it makes in the temporary folder as ever.
-sqlite3_vfs* readerVfs() {
-    static sqlite3_vfs* const vfs = [] {
-        static sqlite3_vfs reader = *sqlite3_vfs_find(nullptr);
-        reader.pAppData = sqlite3_vfs_find(nullptr);
-        reader.zName = "subdist-reader";
-        reader.xOpen = [](sqlite3_vfs* self, const char* name, sqlite3_file* file, int flags, int* out) {
-            sqlite3_vfs* base = static_cast<sqlite3_vfs*>(self->pAppData);
-            if (name && (flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL |
-                                  SQLITE_OPEN_SUPER_JOURNAL)))
-                flags &= ~SQLITE_OPEN_CREATE;
-            return base->xOpen(base, name, file, flags, out);
-        };
-        reader.xDelete = [](sqlite3_vfs*, const char*, int) { return SQLITE_IOERR_DELETE; };
-        sqlite3_vfs_register(&reader, 0);
-        return &reader;
-    }();
-    return vfs;
-}
-
-// The log files beside a file that the users of its group write take the file's group and mode, so that
-// each of them may write them whoever made them (in a folder without the set-group-id bit they would
-// take the group of their maker). Made so before SQLite opens them, in one step, so that no other host
-// ever finds one otherwise; root makes them the file owner's, as SQLite does.
-void makeLogFile(const QString& path, const struct stat& db) {
-    const QByteArray target = QFile::encodeName(path);
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const mode_t mode = db.st_mode & 0777;
-    QByteArray temp;
-    int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
-    if (fd < 0) { // a file system without unnamed files
-        temp = target + ".XXXXXX";
-        fd = ::mkostemp(temp.data(), O_CLOEXEC);
-        if (fd < 0)
-            return; // SQLite makes it, and says what stops it
-    }
-    const auto closeFile = qScopeGuard([&] {
-        ::close(fd);
-        if (!temp.isEmpty())
-            ::unlink(temp.constData());
-    });
-    if (::fchown(fd, geteuid() == 0 ? db.st_uid : uid_t(-1), db.st_gid) != 0) {
-        // not of the file's group: the files stay this user's, as SQLite would make them
-    }
-    ::fchmod(fd, mode);
-    if (temp.isEmpty())
-        ::linkat(AT_FDCWD, QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), AT_FDCWD,
-                 target.constData(), AT_SYMLINK_FOLLOW);
-    else
-        ::link(temp.constData(), target.constData()); // another host's, made meanwhile, stays
-}
-
-// Makes the log files of a file in write-ahead-log mode that lacks them, or puts right the group and
-// mode of those this user made otherwise (when SQLite turned the file over, or an older host made them).
-void provideLogFiles(const QString& path, bool make) {
-    struct stat db {};
-    if (::stat(QFile::encodeName(path).constData(), &db) != 0)
-        return;
-    for (const char* suffix : {"-wal", "-shm"}) {
-        const QString log = path + QLatin1String(suffix);
-        const QByteArray name = QFile::encodeName(log);
-        struct stat st {};
-        if (::stat(name.constData(), &st) != 0) {
-            if (make)
-                makeLogFile(log, db);
-            continue;
-        }
-        if ((st.st_uid != geteuid() && geteuid() != 0) ||
-            (st.st_gid == db.st_gid && (st.st_mode & 0777) == (db.st_mode & 0777)))
-            continue;
-        if (::chown(name.constData(), geteuid() == 0 ? db.st_uid : uid_t(-1), db.st_gid) == 0)
-            ::chmod(name.constData(), db.st_mode & 0777);
-    }
-}
-
-// Copies a file whole into a folder of our own; the cause when it cannot.
-QString copyFile(const QString& from, const QString& to) {
-    const auto cause = [](const QString& file) {
-        return QStringLiteral("%1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno)));
-    };
-    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return cause(from);
-    const auto closeIn = qScopeGuard([in] { ::close(in); });
-    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (out < 0)
-        return cause(to);
-    const auto closeOut = qScopeGuard([out] { ::close(out); });
-    std::vector<char> block(1 << 20);
-    for (;;) {
-        const ssize_t got = ::read(in, block.data(), block.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return cause(from);
-        if (got == 0)
-            return QString();
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(out, block.data() + done, size_t(got - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put < 0)
-                return cause(to);
-            done += put;
-        }
     }
 }
 
@@ -352,83 +193,40 @@ QVariant TSqlResult::Value(int row, const QString& column) const {
     return c < 0 || row < 0 || row >= Rows.size() ? QVariant() : Rows[row][c];
 }
 
-// How a file this user cannot save into is read. It makes nothing beside the file: log files another
-// user's host made there would keep that host from writing its own file. And no answer comes from a
-// file that changed under it:
-// - a file in rollback-journal mode, or one whose writers' log files lie beside it (the writers keep
-//   them), is read through SQLite's locks, which keep a writer from folding its log into the file
-//   under a read; the log's index is opened read-only, without a writer built in memory from the log;
-// - a file without them, which nobody writes now, is read as it lies, and one whose log still holds
-//   saves but has lost its index from a copy of both in a folder of our own. A writer that comes makes
-//   the log files first; a call during which the file or its log files changed is then run again
-//   (ReadAgain), and the next opens the file anew.
-QByteArray TSqliteDb::ReadOnlyName() {
-    const auto uri = [](const QString& file) {
-        return QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded() + "?mode=ro";
-    };
-    const QString wal = FPath + QStringLiteral("-wal");
-    for (int attempt = 1;; ++attempt) {
-        const QByteArray stamp = fileStamp(FPath, true);
-        if (!walMode(FPath) ||
-            (QFileInfo::exists(wal) && QFileInfo::exists(FPath + QStringLiteral("-shm")))) {
-            FReading = rLocked;
-            FStamp = fileStamp(FPath, false);
-            return uri(FPath) + "&readonly_shm=1";
-        }
-        FStamp = stamp;
-        if (QFileInfo(wal).size() == 0) {
-            FReading = rAsItLay;
-            return uri(FPath) + "&immutable=1";
-        }
-        FReading = rCopy;
-        FCopy = std::make_unique<QTemporaryDir>();
-        const QString copy = FCopy->filePath(QStringLiteral("copy.db"));
-        QString why = FCopy->isValid() ? QString() : FCopy->errorString();
-        if (why.isEmpty())
-            why = copyFile(FPath, copy);
-        if (why.isEmpty())
-            why = copyFile(wal, copy + QStringLiteral("-wal"));
-        // a host that came to write it meanwhile: looked at again
-        if (fileStamp(FPath, true) != stamp && attempt < 3)
-            continue;
-        if (!why.isEmpty())
-            throw EHostFileError(HostMsg::DatabaseCopyFailed.arg(FPath, why));
-        return uri(copy);
-    }
-}
-
-TSqliteDb::TSqliteDb(const QString& path, bool create) : FPath(path) {
+TSqliteDb::TSqliteDb(const QString& path, bool create) : FPath(path), FFile(path) {
     Open(create);
 }
 
+// A reader's open meets another host opening or ending the file now and then (the log's index being built
+// again, the log files removed): it opens again, as a call is read again.
 void TSqliteDb::Open(bool create) {
-    const QString& path = FPath;
-    // one thread uses a connection: no lock taken around every call on it
-    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
-    QByteArray name = path.toUtf8();
-    const char* vfs = nullptr;
-    FReading = rWriting;
-    FCopy.reset();
-    const bool exists = QFileInfo::exists(path);
-    if (exists && !canSave(path)) {
-        // The file is opened read only, not the connection: it makes stand-in tables in memory.
-        name = ReadOnlyName();
-        flags = (flags & ~SQLITE_OPEN_CREATE) | SQLITE_OPEN_URI;
-        if (FReading == rLocked)
-            vfs = readerVfs()->zName;
-    } else if (exists && walMode(path)) {
-        provideLogFiles(path, true);
+    TReadRuns runs;
+    for (;;) {
+        try {
+            OpenOnce(create);
+            return;
+        } catch (const EHostError& e) {
+            if (runs.After(false, FFile.Passing(e.Code())) != TReadRuns::arAgain)
+                throw;
+        }
     }
+}
+
+void TSqliteDb::OpenOnce(bool create) {
+    const THostFile::TOpening opening = FFile.Look(create);
     ++FOpens;
-    const int rc = sqlite3_open_v2(name.constData(), &FDb, flags, vfs);
+    const int rc = sqlite3_open_v2(opening.Name.constData(), &FDb, opening.Flags, opening.Vfs);
     if (rc != SQLITE_OK) {
         const QString why = FDb ? lastError(FDb) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(FDb);
         FDb = nullptr;
-        throw EHostError(HostMsg::DatabaseOpenFailed.arg(path, why));
+        if (QString refused = THostFile::TakeRefusal(); !refused.isEmpty())
+            throw EHostLogRefused(refused, rc);
+        throw EHostError(HostMsg::DatabaseOpenFailed.arg(FPath, why), rc);
     }
     try {
-        FReadOnly = sqlite3_db_readonly(FDb, "main") == 1;
+        // A file read only is opened read only, not the connection: it makes stand-in tables in memory.
+        FReadOnly = !FFile.Writes() || sqlite3_db_readonly(FDb, "main") == 1;
         sqlite3_busy_timeout(FDb, BusyTimeoutMs);
         struct Fn {
             const char* Name;
@@ -440,18 +238,29 @@ void TSqliteDb::Open(bool create) {
                                        f.Impl, nullptr, nullptr, nullptr);
         sqlite3_set_authorizer(FDb, Authorize, this);
         Exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        // The first read, where a log file that does not belong to the file is refused, and a reader meets
+        // another host's open or end; any other fault (a file that is no database) is told by the host's
+        // first statement.
+        const auto firstRead = [this](const char* sql) {
+            try {
+                execScript(FPath, FDb, sql);
+            } catch (const EHostLogRefused&) {
+                throw;
+            } catch (const EHostError& e) {
+                if (FFile.Passing(e.Code()))
+                    throw;
+            }
+        };
         if (!FReadOnly) {
-            // The log files stay beside the file when the host ends, emptied: a reader of another user
-            // always finds them to read through, and a user of the file's group may write them.
+            // The log files stay beside the file when the host ends: a reader of another user always finds
+            // them to read through, and a user of the file's group may write them.
             int persist = 1;
             sqlite3_file_control(FDb, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
             TurnToWriteAheadLog();
-            if (exists) {
-                // a read, after which SQLite has made the log files; a file that is no database is told
-                // by the host's first statement
-                sqlite3_exec(FDb, "PRAGMA schema_version", nullptr, nullptr, nullptr);
-                provideLogFiles(path, false);
-            }
+            firstRead("PRAGMA schema_version");
+            FFile.SettleLogFiles();
+        } else {
+            firstRead("select count(*) from sqlite_master");
         }
     } catch (...) {
         try {
@@ -491,6 +300,8 @@ void TSqliteDb::TurnToWriteAheadLog() {
             if (deadline.hasExpired())
                 throw;
             QThread::msleep(20);
+        } catch (const EHostLogRefused&) {
+            throw;
         } catch (const EHostError&) {
             return;
         }
@@ -523,11 +334,13 @@ void TSqliteDb::Close() {
     // a connection with statements left open would not close
     FinalizeKept(FKept);
     FinalizeKept(FKeptReading);
-    // The log is folded into the file and emptied as the host ends, waiting for readers' reads to end as a
-    // save waits, so that the file alone holds every save. SQLite's own fold at the last close says
-    // nothing when it fails: done here, so that a failure is told.
+    // What of the log no other host still reads is folded into the file as the host ends, and the log
+    // emptied when nobody reads it, without waiting for anyone: another user's long read would hold every
+    // end. The rest stays in the log, a part of the file until a later end folds it in. SQLite's own fold
+    // at the last close says nothing when it fails: done here, so that a failure is told.
     QString failed;
     if (!FReadOnly) {
+        sqlite3_busy_timeout(FDb, 0);
         const int rc = sqlite3_wal_checkpoint_v2(FDb, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED)
             failed = lastError(FDb);
@@ -535,14 +348,14 @@ void TSqliteDb::Close() {
     sqlite3_close(FDb);
     FDb = nullptr;
     FStandIn = false;
-    FCopy.reset();
     if (!failed.isEmpty())
         throw EHostFileError(HostMsg::LogNotFolded.arg(FPath, failed, FPath + QStringLiteral("-wal")));
 }
 
 void TSqliteDb::RefuseWrite() const {
     if (FReadOnly)
-        throw EHostError(HostMsg::DatabaseReadOnly.arg(FPath));
+        throw EHostError(FFile.ReadOnlyMessage().isEmpty() ? HostMsg::DatabaseReadOnly.arg(FPath)
+                                                           : FFile.ReadOnlyMessage());
 }
 
 void TSqliteDb::ExecScript(const QString& sql) {
@@ -563,20 +376,26 @@ void TSqliteDb::ExecStandInScript(const QString& sql) {
     FStandInScripts << sql;
 }
 
-// A file read for another user's host is opened again once it is not the file it was (put back from
-// a backup), or, read without locks, once it or its log files have changed: a host that came to write it
-// meanwhile is then read through its log files.
+// A file read for another user's host is opened again before a read once it is not the file it was (put
+// back from a backup, its log files made or removed), or, read without locks, once it or its log files have
+// changed: a host that came to write it meanwhile is then read through its log files.
 void TSqliteDb::FollowTheFile() {
-    if (FDb && (FReading == rWriting || InTransaction() || fileStamp(FPath, FReading != rLocked) == FStamp))
+    if (FDb && !FReopen && (FFile.Writes() || InTransaction() || !FFile.Moved()))
         return;
+    FReopen = false;
     Reopen();
 }
 
-bool TSqliteDb::ReadAgain() {
-    if (!FDb || (FReading != rAsItLay && FReading != rCopy) || fileStamp(FPath, true) == FStamp)
-        return false;
-    EndLingeringRead();
-    return true;
+TReadRuns::TAfter TSqliteDb::ReadAgain(TReadRuns& runs, int failure) {
+    const bool unlocked =
+        FFile.Access() == THostFile::faReadAsItLies || FFile.Access() == THostFile::faReadCopy;
+    const TReadRuns::TAfter after =
+        runs.After(FDb && unlocked && FFile.Moved(), failure != 0 && FFile.Passing(failure));
+    if (after == TReadRuns::arAgain) {
+        EndLingeringRead();
+        FReopen = true;
+    }
+    return after;
 }
 
 struct TSqliteDb::TStatement {

@@ -2,6 +2,7 @@
 // The host's SQLite connection: statements with bound values, result sets, transactions, and the
 // functions that the dialect adapter renames SQL Server and DB2 functions to.
 
+#include "HostFile.h"
 #include "PodVector.h"
 #include "SysUtils.h"
 
@@ -9,7 +10,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QVariant>
 
 #include <memory>
@@ -19,9 +19,15 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// A failure of the host's database; the message is fit for an error list.
+// A failure of the host's database; the message is fit for an error list. Code is SQLite's extended
+// result code when SQLite failed, else 0.
 class EHostError : public Exception {
-    using Exception::Exception;
+public:
+    explicit EHostError(QString message, int code = 0) : Exception(std::move(message)), FCode(code) {}
+    int Code() const { return FCode; }
+
+private:
+    int FCode;
 };
 
 // Another connection kept the file locked for longer than a statement waits for it.
@@ -32,6 +38,11 @@ class EHostBusy : public EHostError {
 // A failure of the file itself (full, unreadable, not writable); the message names the file.
 class EHostFileError : public EHostError {
     using EHostError::EHostError;
+};
+
+// A log file beside the file that does not belong to it: the message says which, whose, and what to do.
+class EHostLogRefused : public EHostFileError {
+    using EHostFileError::EHostFileError;
 };
 
 struct TSqlColumn {
@@ -84,13 +95,14 @@ public:
     // Opens an existing file, or creates it when create is set; raises EHostError. A file the host
     // writes is kept in SQLite's write-ahead-log mode, so that readers and a writer work side by side.
     // A file the host cannot save into (the file, or the log's files beside it, not writable by this
-    // user) is opened for reading, making nothing beside it: every change is then refused naming the
-    // file.
+    // user) is opened for reading, making nothing beside it: every change is then refused, saying why
+    // (see THostFile).
     TSqliteDb(const QString& path, bool create);
     // Closes without a word; Close tells what went wrong.
     ~TSqliteDb();
-    // Closes the connection; the last one to the file folds the log into it. Raises EHostFileError
-    // when the log cannot be folded in: file and log stay whole, and the next host reads both.
+    // Closes the connection, folding into the file what of the log no other host still reads, without
+    // waiting for anyone: the rest stays in the log, which a later end folds in. Raises EHostFileError
+    // when the fold fails: the file is then whole only with its log, and the next host reads both.
     void Close();
 
     // How long a statement waits for another connection's lock.
@@ -118,10 +130,11 @@ public:
     TSqlColumns ReadOnlyColumns(const QString& sql);
     bool TableExists(const QString& name);
     bool IsReadOnly() const { return FReadOnly; }
-    // Whether the call that has just read this file must run again: the file is read without the
-    // writers' locks (it had no log files beside it) and it or its log files changed meanwhile. The
-    // read is ended, and the next opens the file anew.
-    bool ReadAgain();
+    const QString& Path() const { return FPath; }
+    // Whether the call that has just read this file (and failed with `failure`, an SQLite result code, or
+    // 0) runs again: read without the writers' locks while the file or its log files changed, or failed
+    // at another host's open or end (see THostFile). The read is ended, and the next opens the file anew.
+    TReadRuns::TAfter ReadAgain(TReadRuns& runs, int failure);
 
     void Begin();
     void Commit();
@@ -143,7 +156,7 @@ public:
 private:
     friend class TReadTransaction;
     void Open(bool create);
-    QByteArray ReadOnlyName();
+    void OpenOnce(bool create);
     void FollowTheFile();
     void EnsureOpen();
     void Reopen();
@@ -162,14 +175,10 @@ private:
     sqlite3* FDb = nullptr;
     QString FPath;
     bool FReadOnly = false;
-    bool FStandIn = false;                // the stand-in schema is attached
-    std::unique_ptr<QTemporaryDir> FCopy; // the folder of the copy read in place of the file
+    bool FStandIn = false; // the stand-in schema is attached
     QStringList FStandInScripts;
-    // How a file this user cannot save into is read: through the writers' locks, as it lies, or from a
-    // copy; and what the file was then (for a locked read, which files it and its log files were).
-    enum TReading { rWriting, rLocked, rAsItLay, rCopy };
-    TReading FReading = rWriting;
-    QByteArray FStamp;
+    THostFile FFile;      // how the file is opened for this user
+    bool FReopen = false; // a call is read again on the file opened anew
     qint64 FOpens = 0;
     // The authorizer stays installed: installing one discards the plans of every prepared statement.
     bool FReadingOnly = false; // while a statement that may only read is prepared

@@ -12,6 +12,20 @@ inline const QString DatabaseFileFailed = QStringLiteral("数据库文件%1无�
 inline const QString LogNotFolded =
     QStringLiteral("数据库文件%1的日志未能并入文件：%2。文件现在只有连同日志%3才完整，请将两者一并保留，"
                    "不要单独复制或保留文件；下一个在有空间时打开它的宿主程序会把日志并入文件。");
+// A log file beside the file that does not belong to it: which, why, and who may remove it.
+inline const QString LogFileNotTheFiles =
+    QStringLiteral("数据库文件%1旁的%2不是它的日志文件：%3。宿主程序不通过它读写数据库；请%4，再重新打开。");
+inline const QString LogIsALink = QStringLiteral("它是一个链接");
+inline const QString LogNotAFile = QStringLiteral("它不是普通文件");
+inline const QString LogOfAnotherUser =
+    QStringLiteral("它属于用户%1（组%2，权限%3），数据库文件属于用户%4（组%5，权限%6）");
+inline const QString LogModeWider = QStringLiteral("它的权限%1比数据库文件的权限%2宽");
+inline const QString RemoveTheLogFile = QStringLiteral("它的所有者%1或系统管理员删除它");
+inline const QString NarrowTheLogFile = QStringLiteral("它的所有者%1或系统管理员把它的权限改成%2（chmod）");
+inline const QString LogNotWritable =
+    QStringLiteral("数据库文件%1旁的日志文件%2属于用户%3，本用户不能写入它，所以不能保存！"
+                   "请把日志文件同数据库文件一起交给保存它的用户（chown/chgrp三个文件）。");
+inline const QString DatabaseKeptChanging = QStringLiteral("数据库文件%1在读取时一再被改写，请稍后再试！");
 inline const QString DatabaseCopyFailed = QStringLiteral("数据库文件%1无法复制到临时文件夹：%2");
 inline const QString NotAHostDatabase = QStringLiteral("%1不是代配单宿主数据库：%2");
 inline const QString MissingTables = QStringLiteral("缺少表%1");

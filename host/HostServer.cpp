@@ -197,9 +197,12 @@ HRESULT THostServer::Invoke(DISPID dispId, TDispArgs& args, QVariant* result, TE
     bool ok = true;
     QString error;
     const bool writes = Impl::Writes(dispId, args);
-    // A call that read a file as it lay while a writer changed it is run again on the file as it is.
-    for (int run = 0; run == 0 || (!writes && run < 4 && d->Db.ReadAgain()); ++run) {
+    // A call that read a file as it lay while a writer changed it, or that failed at another host's open or
+    // end, is run again on the file as it is.
+    TReadRuns runs;
+    for (bool again = true; again;) {
         error.clear();
+        int failure = 0;
         try {
             // One read transaction for the whole call, kept for the calls that follow before the event
             // loop runs again (a bill's line checks); the month tables made outside it, since a read
@@ -214,12 +217,30 @@ HRESULT THostServer::Invoke(DISPID dispId, TDispArgs& args, QVariant* result, TE
                     reading.emplace(d->Db, TReadTransaction::Linger);
             }
             ok = (d.get()->*operation)(args);
+        } catch (const EHostError& e) {
+            ok = false;
+            error = e.Message();
+            failure = e.Code();
         } catch (const Exception& e) {
             ok = false;
             error = e.Message();
         } catch (const std::exception& e) {
             ok = false;
             error = HostMsg::Internal.arg(QString::fromUtf8(e.what()));
+        }
+        again = false;
+        if (writes)
+            continue;
+        switch (d->Db.ReadAgain(runs, failure)) {
+        case TReadRuns::arAgain:
+            again = true;
+            break;
+        case TReadRuns::arGiveUp:
+            ok = false;
+            error = HostMsg::DatabaseKeptChanging.arg(d->Db.Path());
+            break;
+        case TReadRuns::arDone:
+            break;
         }
     }
     if (!ok && layout->ResultArg >= 0)

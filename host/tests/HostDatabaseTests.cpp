@@ -7,14 +7,21 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -278,7 +285,8 @@ TEST_F(HostDatabase, AFileThatCannotGrowIsNamedAndItsLogKept) {
 TEST_F(HostDatabase, AReaderMakesNothingBesideTheFileAndGoesOnAfterAFailedCall) {
     Db.Close(); // the writer's log files stay beside the file, emptied
     EXPECT_TRUE(QFile::exists(Path + QStringLiteral("-wal")) && QFile::exists(Path + QStringLiteral("-shm")));
-    ASSERT_TRUE(QFile::setPermissions(Path, QFileDevice::ReadOwner)); // root too reads it only
+    ASSERT_TRUE(QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther)); // chmod a-w: root too reads it only
     const auto restore = qScopeGuard(
         [this] { QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
     const QString wal = Path + QStringLiteral("-wal"), shm = Path + QStringLiteral("-shm");
@@ -318,7 +326,8 @@ TEST_F(HostDatabase, AReaderMakesNothingBesideTheFileAndGoesOnAfterAFailedCall) 
     }
     ASSERT_TRUE(QFile::remove(wal) && QFile::remove(shm) &&
                 QFile::rename(wal + QStringLiteral(".kept"), wal));
-    ASSERT_TRUE(QFile::setPermissions(Path, QFileDevice::ReadOwner));
+    ASSERT_TRUE(QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther));
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit was{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
@@ -337,4 +346,257 @@ TEST_F(HostDatabase, AReaderMakesNothingBesideTheFileAndGoesOnAfterAFailedCall) 
     TSqliteDb reader(Path, false);
     EXPECT_EQ(count(reader), 3);
     EXPECT_EQ(beside(), (QStringList{"t.db", "t.db-wal"}));
+}
+
+namespace {
+
+struct TFileState {
+    bool Exists = false;
+    uint Mode = 0, Owner = 0, Group = 0;
+    QByteArray Contents;
+    bool operator==(const TFileState&) const = default;
+};
+
+TFileState fileState(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return {true, uint(st.st_mode & 07777), uint(st.st_uid), uint(st.st_gid), f.readAll()};
+}
+
+void makeFile(const QString& path, const QByteArray& contents, mode_t mode, uid_t owner = 0,
+              gid_t group = 0) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(contents);
+    f.close();
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_EQ(::chown(name.constData(), owner, group), 0);
+    ASSERT_EQ(::chmod(name.constData(), mode), 0);
+}
+
+} // namespace
+
+// Whatever lies at <file>-wal or <file>-shm that is not the file's own log file (a link to a private file,
+// another user's file, a log file readable by more users than the file) is neither opened nor changed, by a
+// writer (root's host here) or by a reader; both say which file it is, whose, and what to do.
+TEST_F(HostDatabase, ALogFileThatIsNotTheFilesIsNeitherUsedNorChanged) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "files of other users need root";
+    Db.Close();
+    const QString secret = Dir.filePath(QStringLiteral("secret"));
+    const struct {
+        const char* Name;
+        const char* Log;
+        std::function<void(const QString&)> Plant;
+        QString Why;
+    } cases[] = {
+        {"a link", "-wal", [&](const QString& log) { QFile::link(secret, log); },
+         QStringLiteral("它是一个链接")},
+        {"a link", "-shm", [&](const QString& log) { QFile::link(secret, log); },
+         QStringLiteral("它是一个链接")},
+        {"another user's", "-wal", [](const QString& log) { makeFile(log, {}, 0666, 65534, 65534); },
+         QStringLiteral("它属于用户nobody（组nogroup，权限0666），数据库文件属于用户root（组root，权限")},
+        {"another user's", "-shm",
+         [](const QString& log) { makeFile(log, QByteArray(32768, 'x'), 0666, 65534, 65534); },
+         QStringLiteral("它属于用户nobody（组nogroup，权限0666），数据库文件属于用户root（组root，权限")},
+        {"too open", "-wal", [](const QString& log) { makeFile(log, {}, 0666); },
+         QStringLiteral("它的权限0666比数据库文件的权限")},
+    };
+    const auto restore = qScopeGuard([this] { ::chmod(QFile::encodeName(Path).constData(), 0644); });
+    for (const auto& c : cases) {
+        for (const mode_t mode : {0644, 0444}) {
+            SCOPED_TRACE(std::string(c.Name) + c.Log + (mode == 0644 ? " writer" : " reader"));
+            for (const char* suffix : {"-wal", "-shm"})
+                QFile::remove(Path + QLatin1String(suffix));
+            makeFile(secret, "root's own", 0600);
+            const QString log = Path + QLatin1String(c.Log);
+            c.Plant(log);
+            ASSERT_EQ(::chmod(QFile::encodeName(Path).constData(), mode), 0);
+            const TFileState secretWas = fileState(secret), logWas = fileState(log), dbWas = fileState(Path);
+            QString refused;
+            try {
+                TSqliteDb db(Path, false);
+                db.Exec(QStringLiteral("insert into t values (9, 'z')"));
+                ADD_FAILURE() << "saved through " << log.toStdString();
+            } catch (const EHostLogRefused& e) {
+                refused = e.Message();
+            } catch (const EHostError& e) {
+                ADD_FAILURE() << e.Message().toStdString();
+            }
+            EXPECT_TRUE(
+                refused.startsWith(QStringLiteral("数据库文件%1旁的%2不是它的日志文件：").arg(Path, log)) &&
+                refused.contains(c.Why))
+                << refused.toStdString();
+            EXPECT_EQ(fileState(secret), secretWas);
+            EXPECT_EQ(fileState(log), logWas);
+            EXPECT_EQ(fileState(Path), dbWas);
+            EXPECT_FALSE(
+                QFileInfo::exists(Path + QLatin1String(c.Log == std::string("-wal") ? "-shm" : "-wal")));
+        }
+    }
+}
+
+namespace {
+
+// Removes the files named in Files while the next connection opens: after the host looked at them, before
+// its first read.
+struct TRemoveAsItOpens {
+    static inline QStringList Files;
+    static int Register(sqlite3*, char**, const sqlite3_api_routines*) {
+        for (const QString& file : std::exchange(Files, {}))
+            QFile::remove(file);
+        return SQLITE_OK;
+    }
+};
+
+} // namespace
+
+// A host that may only read the file opens it through the writers' log files when they lie beside it. When
+// they go between its look and its first read (a writer's end, a tool that removes them), it makes none of
+// them again, in a folder where it could, and reads the file as it now is.
+TEST_F(HostDatabase, AReaderWhoseLogFilesGoAsItOpensMakesNoneAndReads) {
+    Db.Exec(QStringLiteral("insert into t values (3, 'c')"));
+    Db.Close();
+    const auto restore = qScopeGuard([this] {
+        ::chmod(QFile::encodeName(Path).constData(), 0644);
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(TRemoveAsItOpens::Register));
+    });
+    ASSERT_EQ(sqlite3_auto_extension(reinterpret_cast<void (*)()>(TRemoveAsItOpens::Register)), SQLITE_OK);
+    const QString wal = Path + QStringLiteral("-wal"), shm = Path + QStringLiteral("-shm");
+    const auto beside = [this] { return QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
+    for (const QStringList& gone : {QStringList{wal, shm}, QStringList{shm}}) {
+        SCOPED_TRACE(gone.join(' ').toStdString());
+        ::chmod(QFile::encodeName(Path).constData(), 0644);
+        TSqliteDb(Path, false).Close(); // the writer's log files, emptied
+        ASSERT_EQ(beside(), (QStringList{"t.db", "t.db-shm", "t.db-wal"}));
+        ASSERT_EQ(::chmod(QFile::encodeName(Path).constData(), 0444), 0);
+        TRemoveAsItOpens::Files = gone;
+        TSqliteDb reader(Path, false);
+        ASSERT_TRUE(reader.IsReadOnly());
+        TReadTransaction reading(reader);
+        EXPECT_EQ(
+            reader.ReadOnlyQuery(QStringLiteral("select count(*) from t")).Rows.value(0).value(0).toInt(), 3);
+        QStringList left{"t.db", "t.db-shm", "t.db-wal"};
+        for (const QString& file : gone)
+            left.removeOne(QFileInfo(file).fileName());
+        EXPECT_EQ(beside(), left);
+    }
+}
+
+// A host's end waits for no reader: what another host still reads stays in the log, and no save is lost;
+// the end after that read folds it in, and the file copied alone then holds it.
+TEST_F(HostDatabase, AnEndWaitsForNoReader) {
+    TSqliteDb reader(Path, false);
+    std::optional<TReadTransaction> reading(std::in_place, reader);
+    EXPECT_EQ(reader.Query(QStringLiteral("select count(*) from t")).Rows.value(0).value(0).toInt(), 2);
+    {
+        TSqliteDb writer(Path, false);
+        writer.Exec(QStringLiteral("insert into t values (3, 'c')"));
+        QElapsedTimer ending;
+        ending.start();
+        writer.Close();
+        EXPECT_LT(ending.elapsed(), 1000);
+    }
+    EXPECT_EQ(reader.Query(QStringLiteral("select count(*) from t")).Rows.value(0).value(0).toInt(), 2);
+    reading.reset();
+    reader.Close();
+    Db.Close();
+    EXPECT_EQ(QFileInfo(Path + QStringLiteral("-wal")).size(), 0);
+    const QString alone = Dir.filePath(QStringLiteral("alone.db"));
+    ASSERT_TRUE(QFile::copy(Path, alone));
+    EXPECT_EQ(TSqliteDb(alone, false).QueryValue(QStringLiteral("select count(*) from t")).toInt(), 3);
+}
+
+// A reader that comes while another host builds the log's index again (as a host that opens the file first
+// does) waits for it, as it waits for a lock, instead of failing "attempt to write a readonly database".
+TEST_F(HostDatabase, AReaderWaitsWhileAnotherHostBuildsTheLogIndex) {
+    Db.Close();
+    QProcess holder;
+    holder.start(QStringLiteral(HOST_FILE_USER_EXE), {QStringLiteral("hold"), Path});
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    ASSERT_EQ(holder.readLine().trimmed(), "ready");
+    const auto restore = qScopeGuard([&] {
+        ::chmod(QFile::encodeName(Path).constData(), 0644);
+        holder.closeWriteChannel();
+        holder.waitForFinished(10000);
+    });
+    ASSERT_EQ(::chmod(QFile::encodeName(Path).constData(), 0444), 0);
+    {
+        // the index lost: its header zeroed
+        QFile index(Path + QStringLiteral("-shm"));
+        ASSERT_TRUE(index.open(QIODevice::ReadWrite));
+        ASSERT_EQ(index.write(QByteArray(136, '\0')), 136);
+    }
+    holder.write("read\n");
+    ASSERT_TRUE(holder.waitForBytesWritten(10000));
+    QElapsedTimer clock;
+    clock.start();
+    TSqliteDb reader(Path, false);
+    ASSERT_TRUE(reader.IsReadOnly());
+    TReadTransaction reading(reader);
+    EXPECT_EQ(reader.ReadOnlyQuery(QStringLiteral("select count(*) from t")).Rows.value(0).value(0).toInt(),
+              2);
+    EXPECT_LT(clock.elapsed(), TSqliteDb::BusyTimeoutMs);
+}
+
+// Nothing a killed host left stays for good: a log file a writer was making under a temporary name (where the
+// file system has no unnamed files) is removed by the next writer once it is old, and the copy a reader was
+// reading from by the next copy; a copy into a temporary folder that does not exist says so.
+TEST_F(HostDatabase, WhatAKilledHostLeftIsRemovedByTheNext) {
+    Db.Exec(QStringLiteral("insert into t values (3, 'c')"));
+    const QString stale = Path + QStringLiteral("-wal.Ab12Cd"), fresh = Path + QStringLiteral("-shm.Xy34Zw");
+    makeFile(stale, {}, 0644, geteuid(), getegid());
+    makeFile(fresh, {}, 0644, geteuid(), getegid());
+    const timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(stale).constData(), old, 0), 0);
+    TSqliteDb(Path, false).Close();
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(fresh));
+
+    // a log that holds saves without its index, read from a copy
+    const QString wal = Path + QStringLiteral("-wal");
+    Db.Exec(QStringLiteral("insert into t values (4, 'd')"));
+    ASSERT_TRUE(QFile::copy(wal, wal + QStringLiteral(".kept")));
+    Db.Close();
+    ASSERT_TRUE(QFile::remove(wal) && QFile::remove(Path + QStringLiteral("-shm")) &&
+                QFile::rename(wal + QStringLiteral(".kept"), wal));
+    ASSERT_EQ(::chmod(QFile::encodeName(Path).constData(), 0444), 0);
+    const QByteArray tmpWas = qgetenv("TMPDIR");
+    const auto restore = qScopeGuard([&] {
+        ::chmod(QFile::encodeName(Path).constData(), 0644);
+        qputenv("TMPDIR", tmpWas);
+    });
+    const QString temp = Dir.filePath(QStringLiteral("temp"));
+    qputenv("TMPDIR", QFile::encodeName(temp));
+    QString refused;
+    try {
+        TSqliteDb reader(Path, false);
+    } catch (const EHostFileError& e) {
+        refused = e.Message();
+    }
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("数据库文件%1无法复制到临时文件夹：%2/").arg(Path, temp)) &&
+                refused.endsWith(QStringLiteral("No such file or directory")))
+        << refused.toStdString();
+
+    ASSERT_TRUE(QDir().mkpath(temp));
+    const pid_t dead = ::fork();
+    if (dead == 0)
+        ::_exit(0);
+    ASSERT_GT(dead, 0);
+    ::waitpid(dead, nullptr, 0);
+    const QString left = temp + QStringLiteral("/subdist-host-copy-%1-Ab12Cd").arg(dead);
+    const QString running = temp + QStringLiteral("/subdist-host-copy-1-Xy34Zw");
+    for (const QString& folder : {left, running}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        makeFile(folder + QStringLiteral("/copy.db"), "a copy", 0600, geteuid(), getegid());
+    }
+    TSqliteDb reader(Path, false);
+    TReadTransaction reading(reader);
+    EXPECT_EQ(reader.ReadOnlyQuery(QStringLiteral("select count(*) from t")).Rows.value(0).value(0).toInt(),
+              4);
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_TRUE(QFileInfo::exists(running));
 }

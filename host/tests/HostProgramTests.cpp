@@ -14,7 +14,9 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -151,7 +153,8 @@ TEST(HostProgram, OpensAReadOnlyDatabaseForReading) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
     file.close();
-    ASSERT_TRUE(QFile::setPermissions(db, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    ASSERT_TRUE(
+        QFile::setPermissions(db, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     for (const char* form : {"search", "billsearch"}) {
         const TRun run = runHost({"--db", db, "--open", QLatin1String(form), "--screenshot", png});
         EXPECT_EQ(run.Exit, 0) << form << run.Out.toStdString();
@@ -386,5 +389,191 @@ TEST(HostProgram, AHostEndedByASignalLeavesEverythingInTheFile) {
         EXPECT_EQ(
             alone.QueryValue(QStringLiteral("select f_csz from tbSysMsg where f_csmc='dqny'")).toString(),
             month);
+    }
+}
+
+namespace {
+
+// Notes each log file beside a file as it appears in the folder, with its group and mode, as another host
+// would find it at that moment.
+class TLogWatcher {
+public:
+    explicit TLogWatcher(const QString& folder) {
+        FFd = ::inotify_init1(IN_CLOEXEC);
+        ::inotify_add_watch(FFd, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO);
+        FThread = std::thread([this, folder] {
+            alignas(inotify_event) char buffer[4096];
+            for (;;) {
+                const ssize_t got = ::read(FFd, buffer, sizeof buffer);
+                if (got <= 0)
+                    return;
+                for (ssize_t at = 0; at < got;) {
+                    const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                    at += ssize_t(sizeof(inotify_event) + event->len);
+                    const QByteArray name(event->len ? event->name : "");
+                    if (name.isEmpty())
+                        continue;
+                    if (name == "stop")
+                        return;
+                    struct stat st {};
+                    if (::lstat((QFile::encodeName(folder + QLatin1Char('/')) + name).constData(), &st) == 0)
+                        FSeen << QStringLiteral("%1 :%2 %3")
+                                     .arg(QString::fromUtf8(name))
+                                     .arg(st.st_gid)
+                                     .arg(QString::number(st.st_mode & 0777, 8));
+                }
+            }
+        });
+        FFolder = folder;
+    }
+    // What it saw, once it has stopped.
+    QStringList Stop() {
+        QFile(FFolder + QStringLiteral("/stop")).open(QIODevice::WriteOnly);
+        FThread.join();
+        ::close(FFd);
+        QFile::remove(FFolder + QStringLiteral("/stop"));
+        return FSeen;
+    }
+
+private:
+    int FFd = -1;
+    QString FFolder;
+    QStringList FSeen;
+    std::thread FThread;
+};
+
+} // namespace
+
+// A writer of the file's group, whose own group is another, turns a file in rollback-journal mode over to
+// write-ahead logging: its log files never stand beside the file in its own group, not even for a moment,
+// so that the other writers of the group are never shut out (had it been killed then, for good).
+TEST(HostProgram, TheLogFilesAppearWithTheFilesGroupAndMode) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "acting as two users needs root";
+    constexpr int Group = 4242;
+    const TUser member{65534, {Group}, QStringLiteral("022")};
+    const TSharedPrograms programs;
+    ASSERT_EQ(programs.Unreachable({member}), QString());
+    QTemporaryDir folder;
+    const QByteArray path = QFile::encodeName(folder.path());
+    ASSERT_EQ(::chown(path.constData(), 0, Group), 0);
+    ASSERT_EQ(::chmod(path.constData(), 0775), 0);
+    const QString db = folder.filePath(QStringLiteral("host.db"));
+    ASSERT_EQ(runAs(TUser{1, {Group}}, programs.FileUser(), {"make", db, "10"}).Exit, 0);
+    {
+        TSqliteDb file(db, false);
+        file.ExecScript(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    }
+    QFile::remove(db + QStringLiteral("-wal"));
+    QFile::remove(db + QStringLiteral("-shm"));
+    ASSERT_EQ(::chown(QFile::encodeName(db).constData(), 1, Group), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(db).constData(), 0664), 0);
+
+    TLogWatcher watcher(folder.path());
+    const TRun saved = runAs(member, programs.FileUser(), {"write", db, "0.5", "10"});
+    const QStringList seen = watcher.Stop();
+    EXPECT_GT(counted(saved.Out, "saved"), 0) << saved.Out.toStdString();
+    QStringList logs;
+    for (const QString& file : seen)
+        if (file.startsWith(QStringLiteral("host.db-wal ")) ||
+            file.startsWith(QStringLiteral("host.db-shm ")))
+            logs << file;
+    EXPECT_EQ(logs, (QStringList{"host.db-wal :4242 664", "host.db-shm :4242 664"}));
+}
+
+// A user who may write the file but not a log file beside it is told which file stops the save and whose it
+// is: root's log files beside a file root gave to a user; a writer's own log files in his own group, which
+// the next host of his puts right, so that the others of the file's group save again.
+TEST(HostProgram, AUserWhoMayWriteTheFileButNotItsLogIsToldWhoseItIs) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "acting as two users needs root";
+    constexpr int Group = 4242;
+    const TUser owner{1, {Group}}, member{65534, {Group}, QStringLiteral("002")};
+    const TSharedPrograms programs;
+    ASSERT_EQ(programs.Unreachable({owner, member}), QString());
+    QTemporaryDir folder;
+    const QByteArray path = QFile::encodeName(folder.path());
+    ASSERT_EQ(::chown(path.constData(), 0, Group), 0);
+    ASSERT_EQ(::chmod(path.constData(), 0775), 0);
+    const QString db = folder.filePath(QStringLiteral("host.db"));
+    const QByteArray dbName = QFile::encodeName(db);
+    ASSERT_EQ(runProgram(programs.FileUser(), {"make", db, "10"}).Exit, 0); // root's, with root's log files
+    ASSERT_EQ(::chown(dbName.constData(), 1, 0), 0);                        // the file alone given
+
+    TRun run = runAs(owner, programs.FileUser(), {"write", db, "0.3", "10"});
+    EXPECT_EQ(counted(run.Out, "saved"), 0) << run.Out.toStdString();
+    EXPECT_TRUE(run.Out.contains(
+        QStringLiteral(
+            "refusal: 数据库文件%1旁的日志文件%1-wal属于用户root，本用户不能写入它，所以不能保存！")
+            .arg(db)))
+        << run.Out.toStdString();
+
+    // the owner's log files in his own group, as an older host left them
+    for (const char* suffix : {"-wal", "-shm"})
+        ASSERT_EQ(::chown(QByteArray(dbName + suffix).constData(), 1, 1), 0);
+    ASSERT_EQ(::chown(dbName.constData(), 1, Group), 0);
+    ASSERT_EQ(::chmod(dbName.constData(), 0664), 0);
+    run = runAs(member, programs.FileUser(), {"write", db, "0.3", "10"});
+    EXPECT_TRUE(run.Out.contains(
+        QStringLiteral("refusal: 数据库文件%1旁的日志文件%1-wal属于用户daemon，本用户不能写入它").arg(db)))
+        << run.Out.toStdString();
+    run = runAs(owner, programs.FileUser(), {"write", db, "0.3", "10"});
+    EXPECT_GT(counted(run.Out, "saved"), 0) << run.Out.toStdString();
+    run = runAs(member, programs.FileUser(), {"write", db, "0.3", "10"});
+    EXPECT_GT(counted(run.Out, "saved"), 0) << run.Out.toStdString();
+    EXPECT_EQ(counted(run.Out, "refused"), 0) << run.Out.toStdString();
+}
+
+// What another user puts where the log files would be is neither used nor changed: a member of the file's
+// group puts a link to a private file of the owner's there; in a folder everybody writes, a stranger makes
+// log files of his own, open to all, before the owner's host first writes the file. The owner's host saves
+// nothing through them and another user's host reads nothing through them; both say whose file it is.
+TEST(HostProgram, WhatAnotherUserPutsAtTheLogFilesIsNeitherUsedNorChanged) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "acting as several users needs root";
+    constexpr int Group = 4242;
+    const TUser owner{1, {Group}}, member{65534, {Group}}, reader{2};
+    const TSharedPrograms programs;
+    ASSERT_EQ(programs.Unreachable({owner, member, reader}), QString());
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "a link" : "a stranger's files");
+        QTemporaryDir folder;
+        const QByteArray path = QFile::encodeName(folder.path());
+        ASSERT_EQ(::chown(path.constData(), 0, Group), 0);
+        ASSERT_EQ(::chmod(path.constData(), link ? 0775 : 01777), 0);
+        const QString db = folder.filePath(QStringLiteral("host.db"));
+        ASSERT_EQ(runAs(owner, programs.FileUser(), {"make", db, "10"}).Exit, 0);
+        QFile::remove(db + QStringLiteral("-wal"));
+        QFile::remove(db + QStringLiteral("-shm"));
+        ASSERT_EQ(::chown(QFile::encodeName(db).constData(), 1, Group), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(db).constData(), link ? 0664 : 0644), 0);
+        QTemporaryDir home;
+        ASSERT_EQ(::chown(QFile::encodeName(home.path()).constData(), 1, 1), 0);
+        const QString secret = home.filePath(QStringLiteral("secret"));
+        ASSERT_EQ(runAs(owner, QStringLiteral("sh"), {"-c", "umask 077; echo private > \"$0\"", secret}).Exit,
+                  0);
+        const QString script = link ? QStringLiteral("ln -s \"$1\" \"$0-wal\"; ln -s \"$1\" \"$0-shm\"")
+                                    : QStringLiteral("umask 0; : > \"$0-wal\"; : > \"$0-shm\"");
+        ASSERT_EQ(runAs(member, QStringLiteral("sh"), {"-c", script, db, secret}).Exit, 0);
+        const QStringList planted = ownedFilesIn(folder.path());
+
+        TRun run = runAs(owner, programs.FileUser(), {"write", db, "0.3", "10"});
+        EXPECT_EQ(counted(run.Out, "saved"), 0) << run.Out.toStdString();
+        const QString refused = QStringLiteral("数据库文件%1旁的%1-wal不是它的日志文件：").arg(db);
+        EXPECT_TRUE(run.Out.contains(refused)) << run.Out.toStdString();
+        EXPECT_TRUE(
+            run.Out.contains(link ? QStringLiteral("它是一个链接") : QStringLiteral("它属于用户nobody")))
+            << run.Out.toStdString();
+        run = runAs(reader, programs.FileUser(), {"read", db, "0.3", "10"});
+        EXPECT_EQ(counted(run.Out, "queries"), counted(run.Out, "failed")) << run.Out.toStdString();
+        EXPECT_TRUE(run.Out.contains(refused)) << run.Out.toStdString();
+
+        EXPECT_EQ(ownedFilesIn(folder.path()), planted);
+        QFile file(secret);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "private\n");
+        EXPECT_EQ(QFileInfo(secret).ownerId(), 1u);
+        EXPECT_EQ(QFileInfo(secret).groupId(), 1u);
+        EXPECT_EQ(int(QFileInfo(secret).permissions()) & 0x777, 0x600);
     }
 }

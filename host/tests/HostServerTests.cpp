@@ -634,7 +634,7 @@ TEST_F(HostServerTest, AReadOnlyDatabaseAnswersQueriesAndRefusesChanges) {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     const auto writable = [&folder, this](bool on) {
-        QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+        QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther |
                                         (on ? QFileDevice::WriteOwner : QFileDevice::Permissions()));
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
                                           (on ? QFileDevice::WriteOwner : QFileDevice::Permissions()));
@@ -717,7 +717,8 @@ TEST_F(HostServerTest, AReaderOfAFileAsItLaySeesWhatAWriterSavedSince) {
     CloseDb();
     // the file alone, as copied
     ASSERT_TRUE(QFile::remove(Path + QStringLiteral("-wal")) && QFile::remove(Path + QStringLiteral("-shm")));
-    ASSERT_TRUE(QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    ASSERT_TRUE(QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther));
     const auto restore = qScopeGuard(
         [this] { QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
     TComPtr<THostServer> reader = Sample.Open(QStringLiteral("SQLSERVER"));
@@ -794,7 +795,8 @@ TEST_F(HostServerTest, ACallDuringWhichAWriterFoldsItsLogIsReadAgain) {
     // the file alone, as copied, which nobody may write
     QFile::remove(Path + QStringLiteral("-wal"));
     QFile::remove(Path + QStringLiteral("-shm"));
-    ASSERT_TRUE(QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    ASSERT_TRUE(QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther));
     const auto restore = qScopeGuard([this] {
         QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(TFoldDuringQuery::Register));
@@ -836,7 +838,8 @@ TEST_F(HostServerTest, OnAReadOnlyDatabaseAMonthWithoutTablesHasNoBills) {
     Db().Exec(QStringLiteral("update tbHostParam set f_csz='20240410' where f_csmc='gdrq'"));
     const QString bills = QString::number(Count(QStringLiteral("select count(*) from tb202403_spgjzb")));
     CloseDb();
-    ASSERT_TRUE(QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    ASSERT_TRUE(QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther));
     const auto restore = qScopeGuard(
         [this] { QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
     TComPtr<THostServer> server = Sample.Open(QStringLiteral("SQLSERVER"));

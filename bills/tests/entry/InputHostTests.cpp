@@ -1099,7 +1099,8 @@ TEST_P(InputOnHost, CostColumnsHiddenForAnOperatorKeepTheLayoutStoredForTheNext)
 // message naming the file, and the bill stays on screen to be saved elsewhere or printed.
 TEST_P(InputOnHost, ASaveRefusedByAReadOnlyDatabaseKeepsTheBill) {
     server = nullptr;
-    ASSERT_TRUE(QFile::setPermissions(dbPath, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    ASSERT_TRUE(QFile::setPermissions(dbPath, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                  QFileDevice::ReadOther));
     const auto writable = qScopeGuard(
         [this] { QFile::setPermissions(dbPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
     server = THostServer::Open(dbPath, QLatin1String(GetParam()));

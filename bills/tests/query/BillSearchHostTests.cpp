@@ -152,7 +152,8 @@ TEST_F(BillSearchSqlOnHost, TextsRunInBothDialects) {
 TEST_F(BillSearchSqlOnHost, OnAReadOnlyDatabaseAMonthWithoutTablesReadsAsAMonthWithoutBills) {
     Db().Exec(QStringLiteral("update tbHostParam set f_csz='20240410' where f_csmc='gdrq'"));
     CloseDb();
-    ASSERT_TRUE(QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    ASSERT_TRUE(QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther));
     const auto restore = qScopeGuard(
         [this] { QFile::setPermissions(Path, QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
     for (const char* kind : {"SQLSERVER", "DB2"}) {

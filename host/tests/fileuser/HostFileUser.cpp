@@ -6,6 +6,10 @@
 //   host_file_user read FILE SECONDS LINES [fresh]
 //                                             the detail query, again and again, by one host (by a host
 //                                             started for each query with "fresh")
+//   host_file_user hold FILE                  a writer's connection kept open: "ready" once it has read the
+//   file;
+//                                             a line on its input has it read again (building the log's index
+//                                             again when it is lost), its input closed ends it
 // It prints what it counted as "key=value" words, and each failure's message on a line of its own.
 #include "HostDatabase.h"
 #include "HostFixture.h"
@@ -53,7 +57,12 @@ int write(const QString& path, qint64 ms, int lines, int pauseMs) {
         try {
             TSqliteDb db(path, false);
             if (db.IsReadOnly()) {
-                ++refused;
+                try {
+                    TTransaction refusing(db);
+                } catch (const EHostError& e) {
+                    if (++refused == 1)
+                        out() << "refusal: " << e.Message() << "\n";
+                }
                 db.Close();
                 continue;
             }
@@ -136,6 +145,21 @@ int read(const QString& path, qint64 ms, int lines, bool fresh) {
     return 0;
 }
 
+int hold(const QString& path) {
+    TSqliteDb db(path, false);
+    const QString count = QStringLiteral("select count(*) from sqlite_master");
+    db.QueryValue(count);
+    out() << "ready" << Qt::endl;
+    QTextStream in(stdin);
+    while (!in.readLine().isNull()) {
+        QThread::msleep(300);
+        db.QueryValue(count);
+        out() << "read" << Qt::endl;
+    }
+    db.Close();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -147,6 +171,8 @@ int main(int argc, char** argv) {
             make(path, args[2].toInt());
             return 0;
         }
+        if (what == QLatin1String("hold") && args.size() == 2)
+            return hold(path);
         if (args.size() >= 4 && (what == QLatin1String("write") || what == QLatin1String("read"))) {
             const qint64 ms = qint64(args[2].toDouble() * 1000);
             return what == QLatin1String("write")
@@ -158,7 +184,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::fputs("host_file_user make FILE BASE_ROWS | write FILE SECONDS LINES [PAUSE_MS] | "
-               "read FILE SECONDS LINES [fresh]\n",
+               "read FILE SECONDS LINES [fresh] | hold FILE\n",
                stderr);
     return 2;
 }
