@@ -601,7 +601,9 @@ bool THostFile::Passing(int code) const {
     }
 }
 
-TReadRuns::TReadRuns() : FDeadline(TSqliteDb::BusyTimeoutMs) {}
+TReadRuns::TReadRuns() : TReadRuns(TSqliteDb::BusyTimeoutMs) {}
+
+TReadRuns::TReadRuns(int ms) : FDeadline(ms) {}
 
 TReadRuns::TAfter TReadRuns::After(bool changed, bool passing) {
     if (!changed && !passing)

@@ -82,7 +82,9 @@ public:
         arAgain,  // run the call again
         arGiveUp, // the file kept changing: the answer is refused
     };
-    TReadRuns();
+    TReadRuns(); // as long as a save waits for a lock
+    explicit TReadRuns(int ms);
+    // After a run that read a file that changed under it, or failed in a way that passes.
     TAfter After(bool changed, bool passing);
 
 private:

@@ -600,3 +600,40 @@ TEST_F(HostDatabase, WhatAKilledHostLeftIsRemovedByTheNext) {
     EXPECT_FALSE(QFileInfo::exists(left));
     EXPECT_TRUE(QFileInfo::exists(running));
 }
+
+// A reader's call runs again while the file changes under a read without locks, or after a failure that
+// passes once the file is opened anew (another host builds the log's index, the log files were removed), for
+// as long as a save waits; a file still changing then refuses the answer, a failure stands. A writer's
+// failures never pass, nor one of a file that is away.
+TEST_F(HostDatabase, AReadersCallRunsAgainOnlyWhileTheFileChangesOrAFailurePasses) {
+    const struct {
+        int Ms;
+        bool Changed, Passing;
+        TReadRuns::TAfter After;
+    } runs[] = {
+        {1000, false, false, TReadRuns::arDone}, {1000, true, false, TReadRuns::arAgain},
+        {1000, false, true, TReadRuns::arAgain}, {0, true, false, TReadRuns::arGiveUp},
+        {0, false, true, TReadRuns::arDone},     {0, true, true, TReadRuns::arDone},
+    };
+    for (const auto& r : runs) {
+        TReadRuns run(r.Ms);
+        EXPECT_EQ(run.After(r.Changed, r.Passing), r.After) << r.Ms << r.Changed << r.Passing;
+    }
+
+    Db.Close();
+    THostFile writer(Path), reader(Path);
+    writer.Look(false);
+    ASSERT_EQ(::chmod(QFile::encodeName(Path).constData(), 0444), 0);
+    const auto restore = qScopeGuard([this] { ::chmod(QFile::encodeName(Path).constData(), 0644); });
+    reader.Look(false);
+    ASSERT_EQ(reader.Access(), THostFile::faReadLocked);
+    for (const int code : {SQLITE_READONLY_RECOVERY, SQLITE_READONLY_CANTINIT, SQLITE_BUSY_RECOVERY,
+                           SQLITE_PROTOCOL, SQLITE_CANTOPEN}) {
+        EXPECT_TRUE(reader.Passing(code)) << code;
+        EXPECT_FALSE(writer.Passing(code)) << code;
+    }
+    for (const int code : {SQLITE_BUSY, SQLITE_CONSTRAINT, SQLITE_ERROR, SQLITE_FULL})
+        EXPECT_FALSE(reader.Passing(code)) << code;
+    ASSERT_TRUE(QFile::rename(Path, Dir.filePath(QStringLiteral("away.db"))));
+    EXPECT_FALSE(reader.Passing(SQLITE_CANTOPEN)) << "the file itself is away";
+}
