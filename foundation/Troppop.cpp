@@ -7,7 +7,17 @@
 #include <QApplication>
 #include <memory>
 
-TRopWin::TRopWin(QObject* owner) : QObject(owner), Font(QApplication::font()) {}
+namespace {
+
+// A popup placed on a form writes in the form's font.
+QFont OwnerFont(const QObject* owner) {
+    const auto* form = qobject_cast<const QWidget*>(owner);
+    return form ? form->font() : QApplication::font();
+}
+
+} // namespace
+
+TRopWin::TRopWin(QObject* owner) : QObject(owner), Font(OwnerFont(owner)) {}
 
 void TRopWin::Execute() {
     if (Lines.isEmpty()) {
