@@ -19,7 +19,7 @@ public:
     int yPos = 0;      // top edge; 0 centres
     int TimeClose = 0; // milliseconds until it closes itself; 0 or less: never
 
-    // Shows the popup modally, whole on the screen; returns when it has closed. Empty Lines give an error
-    // box instead.
+    // Shows the popup modally over its owner's window, whole on that window's screen; returns when it has
+    // closed. Empty Lines give an error box instead.
     void Execute();
 };
