@@ -8,6 +8,7 @@
 #include "AdvColumnGrid.h"
 #include "FakeServer.h"
 #include "FocusWalk.h"
+#include "Forms.h"
 #include "FzhsTestSysInfo.h"
 #include "IniFiles.h"
 #include "ModalDriver.h"
@@ -22,6 +23,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -493,6 +495,43 @@ TEST_F(BatchEntryTest, BothDialogsStandInTheMiddleOfTheScreenAndTabLeavesEveryCo
         EXPECT_LE(
             (boxes.Last().Place.center() - form->screen()->availableGeometry().center()).manhattanLength(),
             1);
+    }
+}
+
+// F1 in either dialog shows its help over the dialog, not over the host's window behind it, and the
+// dialog is still the modal window in front when the help has closed.
+TEST_F(BatchEntryTest, HelpFromEitherDialogStandsOverTheDialog) {
+    fake.OnSql(QStringLiteral("_Fzyhj"),
+               TFakeAnswer::Ok(MakePacket({"f_spph", "f_scrq"}, {{"B1", "20240301"}})));
+    ScriptSubCodes(fake);
+    struct TAppWindow {
+        HWND Previous = Application.Handle;
+        ~TAppWindow() { Application.Handle = Previous; }
+    } appWindow;
+    Application.Handle = WindowHandle(form.get()); // the host's window, as the bill forms set it
+    for (const int batch : {1, 0}) {
+        SCOPED_TRACE(batch ? "batches" : "sub-codes");
+        lines.Clear();
+        Line(batch, 1 - batch);
+        QWindow* helpOver = nullptr;
+        bool overTheDialog = false;
+        bool dialogInFront = false;
+        boxes.Then([&](QWidget* dialog) {
+            TModalDriver::Key(Qt::Key_F1)(dialog);
+            overTheDialog = helpOver == dialog->windowHandle();
+            dialogInFront = QApplication::activeModalWidget() == dialog && dialog->isVisible();
+            TModalDriver::Key(Qt::Key_Escape)(dialog);
+        });
+        boxes.Then([&](QWidget* popup) {
+            helpOver = popup->windowHandle()->transientParent();
+            QTest::keyClick(popup, Qt::Key_Space);
+        });
+        const int before = boxes.Count();
+        svc->OpenBatchEntry(QStringLiteral("0101"), TManufacturerInfo());
+        ASSERT_EQ(boxes.Count(), before + 2);
+        EXPECT_EQ(boxes.Last().ClassName, QStringLiteral("TRopInst"));
+        EXPECT_TRUE(overTheDialog) << (helpOver == form->windowHandle() ? "over the host's window" : "");
+        EXPECT_TRUE(dialogInFront);
     }
 }
 

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -392,9 +393,18 @@ TEST_F(ModifyForm, HelpPopupAddsTheSizeFieldsAndTheBrowsingShortcutsAndTheGridHe
                                  QStringLiteral("    选  项: F3"), QStringLiteral("    首  张: F9"),
                                  QStringLiteral("    前一张: F10"), QStringLiteral("    下一张: F11"),
                                  QStringLiteral("    末  张: F12"), QStringLiteral("    退  出: ESC")}));
-    boxes.Then(TModalDriver::Key(Qt::Key_Space));
+    QRect shown, screen;
+    QFont font;
+    boxes.Then([&](QWidget* popup) {
+        shown = popup->frameGeometry();
+        screen = popup->screen()->availableGeometry();
+        font = popup->font();
+        QTest::keyClick(popup, Qt::Key_Space);
+    });
     W<QAbstractButton>("btnhand")->click();
     EXPECT_EQ(boxes.Count(), 1) << "the popup shows until a key";
+    EXPECT_EQ(font, form->font()) << "in the form's font, not " << font.toString().toStdString();
+    EXPECT_TRUE(screen.contains(shown)) << "whole on the screen, though its lines are taller than it";
 
     TAdvColumnGrid* grid = W<TAdvColumnGrid>("sgdInput");
     ASSERT_TRUE(grid->OnGetAlignment);
