@@ -256,6 +256,10 @@ void TSqliteDb::OpenOnce(bool create) {
             // them to read through, and a user of the file's group may write them.
             int persist = 1;
             sqlite3_file_control(FDb, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+            sqlite3_exec(FDb,
+                         QByteArray("PRAGMA journal_size_limit = " + QByteArray::number(THostFile::LogLimit))
+                             .constData(),
+                         nullptr, nullptr, nullptr);
             TurnToWriteAheadLog();
             firstRead("PRAGMA schema_version");
             FFile.SettleLogFiles();
@@ -378,12 +382,16 @@ void TSqliteDb::ExecStandInScript(const QString& sql) {
 
 // A file read for another user's host is opened again before a read once it is not the file it was (put
 // back from a backup, its log files made or removed), or, read without locks, once it or its log files have
-// changed: a host that came to write it meanwhile is then read through its log files.
+// changed: a host that came to write it meanwhile is then read through its log files. A read through them
+// lets a log grown large be emptied first.
 void TSqliteDb::FollowTheFile() {
-    if (FDb && !FReopen && (FFile.Writes() || InTransaction() || !FFile.Moved()))
+    if (InTransaction())
         return;
-    FReopen = false;
-    Reopen();
+    if (!FDb || FReopen || (!FFile.Writes() && FFile.Moved())) {
+        FReopen = false;
+        Reopen();
+    }
+    FFile.LetTheLogEmpty();
 }
 
 TReadRuns::TAfter TSqliteDb::ReadAgain(TReadRuns& runs, int failure) {

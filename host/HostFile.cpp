@@ -582,6 +582,18 @@ bool THostFile::Moved() const {
     return FAccess != faWrite && Stamp(FStampContents) != FStamp;
 }
 
+void THostFile::LetTheLogEmpty() const {
+    if (FAccess != faReadLocked)
+        return;
+    const QByteArray wal = encoded(FPath + QStringLiteral("-wal"));
+    const auto large = [&wal] {
+        struct stat st {};
+        return ::stat(wal.constData(), &st) == 0 && st.st_size > LogLimit;
+    };
+    for (QDeadlineTimer deadline(LogHoldBackMs); large() && !deadline.hasExpired();)
+        QThread::msleep(5);
+}
+
 bool THostFile::Passing(int code) const {
     if (FAccess == faWrite)
         return false;

@@ -47,6 +47,15 @@ public:
     // or its log files are other files now (put back from a backup, log files made or removed); read
     // without locks, any of them changed.
     bool Moved() const;
+
+    // How large the log grows before readers through it let it be emptied (see LetTheLogEmpty); a log that
+    // reaches it is cut back to it whenever it starts again from the beginning.
+    static constexpr qint64 LogLimit = 32 << 20;
+    static constexpr int LogHoldBackMs = 500;
+    // Before a read through the log files while the log has grown past LogLimit: holds the read back until
+    // the log is emptied, for LogHoldBackMs at most. A log that some reader always reads from can never be
+    // emptied, and the writers' ends wait for nobody; the gap lets the next end or save empty it.
+    void LetTheLogEmpty() const;
     // Whether a failure of SQLite's (its extended result code) on this user's read passes once the file is
     // opened anew: another host opened or ended it meanwhile, or its log files were removed.
     bool Passing(int code) const;

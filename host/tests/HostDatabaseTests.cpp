@@ -21,6 +21,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -636,4 +637,41 @@ TEST_F(HostDatabase, AReadersCallRunsAgainOnlyWhileTheFileChangesOrAFailurePasse
         EXPECT_FALSE(reader.Passing(code)) << code;
     ASSERT_TRUE(QFile::rename(Path, Dir.filePath(QStringLiteral("away.db"))));
     EXPECT_FALSE(reader.Passing(SQLITE_CANTOPEN)) << "the file itself is away";
+}
+
+// A log grown past its limit while readers always read from it could never be emptied, since an end waits for
+// nobody: a reader through the log holds its next read back until the next end has emptied it (for a moment
+// at most), so that the log does not grow without bound.
+TEST_F(HostDatabase, AReaderLetsALogGrownPastItsLimitBeEmptied) {
+    const QString wal = Path + QStringLiteral("-wal");
+    Db.ExecScript(QStringLiteral("create table big (v blob)"));
+    {
+        TTransaction t(Db);
+        for (qint64 grown = 0; grown <= THostFile::LogLimit; grown += 1 << 20)
+            Db.Exec(QStringLiteral("insert into big values (zeroblob(1048576))"));
+        t.Commit();
+    }
+    ASSERT_GT(QFileInfo(wal).size(), THostFile::LogLimit);
+    ASSERT_EQ(::chmod(QFile::encodeName(Path).constData(), 0444), 0);
+    const auto restore = qScopeGuard([this] { ::chmod(QFile::encodeName(Path).constData(), 0644); });
+    TSqliteDb reader(Path, false);
+    ASSERT_TRUE(reader.IsReadOnly());
+
+    // the writer's host ends a moment later, while the reader is about to read
+    std::thread ending([this] {
+        QThread::msleep(150);
+        Db.Close();
+    });
+    QElapsedTimer held;
+    held.start();
+    {
+        TReadTransaction reading(reader);
+        EXPECT_EQ(
+            reader.ReadOnlyQuery(QStringLiteral("select count(*) from t")).Rows.value(0).value(0).toInt(), 2);
+    }
+    const qint64 waited = held.elapsed();
+    ending.join();
+    EXPECT_GE(waited, 100);
+    EXPECT_LE(waited, THostFile::LogHoldBackMs + 200);
+    EXPECT_EQ(QFileInfo(wal).size(), 0);
 }
