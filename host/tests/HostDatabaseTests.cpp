@@ -657,21 +657,24 @@ TEST_F(HostDatabase, AReaderLetsALogGrownPastItsLimitBeEmptied) {
     TSqliteDb reader(Path, false);
     ASSERT_TRUE(reader.IsReadOnly());
 
-    // the writer's host ends a moment later, while the reader is about to read
+    // the writer's host ends a moment later, while the reader reads again and again
     std::thread ending([this] {
         QThread::msleep(150);
         Db.Close();
     });
-    QElapsedTimer held;
-    held.start();
-    {
+    QElapsedTimer clock;
+    clock.start();
+    qint64 firstRead = -1;
+    while (clock.elapsed() < 400) {
         TReadTransaction reading(reader);
+        if (firstRead < 0)
+            firstRead = clock.elapsed();
         EXPECT_EQ(
-            reader.ReadOnlyQuery(QStringLiteral("select count(*) from t")).Rows.value(0).value(0).toInt(), 2);
+            reader.ReadOnlyQuery(QStringLiteral("select count(*) from big")).Rows.value(0).value(0).toInt(),
+            THostFile::LogLimit / (1 << 20) + 1);
     }
-    const qint64 waited = held.elapsed();
     ending.join();
-    EXPECT_GE(waited, 100);
-    EXPECT_LE(waited, THostFile::LogHoldBackMs + 200);
+    EXPECT_GE(firstRead, 100);
+    EXPECT_LE(firstRead, THostFile::LogHoldBackMs + 200);
     EXPECT_EQ(QFileInfo(wal).size(), 0);
 }
