@@ -644,7 +644,8 @@ TEST_F(HostDatabase, AReadersCallRunsAgainOnlyWhileTheFileChangesOrAFailurePasse
 // at most), so that the log does not grow without bound.
 TEST_F(HostDatabase, AReaderLetsALogGrownPastItsLimitBeEmptied) {
     const QString wal = Path + QStringLiteral("-wal");
-    Db.ExecScript(QStringLiteral("create table big (v blob)"));
+    // as where readers were present at every save: nothing folded in meanwhile
+    Db.ExecScript(QStringLiteral("create table big (v blob); PRAGMA wal_autocheckpoint = 0"));
     {
         TTransaction t(Db);
         for (qint64 grown = 0; grown <= THostFile::LogLimit; grown += 1 << 20)
