@@ -670,9 +670,11 @@ TEST_F(HostDatabase, AReaderLetsALogGrownPastItsLimitBeEmptied) {
         TReadTransaction reading(reader);
         if (firstRead < 0)
             firstRead = clock.elapsed();
-        EXPECT_EQ(
-            reader.ReadOnlyQuery(QStringLiteral("select count(*) from big")).Rows.value(0).value(0).toInt(),
-            THostFile::LogLimit / (1 << 20) + 1);
+        // a read of every page of the log
+        EXPECT_EQ(reader.ReadOnlyQuery(QStringLiteral("select sum(instr(v, x'01')) from big"))
+                      .Rows.value(0)
+                      .value(0),
+                  QVariant(qint64(0)));
     }
     ending.join();
     EXPECT_GE(firstRead, 100);
