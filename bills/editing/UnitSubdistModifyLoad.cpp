@@ -163,17 +163,10 @@ bool TFrmSubdist2Modify::LoadBill(const QString& billNo, const QString& departme
     policy.SubCodeBarcode = false;
     // The supplier's stop flag as the host answers it with the lines; every line repeats it.
     int supplierStop = 0;
-    policy.OnLineRead = [this, &supplierStop](TInCounterRecord& line) {
+    // Every stored field of a line travels from the load to the save (the bill packet's reader), f_zhjj
+    // as the special price, which the line panel shows as the latest price as the viewer does.
+    policy.OnLineRead = [this, &supplierStop](TInCounterRecord&) {
         supplierStop = cdsPass.FieldByName(QStringLiteral("f_cskzbz"))->AsInteger();
-        // Every stored field of the line travels from the load to the save (the bill packet's
-        // reader), f_zhjj as the special price; a gift is a line without price, amount and tax.
-        ReadBillLine(cdsPass, line);
-        line.FZpbz = line.FGjdj == 0 && line.FGjsj == 0 && line.FGjje == 0;
-        // The price control works on today's last purchase price of the goods; the stored highest
-        // approved price (f_zghdjj) travels back as loaded.
-        const double latest = Service->GetSupplierPurchasePrice(line.FSpbm, line.FGysbm, 0);
-        if (latest > 0)
-            line.FZhjj = latest;
     };
     bool locked = false;
     policy.OnRowShown = [this, &locked](const TInCounterRecord& line) {

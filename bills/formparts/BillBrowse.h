@@ -49,7 +49,7 @@ struct TBillLoadPolicy {
     // A sub-coded line shows the sub-code's barcode from master data; off, it keeps the stored one
     // (editing form: the barcode travels to the save as loaded).
     bool SubCodeBarcode = true;
-    // Runs on each line once it is read (the editing form's special price).
+    // Runs on each line once it is read, its record current (the editing form's supplier stop flag).
     std::function<void(TInCounterRecord& line)> OnLineRead;
     // Runs on each line as its row is written (the editing form's lock).
     std::function<void(const TInCounterRecord& line)> OnRowShown;

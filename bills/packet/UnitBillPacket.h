@@ -4,9 +4,9 @@
 // delete a bill. No widgets: the forms drive these routines and show what they answer.
 //
 // f_zhjj: a saved line carries its special purchase price there (0 when none). Loading reads it back
-// into FSpecialPrice (FSpecialPriceOn when it is not 0) as well as into FZhjj, which the forms then
-// refresh from the master data; saving writes FSpecialPrice again, so an unchanged bill keeps its
-// stored f_zhjj.
+// into FSpecialPrice (FSpecialPriceOn when it is not 0) as well as into FZhjj, the latest purchase
+// price that the line panels of the viewer and the editing form show alike; saving writes
+// FSpecialPrice again, so an unchanged bill keeps its stored f_zhjj.
 
 #include "QuorinMIS_TLB.h"
 #include "UnitSet.h"

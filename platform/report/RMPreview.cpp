@@ -212,6 +212,8 @@ TRMPreviewWindow::TRMPreviewWindow(TRMPreparedReport report, TRMRepaginate repag
     layout->addWidget(statusLine);
     connect(cbZoom, &QComboBox::currentIndexChanged, this, Guarded(this, [this](int) { updateView(); }));
     updateView();
+    // As the other dialogs: in the middle of the screen before it shows (else Qt puts it over its owner).
+    CentreOnScreen(this);
 }
 
 double TRMPreviewWindow::Zoom() const {

@@ -415,6 +415,38 @@ void TFlatEdit::Restyle() {
     setColours(this, {{QPalette::Base, FColorFlat}, {QPalette::Text, FFontColor}});
 }
 
+void TFlatEdit::paintEvent(QPaintEvent* e) {
+    QLineEdit::paintEvent(e);
+    // Qt draws no caret in a read-only box; an empty one would then show no sign of the focus at all.
+    if (!isReadOnly() || !hasFocus() || !FCaretOn || hasSelectedText())
+        return;
+    // Where an edit box draws it: the caret's rectangle has it in the middle, one pixel above its foot.
+    QPainter p(this);
+    const QRect r = cursorRect();
+    p.fillRect(QRect(r.left() + r.width() / 2, r.top(), 1, r.height() - 1), palette().color(QPalette::Text));
+}
+
+void TFlatEdit::focusInEvent(QFocusEvent* e) {
+    QLineEdit::focusInEvent(e);
+    FCaretOn = true;
+    if (const int flash = QApplication::cursorFlashTime(); isReadOnly() && flash >= 2)
+        FCaretBlink.start(flash / 2, this);
+}
+
+void TFlatEdit::focusOutEvent(QFocusEvent* e) {
+    FCaretBlink.stop();
+    QLineEdit::focusOutEvent(e);
+}
+
+void TFlatEdit::timerEvent(QTimerEvent* e) {
+    if (e->timerId() != FCaretBlink.timerId()) {
+        QLineEdit::timerEvent(e);
+        return;
+    }
+    FCaretOn = !FCaretOn;
+    update(cursorRect());
+}
+
 TFlatComboBox::TFlatComboBox(QWidget* parent) : QComboBox(parent) {
     Restyle();
 }

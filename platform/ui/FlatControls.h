@@ -8,6 +8,7 @@
 
 #include "ColorProperty.h"
 
+#include <QBasicTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -45,8 +46,17 @@ class TFlatEdit : public QLineEdit {
 public:
     explicit TFlatEdit(QWidget* parent = nullptr);
 
+protected:
+    // A read-only box shows the blinking caret of an edit box while it has the focus.
+    void paintEvent(QPaintEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void timerEvent(QTimerEvent* e) override;
+
 private:
     void Restyle();
+    QBasicTimer FCaretBlink;
+    bool FCaretOn = false;
 };
 
 class TFlatComboBox : public QComboBox {

@@ -525,7 +525,8 @@ TEST_F(ModifyForm, ChangedQuantityIsPricedAlikeWithAndWithoutTheCostRight) {
         SCOPED_TRACE(right ? "with right 9001" : "without right 9001");
         fake.ClearRules();
         Answer(ParamsWith({{"qyny", "202401"}}));
-        // Today's latest purchase price is 12; the bill was stored at 10.
+        // Today's latest purchase price is 12; the bill was stored at 10 with no special price, so its
+        // lines carry no latest price to reprice by: the stored price stays.
         fake.OnSql("from tbgysdz", TFakeAnswer::Ok(MakePacket({"f_zhjj"}, {{12}})));
         if (!right)
             fake.On(CoorDisp::CheckUserRight, TFakeAnswer::Failed({}));
@@ -539,10 +540,10 @@ TEST_F(ModifyForm, ChangedQuantityIsPricedAlikeWithAndWithoutTheCostRight) {
         form->EntryState().ChangedColumn = BillCol::LooseQty;
         grid->MoveTo(BillCol::LooseQty, 2);
         ASSERT_EQ(grid->Row(), 2);
-        EXPECT_EQ(grid->Cells(BillCol::Price, 1), QStringLiteral("12.0000")) << "hidden or not, the price";
-        EXPECT_EQ(grid->Cells(BillCol::Amount, 1), right ? QStringLiteral("36.00") : QStringLiteral("*.**"));
+        EXPECT_EQ(grid->Cells(BillCol::Price, 1), QStringLiteral("10.0000")) << "hidden or not, the price";
+        EXPECT_EQ(grid->Cells(BillCol::Amount, 1), right ? QStringLiteral("30.00") : QStringLiteral("*.**"));
         EXPECT_EQ(grid->Cells(BillCol::TaxAmount, 1),
-                  right ? QStringLiteral("40.68") : QStringLiteral("*.**"));
+                  right ? QStringLiteral("33.90") : QStringLiteral("*.**"));
 
         boxes.Then(TModalDriver::Click(QStringLiteral("否(N)")));
         form->btnSaveBillClick();
@@ -552,8 +553,8 @@ TEST_F(ModifyForm, ChangedQuantityIsPricedAlikeWithAndWithoutTheCostRight) {
         sent.SetData(Saves().last().Packet);
         sent.First();
         EXPECT_DOUBLE_EQ(sent.FieldByName("f_gjsl")->AsFloat(), 3);
-        EXPECT_DOUBLE_EQ(sent.FieldByName("f_gjdj")->AsFloat(), 12);
-        EXPECT_DOUBLE_EQ(sent.FieldByName("f_gjje")->AsFloat(), 36);
+        EXPECT_DOUBLE_EQ(sent.FieldByName("f_gjdj")->AsFloat(), 10);
+        EXPECT_DOUBLE_EQ(sent.FieldByName("f_gjje")->AsFloat(), 30);
         boxes.ClearRecords();
     }
 }

@@ -532,6 +532,47 @@ TEST_F(ModifyOnHost, AViewersLaterLoadDoesNotLetTheEditingFormDeleteAChangedBill
     EXPECT_EQ(stored(1), 35) << "the other change stays";
 }
 
+// A saved line's latest-price boxes show what the line keeps (its special purchase price, 0 when it
+// had none), in the editing form as in the viewer: not today's latest price of the goods, which the
+// supplier's mapping holds beside it (2.6 and 2).
+TEST_F(ModifyOnHost, ASavedLineShowsTheSameLatestPriceAsInTheViewer) {
+    const QString number = QStringLiteral("0000000001");
+    TFrmSubdist2Modify* form = Open();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->LoadBill(number, QString()));
+    QWidget viewerContainer;
+    viewerContainer.resize(1000, 640);
+    viewerContainer.show();
+    const QByteArray user = QByteArray(1, 4) + QByteArray("0001");
+    GetVeyraFormSearch(HWND(1), WindowHandle(&sink), reinterpret_cast<const unsigned char*>(user.constData()),
+                       WindowHandle(&viewerContainer), server.get());
+    QCoreApplication::processEvents();
+    const QPointer<TFrmSubdist2Search> viewer = FrmSubdist2Search.data();
+    ASSERT_NE(viewer, nullptr);
+    const auto closeViewer = qScopeGuard([&] { delete viewer.data(); });
+    ASSERT_TRUE(viewer->LoadBill(number, QString()));
+
+    const struct {
+        int row;
+        QString withoutTax, withTax;
+    } lines[] = {
+        {1, QStringLiteral("2.5000"), QStringLiteral("2.8250")}, // its special price, 13 % tax
+        {2, QStringLiteral("0.0000"), QStringLiteral("0.0000")}, // none
+    };
+    const auto shown = [](QWidget* form) {
+        return QStringList{form->findChild<QLineEdit*>(QStringLiteral("edtwszhjj_"))->text(),
+                           form->findChild<QLineEdit*>(QStringLiteral("edthszhjj_"))->text()};
+    };
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.row);
+        const QStringList expected{l.withoutTax, l.withTax};
+        viewer->ShowLineDetails(l.row);
+        EXPECT_EQ(shown(viewer), expected) << "the viewer";
+        form->ShowLineDetails(l.row);
+        EXPECT_EQ(shown(form), expected) << "the editing form";
+    }
+}
+
 TEST_F(ModifyOnHost, ALoadedBillCarriesItsSuppliersStopFlag) {
     // Supplier 101 of the bill on screen at start has stopped deliveries since the bill was made.
     Db().Exec(QStringLiteral("update tbcsda set f_kzbz=1 where f_csbm='101'"));

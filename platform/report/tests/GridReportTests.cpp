@@ -25,12 +25,14 @@
 #include <QMap>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSet>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <functional>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -939,6 +941,41 @@ TEST(ReportPreview, OnePageZoomFitsTheWindowAsShownAndResized) {
     window.resize(700, 500);
     QCoreApplication::processEvents();
     EXPECT_EQ(scroll->widget()->size(), full);
+}
+
+// Whichever report asks for it (a bill's template, the query's grid), the preview stands in the
+// middle of the screen from the moment it shows, not over its owner in a corner of the screen.
+TEST(ReportPreview, StandsInTheMiddleOfTheScreenAsItShows) {
+    QWidget owner;
+    owner.setGeometry(QRect(owner.screen()->availableGeometry().topLeft(), QSize(300, 200)));
+    owner.show();
+    TClientDataSet lines;
+    FillLines(lines, 2);
+    TRMDBDataSet link(&lines);
+    TRMReport bill;
+    bill.DataSet = &link;
+    bill.LoadFromText(SmallTemplate(3));
+    bill.PreviewOwner = &owner;
+    TGridFixture query(3);
+    query.Report.PreviewOwner = &owner;
+    const struct {
+        const char* name;
+        std::function<void()> preview;
+    } reports[] = {
+        {"bill template", [&] { bill.ShowReport(); }},
+        {"grid report", [&] { query.Report.ShowReport(); }},
+    };
+    for (const auto& r : reports) {
+        SCOPED_TRACE(r.name);
+        TModalDriver driver;
+        driver.Then(TModalDriver::Close());
+        r.preview();
+        ASSERT_EQ(driver.Count(), 1);
+        const TDialogRecord& shown = driver.Last();
+        EXPECT_EQ(shown.ClassName, QStringLiteral("TRMPreviewWindow"));
+        EXPECT_EQ(shown.ShownPlace.center(), owner.screen()->availableGeometry().center());
+        EXPECT_EQ(shown.Place, shown.ShownPlace) << "placed before it shows";
+    }
 }
 
 // A text a spreadsheet would run as a formula is written with a leading apostrophe; numbers,

@@ -270,6 +270,32 @@ TEST(FocusBox, SelectsTheTextOfEachKindOfBoxAlsoWhileItsWindowIsNotActive) {
     EXPECT_EQ(edit->selectedText(), QStringLiteral("0101"));
 }
 
+// A read-only box shows that it has the focus as an edit box does, by its caret: empty, it would
+// otherwise look just as it does without the focus.
+TEST(FlatEdits, AFocusedReadOnlyBoxShowsTheCaretOfAnEditBoxAlsoWhenEmpty) {
+    QWidget window;
+    auto* readOnly = new TFlatEdit(&window);
+    readOnly->setReadOnly(true);
+    auto* editable = new TFlatEdit(&window);
+    auto* other = new TFlatEdit(&window);
+    editable->move(0, 30);
+    other->move(0, 60);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    other->setFocus();
+    const QImage unfocused = readOnly->grab().toImage();
+    readOnly->setFocus(Qt::TabFocusReason);
+    const QImage focused = readOnly->grab().toImage();
+    editable->setFocus(Qt::TabFocusReason);
+    const QImage editing = editable->grab().toImage();
+    EXPECT_NE(focused, unfocused);
+    EXPECT_EQ(focused, editing) << "the caret where an empty edit box shows it";
+    other->setFocus();
+    EXPECT_EQ(readOnly->grab().toImage(), unfocused) << "gone with the focus";
+}
+
 // A memo takes no Tab or Shift+Tab unless it wants tabs: they move the focus on as from every other
 // box, and the memo's text stays as it was.
 TEST(Memos, TabAndShiftTabLeaveAMemoUnlessItWantsTabs) {
