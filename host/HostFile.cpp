@@ -225,8 +225,8 @@ sqlite3_vfs* baseVfs(sqlite3_vfs* self) {
 
 // Looks at the log file before SQLite opens it: refused (told through refusedLog), made, or as it is.
 int lookAtLog(const char* file, const QByteArray& log, bool writer) {
-    struct stat db {
-    }, st{};
+    struct stat db {};
+    struct stat st {};
     if (::stat(file, &db) != 0)
         return SQLITE_OK; // SQLite meets it
     if (::lstat(log.constData(), &st) != 0) {
@@ -303,14 +303,14 @@ int openFile(sqlite3_vfs* self, const char* name, sqlite3_file* file, int flags,
     s->Base.pMethods = nullptr;
     s->Real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + shimSize);
     s->Real->pMethods = nullptr;
-    const int rc = base->xOpen(base, name, s->Real, flags, out);
-    if (rc != SQLITE_OK || !s->Real->pMethods)
-        return rc;
     s->Name = name;
     s->Writer = writer;
     s->IndexLooked = false;
-    s->Base.pMethods = &shimMethods;
-    return SQLITE_OK;
+    const int rc = base->xOpen(base, name, s->Real, flags, out);
+    // a file the inner open left with methods is closed through ours, even when the open failed
+    if (s->Real->pMethods)
+        s->Base.pMethods = &shimMethods;
+    return rc;
 }
 
 sqlite3_vfs* registeredVfs(bool writer) {
