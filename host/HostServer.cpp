@@ -38,8 +38,25 @@ QString BillNumberText(const QString& text) {
 
 THostServer::Impl::Impl(const QString& path, const QString& kind)
     : Db(path, false), Kind(kind), Dialect(DialectOfKind(kind)) {
+    // A host that reads the file meets another host's open or end here as in a call: it starts again.
+    TReadRuns runs;
+    for (;;) {
+        try {
+            StartUp();
+            return;
+        } catch (const EHostError& e) {
+            if (Db.ReadAgain(runs, e.Code()) != TReadRuns::arAgain)
+                throw;
+        }
+    }
+}
+
+void THostServer::Impl::StartUp() {
     QStringList missing;
     try {
+        std::optional<TReadTransaction> reading;
+        if (Db.IsReadOnly())
+            reading.emplace(Db);
         for (const char* table : {"tbSysMsg", "tbHostParam", "tbDjxh", "tbbmda", "tbspda"})
             if (!Db.TableExists(QLatin1String(table)))
                 missing << QLatin1String(table);
@@ -48,11 +65,11 @@ THostServer::Impl::Impl(const QString& path, const QString& kind)
     } catch (const EHostFileError&) {
         throw;
     } catch (const EHostError& e) {
-        throw EHostError(HostMsg::NotAHostDatabase.arg(path, e.Message()));
+        throw EHostError(HostMsg::NotAHostDatabase.arg(Db.Path(), e.Message()));
     }
     if (!missing.isEmpty())
         throw EHostError(HostMsg::NotAHostDatabase.arg(
-            path, HostMsg::MissingTables.arg(missing.join(QStringLiteral(", ")))));
+            Db.Path(), HostMsg::MissingTables.arg(missing.join(QStringLiteral(", ")))));
     // A read-only file is read as it is: its indexes, period and month tables as they were stored.
     if (!Db.IsReadOnly())
         CreateLookupIndexes(Db);

@@ -13,6 +13,7 @@
 
 struct THostServer::Impl {
     Impl(const QString& path, const QString& kind);
+    void StartUp();
 
     TSqliteDb Db;
     QString Kind;
