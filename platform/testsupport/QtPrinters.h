@@ -1,6 +1,7 @@
 #pragma once
 // Readable GoogleTest output for Qt values (force-included into every test).
 #include <QByteArray>
+#include <QDate>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,9 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
     for (qsizetype i = 0; i < l.size(); ++i)
         *os << (i ? ", " : "") << '"' << l[i].toStdString() << '"';
     *os << '}';
+}
+inline void PrintTo(const QDate& d, std::ostream* os) {
+    *os << (d.isValid() ? d.toString(Qt::ISODate).toStdString() : "no date");
 }
 inline void PrintTo(const QVariant& v, std::ostream* os) {
     *os << "QVariant(" << v.typeName() << ", " << v.toString().toStdString() << ")";

@@ -6,14 +6,15 @@
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
-#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStyleOption>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -622,6 +623,67 @@ TFlatDateTimePicker::TFlatDateTimePicker(QWidget* parent) : QDateEdit(parent) {
     Restyle();
 }
 
+namespace {
+
+// The digits of year, month and day.
+constexpr int DatePartWidths[] = {4, 2, 2};
+
+bool isDateDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool isDateSeparator(QChar c) {
+    return c == QLatin1Char('-') || c == QLatin1Char('/');
+}
+
+struct TDatePart {
+    int Begin = 0;
+    QString Digits;
+    int End() const { return Begin + int(Digits.size()); }
+};
+
+// The parts of a date typed digit by digit, from part `first` on (0 year, 1 month, 2 day): a part ends at
+// a separator or once it has its digits; digits past the day make more parts. Nothing when the text holds
+// anything else, or a separator that ends no part.
+std::optional<QList<TDatePart>> SplitTypedDate(QStringView text, int first = 0) {
+    QList<TDatePart> parts;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (isDateSeparator(c)) {
+            if (parts.isEmpty() || parts.last().Digits.isEmpty())
+                return std::nullopt;
+            parts.append({i + 1, QString()});
+        } else if (isDateDigit(c)) {
+            const int index = first + int(parts.size()) - 1;
+            if (parts.isEmpty() || parts.last().Digits.size() >= DatePartWidths[std::min(index, 2)])
+                parts.append({i, QString()});
+            parts.last().Digits += c;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return parts;
+}
+
+// A typed date in the box's own form (YYYY-MM-DD): empty when its parts are not a year of four digits, a
+// month and a day.
+QString ShownFormOfTypedDate(const QString& text) {
+    const auto parts = SplitTypedDate(text.trimmed());
+    if (!parts || parts->size() != 3)
+        return QString();
+    const QString &year = (*parts)[0].Digits, &month = (*parts)[1].Digits, &day = (*parts)[2].Digits;
+    if (year.size() != 4 || month.isEmpty() || day.isEmpty())
+        return QString();
+    return year + QLatin1Char('-') + month.rightJustified(2, QLatin1Char('0')) + QLatin1Char('-') +
+           day.rightJustified(2, QLatin1Char('0'));
+}
+
+bool ReadTypedDate(const QString& text, QDate& date) {
+    return TFlatDateTimePicker::ReadDate(ShownFormOfTypedDate(text), date);
+}
+
+} // namespace
+
 bool TFlatDateTimePicker::ReadDate(const QString& text, QDate& date) {
     const QString t = text.trimmed();
     const QDate d =
@@ -633,52 +695,191 @@ bool TFlatDateTimePicker::ReadDate(const QString& text, QDate& date) {
 }
 
 QValidator::State TFlatDateTimePicker::validate(QString& input, int&) const {
-    static const QRegularExpression typing(
-        QStringLiteral("^\\s*(\\d{0,8}|\\d{4}-\\d{0,2}(-\\d{0,2})?)\\s*$"));
     QDate d;
-    if (ReadDate(input, d))
+    if (ReadTypedDate(input, d))
         return d >= minimumDate() && d <= maximumDate() ? QValidator::Acceptable : QValidator::Intermediate;
-    return typing.match(input).hasMatch() ? QValidator::Intermediate : QValidator::Invalid;
+    return SplitTypedDate(input.trimmed()) ? QValidator::Intermediate : QValidator::Invalid;
 }
 
 QDateTime TFlatDateTimePicker::dateTimeFromText(const QString& text) const {
     QDate d;
-    return ReadDate(text, d) ? d.startOfDay() : dateTime();
+    return ReadTypedDate(text, d) ? d.startOfDay() : dateTime();
 }
 
 void TFlatDateTimePicker::keyPressEvent(QKeyEvent* e) {
-    const QString typed = e->text();
     const bool plain = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    const bool digit = typed.size() == 1 && (typed[0].isDigit() || typed[0] == QLatin1Char('-'));
-    if (plain && (digit || e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete)) {
-        // The box's own section editing would read a partly typed date at once and put the old one
-        // back; the text is read on Enter or when the box is left.
+    if (e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier)) {
+        DropDown();
+        return;
+    }
+    const QString typed = e->text();
+    if (plain && typed.size() == 1 && (isDateDigit(typed[0]) || isDateSeparator(typed[0]))) {
+        Type(typed[0]);
+        return;
+    }
+    if (plain && (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete)) {
+        FTyping = true;
+        if (e->key() == Qt::Key_Backspace && EntryGoesOn() && !FEntry.Typed.isEmpty()) {
+            FEntry.Typed.chop(1);
+            ShowEntry();
+            return;
+        }
+        // The box's own section editing would read a partly typed date at once and put the old one back.
+        FEntry = {};
         QSignalBlocker quiet(lineEdit());
-        if (digit)
-            lineEdit()->insert(typed);
-        else if (e->key() == Qt::Key_Backspace)
+        if (e->key() == Qt::Key_Backspace)
             lineEdit()->backspace();
         else
             lineEdit()->del();
-        FTyping = true;
         return;
     }
     if (FTyping && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !readTyped()) {
-        lineEdit()->selectAll();
-        emit dateRefused();
+        Refuse();
         return;
     }
     QDateEdit::keyPressEvent(e);
     ColourCalendar(); // a key may have dropped the calendar down
 }
 
+void TFlatDateTimePicker::Type(QChar c) {
+    FTyping = true;
+    if (!EntryGoesOn())
+        BeginEntry();
+    if (!FEntry.Active) {
+        // A text that is no date of parts takes the character where the cursor is.
+        QSignalBlocker quiet(lineEdit());
+        lineEdit()->insert(QString(c));
+        return;
+    }
+    if (isDateSeparator(c)) {
+        // A separator ends the part being typed; before its first digit, or after the day, it ends none.
+        const auto parts = SplitTypedDate(FEntry.Typed, FEntry.Start);
+        if (!parts || parts->isEmpty() || parts->last().Digits.isEmpty() ||
+            FEntry.Start + parts->size() - 1 >= 2)
+            return;
+    }
+    FEntry.Typed += c;
+    ShowEntry();
+}
+
+void TFlatDateTimePicker::BeginEntry() {
+    const QString text = lineEdit()->text();
+    FEntry = {};
+    if (text.isEmpty() || lineEdit()->selectedText() == text) {
+        FEntry.Active = true;
+        return;
+    }
+    const auto parts = SplitTypedDate(text);
+    if (!parts || parts->isEmpty())
+        return;
+    const bool selected = lineEdit()->hasSelectedText();
+    const int pos = selected ? lineEdit()->selectionStart() : lineEdit()->cursorPosition();
+    int i = 0;
+    while (i + 1 < parts->size() && (*parts)[i].End() < pos)
+        ++i;
+    if (i > 2)
+        return;
+    const TDatePart& part = (*parts)[i];
+    FEntry.Active = true;
+    FEntry.Start = i;
+    FEntry.Before = text.left(part.Begin);
+    for (int j = i; j < std::min(int(parts->size()), 3); ++j)
+        FEntry.Old << (*parts)[j].Digits;
+    // Typing replaces the part it begins in, unless the cursor ends a part not yet full (a digit taken
+    // back with Backspace): that part goes on filling.
+    if (!selected && pos == part.End() && pos > part.Begin && part.Digits.size() < DatePartWidths[i])
+        FEntry.Typed = part.Digits;
+}
+
+bool TFlatDateTimePicker::EntryGoesOn() const {
+    return FEntry.Active && lineEdit()->text() == FEntry.Shown && !lineEdit()->hasSelectedText() &&
+           lineEdit()->cursorPosition() == FEntry.CursorAt;
+}
+
+void TFlatDateTimePicker::ShowEntry() {
+    const auto parts = SplitTypedDate(FEntry.Typed, FEntry.Start);
+    qsizetype reached = parts ? parts->size() : 0;
+    if (reached > 0 && parts->last().Digits.isEmpty())
+        --reached;
+    const QStringList rest = FEntry.Old.mid(reached);
+    const auto apart = [](QString& text) {
+        if (!text.isEmpty() && !isDateSeparator(text.back()))
+            text += QLatin1Char('-');
+    };
+    QString text = FEntry.Before;
+    QString typed = FEntry.Typed;
+    if (!FEntry.Old.isEmpty()) {
+        // Typed among parts kept, year, month and day are shown apart, also where typing moved on by
+        // itself.
+        apart(text);
+        for (qsizetype k = reached - 1; k > 0 && parts; --k)
+            if (FEntry.Start + k <= 2 && (*parts)[k].Begin == (*parts)[k - 1].End())
+                typed.insert((*parts)[k].Begin, QLatin1Char('-'));
+    }
+    text += typed;
+    FEntry.CursorAt = int(text.size());
+    if (!rest.isEmpty()) {
+        apart(text);
+        text += rest.join(QLatin1Char('-'));
+    }
+    QSignalBlocker quiet(lineEdit());
+    lineEdit()->setText(text);
+    lineEdit()->setCursorPosition(FEntry.CursorAt);
+    FEntry.Shown = text;
+}
+
+void TFlatDateTimePicker::DropDown() {
+    if (!calendarPopup() || isReadOnly())
+        return;
+    if (FTyping && !readTyped()) {
+        Refuse();
+        return;
+    }
+    // The box drops its calendar down on a press of its arrow only; a press there opens it where the
+    // arrow opens it, at the box's date.
+    QStyleOptionComboBox option;
+    option.initFrom(this);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    const QPoint arrow =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this).center();
+    QMouseEvent press(QEvent::MouseButtonPress, arrow, mapToGlobal(arrow), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    mousePressEvent(&press);
+}
+
+void TFlatDateTimePicker::Refuse() {
+    lineEdit()->selectAll();
+    emit dateRefused();
+}
+
 bool TFlatDateTimePicker::focusNextPrevChild(bool next) {
     return QWidget::focusNextPrevChild(next);
+}
+
+void TFlatDateTimePicker::focusInEvent(QFocusEvent* e) {
+    const QString typed = lineEdit()->text();
+    QDateEdit::focusInEvent(e);
+    FEntry = {};
+    const Qt::FocusReason reason = e->reason();
+    if (FTyping) {
+        // A text refused when the box was left stays to be mended, selected, so that what is typed next
+        // (after the refusal's message, too) replaces it; the box's own handling would show the last
+        // date again.
+        QSignalBlocker quiet(lineEdit());
+        lineEdit()->setText(typed);
+        lineEdit()->selectAll();
+    } else if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+               reason == Qt::ShortcutFocusReason) {
+        // Tabbed into, the box is typed over whole, as every other box is.
+        selectAll();
+    }
 }
 
 void TFlatDateTimePicker::focusOutEvent(QFocusEvent* e) {
     const QString typed = lineEdit()->text();
     const bool refused = FTyping && !readTyped();
+    FEntry = {};
     QDateEdit::focusOutEvent(e);
     if (refused) {
         // The box's own handling would put the last date back and the typed one would be lost.
@@ -690,9 +891,10 @@ void TFlatDateTimePicker::focusOutEvent(QFocusEvent* e) {
 
 bool TFlatDateTimePicker::readTyped() {
     QDate d;
-    if (!ReadDate(lineEdit()->text(), d) || d < minimumDate() || d > maximumDate())
+    if (!ReadTypedDate(lineEdit()->text(), d) || d < minimumDate() || d > maximumDate())
         return false;
     FTyping = false;
+    FEntry = {};
     setDate(d);
     QSignalBlocker quiet(lineEdit());
     lineEdit()->setText(date().toString(displayFormat()));

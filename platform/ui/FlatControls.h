@@ -302,9 +302,12 @@ private:
 };
 
 // A date box with a drop-down calendar; CalTitleBackColor is the calendar's title bar. It shows
-// YYYY-MM-DD and takes a typed date as YYYY-MM-DD or YYYYMMDD. A day the calendar lacks is not
-// taken: the typed text stays for the user to mend (and for a form's own date check to refuse), and
-// Enter on it signals dateRefused.
+// YYYY-MM-DD and takes a date typed digit by digit: year, month and day, each moving on to the next once
+// it has its digits or at a "-" or "/" (20260105, 2026-01-05 and 2026/1/5 are one day). Typing begins at
+// the part under the cursor, or replaces the whole text when it is all selected, as it is when the box is
+// tabbed into. What is typed is read on Enter or when the box is left; a text that names no day is not
+// taken: it stays for the user to mend, selected when the box is entered again (and for a form's own date
+// check to refuse), and Enter on it signals dateRefused. Alt+Down drops the calendar down at the date.
 class TFlatDateTimePicker : public QDateEdit {
     Q_OBJECT
     Q_PROPERTY(int Color READ Color WRITE setColor)
@@ -317,8 +320,8 @@ class TFlatDateTimePicker : public QDateEdit {
     UI_COLOR_PROPERTY(FontColor, clWindowText)
 public:
     explicit TFlatDateTimePicker(QWidget* parent = nullptr);
-    // A typed date by one fixed pattern with a calendar check, whatever the locale: false when the
-    // text names no day.
+    // A date by one fixed pattern (YYYY-MM-DD or YYYYMMDD) with a calendar check, whatever the locale:
+    // false when the text names no day.
     static bool ReadDate(const QString& text, QDate& date);
 
 signals:
@@ -327,16 +330,36 @@ signals:
 protected:
     QValidator::State validate(QString& input, int& pos) const override;
     QDateTime dateTimeFromText(const QString& text) const override;
-    // Digits and "-" go into the text as typed, not into the section under the cursor.
+    // Digits, separators, Backspace and Delete edit the typed date, not the section under the cursor.
     void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     // Tab and Shift+Tab leave the box; the arrow keys walk its year, month and day.
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // A date being typed: the text before the part where typing began, what has been typed since, and
+    // the old digits of the parts from there on, shown until the typing reaches them (none when the
+    // typing replaces the whole text); the text shown for it and where its cursor stands.
+    struct TEntry {
+        bool Active = false;
+        int Start = 0;
+        QString Before;
+        QString Typed;
+        QStringList Old;
+        QString Shown;
+        int CursorAt = 0;
+    };
+    void Type(QChar c);
+    void BeginEntry();
+    bool EntryGoesOn() const;
+    void ShowEntry();
+    void DropDown();
+    void Refuse();
     bool readTyped(); // takes a typed date; false leaves the text as typed
     void Restyle();
     void ColourCalendar();
     bool FTyping = false;
+    TEntry FEntry;
 };

@@ -431,6 +431,40 @@ TEST_F(BillSearch, TabAndShiftTabLeaveEveryControl) {
     EXPECT_EQ(ControlsKeepingTheFocus(f), QStringList());
 }
 
+// A clerk tabs into 从 and 到 and types each date digit by digit; Tab takes it, and 重查 runs on it. A
+// day the calendar lacks is refused on Enter, and what is typed after the message replaces it.
+TEST_F(BillSearch, DatesTypedAfterTabbingIntoTheBoxesAreKeptWhenTabLeavesThem) {
+    fake.On(CoorDisp::GetCurrentDate, TFakeAnswer::Ok(QStringLiteral("20260114")));
+    TFrmSubdist2BillSearch* f = open();
+    ASSERT_NE(f, nullptr);
+    container.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&container));
+    QDateEdit* from = PART(f, edtrzrq_b);
+    QDateEdit* to = PART(f, edtrzrq_e);
+    from->setFocus(Qt::TabFocusReason);
+    boxes.Then(TModalDriver::Accept());
+    QTest::keyClicks(from, QStringLiteral("20261332"));
+    QTest::keyClick(from, Qt::Key_Enter);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().Text, QStringLiteral("录入的数据有误!"));
+    EXPECT_EQ(from->text(), QStringLiteral("20261332"));
+    container.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&container));
+    ASSERT_EQ(QApplication::focusWidget(), from);
+    QTest::keyClicks(from, QStringLiteral("20260105"));
+    QTest::keyClick(from, Qt::Key_Tab);
+    EXPECT_EQ(from->date(), QDate(2026, 1, 5));
+    EXPECT_EQ(from->text(), QStringLiteral("2026-01-05"));
+    ASSERT_EQ(QApplication::focusWidget(), to);
+    QTest::keyClicks(to, QStringLiteral("2026/1/9"));
+    QTest::keyClick(to, Qt::Key_Tab);
+    EXPECT_EQ(to->date(), QDate(2026, 1, 9));
+    search(f);
+    ASSERT_EQ(queries().size(), 1);
+    EXPECT_EQ(f->DateRangeText(), "入账日期:2026-01-05至2026-01-09");
+    EXPECT_EQ(boxes.Unexpected(), 0);
+}
+
 // The date boxes take typed dates, YYYY-MM-DD or YYYYMMDD; an impossible day is refused as the
 // form's date check refuses it, and the box keeps its last good date.
 TEST_F(BillSearch, DateBoxesTakeTypedDates) {

@@ -3,10 +3,14 @@
 #include "ListView.h"
 #include "StandardControls.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
@@ -356,4 +360,157 @@ TEST(Controls, TabAndShiftTabLeaveEveryKindOfBox) {
         w->setObjectName(QString::fromLatin1(w->metaObject()->className()) + QString::number(++n));
     window.show();
     EXPECT_EQ(ControlsKeepingTheFocus(&window), QStringList());
+}
+
+namespace {
+
+// A date box between two edit boxes, shown in an active window, holding 2026-12-14.
+struct TDateBoxWindow {
+    QWidget Window;
+    TEdit* Before = new TEdit;
+    TFlatDateTimePicker* Box = new TFlatDateTimePicker;
+    TEdit* After = new TEdit;
+    static QDate Start() { return QDate(2026, 12, 14); }
+
+    TDateBoxWindow() {
+        auto* layout = new QVBoxLayout(&Window);
+        for (QWidget* w : std::initializer_list<QWidget*>{Before, Box, After})
+            layout->addWidget(w);
+        Box->setDate(Start());
+        Window.show();
+        Window.activateWindow();
+    }
+    bool active() { return QTest::qWaitForWindowActive(&Window); }
+    // Clicks the box's text before its character `n`.
+    void clickAt(int n) {
+        QLineEdit* edit = Box->findChild<QLineEdit*>();
+        for (int x = 0; x < edit->width(); ++x)
+            if (edit->cursorPositionAt(QPoint(x, edit->height() / 2)) == n) {
+                QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(x, edit->height() / 2));
+                return;
+            }
+        ADD_FAILURE() << "no place before character " << n;
+    }
+    // Enters the box as the keys begin ({Click:n} clicks it, {BackTab} comes back from the box after it,
+    // else Tab from the box before it), then types them; {Name} is a named key.
+    void type(const QString& keys) {
+        static const QRegularExpression click(QStringLiteral("^\\{Click:(\\d+)\\}"));
+        QString rest = keys;
+        if (const auto m = click.match(rest); m.hasMatch()) {
+            Before->setFocus();
+            clickAt(m.captured(1).toInt());
+            rest.remove(0, m.capturedLength());
+        } else if (rest.startsWith(QLatin1String("{BackTab}"))) {
+            After->setFocus();
+            QTest::keyClick(After, Qt::Key_Backtab, Qt::ShiftModifier);
+            rest.remove(0, 9);
+        } else {
+            Before->setFocus();
+            QTest::keyClick(Before, Qt::Key_Tab);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), Box);
+        static const QMap<QString, Qt::Key> named = {{"Home", Qt::Key_Home},    {"End", Qt::Key_End},
+                                                     {"BS", Qt::Key_Backspace}, {"Del", Qt::Key_Delete},
+                                                     {"Up", Qt::Key_Up},        {"Right", Qt::Key_Right}};
+        while (!rest.isEmpty()) {
+            if (rest.startsWith(QLatin1Char('{'))) {
+                const int end = rest.indexOf(QLatin1Char('}'));
+                QTest::keyClick(Box, named.value(rest.mid(1, end - 1)));
+                rest.remove(0, end + 1);
+            } else {
+                QTest::keyClicks(Box, rest.left(1));
+                rest.remove(0, 1);
+            }
+        }
+    }
+};
+
+} // namespace
+
+// A clerk's keys in a date box holding 2026-12-14, and what the box holds once Tab or Enter takes them.
+// A text that names no day is taken by neither: it stays as typed, Enter signals the refusal, and
+// coming back into the box finds it still there to mend.
+TEST(DateBox, TakesADateTypedDigitByDigitWhenTabOrEnterLeavesIt) {
+    const struct {
+        const char* Keys;
+        QDate Date;       // invalid: refused
+        const char* Text; // the refused text
+    } cases[] = {
+        {"20260105", QDate(2026, 1, 5), nullptr},
+        {"2026-01-05", QDate(2026, 1, 5), nullptr},
+        {"2026/1/5", QDate(2026, 1, 5), nullptr},
+        {"{BackTab}20260105", QDate(2026, 1, 5), nullptr},
+        {"{Home}20260105", QDate(2026, 1, 5), nullptr},
+        {"{Home}2025", QDate(2025, 12, 14), nullptr},
+        {"{Home}20251", QDate(2025, 1, 14), nullptr},
+        {"{Click:2}20260105", QDate(2026, 1, 5), nullptr},
+        {"{Click:9}5", QDate(2026, 12, 5), nullptr},
+        {"{End}{BS}5", QDate(2026, 12, 15), nullptr},
+        {"{BS}2026-1-5", QDate(2026, 1, 5), nullptr},
+        {"202601077{BS}{BS}5", QDate(2026, 1, 5), nullptr},
+        {"{Up}", QDate(2027, 12, 14), nullptr},
+        {"20261332", QDate(), "20261332"},
+        {"202601", QDate(), "202601"},
+        {"{Click:9}20260105", QDate(), "2026-12-20260105"},
+    };
+    for (const auto& c : cases) {
+        for (const bool enter : {false, true}) {
+            SCOPED_TRACE(std::string(c.Keys) + (enter ? " Enter" : " Tab"));
+            TDateBoxWindow w;
+            ASSERT_TRUE(w.active());
+            QSignalSpy refused(w.Box, &TFlatDateTimePicker::dateRefused);
+            w.type(QLatin1String(c.Keys));
+            QTest::keyClick(w.Box, enter ? Qt::Key_Enter : Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), enter ? static_cast<QWidget*>(w.Box) : w.After);
+            EXPECT_EQ(w.Box->date(), c.Date.isValid() ? c.Date : TDateBoxWindow::Start());
+            EXPECT_EQ(w.Box->text(), c.Text ? QLatin1String(c.Text) : c.Date.toString("yyyy-MM-dd"));
+            EXPECT_EQ(refused.count(), c.Text && enter ? 1 : 0);
+            if (c.Text && !enter) {
+                QTest::keyClick(w.After, Qt::Key_Backtab, Qt::ShiftModifier);
+                EXPECT_EQ(w.Box->text(), QLatin1String(c.Text));
+                EXPECT_EQ(w.Box->findChild<QLineEdit*>()->selectedText(), QLatin1String(c.Text));
+            }
+        }
+    }
+}
+
+// Alt+Down drops the calendar down at the box's date and changes nothing; a day picked there is taken.
+// A typed date is read first, so that the calendar opens at it; one that names no day is refused as
+// Enter refuses it.
+TEST(DateBox, AltDownDropsTheCalendarDownWithoutChangingTheDate) {
+    TDateBoxWindow w;
+    ASSERT_TRUE(w.active());
+    QSignalSpy refused(w.Box, &TFlatDateTimePicker::dateRefused);
+    w.type(QString());
+    QTest::keyClick(w.Box, Qt::Key_Down, Qt::AltModifier);
+    QCalendarWidget* calendar = w.Box->calendarWidget();
+    EXPECT_TRUE(calendar->isVisible());
+    EXPECT_EQ(w.Box->date(), TDateBoxWindow::Start());
+    EXPECT_EQ(calendar->selectedDate(), TDateBoxWindow::Start());
+    auto* days = calendar->findChild<QAbstractItemView*>(QStringLiteral("qt_calendar_calendarview"));
+    ASSERT_NE(days, nullptr);
+    QTest::keyClick(days, Qt::Key_Right);
+    QTest::keyClick(days, Qt::Key_Return);
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(w.Box->date(), QDate(2026, 12, 15));
+    EXPECT_EQ(w.Box->text(), QStringLiteral("2026-12-15"));
+
+    w.Window.activateWindow();
+    ASSERT_TRUE(w.active());
+    w.type(QStringLiteral("20260105"));
+    QTest::keyClick(w.Box, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(calendar->isVisible());
+    EXPECT_EQ(calendar->selectedDate(), QDate(2026, 1, 5));
+    QTest::keyClick(days, Qt::Key_Escape);
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(w.Box->date(), QDate(2026, 1, 5));
+
+    w.Window.activateWindow();
+    ASSERT_TRUE(w.active());
+    w.type(QStringLiteral("20261332"));
+    QTest::keyClick(w.Box, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(refused.count(), 1);
+    EXPECT_EQ(w.Box->date(), QDate(2026, 1, 5));
+    EXPECT_EQ(w.Box->text(), QStringLiteral("20261332"));
 }
