@@ -227,6 +227,8 @@ void TSqliteDb::OpenOnce(bool create) {
     try {
         // A file read only is opened read only, not the connection: it makes stand-in tables in memory.
         FReadOnly = !FFile.Writes() || sqlite3_db_readonly(FDb, "main") == 1;
+        // failures carry SQLite's extended codes: whether a reader's failure passes depends on them
+        sqlite3_extended_result_codes(FDb, 1);
         sqlite3_busy_timeout(FDb, BusyTimeoutMs);
         struct Fn {
             const char* Name;

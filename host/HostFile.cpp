@@ -109,16 +109,11 @@ QString refusal(const QString& file, const QString& log, const struct stat& db, 
 }
 
 QString logRefusal(const char* file, const char* log) {
-    struct stat db {
-    }, st{};
+    struct stat db {};
+    struct stat st {};
     if (::stat(file, &db) != 0 || ::lstat(log, &st) != 0)
         return QString();
     return refusal(QFile::decodeName(file), QFile::decodeName(log), db, st);
-}
-
-// The temporary names under which a writer makes a log file where the file system has no unnamed files.
-QByteArray tempLogPattern(const QByteArray& log) {
-    return log + ".XXXXXX";
 }
 
 // Makes a missing log file with the file's group and mode, in one step, so that no other host ever finds
@@ -130,8 +125,8 @@ void makeLogFile(const QByteArray& log, const struct stat& db) {
     const mode_t mode = db.st_mode & 0777;
     QByteArray temp;
     int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
-    if (fd < 0) { // a file system without unnamed files
-        temp = tempLogPattern(log);
+    if (fd < 0) {               // a file system without unnamed files
+        temp = log + ".XXXXXX"; // removed by a later writer once stale, should this host be killed
         fd = ::mkostemp(temp.data(), O_CLOEXEC);
         if (fd < 0)
             return; // SQLite makes it, and says what stops it
@@ -363,13 +358,23 @@ QByteArray tempFolder() {
     return named.isEmpty() ? QByteArrayLiteral("/tmp") : named;
 }
 
-// Copies a file whole; the cause when it cannot.
-QString copyFile(const QString& from, const QString& to) {
+// Copies a file whole; the cause when it cannot. A log file is copied only as the file's own, never
+// through a link: one put there after the look is refused as the look refuses it.
+QString copyFile(const QString& from, const QString& to, const QString& logOf = QString()) {
     const auto cause = [](const QString& file) { return QStringLiteral("%1: %2").arg(file, errnoText()); };
-    const int in = ::open(encoded(from).constData(), O_RDONLY | O_CLOEXEC);
+    const int in =
+        ::open(encoded(from).constData(), O_RDONLY | O_CLOEXEC | (logOf.isEmpty() ? 0 : O_NOFOLLOW));
     if (in < 0)
         return cause(from);
     const auto closeIn = qScopeGuard([in] { ::close(in); });
+    if (!logOf.isEmpty()) {
+        struct stat db {};
+        struct stat st {};
+        if (::stat(encoded(logOf).constData(), &db) != 0 || ::fstat(in, &st) != 0)
+            return cause(from);
+        if (const QString why = refusal(logOf, from, db, st); !why.isEmpty())
+            throw EHostLogRefused(why);
+    }
     const int out = ::open(encoded(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (out < 0)
         return cause(to);
@@ -560,7 +565,7 @@ THostFile::TOpening THostFile::ReadOnly() {
         if (why.isEmpty())
             why = copyFile(FPath, copy);
         if (why.isEmpty())
-            why = copyFile(wal, copy + QStringLiteral("-wal"));
+            why = copyFile(wal, copy + QStringLiteral("-wal"), FPath);
         if (Stamp(true) != stamp && attempt < 3)
             continue;
         if (!why.isEmpty())
@@ -588,7 +593,7 @@ void THostFile::LetTheLogEmpty() const {
     const QByteArray wal = encoded(FPath + QStringLiteral("-wal"));
     const auto large = [&wal] {
         struct stat st {};
-        return ::stat(wal.constData(), &st) == 0 && st.st_size > LogLimit;
+        return ::lstat(wal.constData(), &st) == 0 && st.st_size > LogLimit;
     };
     for (QDeadlineTimer deadline(LogHoldBackMs); large() && !deadline.hasExpired();)
         QThread::msleep(5);

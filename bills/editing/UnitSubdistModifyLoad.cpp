@@ -163,8 +163,8 @@ bool TFrmSubdist2Modify::LoadBill(const QString& billNo, const QString& departme
     policy.SubCodeBarcode = false;
     // The supplier's stop flag as the host answers it with the lines; every line repeats it.
     int supplierStop = 0;
-    // Every stored field of a line travels from the load to the save (the bill packet's reader), f_zhjj
-    // as the special price, which the line panel shows as the latest price as the viewer does.
+    // The packet's reader has read every stored field of the line, which travels back to the save as
+    // loaded (f_zhjj as the special price, shown in the line panel as the viewer shows it).
     policy.OnLineRead = [this, &supplierStop](TInCounterRecord&) {
         supplierStop = cdsPass.FieldByName(QStringLiteral("f_cskzbz"))->AsInteger();
     };

@@ -56,6 +56,17 @@ protected:
         QCoreApplication::processEvents();
         return FrmSubdist2Modify.data();
     }
+    // The one-bill viewer beside the form, on the same server object, in a container of its own.
+    TFrmSubdist2Search* OpenViewer(QWidget& viewerContainer) {
+        viewerContainer.resize(1000, 640);
+        viewerContainer.show();
+        const QByteArray user = QByteArray(1, 4) + QByteArray("0001");
+        GetVeyraFormSearch(HWND(1), WindowHandle(&sink),
+                           reinterpret_cast<const unsigned char*>(user.constData()),
+                           WindowHandle(&viewerContainer), server.get());
+        QCoreApplication::processEvents();
+        return FrmSubdist2Search.data();
+    }
     // Every column of the bill's header and line rows, with the columns named left out.
     QList<QVariantList> StoredRows(const QString& number, const QStringList& without) {
         QList<QVariantList> rows;
@@ -507,13 +518,7 @@ TEST_F(ModifyOnHost, AViewersLaterLoadDoesNotLetTheEditingFormDeleteAChangedBill
     const QString number = QStringLiteral("0000000001");
     ASSERT_EQ(form->BillNo(), number);
     QWidget viewerContainer;
-    viewerContainer.resize(1000, 640);
-    viewerContainer.show();
-    const QByteArray user = QByteArray(1, 4) + QByteArray("0001");
-    GetVeyraFormSearch(HWND(1), WindowHandle(&sink), reinterpret_cast<const unsigned char*>(user.constData()),
-                       WindowHandle(&viewerContainer), server.get());
-    QCoreApplication::processEvents();
-    const QPointer<TFrmSubdist2Search> viewer = FrmSubdist2Search.data();
+    const QPointer<TFrmSubdist2Search> viewer = OpenViewer(viewerContainer);
     ASSERT_NE(viewer, nullptr);
     const auto closeViewer = qScopeGuard([&] { delete viewer.data(); });
     viewer->btnFirstClick();
@@ -541,13 +546,7 @@ TEST_F(ModifyOnHost, ASavedLineShowsTheSameLatestPriceAsInTheViewer) {
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(form->LoadBill(number, QString()));
     QWidget viewerContainer;
-    viewerContainer.resize(1000, 640);
-    viewerContainer.show();
-    const QByteArray user = QByteArray(1, 4) + QByteArray("0001");
-    GetVeyraFormSearch(HWND(1), WindowHandle(&sink), reinterpret_cast<const unsigned char*>(user.constData()),
-                       WindowHandle(&viewerContainer), server.get());
-    QCoreApplication::processEvents();
-    const QPointer<TFrmSubdist2Search> viewer = FrmSubdist2Search.data();
+    const QPointer<TFrmSubdist2Search> viewer = OpenViewer(viewerContainer);
     ASSERT_NE(viewer, nullptr);
     const auto closeViewer = qScopeGuard([&] { delete viewer.data(); });
     ASSERT_TRUE(viewer->LoadBill(number, QString()));
